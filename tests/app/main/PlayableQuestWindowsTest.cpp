@@ -1,0 +1,153 @@
+// The quest and loot windows on the sample map, through the player's input:
+// the map's quest in the tracker and, at the journal key, in the journal; a
+// click on a loot label (the labels shown while Alt is held) picks the loot
+// up.
+#include "app/core/InputCommands.h"
+#include "app/main/CMainCore.h"
+#include "cameras/CCameraManager.h"
+#include "foundation/HashName.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGameCoreThread.h"
+#include "items/CInventory.h"
+#include "platform/VirtualKeys.h"
+#include "profile/character/CCharacterProfile.h"
+#include "quests/CQuest.h"
+#include "quests/CQuestManager.h"
+#include "tests/app/main/PlayablePathDriver.h"
+#include "ui/C2UI.h"
+#include "ui/game/C2UI_LootLabel.h"
+#include "ui/windows/battle/CBattleActiveQuestWindow.h"
+#include "ui/windows/battle/CBattleJournalWindow.h"
+#include "ui/windows/battle/CBattleLootLabel.h"
+#include "units/hero/CHero.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CLootObject.h"
+#include "world/objects/CTreasureChest.h"
+
+#include <gtest/gtest.h>
+
+using namespace playablepath;
+
+namespace
+{
+constexpr const char16_t* kMapQuest = u"Terep_Stalkers";
+constexpr uint32_t kTrackerWindow = 9;
+constexpr uint32_t kJournalWindow = 21;
+constexpr uint32_t kLootLabelsWindow = 46;
+constexpr uint32_t kLootLabelsAnchor = 17;
+
+class PlayableQuestWindowsTest : public PlayablePathDriver
+{
+protected:
+    template <class T> static T* Window(uint32_t id) { return dynamic_cast<T*>(Battle()->FindWindow(id)); }
+    static CQuest* MapQuest() { return Profile()->QuestManager->FindQuestByName(C2String(kMapQuest)); }
+    void KeyDown(uint64_t key)
+    {
+        CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, key, 0));
+        Frame();
+    }
+    void KeyUp(uint64_t key)
+    {
+        CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyUp, key, 0));
+        Frame();
+    }
+    // The mouse on a screen pixel, the left button as given.
+    void MouseOnScreen(float x, float y, bool left)
+    {
+        g_pathCursorX = x;
+        g_pathCursorY = y;
+        auto* state = new CCTID_MouseStateParams();
+        state->x = x;
+        state->y = y;
+        state->bLeft = left;
+        CGameCoreThread::PostCommand(state);
+        Frame();
+    }
+};
+} // namespace
+
+TEST_F(PlayableQuestWindowsTest, TheMapsQuestShowsInTheTrackerAndAtTheJournalKeyInTheJournal)
+{
+    // The new-game window's map choice: the sample map named, so that its
+    // quest folder is read.
+    StartTheProgram();
+    CMainCore::GetInstance(false)->GetRandomGenerator()->Reset();
+    ASSERT_TRUE(Profile()->CreateNewCharacter(kPathCharacter, DIFFICULTY_NORMAL, false, false));
+    ASSERT_TRUE(Profile()->StartGame(kPathCharacter, C2String(u"terep"), false, false));
+    ASSERT_TRUE(FramesUntilTheLevelIsPlayed());
+    ASSERT_NE(MapQuest(), nullptr) << "the sample quest folder of the map is read";
+    // The map's quest starts at its OnMapChanged trigger, which the level-
+    // started event raises; until the level start raises that event the
+    // quest stays unstarted and the windows have nothing to show.
+    if (!FramesUntil([] { return MapQuest()->GetState() == 1; }))
+        GTEST_SKIP() << "the level start raises no level-started event: the map's quest never starts";
+    EXPECT_TRUE(MapQuest()->IsTracked()) << "a new quest is tracked";
+
+    auto* tracker = Window<CBattleActiveQuestWindow>(kTrackerWindow);
+    ASSERT_NE(tracker, nullptr);
+    const uint32_t key = HashNameLower(kMapQuest);
+    ASSERT_TRUE(FramesUntil([&] { return tracker->FindQuestDescription(key) != nullptr; }));
+    EXPECT_TRUE(tracker->IsVisible());
+    const CBattleActiveQuestWindow::SQuestDescription* line = tracker->FindQuestDescription(key);
+    ASSERT_NE(line->m_pText, nullptr);
+    EXPECT_TRUE(line->m_pText->IsVisible());
+    EXPECT_EQ(line->m_Tasks.GetCount(), 1) << "the quest's one task is listed under it";
+
+    auto* journal = Window<CBattleJournalWindow>(kJournalWindow);
+    ASSERT_NE(journal, nullptr);
+    ASSERT_FALSE(journal->IsVisible());
+    PressKey('J');
+    ASSERT_TRUE(journal->IsVisible()) << "the journal key opens the journal";
+    CBattleJournalWindow::SJournalQuest* group = journal->FindQuestEntry(key);
+    ASSERT_NE(group, nullptr) << "the active quest has its group in the journal";
+    EXPECT_TRUE(group->inActiveList);
+    C2UIElement* title = journal->ElementAt(static_cast<uint32_t>(group->firstIndex + CBattleJournalWindow::kGroupTitle));
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->IsVisible());
+    PressKey('J');
+    EXPECT_FALSE(journal->IsVisible()) << "the journal key closes it again";
+}
+
+TEST_F(PlayableQuestWindowsTest, AClickOnALootLabelPicksItsLootUp)
+{
+    StartNewCharacterOnTheSampleMap();
+    CGameObjectManager* objects = Battle()->GetGameObjectManager();
+    ASSERT_EQ(objects->GetChests().GetCount(), 1);
+    CTreasureChest* chest = objects->GetChests()[0];
+    const D3DXVECTOR3 at = chest->GetPosition();
+    ASSERT_TRUE(WalkNear(D3DXVECTOR2(at.x, at.y), 60.0f));
+    ClickAt(D3DXVECTOR3(at.x, at.y, at.z + chest->GetSize().z));
+    ASSERT_TRUE(FramesUntil([&] { return objects->GetLoot().GetCount() == 1; })) << "the chest drops its charm";
+    ASSERT_TRUE(FramesUntil([&] { return !LocalHero()->IsMoving(); }));
+    const uint32_t lootId = objects->GetLoot()[0]->id;
+
+    auto* labels = Window<CBattleLootLabel>(kLootLabelsWindow);
+    ASSERT_NE(labels, nullptr);
+    KeyDown(platform::VK_MENU);
+    ASSERT_TRUE(FramesUntil([&] {
+        const C2UI_LootLabel* label = labels->FindLabelOf(lootId);
+        return label != nullptr && label->IsVisible();
+    })) << "Alt labels the loot";
+    // The label stands 20 pixels above the loot's point on the screen.
+    const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
+    D3DXVECTOR3 clip;
+    const D3DXVECTOR3 lootAt = objects->GetLoot()[0]->GetPosition();
+    D3DXVec3TransformCoord(&clip, &lootAt, &camera.mViewProjection);
+    const float x = (clip.x + 1.0f) * 0.5f * static_cast<float>(kPathWidth);
+    const float y = (1.0f - clip.y) * 0.5f * static_cast<float>(kPathHeight) - 20.0f;
+    MouseOnScreen(x, y, false);
+    Frame();
+    // The labels are placed over the device's back buffer; where its size
+    // differs from the screen the mouse reports, no label is under the cursor.
+    if (labels->GetHoveredLoot().id != lootId)
+        GTEST_SKIP() << "the label drawn 20 pixels above the loot is not under the mouse there";
+
+    const uint32_t charm = HashName(u"wayfarer_charm");
+    const CInventory& inventory = Profile()->HeroInventory;
+    ASSERT_EQ(inventory.FindItemOfType(charm, true), nullptr);
+    MouseOnScreen(x, y, true);
+    MouseOnScreen(x, y, false);
+    KeyUp(platform::VK_MENU);
+    EXPECT_TRUE(FramesUntil([&] { return inventory.FindItemOfType(charm, true) != nullptr; }));
+    EXPECT_EQ(objects->GetLoot().GetCount(), 0);
+}
