@@ -4,7 +4,6 @@
 #include "foundation/HashName.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
-#include "tests/render/gl/GLDeviceFixture.h"
 #include "tests/render/gl/PostProcessRecipeReference.h"
 #include "tests/render/gl/ShaderTestRig.h"
 
@@ -27,15 +26,11 @@ constexpr float kOneTap = 2e-3f;
 constexpr float kTaps = 3.0f / 255.0f;
 constexpr int32_t kQuarter = kRigSize / 4;
 
-class PostProcessRecipesGLTest : public GLDeviceFixture
+class PostProcessRecipesGLTest : public ShaderRigTest
 {
 protected:
-    PostProcessRecipesGLTest() : GLDeviceFixture(C2Size(kRigSize, kRigSize)) {}
-
-    void SetUp() override
+    void SetUpInputs() override
     {
-        GLDeviceFixture::SetUp();
-        rig = std::make_unique<ShaderTestRig>(*device);
         in.scene = ToHalf(MakeScenePicture());
         in.depth = MakeDepthPicture();
         // A soft light picture, brighter towards the top-left.
@@ -64,9 +59,9 @@ protected:
         source = rig->Upload(in.source, D3DFMT_A16B16G16R16F);
         ASSERT_NE(scene, nullptr);
         ASSERT_NE(source, nullptr);
-        device->SetTextureByName("g_tG_Depth", rig->Upload(in.depth, D3DFMT_R32F));
-        device->SetTextureByName("g_tNoise", rig->Upload(in.noise, D3DFMT_A16B16G16R16F));
-        device->SetTextureByName("g_tCameraShakeTex", rig->Upload(in.shake, D3DFMT_A16B16G16R16F));
+        BindPicture("g_tG_Depth", in.depth, D3DFMT_R32F);
+        BindPicture("g_tNoise", in.noise, D3DFMT_A16B16G16R16F);
+        BindPicture("g_tCameraShakeTex", in.shake, D3DFMT_A16B16G16R16F);
 
         // The camera at the origin looking down +z; the last frame's stood 3 units to the left.
         D3DXMatrixPerspectiveFovLH(&in.proj, 3.14159265f / 3.0f, 1.0f, 1.0f, in.farPlane);
@@ -83,14 +78,6 @@ protected:
         in.resRecip = D3DXVECTOR2(1.0f / kRigSize, 1.0f / kRigSize);
         in.sun = D3DXVECTOR3(0.3f, 0.6f, 0.5f);
         in.shakeRange = D3DXVECTOR2(0.125f, 0.5f);
-        ASSERT_EQ(device->BeginScene(), D3D_OK);
-    }
-    void TearDown() override
-    {
-        if (device)
-            device->EndScene();
-        rig.reset();
-        GLDeviceFixture::TearDown();
     }
 
     // Every parameter of the chain from `in`: a draw never relies on a value left by another.
@@ -131,7 +118,6 @@ protected:
         return formula ? ToHalf(RenderRecipe(formula, inputs, size, size)) : SPicture();
     }
 
-    std::unique_ptr<ShaderTestRig> rig;
     SRecipeInputs in;
     CGFXTexture2D* scene = nullptr;
     CGFXTexture2D* source = nullptr;

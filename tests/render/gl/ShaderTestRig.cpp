@@ -282,8 +282,36 @@ SPicture ShaderTestRig::Read(CGFXTexture2D* target)
     std::vector<float> floats(picture.texels.size() * 4);
     D3DXFloat16To32Array(floats.data(), reinterpret_cast<const uint16_t*>(bytes.data()),
                          static_cast<uint32_t>(floats.size()));
-    std::memcpy(picture.texels.data(), floats.data(), floats.size() * sizeof(float));
+    std::memcpy(static_cast<void*>(picture.texels.data()), floats.data(), floats.size() * sizeof(float));
     return picture;
+}
+
+void ShaderRigTest::SetUp()
+{
+    GLDeviceFixture::SetUp();
+    if (HasFatalFailure())
+        return;
+    rig = std::make_unique<ShaderTestRig>(*device);
+    SetUpInputs();
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+}
+
+void ShaderRigTest::TearDown()
+{
+    if (device)
+        device->EndScene();
+    rig.reset();
+    GLDeviceFixture::TearDown();
+}
+
+CGFXTexture2D* ShaderRigTest::BindPicture(const char* sampler, const SPicture& picture, uint32_t format)
+{
+    CGFXTexture2D* texture = rig->Upload(picture, format);
+    EXPECT_NE(texture, nullptr) << sampler;
+    device->SetTextureByName(sampler, texture);
+    return texture;
 }
 
 std::string SComparison::Describe() const

@@ -4,6 +4,7 @@
 // result back and compares it with a CPU reference computing the same formula,
 // naming the worst pixel.
 #include "platform/D3DXMath.h"
+#include "tests/render/gl/GLDeviceFixture.h"
 
 #include <cstdint>
 #include <memory>
@@ -91,6 +92,23 @@ struct SComparison
     D3DXVECTOR4 got;
     D3DXVECTOR4 want;
     std::string Describe() const;
+};
+
+// The set-up the rig's suites share: a device of the rig's size, the rig, the suite's own inputs
+// (`SetUpInputs`, before the scene opens) and an open scene, closed again before the device goes.
+class ShaderRigTest : public GLDeviceFixture
+{
+protected:
+    ShaderRigTest() : GLDeviceFixture(C2Size(kRigSize, kRigSize)) {}
+
+    void SetUp() override;
+    void TearDown() override;
+    virtual void SetUpInputs() {}
+
+    // Uploads the picture and binds it to the sampler of that name; the texture, or null.
+    CGFXTexture2D* BindPicture(const char* sampler, const SPicture& picture, uint32_t format);
+
+    std::unique_ptr<ShaderTestRig> rig;
 };
 
 // The largest error over r, g, b (and a when `withAlpha`): absolute, or relative to max(1, |want|)

@@ -6,7 +6,6 @@
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/environment/WeatherDraw.h"
-#include "tests/render/gl/GLDeviceFixture.h"
 #include "tests/render/gl/PostProcessRecipeReference.h"
 #include "tests/render/gl/ShaderTestRig.h"
 
@@ -41,15 +40,11 @@ D3DXVECTOR4 WrapLinear(const SPicture& picture, float u, float v)
     return top * (1.0f - fy) + bottom * fy;
 }
 
-class WeatherPartsGLTest : public GLDeviceFixture
+class WeatherPartsGLTest : public ShaderRigTest
 {
 protected:
-    WeatherPartsGLTest() : GLDeviceFixture(C2Size(kRigSize, kRigSize)) {}
-
-    void SetUp() override
+    void SetUpInputs() override
     {
-        GLDeviceFixture::SetUp();
-        rig = std::make_unique<ShaderTestRig>(*device);
         // The sprite texture: colour and alpha vary across it.
         texture = SPicture(16, 16);
         for (int32_t y = 0; y < 16; ++y)
@@ -64,22 +59,14 @@ protected:
                 const float d = x < kRigSize / 2 ? 0.6f : 0.9f;
                 depth.At(x, y) = D3DXVECTOR4(d, d, d, 1);
             }
-        device->SetTextureByName("g_tSlot0", rig->Upload(texture, D3DFMT_A16B16G16R16F));
-        device->SetTextureByName("g_tG_Depth", rig->Upload(depth, D3DFMT_R32F));
+        BindPicture("g_tSlot0", texture, D3DFMT_A16B16G16R16F);
+        BindPicture("g_tG_Depth", depth, D3DFMT_R32F);
         D3DXMATRIX identity;
         D3DXMatrixIdentity(&identity);
         for (const char* name : {"g_matView", "g_matProj", "g_matVP", "g_matVPLast"})
             device->SetMatrixByName(name, identity);
         device->SetFloatByName("g_fCamFar", 1.0f);
         device->SetVector4ByName("g_vCamEye", D3DXVECTOR4(0, 0, 0, 1));
-        ASSERT_EQ(device->BeginScene(), D3D_OK);
-    }
-    void TearDown() override
-    {
-        if (device)
-            device->EndScene();
-        rig.reset();
-        GLDeviceFixture::TearDown();
     }
 
     // A cleared target, no blending: the program's colour and alpha as they are.
@@ -135,7 +122,6 @@ protected:
         EXPECT_LE(c.worst, kTolerance) << what << ": " << c.Describe();
     }
 
-    std::unique_ptr<ShaderTestRig> rig;
     SPicture texture;
     SPicture depth;
 };
@@ -243,9 +229,9 @@ TEST_F(WeatherPartsGLTest, WaterMatchesItsFormula)
     reflection = ToHalf(reflection);
     const char* waveNames[3] = {"g_tWave1", "g_tWave2", "g_tWave3"};
     for (int32_t i = 0; i < 3; ++i)
-        device->SetTextureByName(waveNames[i], rig->Upload(waves[i], D3DFMT_A16B16G16R16F));
-    device->SetTextureByName("g_t1DSlot0", rig->Upload(ring, D3DFMT_A16B16G16R16F));
-    device->SetTextureByName("g_tReflection", rig->Upload(reflection, D3DFMT_A16B16G16R16F));
+        BindPicture(waveNames[i], waves[i], D3DFMT_A16B16G16R16F);
+    BindPicture("g_t1DSlot0", ring, D3DFMT_A16B16G16R16F);
+    BindPicture("g_tReflection", reflection, D3DFMT_A16B16G16R16F);
     const D3DXVECTOR3 pos(-0.5f, -0.5f, 0.5f), lightDir(0.0f, 0.6f, 0.8f);
     const D3DXVECTOR4 fogDark(0.0f, 0.1f, 0.2f, 1), fogLight(0.2f, 0.5f, 0.6f, 1), spec(0.5f, 0.5f, 0.4f, 1);
     const float scale = 1.0f, tcMul = 0.5f, normalIntensity = 0.8f, bump = 0.05f, range = 2.0f, fresnelK = 0.9f,
@@ -374,8 +360,8 @@ TEST_F(WeatherPartsGLTest, LayeredFogCompositesItsLayersBackToFront)
         }
     fog = ToHalf(fog);
     wave = ToHalf(wave);
-    device->SetTextureByName("g_tSlot0", rig->Upload(fog, D3DFMT_A16B16G16R16F));
-    device->SetTextureByName("g_tWave1", rig->Upload(wave, D3DFMT_A16B16G16R16F));
+    BindPicture("g_tSlot0", fog, D3DFMT_A16B16G16R16F);
+    BindPicture("g_tWave1", wave, D3DFMT_A16B16G16R16F);
     float first[24], second[24];
     for (int32_t i = 0; i < 6; ++i)
     {
