@@ -24,24 +24,37 @@ void main()
     vec3 ray = vec3((ndc.x - g_matProj[2][0]) / g_matProj[0][0], (ndc.y - g_matProj[2][1]) / g_matProj[1][1], 1.0);
     vec3 world = (g_matInvView * vec4(ray * (depth * g_fCamFar), 1.0)).xyz;
     vec3 eye = g_matInvView[3].xyz;
-    // Fine derivatives: within the pixel's own 2 x 2 block row and column.
+    // Fine derivatives: within the pixel's own 2 x 2 block row and column. Taken before any
+    // pixel of the block leaves, since the neighbours' positions make the normal.
     vec3 n = cross(dFdxFine(world), dFdyFine(world));
+    vec3 toLight = g_vPointLightPos - world;
+    float d = length(toLight);
+    float f = clamp(1.0 - d / g_fPointLightRange, 0.0, 1.0);
+    // The sky, ground beyond the light's reach and a broken range add nothing: those pixels leave
+    // now, which spares most of the volume's pixels the lighting (the blend would add scene x 0).
+    if (depth >= 1.0 || !(f > 0.0))
+        discard;
     n = dot(n, n) > 0.0 ? normalize(n) : vec3(0.0, 0.0, 1.0);
     if (dot(n, eye - world) < 0.0)
         n = -n;
-    vec3 toLight = g_vPointLightPos - world;
-    float d = length(toLight);
     vec3 l = d > 0.0 ? toLight / d : n;
     vec3 toEye = normalize(eye - world);
     vec3 h = normalize(l + toEye);
-    float f = clamp(1.0 - d / g_fPointLightRange, 0.0, 1.0);
     float a = pow(f, 2.0 * max(g_fPointLightAttenuation, 0.01));
     float t = g_fPointLightTranslucency;
+    // The 32nd power by five squarings: the same value as pow() without its log and exp.
+    float s = max(dot(n, h), 0.0);
+    s *= s;
+    s *= s;
+    s *= s;
+    s *= s;
+    s *= s;
     vec3 diffuse = g_vPointLightDiffuseColor.rgb * (a * (t + (1.0 - t) * max(dot(n, l), 0.0)));
-    vec3 specular = g_vPointLightSpecularColor.rgb * (a * pow(max(dot(n, h), 0.0), 32.0));
+    vec3 specular = g_vPointLightSpecularColor.rgb * (a * s);
     vec3 light = diffuse + specular;
-    // The sky, and any value a broken light (a non-finite colour, position or range) would give, add nothing.
-    if (depth >= 1.0 || any(isnan(light)) || any(isinf(light)))
+    // Any value a broken light (a non-finite colour or position) would give adds nothing: one
+    // non-finite channel makes the sum non-finite (infinities of both signs give NaN).
+    if (!(abs(light.r + light.g + light.b) <= 3.402823e38))
         light = vec3(0.0);
     // Alpha 1: the frame may leave the shader alpha test on from the scene's materials, and a lower alpha
     // would be discarded by it (the blend only scales the scene's alpha, which nothing after reads).

@@ -191,6 +191,10 @@ TEST_F(FramePassesGLTest, EachPassMatchesItsReference)
     light.specular = D3DXVECTOR4(0.5f, 0.5f, 0.5f, 1);
     device->SetTextureByName("g_tG_Depth", depthTexture);
     SetPointLight(*device, light);
+    // Pixels the light does not reach are left alone (the frame's blend would add scene x 0 to
+    // them): the target starts as that output, 0 with alpha 1.
+    rig.BindTarget(target);
+    device->Clear(D3DCLEAR_TARGET, 0, 0, 0, 1, 1.0f, 0);
     ASSERT_TRUE(rig.DrawTriangles(target, HashNameA("PointLight_Fw"), 2, 2, ClipQuadP3(), 12));
     SComparison lit = Compare(rig.Read(target), PointLightReference(depth, light), true, true);
     EXPECT_LE(lit.worst, 2e-3f) << "PointLight_Fw: " << lit.Describe();
