@@ -255,7 +255,20 @@ TEST_F(SampleMapLoadTest, TheLevelsAndModelsCarryWhatTheirSceneIsDrawnAndLitWith
     {
         SCOPED_TRACE(SampleMap::NarrowText(C2String(level.path)));
         core->LoadLevel(folder.GamePath(level.path));
-        EXPECT_NE(core->GetWeatherSystem(), nullptr);
+        ASSERT_NE(core->GetWeatherSystem(), nullptr);
+        // Every weather's tone curve passes the scene's colours on (a made sun's all-zero table shows black).
+        for (int32_t w = 0; w < C2WeatherSystem::kWeatherTypeCount; ++w)
+        {
+            const S2Vector4Table& tone = core->GetWeatherSystem()->GetSetting(w).Sun.ToneTable;
+            ASSERT_EQ(tone.count, 256u) << "weather " << w;
+            for (const uint32_t k : {0u, 51u, 255u})
+            {
+                const float c = static_cast<float>(k) / 255.0f;
+                EXPECT_EQ(tone.samples[k], D3DXVECTOR4(c, c, c, 1.0f)) << "weather " << w << " sample " << k;
+            }
+            EXPECT_EQ(tone.rangeStart, 0.0f);
+            EXPECT_EQ(tone.rangeLength, 1.0f);
+        }
         ASSERT_NE(core->GetTerrain(), nullptr);
         ASSERT_EQ(core->GetTerrain()->GetModelCount(), 1);
         C2Model* ground = core->GetTerrain()->GetModel(0);

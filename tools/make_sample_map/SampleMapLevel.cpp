@@ -1,5 +1,6 @@
 // The level files of the sample map and of the menu scene: terrain (one
-// model, the textured ground), the weather with its default sun, the walkable
+// model, the textured ground), the weather with its default sun and a neutral
+// tone curve, the walkable
 // net, the level properties; the menu's camera path file.
 // The net is built as its archive form and loaded through the net's own
 // reader, so that the level file stores a net the engine accepted.
@@ -115,6 +116,24 @@ std::unique_ptr<C2QuadNet> LoadFlatNet(const SFlatNet& spec, std::string& errors
     return net;
 }
 
+// Every weather setting's tone curve as the identity: a made sun's tone table is all zero,
+// which maps every scene colour to black.
+void SetNeutralToneCurves(C2WeatherSystem& weather)
+{
+    for (int32_t w = 0; w < C2WeatherSystem::kWeatherTypeCount; ++w)
+    {
+        S2Vector4Table& tone = weather.GetSetting(w).Sun.ToneTable;
+        const uint32_t count = tone.count;
+        for (uint32_t k = 0; k < count; ++k)
+        {
+            const float c = count > 1 ? static_cast<float>(k) / static_cast<float>(count - 1) : 1.0f;
+            tone.samples[k] = D3DXVECTOR4(c, c, c, 1.0f);
+        }
+        tone.rangeStart = 0.0f;
+        tone.rangeLength = 1.0f;
+    }
+}
+
 // Terrain with one model (the ground), the net and empty level properties.
 bool WriteLevelFile(const C2String& path, const SFlatNet& spec, std::string& errors)
 {
@@ -144,6 +163,7 @@ bool WriteLevelFile(const C2String& path, const SFlatNet& spec, std::string& err
     terrain->SetBox(D3DXVECTOR3(spec.minX, spec.minY, -100.0f), D3DXVECTOR3(spec.maxX, spec.maxY, 300.0f));
     auto properties = std::make_unique<C2LevelPropertyContainer>();
     auto weather = std::make_unique<C2WeatherSystem>();
+    SetNeutralToneCurves(*weather);
     bool stored = false;
     {
         C2LevelFile file(path, false, 0);

@@ -7,6 +7,7 @@
 #include "app/main/CMainCore.h"
 #include "audio/CAudioSystem.h"
 #include "audio/CAudioSystemThread.h"
+#include "cameras/CCameraManager.h"
 #include "foundation/HashName.h"
 #include "foundation/NamedColors.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -18,6 +19,7 @@
 #include "profile/options/C2Options.h"
 #include "render/device/RenderCoreCommands.h"
 #include "render/device/d3d/CDevice.h"
+#include "render/environment/TerrainPreparation.h"
 #include "tests/app/main/PlayablePathDriver.h"
 #include "tests/app/main/gl/ScreenPixels.h"
 #include "ui/C2UIElement.h"
@@ -434,6 +436,43 @@ TEST_F(WindowedPathTest, TheWholePathPlaysOnTheRealBackEndsAndTheFightIsHeard)
 TEST_F(WindowedPathTest, DISABLED_TheMenuTheMapTheFightAndTheVendorShow)
 {
     PlayThePath(true);
+}
+
+// The sample map through the real frame once the level has faded in: the
+// ground under the level's sun, ambient light and tone curve fills the middle
+// of the screen, lit and not of one colour. The fixture runs no base core, so
+// the terrain preparation that core's frame does on a machine of three or more
+// threads runs here between the frames. With GAME_TEST_WINDOWED_SHOT set the
+// shot is kept at that path.
+TEST_F(WindowedPathTest, TheSampleMapShowsItsLitScene)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_TRUE(FramesUntil([] { return LocalHero() != nullptr && Battle()->GetFadeTime() <= 0.0f; }))
+        << "the level fades in";
+    for (int32_t frame = 0; frame < 3; ++frame)
+    {
+        const S2CameraParams camera = CCameraManager::GetInstance()->GetCameraParams();
+        PrepareGlobalTerrain(camera.mViewProjection, camera);
+        Frame();
+    }
+    platform::DecodedImage shot;
+    ASSERT_NO_FATAL_FAILURE(Screenshot("scene", shot));
+    if (const char* keep = std::getenv("GAME_TEST_WINDOWED_SHOT"))
+    {
+        std::error_code error;
+        std::filesystem::copy_file(m_output.Root() / "scene.bmp", keep,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        EXPECT_FALSE(error) << "kept at " << keep << ": " << error.message();
+    }
+    const SArea middle{kPathWidth / 4, kPathHeight / 4, kPathWidth * 3 / 4, kPathHeight * 3 / 4};
+    const double lit = 1.0 - DarkShare(shot, middle, 8);
+    const SColour mean = Mean(shot, middle);
+    const double spread = LuminanceSpread(shot, middle);
+    std::printf("[ scene    ] middle of the screen: %.1f %% lit, mean %s, luminance spread %.1f\n", lit * 100.0,
+                Describe(mean).c_str(), spread);
+    EXPECT_GE(lit, 0.9) << "the lit ground fills the middle";
+    EXPECT_GE((mean.r + mean.g + mean.b) / 3.0, 24.0);
+    EXPECT_GE(spread, 2.0) << "more than one colour: the ground's texture and the hero";
 }
 
 // The same fight with the game's sounds at volume 0 leaves the mix below the
