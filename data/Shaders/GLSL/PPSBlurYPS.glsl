@@ -15,5 +15,5 @@ void main()
         ppWriteResult(s, s);
         return;
     }
-    ppWriteResult(GaussianBlur9AtSourceSize(s_Scene, vTexCoord, step).rgb, s);
+    ppWriteResult(GaussianBlur9(s_Scene, vTexCoord, step).rgb, s);
 }
