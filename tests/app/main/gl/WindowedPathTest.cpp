@@ -438,6 +438,24 @@ TEST_F(WindowedPathTest, DISABLED_TheMenuTheMapTheFightAndTheVendorShow)
     PlayThePath(true);
 }
 
+// The same fight with the game's sounds at volume 0 leaves the mix below the
+// threshold: the level the path hears is the game's sound, not noise.
+TEST_F(WindowedPathTest, TheSameFightWithTheSoundsAtVolumeZeroIsSilent)
+{
+    StartNewCharacterOnTheSampleMap();
+    MuteTheMusic();
+    C2Options* options = C2Options::GetInstance();
+    options->SetSoundVolume(0);
+    options->SetBattleSoundVolume(0);
+    options->SetTerrainSoundVolume(0);
+    options->SetSpeechVolume(0);
+    int64_t fightStart = 0;
+    ASSERT_NO_FATAL_FAILURE(WalkUpAndFight(fightStart));
+    const int64_t fightEnd = MixSize();
+    ASSERT_GT(fightEnd, fightStart) << "the mix was written meanwhile";
+    EXPECT_LT(LoudestOfTheFight(fightStart, fightEnd), kSilenceDbfs);
+}
+
 // The sample map through the real frame once the level has faded in: the
 // ground under the level's sun, ambient light and tone curve fills the middle
 // of the screen, lit and not of one colour. The fixture runs no base core, so
@@ -473,22 +491,4 @@ TEST_F(WindowedPathTest, TheSampleMapShowsItsLitScene)
     EXPECT_GE(lit, 0.9) << "the lit ground fills the middle";
     EXPECT_GE((mean.r + mean.g + mean.b) / 3.0, 24.0);
     EXPECT_GE(spread, 2.0) << "more than one colour: the ground's texture and the hero";
-}
-
-// The same fight with the game's sounds at volume 0 leaves the mix below the
-// threshold: the level the path hears is the game's sound, not noise.
-TEST_F(WindowedPathTest, TheSameFightWithTheSoundsAtVolumeZeroIsSilent)
-{
-    StartNewCharacterOnTheSampleMap();
-    MuteTheMusic();
-    C2Options* options = C2Options::GetInstance();
-    options->SetSoundVolume(0);
-    options->SetBattleSoundVolume(0);
-    options->SetTerrainSoundVolume(0);
-    options->SetSpeechVolume(0);
-    int64_t fightStart = 0;
-    ASSERT_NO_FATAL_FAILURE(WalkUpAndFight(fightStart));
-    const int64_t fightEnd = MixSize();
-    ASSERT_GT(fightEnd, fightStart) << "the mix was written meanwhile";
-    EXPECT_LT(LoudestOfTheFight(fightStart, fightEnd), kSilenceDbfs);
 }
