@@ -217,6 +217,10 @@ TEST_F(PlayableOptionsLevelTest, AKeyReboundOnTheControlsPageIsTheKeyTheHudCapti
     auto* window = dynamic_cast<C2OptionsWindow*>(Battle()->FindWindow(WindowId::BattleOptions));
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->IsVisible());
+    // The menu handed its pause to the options, which hold the game alone.
+    EXPECT_FALSE(menu->IsVisible());
+    EXPECT_EQ(Battle()->GetPauseCount(), 1);
+    EXPECT_FALSE(Battle()->IsGameInputAllowed());
     ClickElement(*Element(WindowId::BattleOptions, C2OptionsWindow::kFirstTab + C2OptionsWindow::kPageControls));
     ASSERT_EQ(window->GetPage(), C2OptionsWindow::kPageControls);
 
@@ -233,6 +237,15 @@ TEST_F(PlayableOptionsLevelTest, AKeyReboundOnTheControlsPageIsTheKeyTheHudCapti
 
     PressKey(0x1B);
     Frame();
+    // Closing the options undoes their pause and brings the game menu back,
+    // which pauses again; the menu's own Escape resumes the game.
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_TRUE(menu->IsVisible());
+    EXPECT_EQ(Battle()->GetPauseCount(), 1);
+    PressKey(0x1B);
+    EXPECT_FALSE(menu->IsVisible());
+    EXPECT_EQ(Battle()->GetPauseCount(), 0);
+    EXPECT_TRUE(Battle()->IsGameInputAllowed());
     GetActionKeyText(keyText, kInventoryCommand);
     const std::u16string after = InventoryCaption();
     EXPECT_NE(after, before);
