@@ -10,6 +10,10 @@
 #include "gamelogic/battle/SBattleCommand.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "items/CInventory.h"
+#include "world/CRandomLootLists.h"
+#include "render/models/C2AnimHelper.h"
+#include "render/models/E2AnimationType.h"
+#include "foundation/HashName.h"
 #include "skills/SActionContext.h"
 #include "tests/gamecontrol/support/TwoMachineFixture.h"
 #include "tests/support/TestArtifacts.h"
@@ -18,6 +22,7 @@
 #include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"
 #include "world/objects/CLootObject.h"
+#include "world/objects/CTreasureChest.h"
 
 #include <gtest/gtest.h>
 
@@ -411,5 +416,129 @@ TEST_F(TwoMachineReplication, BsDroppedItemLiesAsTheSameLootOnBothMachines)
     EXPECT_EQ(seen[1], seen[0]) << "and as the same loot on B";
     EXPECT_EQ(seen[0][0].owner, 0u) << "a ring anybody may take";
     EXPECT_LT(std::hypot(seen[0][0].from.x - dropped.x, seen[0][0].from.y - dropped.y), 1.0f);
+}
+
+// B's hero opens the sample map's chest: the realm on A runs the opening,
+// and both machines end with the chest open and the same loot lying out.
+TEST_F(TwoMachineReplication, AChestOpenedByBIsOpenWithTheSameLootOnBothMachines)
+{
+    JoinAndLoad();
+    if (HasFatalFailure())
+        return;
+    for (SMachine* machine : {&a, &b})
+    {
+        // The chest's loot list as the data gives it: one wayfarer's charm.
+        CMachineTurn turn(machine->world);
+        CMainCore* core = machine->battle->Core();
+        auto* lists = new CRandomLootLists(GetBaseDirectory() + u"Cfg\\Artifact\\loottypes.cfg");
+        lists->Load();
+        ASSERT_NE(lists->Find(HashName(u"terep_chest")), nullptr);
+        core->SetRandomLootLists(lists);
+        if (core->GetArtifactPropertiesMap() == nullptr)
+            core->SetArtifactPropertiesMap(new CArtifactPropertiesMap());
+        DefineTestArtifact(*core->GetArtifactPropertiesMap(), u"wayfarer_charm", ARTIFACT_TYPE_RING,
+                           ARTIFACT_SUBTYPE_RING, 1, 1);
+    }
+    for (SMachine* machine : {&a, &b})
+    {
+        // The chest model's clips as its file gives them, which the render
+        // core answers in the game (no test world loads models): idle
+        // 1200 ms; "open" 600 ms, the lid's event at 300 ms.
+        CMachineTurn turn(machine->world);
+        CGameObjectManager* objects = machine->battle->Battle()->GetGameObjectManager();
+        ASSERT_EQ(objects->GetChests().GetCount(), 1);
+        auto* clips = new CAnimActor::AnimationSet();
+        S2AnimationDescriptor idle;
+        idle.nAnimationType = ANIM_IDLE;
+        idle.nLength = 1200;
+        clips->GetOrAdd(ANIM_IDLE).Add(idle);
+        S2AnimationDescriptor open;
+        open.nAnimationType = ANIM_SPECIAL;
+        open.nLength = 600;
+        open.aEvents.Add(300);
+        open.nNameHash = static_cast<int32_t>(HashName(u"open"));
+        clips->GetOrAdd(ANIM_SPECIAL).Add(open);
+        machine->battle->Battle()->SetModelAnimations(objects->GetChests()[0]->GetObjectModelId(), clips);
+        objects->OnModelLoaded(nullptr);
+    }
+    uint32_t chestId = 0;
+    {
+        CMachineTurn turn(b.world);
+        A2Array<CTreasureChest*>& chests = b.battle->Battle()->GetGameObjectManager()->GetChests();
+        ASSERT_EQ(chests.GetCount(), 1);
+        CTreasureChest* chest = chests[0];
+        ASSERT_EQ(chest->GetState(), CTreasureChest::STATE_CLOSED);
+        chestId = chest->id;
+        b.LocalHero()->InteractWith(SIDHolder(*chest));
+        EXPECT_EQ(b.LocalHero()->GetCommand().Kind, SBattleCommand::KIND_INTERACT);
+    }
+    // Each machine's loot: id, owner, the item's name, where it flies from
+    // and to. The item's own number is each machine's profile's.
+    struct SLootView
+    {
+        uint32_t id;
+        uint32_t owner;
+        std::u16string item;
+        D3DXVECTOR2 from;
+        D3DXVECTOR2 to;
+        bool operator==(const SLootView&) const = default;
+    };
+    const auto lootOn = [](const SMachine& machine) {
+        std::vector<SLootView> seen;
+        const CCharacterProfile* profile = machine.battle->Core()->GetProfile();
+        for (CLootObject* loot : machine.battle->Battle()->GetGameObjectManager()->GetLoot())
+        {
+            const CArtifact* item = loot->GetEntry().kind == LOOT_ARTIFACT
+                                        ? profile->FindArtifact(static_cast<uint32_t>(loot->GetEntry().value))
+                                        : nullptr;
+            const std::u16string name = item != nullptr && item->GetProperties() != nullptr
+                                            ? std::u16string(item->GetProperties()->name.GetBuffer())
+                                            : std::u16string();
+            seen.push_back({loot->id, loot->GetOwner(), name, loot->GetStart(), loot->GetTarget()});
+        }
+        return seen;
+    };
+    // The chest's state and whether it can still be used.
+    const auto chestOn = [chestId](const SMachine& machine) {
+        for (CTreasureChest* chest : machine.battle->Battle()->GetGameObjectManager()->GetChests())
+            if (chest->id == chestId)
+                return std::make_pair(chest->GetState(), chest->GetInteractionType() != 0);
+        return std::make_pair(-1, false);
+    };
+    // The hero walks some 250 units at 100 a second, turns and opens; the lid
+    // takes 600 ms.
+    RunFrames(300, 16.0f);
+    if (HasFatalFailure())
+        return;
+    std::vector<SLootView> onA;
+    std::vector<SLootView> onB;
+    D3DXVECTOR3 openerOnA;
+    {
+        CMachineTurn turn(a.world);
+        EXPECT_EQ(chestOn(a), std::make_pair(static_cast<int32_t>(CTreasureChest::STATE_OPENED), false))
+            << "the chest is open and used on A";
+        onA = lootOn(a);
+        openerOnA = a.Entities()->GetHero(m_heroB)->GetPosition();
+    }
+    {
+        CMachineTurn turn(b.world);
+        const D3DXVECTOR3& opener = b.LocalHero()->GetPosition();
+        EXPECT_LT(std::hypot(opener.x - openerOnA.x, opener.y - openerOnA.y), 1.0f) << "B's hero stands alike";
+        EXPECT_EQ(chestOn(b), std::make_pair(static_cast<int32_t>(CTreasureChest::STATE_OPENED), false))
+            << "and on B";
+        onB = lootOn(b);
+    }
+    // Every player's hero gets a charm of its own; A's own is not told to B.
+    ASSERT_EQ(onA.size(), 2u);
+    std::vector<SLootView> forBOnA;
+    for (const SLootView& view : onA)
+    {
+        EXPECT_EQ(view.item, u"wayfarer_charm");
+        EXPECT_TRUE(view.owner == m_heroA || view.owner == m_heroB) << view.owner;
+        if (view.owner == m_heroB)
+            forBOnA.push_back(view);
+    }
+    ASSERT_EQ(forBOnA.size(), 1u);
+    EXPECT_EQ(onB, forBOnA) << "B's charm lies as the same loot on both machines";
 }
 } // namespace

@@ -23,6 +23,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/Clock.h"
 #include "profile/character/CCharacterProfile.h"
+#include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/gamecontrol/support/TestNetwork.h"
 #include "tests/support/BattleFixture.h"
@@ -31,12 +32,14 @@
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <string>
 
 namespace two_machines
@@ -81,6 +84,10 @@ inline void AddTypes(CSoldierPropertiesMap& types)
         unit.ishero = kind.hero;
         unit.issoldier = true;
         unit.size = D3DXVECTOR3(10.0f, 10.0f, 20.0f);
+        // What the unit reader gives a type without a turn speed (the data's
+        // 20, in multiples of pi per second): a unit that cannot turn never
+        // faces what it is to use.
+        unit.maxrotatepipersec = 20.0f * std::numbers::pi_v<float>;
         CSoldierProperties soldier;
         soldier.HP = kind.hitPoints;
         soldier.HPMax = kind.hitPoints;
@@ -215,6 +222,10 @@ protected:
                 CMachineTurn turn(machine->world);
                 machine->control->Update(ms);
                 machine->battle->RunUnitFrame(ms);
+                // The world objects step with the record the frame hands the graphics core.
+                CGameToGraphicsInterchangeData record;
+                A2Array<S2ModelInstance> instances;
+                machine->battle->Battle()->GetGameObjectManager()->Update(ms, &record, instances);
                 CEventHandler::UpdateDelayedEvents(ms);
                 machine->control->UpdateMapChange(ms);
                 CBattleFixture::DiscardRenderCommands();
