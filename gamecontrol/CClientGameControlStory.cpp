@@ -27,12 +27,16 @@
 #include "quests/CQuestManager.h"
 #include "skills/C2Skill.h"
 #include "skills/C2SkillMap.h"
+#include "ui/C2UIFunctors.h"
 #include "ui/C2Window.h"
+#include "ui/WindowIds.h"
+#include "ui/WindowInterfaces.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "world/CRandomLootLists.h"
 #include "world/SLootItem.h"
 
+#include <algorithm>
 #include <cmath>
 
 // Named rather than anonymous: unity builds compile this file together with
@@ -312,9 +316,10 @@ void OnCharacterEvent(CClientGameControl&, uint32_t, const uint8_t* block, uint3
         profile->AddGlory(GetGameMessageField<12, 8, int32_t>(block));
 }
 // BATTLE_MESSAGE_BOX (632): time-out, question kind. The battle's question
-// box window queues the box once it can (its queue is not there yet); the
-// row checks the block and describes the box.
-void OnBattleMessageBox(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
+// box window queues the box; the answer comes back to this game control with
+// the kind as its value. A negative time-out is none: the window would read
+// it as some 49 days.
+void OnBattleMessageBox(CClientGameControl& control, uint32_t, const uint8_t* block, uint32_t length)
 {
     C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
@@ -324,7 +329,17 @@ void OnBattleMessageBox(CClientGameControl&, uint32_t, const uint8_t* block, uin
     archive.ReadInt32(kind);
     if (archive.HasOverrun())
         return;
-    (void)DescribeBattleMessageBox(kind);
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    auto* window = battle != nullptr
+                       ? dynamic_cast<IMessageQueueWindow*>(battle->FindWindow(WindowId::BattleMessageBox))
+                       : nullptr;
+    if (window == nullptr)
+        return;
+    const SBattleMessageBox box = DescribeBattleMessageBox(kind);
+    window->AddMessage(box.m_Text,
+                       new C2FuncMsgBoxSpec<CClientGameControl>(&control, &CClientGameControl::OnQuestionAnswer),
+                       static_cast<uint64_t>(static_cast<int64_t>(kind)), box.m_Style, box.m_SecondText,
+                       std::max(timeout, 0));
 }
 } // namespace client_story_rows
 

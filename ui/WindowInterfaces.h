@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class C2FunctorMsgBox;
+class C2String;
 
 // The common message box (WindowId::MessageBox).
 class IMessageBoxWindow
@@ -24,6 +25,11 @@ class IMessageQueueWindow
 public:
     // Shows the first queued message, if any.
     virtual void ShowFront() = 0;
+    // Queues a message; the window takes the callback. Type 0 OK, 1 one button
+    // captioned buttonText, 2 no and yes, other values no button; timeoutMs 0
+    // waits for an answer.
+    virtual void AddMessage(const C2String& text, C2FunctorMsgBox* callback, uint64_t value, int32_t type,
+                            const C2String& buttonText, int32_t timeoutMs) = 0;
 
 protected:
     ~IMessageQueueWindow() = default;

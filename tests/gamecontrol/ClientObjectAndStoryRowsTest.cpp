@@ -24,6 +24,8 @@
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
+#include "ui/WindowIds.h"
+#include "ui/windows/battle/CBattleMsgBoxWindow.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "world/CGameObjectManager.h"
@@ -458,6 +460,64 @@ TEST(BattleMessageBox, TheKindChoosesTextStyleAndSecondText)
         EXPECT_EQ(box.m_Style, c.style) << c.kind;
         EXPECT_EQ(box.m_SecondText, C2String(c.second)) << c.kind;
     }
+}
+
+// The server's question box goes into the battle's queue of boxes (window
+// 49) with the kind's text, style and second text; the answer goes back to
+// the server as an EVENT of the local hero with the kind and the answer.
+TEST_F(ClientObjectAndStoryRowsTest, AQuestionBoxFromTheServerIsQueuedAndItsAnswerGoesBack)
+{
+    const auto box = [](int32_t timeout, int32_t kind) {
+        C2Archive archive;
+        archive.WriteInt32(timeout);
+        archive.WriteInt32(kind);
+        uint32_t length = 0;
+        std::unique_ptr<uint8_t[]> block(PackGameMessageArchive(EGCM_BATTLE_MESSAGE_BOX, archive, length));
+        return Bytes(block.get(), block.get() + length);
+    };
+    Receive(0, box(5000, 8)); // no window yet: nothing, no fault
+    auto* window = new CBattleMsgBoxWindow(battle.UseUI(), WindowId::BattleMessageBox);
+    battle.Battle()->AddWindow(window);
+    struct SCase
+    {
+        uint32_t sender;
+        int32_t timeout;
+        int32_t kind;
+        bool queued;
+        const char16_t* text;
+        int32_t type;
+        const char16_t* button;
+        bool hasTimeout;
+    } cases[] = {
+        {0, 5000, 8, true, u"common.network.invite_bossfight", 2, u"", true},
+        {0, 0, 10, true, u"common.network.bossfight_wait", 1, u"common.cancel", false},
+        {0, -5, 7, true, u"common.network.teleporting", 3, u"", false}, // a negative time-out is none
+        {kMaster, 5000, 8, false}, // the server's alone
+        {kPeer, 5000, 8, false},
+    };
+    for (const SCase& c : cases)
+    {
+        const int32_t before = window->GetQueue().GetCount();
+        Receive(c.sender, box(c.timeout, c.kind));
+        ASSERT_EQ(window->GetQueue().GetCount(), before + (c.queued ? 1 : 0)) << c.sender << " " << c.kind;
+        if (!c.queued)
+            continue;
+        const CBattleMsgBoxWindow::SMsgInfo& info = window->GetQueue()[before];
+        EXPECT_EQ(info.text, C2String(c.text)) << c.kind;
+        EXPECT_EQ(info.type, c.type) << c.kind;
+        EXPECT_EQ(info.buttonText, C2String(c.button)) << c.kind;
+        EXPECT_EQ(info.value, static_cast<uint64_t>(c.kind));
+        EXPECT_EQ(info.hasTimeout, c.hasTimeout) << c.kind;
+        EXPECT_EQ(info.timeoutMs, c.hasTimeout ? static_cast<uint32_t>(c.timeout) : 0u) << c.kind;
+    }
+    network.calls.clear();
+    window->Answer(true); // yes to the invitation in front
+    CGameMessageRecord<12> answer(EGCM_EVENT);
+    answer.Put<2>(static_cast<uint16_t>(hero->id));
+    answer.Put<4>(static_cast<uint8_t>(8));
+    answer.Put<8>(static_cast<uint32_t>(1));
+    EXPECT_TRUE(Carried(Of(answer))) << "the answer reached the server";
+    EXPECT_EQ(window->GetQueue().GetCount(), 2);
 }
 
 TEST(TempObjectEnable, TheRecordZeroesItsPaddingAndRefusesAnotherLength)

@@ -46,7 +46,7 @@ public:
 
     // The window takes the callback; timeoutMs 0 waits for an answer.
     void AddMessage(const C2String& text, C2FunctorMsgBox* callback, uint64_t value, int32_t type,
-                    const C2String& buttonText, int32_t timeoutMs);
+                    const C2String& buttonText, int32_t timeoutMs) override;
     void ShowFront() override;
     void Answer(bool answer);
 
