@@ -50,6 +50,7 @@ using ClientTable = CGameMessageTable<CClientGameControl>;
 
 constexpr uint32_t kQuestItemPage = 3;
 // EVENT sub-kinds this machine applies.
+constexpr uint8_t kEventSkillUsed = 2;
 constexpr uint8_t kEventDetachInteraction = 3;
 constexpr uint8_t kEventOpenChest = 5;
 constexpr uint8_t kEventResurrectWait = 11;
@@ -221,6 +222,12 @@ void OnEvent(CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t)
     const uint32_t value = GetGameMessageField<12, 8, uint32_t>(block);
     switch (GetGameMessageField<12, 4, uint8_t>(block))
     {
+    case kEventSkillUsed:
+        // The realm tells the owner of the hero a skill it started: the
+        // character counts its uses (the sheet names the most used one).
+        if (CCharacterProfile* profile = CMainCore::FindProfile())
+            profile->CountSkillUse(value);
+        return;
     case kEventDetachInteraction:
     {
         if (value > 0xFF)

@@ -462,6 +462,39 @@ TEST(BattleMessageBox, TheKindChoosesTextStyleAndSecondText)
     }
 }
 
+// EVENT sub-kind 2: the realm names a skill this user's hero started; the
+// character counts its uses. Only the server or this map's master say so.
+TEST_F(ClientObjectAndStoryRowsTest, ASkillStartedEventCountsTheSkillsUse)
+{
+    const auto skillUsed = [this](uint32_t skill) {
+        CGameMessageRecord<12> record(EGCM_EVENT);
+        record.Put<2>(static_cast<uint16_t>(hero->id));
+        record.Put<4>(static_cast<uint8_t>(2));
+        record.Put<8>(skill);
+        return Of(record);
+    };
+    struct SCase
+    {
+        uint32_t sender;
+        uint32_t skill;
+        int32_t countAfter;
+    } cases[] = {
+        {kMaster, 30, 1},
+        {kMaster, 30, 2},
+        {0, 30, 3},
+        {kPeer, 30, 3}, // a peer's word counts nothing
+        {kMaster, 0xFFFFFFF0u, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        Receive(c.sender, skillUsed(c.skill));
+        const A2Map<uint32_t, int32_t>& counts = profile->GetGameState()->skillUseCounts;
+        ASSERT_TRUE(counts.Contains(c.skill)) << c.sender;
+        EXPECT_EQ(counts.Get(c.skill), c.countAfter) << c.sender << " " << c.skill;
+    }
+    EXPECT_EQ(profile->GetFavouriteSkill(), 30u);
+}
+
 // The server's question box goes into the battle's queue of boxes (window
 // 49) with the kind's text, style and second text; the answer goes back to
 // the server as an EVENT of the local hero with the kind and the answer.
