@@ -26,8 +26,6 @@ struct SSoldierMessageInfo
     SBattleCommand lastCommand; // kind 9 at creation
     A2Array<ESOLDIERFLAG> pendingFlags; // each at most once; noted by CRealmControl::OnSoldierEvent
     A2Map<ESOLDIERFLAG, bool> sentFlagValues;
-    // A user's record: the id of the user's ink monster soldier once one was brought.
-    uint32_t inkMonsterId = 0;
 };
 
 struct SMovingActorInfo

@@ -43,6 +43,7 @@ void CCrawlingIceAction::ReadKeys(const A2Map<C2String, C2String>& map, const C2
 #include "foundation/C2RandomGenerator.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/SUser.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/InkMonsterMessages.h"
 #include "gamelogic/battle/SBattleCommand.h"
@@ -240,7 +241,11 @@ void CSummonInkMonsterAction::Apply(float, const A2Array<SIDHolder>&, SActionCon
     {
         if (realm == nullptr || user == 0)
             return;
-        const uint32_t id = realm->GetSoldierMessageInfo(user)->inkMonsterId;
+        // The user's record names the monster once SUMMON_INK_MONSTER has
+        // made it (the realm's users are the game control's).
+        CClientGameControl* control = CMainCore::FindGameControl();
+        const SUser* record = control != nullptr ? control->FindUser(user) : nullptr;
+        const uint32_t id = record != nullptr ? static_cast<uint32_t>(record->m_InkMonsterId) : 0;
         if (id == 0 || SummonFindSoldier(id) == nullptr)
             return;
         monsterId = id;

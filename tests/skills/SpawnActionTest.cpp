@@ -351,9 +351,11 @@ TEST(SummonInkMonsterAction, RequestAndRemoveBlocks)
               (std::vector<uint8_t>{0x8F, 0x02, 0x00, 0x00, 0x00, 0x00, 0x48, 0x41, 0x00, 0x00, 0x40, 0xC0}));
     EXPECT_TRUE(ink.requested);
 
-    // The realm's record of the user names the monster once it was brought.
+    // The user's record names the monster once SUMMON_INK_MONSTER made it.
     CSoldier* monster = map.battle.AddMelee(map.own, D3DXVECTOR3(20.0f, 0.0f, 0.0f));
-    map.battle.Control()->GetLocalRealm()->GetSoldierMessageInfo(2)->inkMonsterId = monster->id;
+    ink.Apply(16.0f, A2Array<SIDHolder>(), context);
+    EXPECT_EQ(ink.monsterId, 0u) << "none brought yet";
+    map.battle.Control()->GetUsers().Get(2).m_InkMonsterId = static_cast<int32_t>(monster->id);
     ink.Apply(16.0f, A2Array<SIDHolder>(), context);
     EXPECT_EQ(ink.monsterId, monster->id);
     EXPECT_TRUE(map.battle.TakeSent().empty());

@@ -18,6 +18,12 @@
 #include "world/objects/CLootObject.h"
 #include "world/objects/CTreasureChest.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/protocol/CGameMessageTable.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "ui/WindowIds.h"
+#include "ui/windows/mouse/CBattleVendorWindow_Win.h"
+#include "units/actors/CUnitActor.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/C2Selector.h"
@@ -37,6 +43,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <vector>
 #include <algorithm>
@@ -134,6 +141,66 @@ TEST_F(PlayablePathTest, AClickOpensTheChestAndAClickOnItsLootPicksItUp)
 {
     StartNewCharacterOnTheSampleMap();
     OpenTheChestAndTakeItsLoot();
+}
+
+namespace
+{
+// The host realm's own row of a menu entry's use, kept while a test counts
+// the blocks that reach it.
+CGameMessageTable<CRealmControl>::Handler g_menuRow = nullptr;
+std::vector<std::vector<uint8_t>> g_menuUses;
+
+void CountedMenuUse(CRealmControl& realm, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    g_menuUses.emplace_back(block, block + length);
+    g_menuRow(realm, sender, block, length);
+}
+} // namespace
+
+// A click on the pedlar opens its shop: the hero's use of the pedlar's menu
+// goes to the host's realm as a menu entry's use (its one entry, the shop),
+// and the realm's row runs the entry for the hero.
+TEST_F(PlayablePathTest, AClickOnThePedlarOpensItsShopThroughTheRealmsMenuRow)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_NE(LocalHero(), nullptr);
+    CClientGameControl* control = CMainCore::GetInstance(false)->GetGameControl();
+    ASSERT_TRUE(control != nullptr && control->GetLocalRealm() != nullptr) << "the single player hosts its realm";
+    CGameMessageTable<CRealmControl>& rows = control->GetLocalRealm()->GetMessageTable();
+    uint8_t probe[12] = {};
+    const uint16_t id = EGCM_INTERACT_BY_INDEX;
+    std::memcpy(probe, &id, 2);
+    const auto* row = rows.Find(probe, sizeof(probe), GAME_MESSAGE_FROM_LOCAL_USER);
+    ASSERT_NE(row, nullptr) << "the realm takes the local user's menu use";
+    g_menuRow = row->handler;
+    g_menuUses.clear();
+    rows.Set(EGCM_INTERACT_BY_INDEX, row->size, row->senders, &CountedMenuUse);
+
+    CUnitActor* pedlar = nullptr;
+    for (auto& entry : CMainCore::FindEntityManager()->m_UnitActors)
+        pedlar = entry.second;
+    ASSERT_NE(pedlar, nullptr) << "the sample map's shop keeper";
+    const D3DXVECTOR3 at = pedlar->GetPosition();
+    ASSERT_TRUE(WalkNear(D3DXVECTOR2(at.x, at.y), 60.0f));
+    auto* vendor = dynamic_cast<CBattleVendorWindow_Win*>(Battle()->FindWindow(WindowId::BattleVendor));
+    ASSERT_NE(vendor, nullptr);
+    ASSERT_FALSE(vendor->IsVisible());
+    ClickAt(D3DXVECTOR3(at.x, at.y, at.z + pedlar->GetAnimBoxCentre().z));
+    EXPECT_TRUE(FramesUntil([vendor] { return vendor->IsVisible() && vendor->GetShop() != nullptr; }))
+        << "the vendor opens";
+    ASSERT_EQ(g_menuUses.size(), 1u) << "one use of the pedlar's menu reached the realm";
+    const std::vector<uint8_t>& use = g_menuUses[0];
+    uint16_t heroId = 0;
+    uint16_t objectId = 0;
+    int32_t index = -1;
+    std::memcpy(&heroId, use.data() + 2, 2);
+    std::memcpy(&objectId, use.data() + 6, 2);
+    std::memcpy(&index, use.data() + 8, 4);
+    EXPECT_EQ(heroId, static_cast<uint16_t>(LocalHero()->id));
+    EXPECT_EQ(use[4], static_cast<uint8_t>(pedlar->kind));
+    EXPECT_EQ(objectId, static_cast<uint16_t>(pedlar->id));
+    EXPECT_EQ(index, 0) << "the shop, the menu's one entry";
+    rows.Set(EGCM_INTERACT_BY_INDEX, row->size, row->senders, g_menuRow);
 }
 
 // The whole path in one session: walk, fight, cast, loot, then save, end the
