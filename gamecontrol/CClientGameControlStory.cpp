@@ -336,10 +336,9 @@ void OnBattleMessageBox(CClientGameControl& control, uint32_t, const uint8_t* bl
     if (window == nullptr)
         return;
     const SBattleMessageBox box = DescribeBattleMessageBox(kind);
-    window->AddMessage(box.m_Text,
-                       new C2FuncMsgBoxSpec<CClientGameControl>(&control, &CClientGameControl::OnQuestionAnswer),
-                       static_cast<uint64_t>(static_cast<int64_t>(kind)), box.m_Style, box.m_SecondText,
-                       std::max(timeout, 0));
+    window->AddMessage(
+        box.m_Text, new C2FuncMsgBoxSpec<CClientGameControl>(&control, &CClientGameControl::OnQuestionAnswer),
+        static_cast<uint64_t>(static_cast<int64_t>(kind)), box.m_Style, box.m_SecondText, std::max(timeout, 0));
 }
 } // namespace client_story_rows
 

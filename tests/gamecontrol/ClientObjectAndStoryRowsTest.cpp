@@ -11,14 +11,14 @@
 #include "gamecontrol/protocol/ObjectMessageRecords.h"
 #include "gamecontrol/protocol/ProfileMessageRecords.h"
 #include "gamecontrol/protocol/QuestMessageRecords.h"
-#include "gamedata/state/C2ArtifactData.h"
-#include "items/CInventory.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
+#include "gamedata/state/C2ArtifactData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifactPropertiesMap.h"
+#include "items/CInventory.h"
 #include "profile/CBadassManager.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
@@ -479,10 +479,7 @@ TEST_F(ClientObjectAndStoryRowsTest, ASkillStartedEventCountsTheSkillsUse)
         uint32_t skill;
         int32_t countAfter;
     } cases[] = {
-        {kMaster, 30, 1},
-        {kMaster, 30, 2},
-        {0, 30, 3},
-        {kPeer, 30, 3}, // a peer's word counts nothing
+        {kMaster, 30, 1},          {kMaster, 30, 2}, {0, 30, 3}, {kPeer, 30, 3}, // a peer's word counts nothing
         {kMaster, 0xFFFFFFF0u, 1},
     };
     for (const SCase& c : cases)
@@ -525,7 +522,7 @@ TEST_F(ClientObjectAndStoryRowsTest, AQuestionBoxFromTheServerIsQueuedAndItsAnsw
         {0, 5000, 8, true, u"common.network.invite_bossfight", 2, u"", true},
         {0, 0, 10, true, u"common.network.bossfight_wait", 1, u"common.cancel", false},
         {0, -5, 7, true, u"common.network.teleporting", 3, u"", false}, // a negative time-out is none
-        {kMaster, 5000, 8, false}, // the server's alone
+        {kMaster, 5000, 8, false},                                      // the server's alone
         {kPeer, 5000, 8, false},
     };
     for (const SCase& c : cases)

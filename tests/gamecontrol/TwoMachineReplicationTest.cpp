@@ -2,6 +2,7 @@
 // host A (user 1: server and realm master of the sample map) and client B.
 // B joins and both load the sample map the way the game does; then what one
 // machine does reaches the other's world through the real rows.
+#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
@@ -10,10 +11,8 @@
 #include "gamelogic/battle/SBattleCommand.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "items/CInventory.h"
-#include "world/CRandomLootLists.h"
 #include "render/models/C2AnimHelper.h"
 #include "render/models/E2AnimationType.h"
-#include "foundation/HashName.h"
 #include "skills/SActionContext.h"
 #include "tests/gamecontrol/support/TwoMachineFixture.h"
 #include "tests/support/TestArtifacts.h"
@@ -21,6 +20,7 @@
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"
+#include "world/CRandomLootLists.h"
 #include "world/objects/CLootObject.h"
 #include "world/objects/CTreasureChest.h"
 
@@ -432,8 +432,8 @@ TEST_F(TwoMachineReplication, AChestOpenedByBIsOpenWithTheSameLootOnBothMachines
         CMainCore* core = machine->battle->Core();
         auto* lists = new CRandomLootLists(GetBaseDirectory() + u"Cfg\\Artifact\\loottypes.cfg");
         lists->Load();
-        ASSERT_NE(lists->Find(HashName(u"terep_chest")), nullptr);
         core->SetRandomLootLists(lists);
+        ASSERT_NE(lists->Find(HashName(u"terep_chest")), nullptr);
         if (core->GetArtifactPropertiesMap() == nullptr)
             core->SetArtifactPropertiesMap(new CArtifactPropertiesMap());
         DefineTestArtifact(*core->GetArtifactPropertiesMap(), u"wayfarer_charm", ARTIFACT_TYPE_RING,
@@ -524,8 +524,7 @@ TEST_F(TwoMachineReplication, AChestOpenedByBIsOpenWithTheSameLootOnBothMachines
         CMachineTurn turn(b.world);
         const D3DXVECTOR3& opener = b.LocalHero()->GetPosition();
         EXPECT_LT(std::hypot(opener.x - openerOnA.x, opener.y - openerOnA.y), 1.0f) << "B's hero stands alike";
-        EXPECT_EQ(chestOn(b), std::make_pair(static_cast<int32_t>(CTreasureChest::STATE_OPENED), false))
-            << "and on B";
+        EXPECT_EQ(chestOn(b), std::make_pair(static_cast<int32_t>(CTreasureChest::STATE_OPENED), false)) << "and on B";
         onB = lootOn(b);
     }
     // Every player's hero gets a charm of its own; A's own is not told to B.

@@ -6,48 +6,48 @@
 #include "app/core/GameCorePost.h"
 #include "app/core/InputCommands.h"
 #include "app/core/S2CameraParams.h"
-#include "cameras/CCameraHalcyr.h"
-#include "cameras/CCameraManager.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
+#include "cameras/CCameraHalcyr.h"
+#include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/HashName.h"
-#include "items/CInventory.h"
-#include "world/CGameObjectManager.h"
-#include "world/objects/CLootObject.h"
-#include "world/objects/CTreasureChest.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/protocol/CGameMessageTable.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
-#include "ui/WindowIds.h"
-#include "ui/windows/mouse/CBattleVendorWindow_Win.h"
-#include "units/actors/CUnitActor.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/C2Selector.h"
-#include "navigation/quadnet/C2QuadNet.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
+#include "items/CInventory.h"
+#include "navigation/quadnet/C2QuadNet.h"
 #include "platform/Clock.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/app/main/MainCoreTestSupport.h"
 #include "tests/app/main/PlayablePathDriver.h"
 #include "tests/foundation/TempFolder.h"
+#include "ui/WindowIds.h"
+#include "ui/windows/mouse/CBattleVendorWindow_Win.h"
+#include "units/actors/CUnitActor.h"
 #include "units/hero/CHero.h"
-#include "units/soldier/CSoldier.h"
 #include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CLootObject.h"
+#include "world/objects/CTreasureChest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <vector>
-#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace playablepath;
 
