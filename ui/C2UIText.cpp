@@ -117,15 +117,40 @@ bool ParseColour(std::u16string_view content, uint32_t& colour)
     return true;
 }
 
+// The next place of one unit at or after a position, for positions that
+// only grow: each stretch of the text is searched once, so a line of many
+// "[" without a "]" (a peer may send one) is read in one pass.
+class CNextUnit
+{
+public:
+    CNextUnit(std::u16string_view text, char16_t unit) : m_Text(text), m_Unit(unit) {}
+    size_t From(size_t start)
+    {
+        if (!m_bFound || (m_At != std::u16string_view::npos && m_At < start))
+        {
+            m_At = m_Text.find(m_Unit, start);
+            m_bFound = true;
+        }
+        return m_At;
+    }
+
+private:
+    std::u16string_view m_Text;
+    char16_t m_Unit;
+    size_t m_At = 0;
+    bool m_bFound = false;
+};
+
 // The colour of the tag whose "[" is at open; the position after its "]".
-bool ReadTag(std::u16string_view text, size_t open, bool closing, uint32_t& colour, size_t& after)
+bool ReadTag(std::u16string_view text, size_t open, bool closing, CNextUnit& closeAt, CNextUnit& spaceAt,
+             uint32_t& colour, size_t& after)
 {
     const size_t start = open + (closing ? 2 : 1);
-    const size_t close = text.find(u']', start);
+    const size_t close = closeAt.From(start);
     if (close == std::u16string_view::npos)
         return false;
     const std::u16string_view content = text.substr(start, close - start);
-    if (content.find(u' ') != std::u16string_view::npos || content.size() == 1)
+    if (spaceAt.From(start) < close || content.size() == 1)
         return false;
     if (!ParseColour(content, colour))
         return false;
@@ -145,6 +170,8 @@ C2String ParseColourMarkup(const C2String& sourceText, bool upperCase, A2Array<S
     out.reserve(source.size());
     std::vector<uint32_t> open;
     std::vector<STextColor> found;
+    CNextUnit closeAt(source, u']');
+    CNextUnit spaceAt(source, u' ');
     size_t i = 0;
     while (i < source.size())
     {
@@ -168,7 +195,7 @@ C2String ParseColourMarkup(const C2String& sourceText, bool upperCase, A2Array<S
         uint32_t colour = 0;
         size_t after = 0;
         const auto p = static_cast<int32_t>(out.size());
-        if (ReadTag(source, i, closing, colour, after))
+        if (ReadTag(source, i, closing, closeAt, spaceAt, colour, after))
         {
             if (!closing)
             {
@@ -775,6 +802,11 @@ bool C2UITextBox::SetPropertyEx(uint32_t id, float value, const char16_t* text, 
 
 void C2UITextBox::SetTextEx(const char16_t* text, bool atFront)
 {
+    if (m_bLog && !atFront)
+    {
+        AppendToLog(text);
+        return;
+    }
     EndLog();
     C2UIText::SetTextEx(text, atFront);
 }
@@ -1106,6 +1138,50 @@ void C2UITextBox::DropFirstLogEntry()
     else
         m_DisplayText.KeepMid(cut);
     m_nFirstLine = std::max(m_nFirstLine - lines, 0);
+}
+
+// The last line is taken off to be broken again with what continues it.
+void C2UITextBox::DropLastLogEntry()
+{
+    const SLogEntry& last = m_LogEntries.back();
+    // The line feed before it, when a line was laid before it.
+    const int32_t joint = last.lineCount > 0 && m_LogEntries.size() > 1 ? 1 : 0;
+    const int32_t cut = std::min(last.displayLength + joint, m_DisplayText.GetLength());
+    const int32_t breaks = std::min(last.breakCount + joint, m_LineBreaks.GetCount());
+    const int32_t lines = std::min(last.lineCount, m_Lines.GetCount());
+    const int32_t runs = std::min(last.runCount, m_ColourRuns.GetCount());
+    m_LogEntries.pop_back();
+    for (int32_t i = 0; i < lines; ++i)
+        m_Lines.RemoveAt(m_Lines.GetCount() - 1);
+    for (int32_t i = 0; i < breaks; ++i)
+        m_LineBreaks.RemoveAt(m_LineBreaks.GetCount() - 1);
+    for (int32_t i = 0; i < runs; ++i)
+        m_ColourRuns.RemoveAt(m_ColourRuns.GetCount() - 1);
+    m_DisplayText = m_DisplayText.Left(m_DisplayText.GetLength() - cut);
+    m_nFirstLine = std::min(m_nFirstLine, m_Lines.GetCount());
+}
+
+void C2UITextBox::AppendToLog(const char16_t* text)
+{
+    const std::u16string_view view = text != nullptr ? std::u16string_view(text) : std::u16string_view();
+    size_t feed = std::min(view.find(u'\n'), view.size());
+    if (feed > 0)
+    {
+        C2String last;
+        if (!m_LogEntries.empty())
+        {
+            last = m_LogEntries.back().source;
+            DropLastLogEntry();
+        }
+        last += C2String::FromUnits(view.data(), static_cast<int32_t>(feed));
+        AddLogLine(last, m_nMaxLines);
+    }
+    while (feed < view.size())
+    {
+        const size_t start = feed + 1;
+        feed = std::min(view.find(u'\n', start), view.size());
+        AddLogLine(C2String::FromUnits(view.data() + start, static_cast<int32_t>(feed - start)), m_nMaxLines);
+    }
 }
 
 A2Array<C2String> C2UITextBox::GetLogLines(int32_t count) const

@@ -167,8 +167,9 @@ public:
     // A log: each added line is broken alone and shown below the others; past
     // maxLines the first goes without the rest being broken again. The box's
     // text stays the lines joined by line feeds, so that text written before
-    // the log began is its first lines. Setting the text in any other way ends
-    // the log.
+    // the log began is its first lines. Text appended to a log continues its
+    // last line, each line feed starting a new one within the same bound;
+    // setting the text in any other way ends the log.
     void AddLogLine(const C2String& line, int32_t maxLines);
     // The bound the log keeps, also for writers that only add lines: set
     // here or by the last AddLogLine (0: none given yet).
@@ -208,6 +209,8 @@ private:
     void EndLog();
     void AppendLogEntry(SLogEntry& entry, float width);
     void DropFirstLogEntry();
+    void DropLastLogEntry();
+    void AppendToLog(const char16_t* text);
 
     bool m_bWithScrollBar = false;
     int32_t m_nMaxLines = 0;

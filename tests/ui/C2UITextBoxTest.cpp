@@ -282,6 +282,16 @@ TEST_F(TextBoxFixture, TextAppendedToALogKeepsItsLinesAndTheLogGoesOn)
     box->SetTextEx(u"\n", false);
     box->SetTextEx(u"[ffaaaaff]12:00:00.000[/ffaaaaff] ", false);
     box->SetTextEx(u"console", false);
+    // The written line is the log's last line at once (a save reads the lines
+    // then), laid out as a full layout lays it.
+    const A2Array<C2String> written = box->GetLogLines(10);
+    ASSERT_EQ(written.GetCount(), 4);
+    EXPECT_EQ(BoxUnits(written[3]), std::u16string(u"[ffaaaaff]12:00:00.000[/ffaaaaff] console"));
+    const std::u16string display = BoxUnits(box->GetDisplayText());
+    const std::vector<int32_t> breaks(box->GetLineBreaks().begin(), box->GetLineBreaks().end());
+    box->Refresh();
+    EXPECT_EQ(BoxUnits(box->GetDisplayText()), display);
+    EXPECT_EQ(std::vector<int32_t>(box->GetLineBreaks().begin(), box->GetLineBreaks().end()), breaks);
     box->AddLogLine(C2String(u"next"), 4);
 
     const A2Array<C2String> kept = box->GetLogLines(10);
@@ -290,4 +300,9 @@ TEST_F(TextBoxFixture, TextAppendedToALogKeepsItsLinesAndTheLogGoesOn)
         got.push_back(BoxUnits(line));
     const std::vector<std::u16string> want = {u"two", u"three", u"[ffaaaaff]12:00:00.000[/ffaaaaff] console", u"next"};
     EXPECT_EQ(got, want);
+
+    // A long answer keeps the log's bound.
+    box->SetTextEx(u"\na\nb\nc\nd\ne", false);
+    EXPECT_EQ(box->GetLogLineCount(), 4);
+    EXPECT_EQ(BoxUnits(box->GetLogLines(1)[0]), std::u16string(u"e"));
 }
