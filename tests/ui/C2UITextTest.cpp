@@ -60,6 +60,8 @@ TEST(TextMarkup, DisplayTextAndRuns)
         {u"[ff aa]x", false, u"[ff aa]x", {}},
         {u"/[ff0000ff]x", false, u"/[ff0000ff]x", {}},
         {u"a[", false, u"a[", {}},
+        {u"[c x][c]y", false, u"[c x][c]y", {}},
+        {u"[ff0000ff x[ffff0000]y", false, u"[ff0000ff xy", {{11, 12, 0xFFFF0000}}},
     };
     for (const Case& c : cases)
     {
