@@ -8,21 +8,37 @@
 //
 // Input: operations of two bytes {kind, argument}; texts are cut from the
 // input that follows, one length byte and then that many pieces.
+//
+// The battle, its interface and the hero are made once per process: making
+// them cost far more than an input's operations. Each input gets a new chat
+// window and a new console (with no history file), and leaves the battle as
+// it found it; a world an input changed anyway is made anew.
 #include "app/core/MainWindowState.h"
+#include "foundation/BaseDirectory.h"
+#include "foundation/C2ConstArray.h"
 #include "foundation/NamedColors.h"
 #include "gamelogic/BattleChatMessage.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/Clock.h"
+#include "platform/LocalTime.h"
+#include "tests/fuzz/FuzzTempFolder.h"
+#include "tests/fuzz/FuzzUI.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/HostGamePath.h"
+#include "tests/support/InputDigest.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIText.h"
 #include "ui/windows/battle/C2BattleChatWindow.h"
+#include "ui/windows/menu/C2Console.h"
 #include "units/hero/CHero.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 namespace
 {
@@ -94,25 +110,131 @@ void ChatLinesCheckLog(const C2UITextBox& log)
         ChatLinesRequire(run.start >= 0 && run.start <= run.end && run.end <= shown.GetLength());
     ChatLinesRequire(log.GetFirstLine() >= 0 && log.GetFirstLine() <= log.GetLineCount());
 }
+
+// The process's battle: a local hero playing as user 1 and the battle core's
+// interface manager, which holds no window between inputs.
+class CChatLinesWorld
+{
+public:
+    CChatLinesWorld()
+    {
+        // Enter keeps typed commands in the console's history file under the base folder.
+        const std::filesystem::path base = std::filesystem::path(FuzzTempFolder()) / "chat" / "game";
+        std::filesystem::create_directories(base);
+        m_History = base / "Cfg" / "Console" / "LastConsoleCommands.cfg";
+        GetBaseDirectory() = HostGamePath(base.string() + "/");
+        // The console stamps its lines with the local time: one standing time
+        // lets two runs of an input give the same log.
+        platform::SetLocalTimeSource([] { return platform::LocalTime{}; });
+        m_Clock.Restart();
+        Make();
+    }
+
+    // A new chat window and console over the battle as it was made.
+    C2BattleChatWindow* StartInput()
+    {
+        g_bGamepadEnabled = false;
+        m_Clock.Restart();
+        std::error_code ignored;
+        std::filesystem::remove(m_History, ignored);
+        C2Console::DestroyInstance();
+        m_Chat = new C2BattleChatWindow(m_Fixture->UseUI(), 48);
+        m_Fixture->Battle()->AddWindow(m_Chat);
+        return m_Chat;
+    }
+
+    // The fade's clock: up to 25.5 s a step.
+    void StepClock(uint8_t tenths) { m_Clock.Step(static_cast<int64_t>(tenths) * 100); }
+
+    // The input's window and console go; the battle must be as it was made,
+    // else it is made again.
+    void EndInput()
+    {
+        CInputDigest digest;
+        for (const C2String& line : m_Chat->GetLines(C2BattleChatWindow::kMaxLines))
+            digest.Add(line.GetBuffer(), static_cast<size_t>(line.GetLength()) * sizeof(char16_t));
+        const C2String typed = m_Chat->GetInputText();
+        digest.Add(typed.GetBuffer(), static_cast<size_t>(typed.GetLength()) * sizeof(char16_t));
+        for (const CBattleFixture::SSentBlock& block : m_Fixture->Sent())
+            digest.Add(block.bytes.data(), block.bytes.size());
+        ReportInputDigest(digest.Value());
+        m_Fixture->Sent().clear();
+
+        C2UI* ui = m_Fixture->UseUI();
+        ui->RemoveHandler(m_Chat);
+        delete m_Chat;
+        m_Chat = nullptr;
+        if (const char* left = FuzzUILeftovers(*ui))
+        {
+            std::fprintf(stderr, "chat_lines: the interface keeps %s of the deleted chat\n", left);
+            std::abort();
+        }
+        C2Console::DestroyInstance();
+        if (m_Fixture->Digest() != m_Digest || C2ConstArray::Revision() != m_Revision)
+        {
+            m_Fixture->TearDownWorld();
+            m_Fixture->LayWorld();
+            Populate();
+        }
+    }
+
+private:
+    void Make()
+    {
+        m_Fixture = std::make_unique<CBattleFixture>();
+        Populate();
+    }
+    void Populate()
+    {
+        CHero* hero = m_Fixture->AddHero(m_Fixture->AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+        m_Fixture->PlayAsLocalUser(hero);
+        m_Fixture->UseUI();
+        m_Fixture->Sent().clear();
+        m_Digest = m_Fixture->Digest();
+        m_Revision = C2ConstArray::Revision();
+    }
+
+    // The window clock starts at one time for every input.
+    class CInputClock
+    {
+    public:
+        void Restart()
+        {
+            m_Clock = std::make_unique<platform::SteppedClock>(5000000);
+            platform::SetClockSource(m_Clock.get());
+        }
+        void Step(int64_t milliseconds) { m_Clock->AdvanceMilliseconds(milliseconds); }
+
+    private:
+        std::unique_ptr<platform::SteppedClock> m_Clock;
+    };
+    std::unique_ptr<CBattleFixture> m_Fixture;
+    CInputClock m_Clock;
+    C2BattleChatWindow* m_Chat = nullptr; // owned by the interface manager while an input runs
+    std::filesystem::path m_History;
+    uint64_t m_Digest = 0;
+    uint64_t m_Revision = 0;
+};
+
+// Never freed: it stays reachable to the end of the process.
+CChatLinesWorld& ChatLinesWorld()
+{
+    static CChatLinesWorld* const world = new CChatLinesWorld();
+    return *world;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    g_bGamepadEnabled = false;
-    CBattleForInput inputBattle;
-    CBattleFixture& fixture = inputBattle.Battle();
-    CHero* hero = fixture.AddHero(fixture.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
-    fixture.PlayAsLocalUser(hero);
-    C2UI* ui = fixture.UseUI();
-    auto* chat = new C2BattleChatWindow(ui, 48);
-    fixture.Battle()->AddWindow(chat);
+    CChatLinesWorld& world = ChatLinesWorld();
+    C2BattleChatWindow* chat = world.StartInput();
 
     SChatLinesInput input{data, size};
     for (size_t op = 0; op < kChatLinesMaxOps && input.More(); ++op)
     {
         const uint8_t kind = input.Byte();
         const uint8_t argument = input.Byte();
-        switch (kind % 11)
+        switch (kind % 12)
         {
         case 0:
             AddBattleChatMessage(input.Text(), (argument & 1) != 0);
@@ -125,11 +247,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 2: {
-            C2String long_line;
+            std::u16string longLine;
             const C2String piece = input.Text();
-            for (int32_t i = 0; i < 10000 && piece.GetLength() > 0 && long_line.GetLength() < 10000; ++i)
-                long_line += piece;
-            AddBattleChatPeerLine(long_line);
+            while (piece.GetLength() > 0 && longLine.size() < 10000)
+                longLine.append(piece.GetBuffer(), static_cast<size_t>(piece.GetLength()));
+            AddBattleChatPeerLine(C2String::FromUnits(longLine.data(), static_cast<int32_t>(longLine.size())));
             ChatLinesCheckPeerLine(chat->GetLines(1)[0]);
             break;
         }
@@ -160,12 +282,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 9:
             chat->OnInputFocusLost(0, UIMSG_FOCUS_LOST, 0.0f, nullptr, 0);
             break;
+        case 10:
+            world.StepClock(argument);
+            chat->UpdateFade();
+            break;
         default:
             chat->UpdateFade();
             break;
         }
-        ChatLinesRequire(chat->GetLines(100000).GetCount() <= C2BattleChatWindow::kMaxLines);
-        ChatLinesCheckLog(*static_cast<C2UITextBox*>(chat->ElementAt(C2BattleChatWindow::kLog)));
+        // The count alone: copying every kept line after each operation cost more than the operations.
+        const auto& log = *static_cast<C2UITextBox*>(chat->ElementAt(C2BattleChatWindow::kLog));
+        ChatLinesRequire(log.GetLogLineCount() <= C2BattleChatWindow::kMaxLines);
+        ChatLinesCheckLog(log);
     }
+    world.EndInput();
     return 0;
 }
