@@ -1,12 +1,12 @@
 #include "ui/CPoiData.h"
 
 CPoiData::CPoiData(uint32_t type, const D3DXVECTOR2& position, const C2String& name, const C2String& iconPath)
-    : Type(type), Position(position), Name(name), IconPath(iconPath.GetLength() != 0 ? iconPath : GetDefaultIcon(type)),
+    : Type(type), Position(position), Name(name), IconPath(iconPath.GetLength() != 0 ? iconPath : C2String(GetDefaultIcon(type))),
       Visible(true)
 {
 }
 
-C2String CPoiData::GetDefaultIcon(uint32_t type)
+const char16_t* CPoiData::GetDefaultIcon(uint32_t type)
 {
     switch (type)
     {

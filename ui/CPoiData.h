@@ -13,7 +13,7 @@ public:
     CPoiData(uint32_t type, const D3DXVECTOR2& position, const C2String& name, const C2String& iconPath);
 
     // The icon a type shows when none is given.
-    static C2String GetDefaultIcon(uint32_t type);
+    static const char16_t* GetDefaultIcon(uint32_t type);
 
     // Points of the map description carry the hash of their lower-cased icon path.
     uint32_t Type = 0;

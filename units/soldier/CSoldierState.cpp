@@ -253,8 +253,14 @@ void CSoldier::GetDisplayName(C2String& out)
         out = displayNameOverride;
         return;
     }
-    const C2String key = GetNameKey();
-    out = C2String(GetText(key.GetBuffer()));
+    // The maps ask every unit's name each frame: the key is built in one
+    // reused buffer and the text copied into the block out already has.
+    thread_local C2String key;
+    key = u"Soldiers.";
+    if (properties != nullptr)
+        key += properties->nameid.GetLength() != 0 ? properties->nameid : properties->name;
+    key += u".Name";
+    out = GetText(key.GetBuffer());
     const char16_t* word = nullptr;
     switch (soldierProperties != nullptr ? soldierProperties->quality : SOLDIER_QUALITY_COMMON)
     {

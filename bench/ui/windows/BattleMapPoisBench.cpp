@@ -27,6 +27,34 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstddef>
+
+// The game's strings keep their text in the C heap, which the counting
+// operator new does not see: blocks taken there are counted here too.
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* __libc_realloc(void* block, size_t size);
+extern "C" void* __libc_calloc(size_t count, size_t size);
+namespace
+{
+std::atomic<uint64_t> g_MapBenchCBlocks{0};
+}
+extern "C" void* malloc(size_t size) noexcept
+{
+    g_MapBenchCBlocks.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(size);
+}
+extern "C" void* realloc(void* block, size_t size) noexcept
+{
+    g_MapBenchCBlocks.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(block, size);
+}
+extern "C" void* calloc(size_t count, size_t size) noexcept
+{
+    g_MapBenchCBlocks.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, size);
+}
+
 namespace
 {
 constexpr int32_t kMapBenchSoldiers = 300;
@@ -123,16 +151,21 @@ void BM_MapUpdatePois(benchmark::State& state)
     logic.UpdatePois(world.minimap, true);
     const int32_t points = world.minimap.GetDynamicPois().GetCount();
     uint64_t allocations = 0;
+    uint64_t blocks = 0;
     for (auto _ : state)
     {
         const uint64_t before = bench::CountedAllocations();
+        const uint64_t blocksBefore = g_MapBenchCBlocks.load(std::memory_order_relaxed);
         logic.UpdatePois(world.minimap, true);
         allocations += bench::CountedAllocations() - before;
+        blocks += g_MapBenchCBlocks.load(std::memory_order_relaxed) - blocksBefore;
         benchmark::DoNotOptimize(world.minimap.GetDynamicPois().GetCount());
     }
     if (world.minimap.GetDynamicPois().GetCount() != points)
         state.SkipWithError("the point count changed between frames");
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    // Every operator new takes its block from malloc: this counts both.
+    state.counters["heap blocks/frame"] = static_cast<double>(blocks) / static_cast<double>(state.iterations());
     state.counters["points"] = points;
 }
 BENCHMARK(BM_MapUpdatePois)->Unit(benchmark::kMicrosecond);

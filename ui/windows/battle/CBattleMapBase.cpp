@@ -134,20 +134,25 @@ bool PullToEdge(D3DXVECTOR2& position, const D3DXVECTOR2& centre, const D3DXVECT
     return true;
 }
 
-C2String ShrineName(CShrineObject& shrine)
+// The name goes into out, the key built in text; a shrine without its spell
+// makes no new string.
+void WriteShrineName(CShrineObject& shrine, C2String& text, C2String& out)
 {
-    C2String title = u"Egyfos";
-    C2String description = u"Mer' hogy nincs is ilyen spell.";
     auto* caster = static_cast<CComponent_Caster*>(shrine.GetComponent(COMPONENT_CASTER));
     C2Spell* spell = caster != nullptr ? caster->FindSpell(shrine.GetSkill()) : nullptr;
     const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
     if (skill != nullptr)
     {
-        title = Text(C2String(u"Skills.") + skill->name + u".Name");
-        WrapInColorTag(title, kShrineTitleColour);
-        description = skill->BuildDescription(nullptr, spell->GetLevel(), false, false);
+        text = Text(C2String(u"Skills.") + skill->name + u".Name");
+        WrapInColorTag(text, kShrineTitleColour);
+        text += u"\n";
+        text += skill->BuildDescription(nullptr, spell->GetLevel(), false, false);
     }
-    return Text(title + u"\n" + description);
+    else
+    {
+        text = u"Egyfos\nMer' hogy nincs is ilyen spell.";
+    }
+    out = GetText(text.GetBuffer());
 }
 } // namespace
 
@@ -347,7 +352,7 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
     for (CShrineObject* shrine : objects->GetShrines())
     {
         if (shrine != nullptr && profile.IsExplored(Flat(shrine->GetPosition())))
-            filler.Add(kShrine, Flat(shrine->GetPosition())).Name = ShrineName(*shrine);
+            WriteShrineName(*shrine, m_PoiText, filler.Add(kShrine, Flat(shrine->GetPosition())).Name);
     }
     return true;
 }
