@@ -35,7 +35,7 @@ protected:
     }
 };
 
-std::string Narrow(const C2String& text)
+std::string ChatNarrow(const C2String& text)
 {
     std::string out;
     for (int32_t i = 0; i < text.GetLength(); ++i)
@@ -62,7 +62,7 @@ TEST_F(PlayableChatTest, HelpTypedInTheChatIsAnsweredInItsLog)
 
     std::string log;
     for (const C2String& line : chat->GetLines(C2BattleChatWindow::kMaxLines))
-        log += Narrow(line) + "\n";
+        log += ChatNarrow(line) + "\n";
     EXPECT_NE(log.find("Here's a list of available console commands:\n"), std::string::npos) << log;
     EXPECT_NE(log.find("\nChecksum\nFixLair\nFixQuest\nFPS\nHelp\n"), std::string::npos) << log;
     EXPECT_EQ(chat->GetInputText().GetLength(), 0);
