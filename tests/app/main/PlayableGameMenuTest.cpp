@@ -2,6 +2,7 @@
 // opens it and stops the game's time; Exit, answered Yes in the message box,
 // ends the level and the program is back in its main menu.
 #include "app/core/InputCommands.h"
+#include "app/core/LoadingScreenState.h"
 #include "app/main/CMainCore.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
@@ -48,9 +49,10 @@ TEST_F(PlayableGameMenuTest, EscapeOpensTheMenuAndPausesAndExitWithYesReturnsToT
 
     C2Window* menu = Battle()->FindWindow(WindowId::BattleMenu);
     ASSERT_NE(menu, nullptr);
-    // A window the level opened at its start (a hint) takes the first Escape.
-    for (int32_t press = 0; press < 3 && !menu->IsVisible(); ++press)
-        PressKey(kEscapeKey);
+    // Escape does nothing while the loading screen still shows: the render
+    // core takes it down with the level's first presented frame.
+    ASSERT_TRUE(FramesUntil([] { return !g_bLoadingScreenShown.load(); }));
+    PressKey(kEscapeKey);
     ASSERT_TRUE(menu->IsVisible());
     EXPECT_EQ(Battle()->GetPauseCount(), 1);
     const int32_t gameTime = Battle()->GetGameTimeMs();
