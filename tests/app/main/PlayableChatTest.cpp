@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 using namespace playablepath;
 
@@ -23,6 +25,17 @@ constexpr uint64_t kReturnKey = 0x0D;
 class PlayableChatTest : public PlayablePathDriver
 {
 protected:
+    // A typed command goes into the console's history file in the game's
+    // folder, which is the checkout's data here: the test takes its own out.
+    void TearDown() override
+    {
+        PlayablePathDriver::TearDown();
+        std::error_code ignored;
+        if (!m_hadHistory)
+            std::filesystem::remove_all(std::filesystem::path(GAME_SOURCE_DIR) / "data" / "Cfg" / "Console", ignored);
+    }
+    const bool m_hadHistory = std::filesystem::exists(std::filesystem::path(GAME_SOURCE_DIR) / "data" / "Cfg" / "Console");
+
     // Characters as the base core reports typing.
     void Type(const char* text)
     {
