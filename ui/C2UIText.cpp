@@ -752,7 +752,7 @@ bool C2UITextBox::SetPropertyEx(uint32_t id, float value, const char16_t* text, 
     case UIProp::Visible:
         if (m_pScrollBar != nullptr)
         {
-            const bool shown = m_Lines.GetCount() > m_RowY.GetCount() && intValue != 0 && m_bMouseEnabled;
+            const bool shown = GetLineCount() > m_RowY.GetCount() && intValue != 0 && m_bMouseEnabled;
             SetScrollBar(UIProp::Visible, 0.0f, shown ? 1 : 0);
         }
         break;
@@ -792,7 +792,7 @@ bool C2UITextBox::SetPropertyEx(uint32_t id, float value, const char16_t* text, 
     if (id == UIProp::TextEx)
     {
         // Added text: the last line goes to the last row.
-        m_nFirstLine = std::max(m_Lines.GetCount() - m_RowY.GetCount(), 0);
+        m_nFirstLine = std::max(GetLineCount() - m_RowY.GetCount(), 0);
         SetScrollBar(UIProp::Value, static_cast<float>(m_nFirstLine), 0);
     }
     return handled || id == UIProp::Visible || id == UIProp::Text || id == UIProp::TextEx || id == UIProp::Position ||
@@ -882,14 +882,14 @@ void C2UITextBox::RefreshText()
     LayoutLines(false);
     SetScrollBar(UIProp::Visible, 0.0f, 0);
     ComputeVisibleRows();
-    if (m_RowY.GetCount() >= m_Lines.GetCount())
+    if (m_RowY.GetCount() >= GetLineCount())
         return;
     LayoutLines(true);
-    m_nFirstLine = std::clamp(m_nFirstLine, 0, std::max(m_Lines.GetCount() - m_RowY.GetCount(), 0));
+    m_nFirstLine = std::clamp(m_nFirstLine, 0, std::max(GetLineCount() - m_RowY.GetCount(), 0));
     if (m_pScrollBar == nullptr)
         return;
     SetScrollBar(UIProp::Minimum, 0.0f, 0);
-    SetScrollBar(UIProp::Maximum, static_cast<float>(m_Lines.GetCount() - m_RowY.GetCount()), 0);
+    SetScrollBar(UIProp::Maximum, static_cast<float>(GetLineCount() - m_RowY.GetCount()), 0);
     SetScrollBar(UIProp::PageStep, static_cast<float>(m_RowY.GetCount()), 0);
     SetScrollBar(UIProp::Visible, 0.0f, IsEffectivelyVisible() && m_bMouseEnabled ? 1 : 0);
     SetScrollBar(UIProp::Value, static_cast<float>(m_nFirstLine), 0);
@@ -976,7 +976,7 @@ void C2UITextBox::LayoutLines(bool reserveScrollBar)
     if (m_bLog)
     {
         m_bLogReserved = reserveScrollBar;
-        m_Lines.Clear();
+        m_Lines.clear();
         m_DisplayText = C2String();
         m_ColourRuns.Clear();
         m_LineBreaks.Clear();
@@ -984,8 +984,11 @@ void C2UITextBox::LayoutLines(bool reserveScrollBar)
             AppendLogEntry(entry, width);
         return;
     }
-    m_Lines.Clear();
-    BreakText(m_Text, width, m_Lines, m_DisplayText, m_ColourRuns);
+    m_Lines.clear();
+    A2Array<SWordProcessorTextLine> lines;
+    BreakText(m_Text, width, lines, m_DisplayText, m_ColourRuns);
+    for (SWordProcessorTextLine& line : lines)
+        m_Lines.push_back(std::move(line));
     FindLineBreaks(m_DisplayText);
 }
 
@@ -1057,12 +1060,12 @@ void C2UITextBox::AddLogLine(const C2String& line, int32_t maxLines)
     // The first time the lines outgrow the rows the log is broken again with
     // the scroll bar's room taken, as any text box would be; after that the
     // room stays taken.
-    if (!m_bLogReserved && m_Lines.GetCount() > m_RowY.GetCount())
+    if (!m_bLogReserved && GetLineCount() > m_RowY.GetCount())
         RefreshText();
-    m_nFirstLine = std::max(m_Lines.GetCount() - m_RowY.GetCount(), 0);
+    m_nFirstLine = std::max(GetLineCount() - m_RowY.GetCount(), 0);
     if (m_pScrollBar != nullptr && m_bLogReserved)
     {
-        SetScrollBar(UIProp::Maximum, static_cast<float>(m_Lines.GetCount() - m_RowY.GetCount()), 0);
+        SetScrollBar(UIProp::Maximum, static_cast<float>(GetLineCount() - m_RowY.GetCount()), 0);
         SetScrollBar(UIProp::PageStep, static_cast<float>(m_RowY.GetCount()), 0);
     }
     SetScrollBar(UIProp::Value, static_cast<float>(m_nFirstLine), 0);
@@ -1078,7 +1081,7 @@ void C2UITextBox::AppendLogEntry(SLogEntry& entry, float width)
     if (lines.IsEmpty())
         lines.AddInPlace();
     int32_t base = m_DisplayText.GetLength();
-    if (!m_Lines.IsEmpty())
+    if (!m_Lines.empty())
     {
         m_LineBreaks.Add(base);
         m_DisplayText.AppendChar(u'\n');
@@ -1097,7 +1100,7 @@ void C2UITextBox::AppendLogEntry(SLogEntry& entry, float width)
         m_ColourRuns.Add(STextColor{run.start + base, run.end + base, run.colour});
     m_DisplayText += display;
     for (SWordProcessorTextLine& line : lines)
-        m_Lines.Add(std::move(line));
+        m_Lines.push_back(std::move(line));
     entry.lineCount = lines.GetCount();
     entry.displayLength = display.GetLength();
     entry.runCount = runs.GetCount();
@@ -1110,7 +1113,7 @@ void C2UITextBox::DropFirstLogEntry()
     // The line's text and the line feed that follows it.
     const int32_t cut = std::min(first.displayLength + (more && first.lineCount > 0 ? 1 : 0), m_DisplayText.GetLength());
     const int32_t breaks = std::min(first.breakCount + (more && first.lineCount > 0 ? 1 : 0), m_LineBreaks.GetCount());
-    const int32_t lines = std::min(first.lineCount, m_Lines.GetCount());
+    const int32_t lines = std::min(first.lineCount, GetLineCount());
     const int32_t runs = std::min(first.runCount, m_ColourRuns.GetCount());
     // The box's text loses the line and the line feed after it.
     const int32_t textCut = std::min(first.source.GetLength() + (more ? 1 : 0), m_Text.GetLength());
@@ -1119,8 +1122,7 @@ void C2UITextBox::DropFirstLogEntry()
     else
         m_Text.KeepMid(textCut);
     m_LogEntries.pop_front();
-    for (int32_t i = 0; i < lines; ++i)
-        m_Lines.RemoveAt(0);
+    m_Lines.erase(m_Lines.begin(), m_Lines.begin() + lines);
     for (int32_t i = 0; i < breaks; ++i)
         m_LineBreaks.RemoveAt(0);
     for (int32_t i = 0; i < runs; ++i)
@@ -1148,17 +1150,16 @@ void C2UITextBox::DropLastLogEntry()
     const int32_t joint = last.lineCount > 0 && m_LogEntries.size() > 1 ? 1 : 0;
     const int32_t cut = std::min(last.displayLength + joint, m_DisplayText.GetLength());
     const int32_t breaks = std::min(last.breakCount + joint, m_LineBreaks.GetCount());
-    const int32_t lines = std::min(last.lineCount, m_Lines.GetCount());
+    const int32_t lines = std::min(last.lineCount, GetLineCount());
     const int32_t runs = std::min(last.runCount, m_ColourRuns.GetCount());
     m_LogEntries.pop_back();
-    for (int32_t i = 0; i < lines; ++i)
-        m_Lines.RemoveAt(m_Lines.GetCount() - 1);
+    m_Lines.erase(m_Lines.end() - lines, m_Lines.end());
     for (int32_t i = 0; i < breaks; ++i)
         m_LineBreaks.RemoveAt(m_LineBreaks.GetCount() - 1);
     for (int32_t i = 0; i < runs; ++i)
         m_ColourRuns.RemoveAt(m_ColourRuns.GetCount() - 1);
     m_DisplayText = m_DisplayText.Left(m_DisplayText.GetLength() - cut);
-    m_nFirstLine = std::min(m_nFirstLine, m_Lines.GetCount());
+    m_nFirstLine = std::min(m_nFirstLine, GetLineCount());
 }
 
 void C2UITextBox::AppendToLog(const char16_t* text)
@@ -1218,7 +1219,7 @@ void C2UITextBox::ComputeVisibleRows()
     if (!(h > 0.0f))
         return;
     const float height = static_cast<float>(m_ScreenRect.bottom - m_ScreenRect.top);
-    const int32_t rows = std::clamp(uiround::Trunc(height / h + 0.5f), 0, m_Lines.GetCount());
+    const int32_t rows = std::clamp(uiround::Trunc(height / h + 0.5f), 0, GetLineCount());
     const int32_t used = uiround::Trunc(static_cast<float>(rows) * h);
     int32_t offset = 0;
     if (m_nAlignment & 0x08)
@@ -1235,19 +1236,19 @@ void C2UITextBox::LayoutAndDrawText()
     int32_t c = 0;
     int32_t cursor = 0;
     const auto advance = [&](int32_t line) {
-        c += m_Lines[line].text.GetLength();
+        c += m_Lines[static_cast<size_t>(line)].text.GetLength();
         if (cursor < m_LineBreaks.GetCount() && m_LineBreaks[cursor] == c)
         {
             ++c;
             ++cursor;
         }
     };
-    const int32_t first = std::clamp(m_nFirstLine, 0, m_Lines.GetCount());
+    const int32_t first = std::clamp(m_nFirstLine, 0, GetLineCount());
     for (int32_t i = 0; i < first; ++i)
         advance(i);
-    for (int32_t r = 0; r < m_RowY.GetCount() && first + r < m_Lines.GetCount(); ++r)
+    for (int32_t r = 0; r < m_RowY.GetCount() && first + r < GetLineCount(); ++r)
     {
-        const SWordProcessorTextLine& line = m_Lines[first + r];
+        const SWordProcessorTextLine& line = m_Lines[static_cast<size_t>(first + r)];
         DrawColouredText(line.text, static_cast<float>(m_ScreenRect.left) + line.offset, m_RowY[r], c, 1.0f);
         advance(first + r);
     }
@@ -1264,11 +1265,11 @@ C2Rect C2UITextBox::GetScrollBarRect() const
 A2Array<C2String> C2UITextBox::GetLines(int32_t count, bool fromStart) const
 {
     A2Array<C2String> out;
-    const int32_t total = m_Lines.GetCount();
+    const int32_t total = GetLineCount();
     const int32_t n = std::clamp(count, 0, total);
     const int32_t start = fromStart ? 0 : total - n;
     for (int32_t i = start; i < start + n; ++i)
-        out.Add(m_Lines[i].text);
+        out.Add(m_Lines[static_cast<size_t>(i)].text);
     return out;
 }
 
@@ -1285,7 +1286,7 @@ int32_t C2UITextBox::MeasureTextHeight(int32_t minHeight, int32_t maxHeight, boo
     float x = 0.0f;
     float h = extent[1] * m_fLineHeightFactor;
     C2UI::ScreenToLayout(x, h, 17);
-    const int32_t needed = uiround::Trunc(static_cast<float>(m_Lines.GetCount()) * h);
+    const int32_t needed = uiround::Trunc(static_cast<float>(GetLineCount()) * h);
     const int32_t result = std::max(minHeight, std::min(needed, maxHeight));
     if (apply)
     {

@@ -179,7 +179,7 @@ public:
     // The last count lines of the log as they were added, oldest first.
     A2Array<C2String> GetLogLines(int32_t count) const;
 
-    int32_t GetLineCount() const { return m_Lines.GetCount(); }
+    int32_t GetLineCount() const { return static_cast<int32_t>(m_Lines.size()); }
     int32_t GetRowCount() const { return m_RowY.GetCount(); }
     const A2Array<float>& GetRowY() const { return m_RowY; }
     int32_t GetFirstLine() const { return m_nFirstLine; }
@@ -220,7 +220,8 @@ private:
     float m_fLineHeightFactor = 1.0f;
     CUIElementRef<C2UISlider> m_pScrollBar; // owned, also a child and in the window
     CWordProcessor m_WordProcessor;
-    A2Array<SWordProcessorTextLine> m_Lines;
+    // A deque: a full log drops its first lines without moving the others.
+    std::deque<SWordProcessorTextLine> m_Lines;
     A2Array<float> m_RowY;
     int32_t m_nFirstLine = 0;
     A2Array<int32_t> m_LineBreaks;

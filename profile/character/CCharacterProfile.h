@@ -295,6 +295,9 @@ public:
     // Per frame: uncovers the cells around the heroes once one of them has moved.
     void UpdateExploredMap();
     bool IsExplored(const D3DXVECTOR2& point);
+    // The same within an area the caller found once: a loop over many
+    // points looks the net's bounds up once rather than per point.
+    bool IsExplored(const D3DXVECTOR2& point, const SExploredArea& area) const;
     // The quest scripts' points of interest by key, as the maps list them.
     const A2Map<uint32_t, CPoiData>& GetPois() const { return PointsOfInterest; }
     // Copies a whole grid in when its size is the current one.

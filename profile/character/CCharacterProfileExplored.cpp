@@ -149,7 +149,13 @@ bool CCharacterProfile::IsExplored(const D3DXVECTOR2& point)
         static_cast<int64_t>(ExploredGrid.size()) < static_cast<int64_t>(ExploredWidth) * ExploredHeight)
         return false;
     SExploredArea area;
-    if (!GetExploredArea(area))
+    return GetExploredArea(area) && IsExplored(point, area);
+}
+
+bool CCharacterProfile::IsExplored(const D3DXVECTOR2& point, const SExploredArea& area) const
+{
+    if (ExploredWidth <= 0 || ExploredHeight <= 0 ||
+        static_cast<int64_t>(ExploredGrid.size()) < static_cast<int64_t>(ExploredWidth) * ExploredHeight)
         return false;
     const float fx = (point.x - area.x0) / (area.x1 - area.x0) * static_cast<float>(ExploredWidth);
     const float fy = (point.y - area.y0) / (area.y1 - area.y0) * static_cast<float>(ExploredHeight);

@@ -177,7 +177,11 @@ public:
         CPoiData& point = Slot();
         point.Type = type;
         point.Position = position;
-        point.IconPath = CPoiData::GetDefaultIcon(type);
+        // A slot mostly holds the same kind of point as last frame: its icon
+        // is only written when the type's icon differs.
+        const char16_t* icon = CPoiData::GetDefaultIcon(type);
+        if (!point.IconPath.Equals(icon))
+            point.IconPath = icon;
         point.Visible = true;
         return point;
     }
@@ -239,6 +243,10 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
 {
     for (const auto& entry : profile.GetPois())
         filler.AddCopy(entry.second);
+    // The explored grid's area comes from the net's bounds: found once a frame.
+    CCharacterProfile::SExploredArea area;
+    const bool withArea = CCharacterProfile::GetExploredArea(area);
+    const auto explored = [&](const D3DXVECTOR2& at) { return withArea && profile.IsExplored(at, area); };
 
     C2Selector* selector = C2Selector::HasInstance() ? C2Selector::GetInstance() : nullptr;
     CSoldier* controlled = selector != nullptr ? selector->GetControlledSoldier() : nullptr;
@@ -252,7 +260,7 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
             if (soldier == nullptr || !IsListed(*soldier, controlled, seen))
                 continue;
             const D3DXVECTOR2 position = Flat(soldier->GetPosition());
-            if (soldier->HasSoldierFlag(SOLDIERFLAG_INVISIBLE) || !profile.IsExplored(position) || IsFake(*soldier))
+            if (soldier->HasSoldierFlag(SOLDIERFLAG_INVISIBLE) || !explored(position) || IsFake(*soldier))
                 continue;
             const bool hostile = controlled != nullptr && soldier->IsEnemy(controlled);
             uint32_t type = 0;
@@ -284,7 +292,7 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
         for (const auto& entry : entities->GetUnitActors())
         {
             CUnitActor* actor = entry.second;
-            if (actor == nullptr || IsFake(*actor) || !profile.IsExplored(Flat(actor->GetPosition())))
+            if (actor == nullptr || IsFake(*actor) || !explored(Flat(actor->GetPosition())))
                 continue;
             if (const uint32_t type = GetPoiTypeForObject(actor, kFriendly))
                 WriteUnitPointName(*actor, filler.Add(type, Flat(actor->GetPosition())).Name);
@@ -292,7 +300,7 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
         for (const auto& entry : entities->GetCritters())
         {
             CCritter* critter = entry.second;
-            if (critter == nullptr || !profile.IsExplored(Flat(critter->GetPosition())))
+            if (critter == nullptr || !explored(Flat(critter->GetPosition())))
                 continue;
             if (const uint32_t type = GetPoiTypeForObject(critter, kFriendly))
                 critter->GetDisplayName(filler.Add(type, Flat(critter->GetPosition())).Name);
@@ -324,7 +332,7 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
         return true;
     for (CEntranceObject* entrance : objects->GetEntrances())
     {
-        if (entrance == nullptr || !entrance->IsInteractionEnabled() || !profile.IsExplored(Flat(entrance->GetPosition())))
+        if (entrance == nullptr || !entrance->IsInteractionEnabled() || !explored(Flat(entrance->GetPosition())))
             continue;
         m_PoiText.Assign(u"Battle.GUI.map.");
         if (auto* door = dynamic_cast<CInteraction_Entrance*>(entrance->GetInteraction()))
@@ -338,12 +346,12 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
     }
     for (CWaypointObject* waypoint : objects->GetWaypoints())
     {
-        if (waypoint != nullptr && waypoint->IsActivated() && profile.IsExplored(Flat(waypoint->GetPosition())))
+        if (waypoint != nullptr && waypoint->IsActivated() && explored(Flat(waypoint->GetPosition())))
             filler.Add(kWaypoint, Flat(waypoint->GetPosition())).Name = GetText(u"Battle.GUI.waypointwindow.label");
     }
     for (CInteractableObject* object : objects->GetInteractables())
     {
-        if (object == nullptr || !object->IsVisible() || !profile.IsExplored(Flat(object->GetPosition())))
+        if (object == nullptr || !object->IsVisible() || !explored(Flat(object->GetPosition())))
             continue;
         m_PoiText.Clear();
         if (const uint32_t type = GetPoiTypeForObject(object, 0, &m_PoiText))
@@ -351,7 +359,7 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
     }
     for (CShrineObject* shrine : objects->GetShrines())
     {
-        if (shrine != nullptr && profile.IsExplored(Flat(shrine->GetPosition())))
+        if (shrine != nullptr && explored(Flat(shrine->GetPosition())))
             WriteShrineName(*shrine, m_PoiText, filler.Add(kShrine, Flat(shrine->GetPosition())).Name);
     }
     return true;
@@ -362,11 +370,14 @@ void CBattleMapBase::PlacePois(A2Array<CPoiData>& points, CCharacterProfile& pro
 {
     const D3DXVECTOR2 half = minimap.GetViewHalfExtent();
     const float rotation = minimap.GetRotation();
+    CCharacterProfile::SExploredArea area;
+    const bool withArea = CCharacterProfile::GetExploredArea(area);
+    const auto explored = [&](const D3DXVECTOR2& at) { return withArea && profile.IsExplored(at, area); };
     for (int32_t i = points.GetCount() - 1; i >= 0; --i)
     {
         CPoiData& point = points[i];
         const bool quest = point.Type >= 9 && point.Type <= 13;
-        if ((point.Type == 9 || point.Type == 10) && !profile.IsExplored(point.Position))
+        if ((point.Type == 9 || point.Type == 10) && !explored(point.Position))
         {
             points.RemoveAt(i);
             continue;
