@@ -11,6 +11,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamelogic/C2Selector.h"
+#include "gamelogic/GameEvents.h"
 #include "gamelogic/battle/C2ArrowManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
@@ -33,7 +34,6 @@ constexpr float kStoppedSpeed = 0.0001f;
 constexpr int32_t kSetControlDisabled = 519;
 constexpr int32_t kUserFlagPlaying = 4;
 constexpr int32_t kDeedLevelStarted = 37;
-constexpr E2Event kEventLevelStarted = static_cast<E2Event>(1);
 constexpr E2Event kEventLocalHeroChanged = static_cast<E2Event>(29);
 constexpr uint32_t kDebugWindow = 13;
 constexpr uint32_t kSavingWindow = 68;
@@ -290,7 +290,7 @@ void CGLBattleCore::StartLevel()
         core->GetProfile()->ApplyBadassRewards();
     if (m_DeedTracker != nullptr)
         m_DeedTracker->OnBadassEvent(0, kDeedLevelStarted, 0, 1);
-    CEventHandler::RaiseEvent(kEventLevelStarted);
+    CEventHandler::RaiseEvent(E2EVENT_LEVEL_STARTED, 0);
 }
 
 void CGLBattleCore::ActivateUnits()

@@ -6,6 +6,7 @@
 #include "app/main/CMainCore.h"
 #include "cameras/CCameraManager.h"
 #include "foundation/HashName.h"
+#include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "items/CInventory.h"
@@ -35,6 +36,13 @@ constexpr uint32_t kTrackerWindow = 9;
 constexpr uint32_t kJournalWindow = 21;
 constexpr uint32_t kLootLabelsWindow = 46;
 constexpr uint32_t kLootLabelsAnchor = 17;
+
+struct SLevelStartCounter : CEventHandler
+{
+    SLevelStartCounter() { Register(this, E2EVENT_LEVEL_STARTED); }
+    void OnEvent(E2Event, uint64_t, void*) override { ++count; }
+    int32_t count = 0;
+};
 
 class PlayableQuestWindowsTest : public PlayablePathDriver
 {
@@ -73,14 +81,17 @@ TEST_F(PlayableQuestWindowsTest, TheMapsQuestShowsInTheTrackerAndAtTheJournalKey
     StartTheProgram();
     CMainCore::GetInstance(false)->GetRandomGenerator()->Reset();
     ASSERT_TRUE(Profile()->CreateNewCharacter(kPathCharacter, DIFFICULTY_NORMAL, false, false));
+    SLevelStartCounter levelStarts;
     ASSERT_TRUE(Profile()->StartGame(kPathCharacter, C2String(u"terep"), false, false));
     ASSERT_TRUE(FramesUntilTheLevelIsPlayed());
+    EXPECT_EQ(levelStarts.count, 1) << "the level start raises the level-started event once";
     ASSERT_NE(MapQuest(), nullptr) << "the sample quest folder of the map is read";
     // The map's quest starts at its OnMapChanged trigger, which the level-
-    // started event raises; until the level start raises that event the
-    // quest stays unstarted and the windows have nothing to show.
+    // started event raises; the trigger's SetStage line runs only once quest
+    // command lines are parsed into commands, and until then the quest stays
+    // unstarted and the windows have nothing to show.
     if (!FramesUntil([] { return MapQuest()->GetState() == 1; }))
-        GTEST_SKIP() << "the level start raises no level-started event: the map's quest never starts";
+        GTEST_SKIP() << "quest command lines are not parsed yet: the map trigger's SetStage never runs";
     EXPECT_TRUE(MapQuest()->IsTracked()) << "a new quest is tracked";
 
     auto* tracker = Window<CBattleActiveQuestWindow>(kTrackerWindow);

@@ -8,6 +8,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "tests/foundation/ArchiveBytes.h"
 
@@ -203,6 +204,31 @@ TEST_F(BattleTime, StartingMakesTheLevelReadyOnceLoaded)
     EXPECT_TRUE(battle.IsLevelReady());
     battle.SetLevelFlags(0, 0);
     EXPECT_TRUE(battle.IsLevelReady()) << "ready is set once";
+}
+
+namespace
+{
+struct SLevelStartedListener : CEventHandler
+{
+    SLevelStartedListener() { Register(this, E2EVENT_LEVEL_STARTED); }
+    void OnEvent(E2Event event, uint64_t parameter, void* pointer) override
+    {
+        if (event == E2EVENT_LEVEL_STARTED)
+            seen.push_back({parameter, pointer});
+    }
+    std::vector<std::pair<uint64_t, void*>> seen;
+};
+} // namespace
+
+TEST_F(BattleTime, StartingRaisesTheLevelStartedEventOnceWithNoParameter)
+{
+    SLevelStartedListener listener;
+    battle.StartLevel();
+    ASSERT_EQ(listener.seen.size(), 1u) << "raised at once, not queued";
+    EXPECT_EQ(listener.seen[0].first, 0u);
+    EXPECT_EQ(listener.seen[0].second, nullptr);
+    CEventHandler::UpdateDelayedEvents(10000.0f);
+    EXPECT_EQ(listener.seen.size(), 1u) << "and not queued a second time";
 }
 
 TEST_F(BattleTime, ACycleWithFewerThanTwoPlayersKeepsTheSlot)
