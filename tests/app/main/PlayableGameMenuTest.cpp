@@ -23,21 +23,6 @@ constexpr uint64_t kEscapeKey = 0x1B;
 
 class PlayableGameMenuTest : public PlayablePathDriver
 {
-protected:
-    // A press and release of the left button on the middle of the element.
-    void ClickElement(const C2UIElement& element)
-    {
-        const C2Rect& rect = element.GetScreenRect();
-        for (const bool left : {true, false})
-        {
-            auto* state = new CCTID_MouseStateParams();
-            state->x = static_cast<float>(rect.left + rect.right) * 0.5f;
-            state->y = static_cast<float>(rect.top + rect.bottom) * 0.5f;
-            state->bLeft = left;
-            CGameCoreThread::PostCommand(state);
-            Frame();
-        }
-    }
 };
 } // namespace
 

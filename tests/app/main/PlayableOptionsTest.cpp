@@ -168,19 +168,6 @@ TEST_F(PlayableOptionsMenuTest, TheOptionsButtonOpensWindowSixAndAClickedQuality
 class PlayableOptionsLevelTest : public playablepath::PlayablePathDriver
 {
 protected:
-    void ClickElement(const C2UIElement& element)
-    {
-        const C2Rect& rect = element.GetScreenRect();
-        for (const bool left : {false, true, false})
-        {
-            auto* state = new CCTID_MouseStateParams();
-            state->x = static_cast<float>(rect.left + rect.right) * 0.5f;
-            state->y = static_cast<float>(rect.top + rect.bottom) * 0.5f;
-            state->bLeft = left;
-            CGameCoreThread::PostCommand(state);
-            Frame();
-        }
-    }
     C2UIElement* Element(uint32_t windowId, uint32_t index)
     {
         C2Window* window = Battle()->FindWindow(windowId);

@@ -25,6 +25,7 @@
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "items/CInventory.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "ui/C2UIElement.h"
 #include "platform/Clock.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/app/main/MainCoreTestSupport.h"
@@ -150,6 +151,28 @@ protected:
         state->y = g_pathCursorY;
         state->bLeft = left;
         CGameCoreThread::PostCommand(state);
+    }
+    // The mouse on a screen pixel, the left button as given, and a frame.
+    void MouseOnScreen(float x, float y, bool left)
+    {
+        g_pathCursorX = x;
+        g_pathCursorY = y;
+        auto* state = new CCTID_MouseStateParams();
+        state->x = x;
+        state->y = y;
+        state->bLeft = left;
+        CGameCoreThread::PostCommand(state);
+        Frame();
+    }
+    // The mouse moved onto the middle of the element, then a press and a
+    // release of the left button there.
+    void ClickElement(const C2UIElement& element)
+    {
+        const C2Rect& rect = element.GetScreenRect();
+        const float x = static_cast<float>(rect.left + rect.right) * 0.5f;
+        const float y = static_cast<float>(rect.top + rect.bottom) * 0.5f;
+        for (const bool left : {false, true, false})
+            MouseOnScreen(x, y, left);
     }
     void ClickGround(const D3DXVECTOR2& ground)
     {

@@ -59,18 +59,6 @@ protected:
         CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyUp, key, 0));
         Frame();
     }
-    // The mouse on a screen pixel, the left button as given.
-    void MouseOnScreen(float x, float y, bool left)
-    {
-        g_pathCursorX = x;
-        g_pathCursorY = y;
-        auto* state = new CCTID_MouseStateParams();
-        state->x = x;
-        state->y = y;
-        state->bLeft = left;
-        CGameCoreThread::PostCommand(state);
-        Frame();
-    }
 };
 } // namespace
 
