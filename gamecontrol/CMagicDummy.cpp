@@ -24,6 +24,26 @@ float DummyDistanceSq(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
 bool DummyIsZero(const D3DXVECTOR3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
 bool DummyIsFinite(const D3DXVECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// The unit direction of a flight. A flight that starts where it ends has
+// none (it stays there). Ends a float cannot subtract or square (a span beyond
+// its range, or one so short that its square is zero) are taken in double.
+D3DXVECTOR3 TravelHeading(const D3DXVECTOR3& start, const D3DXVECTOR3& end)
+{
+    D3DXVECTOR3 heading = end - start;
+    if (DummyIsZero(heading))
+        return heading;
+    D3DXVec3Normalize(&heading, &heading);
+    if (DummyIsFinite(heading) && !DummyIsZero(heading))
+        return heading;
+    const double x = static_cast<double>(end.x) - start.x;
+    const double y = static_cast<double>(end.y) - start.y;
+    const double z = static_cast<double>(end.z) - start.z;
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (!std::isfinite(length) || !(length > 0.0))
+        return D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    return D3DXVECTOR3(static_cast<float>(x / length), static_cast<float>(y / length), static_cast<float>(z / length));
+}
 } // namespace
 
 CMagicDummy::CMagicDummy() : CIDHolder(EID_MAGIC)
@@ -191,10 +211,7 @@ void CMagicDummy::FollowCaster()
 void CMagicDummy::Travel(float frameTime)
 {
     m_TravelTime += frameTime;
-    D3DXVECTOR3 heading = m_TravelEnd - m_TravelStart;
-    // A flight that starts where it ends stays there: a zero heading has no direction.
-    if (!DummyIsZero(heading))
-        D3DXVec3Normalize(&heading, &heading);
+    const D3DXVECTOR3 heading = TravelHeading(m_TravelStart, m_TravelEnd);
     D3DXVECTOR3 at = m_TravelStart + heading * (m_TravelTime * m_TravelSpeed * 0.001f);
     if (!m_ImpactWithGround)
     {

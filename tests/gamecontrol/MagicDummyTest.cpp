@@ -145,6 +145,28 @@ TEST_F(MagicDummyTest, AFlightIsKeptAboveTheGroundUnlessItIsToHitIt)
     }
 }
 
+TEST_F(MagicDummyTest, AFlightBetweenFarOrNearEndsHasAUnitDirection)
+{
+    struct Case
+    {
+        D3DXVECTOR3 start;
+        D3DXVECTOR3 end;
+        D3DXVECTOR3 direction;
+    };
+    // Ends whose difference a float cannot hold, and ends so near that its
+    // square underflows.
+    for (const Case& c : {Case{{-3e38f, 0, 0}, {3e38f, 0, 0}, {1, 0, 0}},
+                          Case{{0, 3e38f, 0}, {0, -3e38f, 0}, {0, -1, 0}},
+                          Case{{0, 0, 0}, {1e-30f, 0, 1e-30f}, {0.70710677f, 0, 0.70710677f}}})
+    {
+        CMagicDummy dummy;
+        dummy.SetTravel(c.start, c.end, 1000.0f, true);
+        dummy.Update(16.0f);
+        const D3DXVECTOR3 off = dummy.GetDirection() - c.direction;
+        EXPECT_LT(D3DXVec3Length(&off), 1e-6f) << c.end.x << " " << c.end.y;
+    }
+}
+
 TEST_F(MagicDummyTest, AnExpiredDummyLosesItsEffectsAndEndsAfterTwoSeconds)
 {
     CMagicDummy dummy;
