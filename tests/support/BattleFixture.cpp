@@ -1,5 +1,7 @@
 #include "tests/support/BattleFixture.h"
 
+#include "skills/EffectPlayback.h"
+
 #include "skills/C2Skill.h"
 #include "skills/C2SkillAction.h"
 #include "skills/C2SkillMap.h"
@@ -217,6 +219,9 @@ void CBattleFixture::LayWorld()
     RegisterGameConstantsOnce();
     CreateComponentPools();
     CIDHolder::ResetIdCounters();
+    // Effect instances are numbered for the whole process: every world starts
+    // at the same number, so that a run repeats whatever ran before it.
+    SetNextEffectInstanceId(1);
     DiscardCoreQueues();
     m_core = CMainCore::GetInstance(true);
     // The core's own generator starts where the clock's second points: every
