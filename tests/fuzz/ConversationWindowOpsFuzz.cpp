@@ -4,9 +4,9 @@
 // negative ids, answer keys -1 to 9, skips, clicks, Escape, fades with
 // negative and zero durations and modes -1 to 5, ends, shows, hides and
 // frames of any length.
-// After each operation: no voice path leaves "Sounds\Languages\<folder>\
-// ConvAudio\", the answers are at most four, the
-// bars' time stays within their fade, every alpha within 0 to 1.
+// After each operation: no voice path leaves the conversation audio folder
+// ("Sounds\Languages\<folder>\ConvAudio\..."), the answers are at most four,
+// the bars' time stays within their fade, every alpha within 0 to 1.
 //
 // Input: operations of two bytes {kind, argument}; names are cut from the
 // input that follows, one length byte and then that many pieces.

@@ -522,8 +522,8 @@ TEST_F(ClientObjectAndStoryRowsTest, AQuestionBoxFromTheServerIsQueuedAndItsAnsw
         {0, 5000, 8, true, u"common.network.invite_bossfight", 2, u"", true},
         {0, 0, 10, true, u"common.network.bossfight_wait", 1, u"common.cancel", false},
         {0, -5, 7, true, u"common.network.teleporting", 3, u"", false}, // a negative time-out is none
-        {kMaster, 5000, 8, false},                                      // the server's alone
-        {kPeer, 5000, 8, false},
+        {kMaster, 5000, 8, false, u"", 0, u"", false}, // the server's alone
+        {kPeer, 5000, 8, false, u"", 0, u"", false},
     };
     for (const SCase& c : cases)
     {
