@@ -19,6 +19,7 @@
 #include "ui/CIconArraySource.h"
 #include "ui/UIIds.h"
 #include "ui/windows/battle/CBattleSkillsPopup.h"
+#include "ui/windows/menu/MenuWindowParts.h"
 #include "units/hero/CHero.h"
 
 #include <algorithm>
@@ -46,16 +47,7 @@ IIconSourceBase* PowerupIcons(EMainCoreArraySources kind)
 
 SIconLabelStyle PowerupCaption(uint32_t colour)
 {
-    SIconLabelStyle style;
-    style.fontSize = 10;
-    style.fontWeight = 3;
-    style.shadowColour = 0xFF000000u;
-    style.fontIndex = 1;
-    style.fontFlags = 0;
-    style.textColour = colour;
-    style.anchorFlags = 12;
-    style.offset = C2Point(0, -2);
-    return style;
+    return CaptionStyle(10, 3, colour, -2);
 }
 
 C2String PowerupMouseLine(const char16_t* format, const char16_t* button)
@@ -87,8 +79,7 @@ C2UIImage* PowerupImage(C2Window* window, uint32_t index, const C2Rect& rect, co
 }
 } // namespace
 
-C2BattlePowerupSetupWindow::C2BattlePowerupSetupWindow(C2UI* manager, uint32_t windowId)
-    : C2Window(manager, windowId)
+C2BattlePowerupSetupWindow::C2BattlePowerupSetupWindow(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId)
 {
     CEventHandler::Register(this, E2EVENT_SKILL_BAR_CHANGED);
 
@@ -127,8 +118,8 @@ C2BattlePowerupSetupWindow::C2BattlePowerupSetupWindow(C2UI* manager, uint32_t w
 
         for (int32_t j = 0; j < 3; ++j)
         {
-            const C2Rect rect(26 + dx + kPowerupOffsets[j].x, 100 + kPowerupOffsets[j].y, 58 + dx + kPowerupOffsets[j].x,
-                              132 + kPowerupOffsets[j].y);
+            const C2Rect rect(26 + dx + kPowerupOffsets[j].x, 100 + kPowerupOffsets[j].y,
+                              58 + dx + kPowerupOffsets[j].x, 132 + kPowerupOffsets[j].y);
             auto* icon = new C2UIImage_Array();
             AddElement(icon, kFirstPowerup + static_cast<uint32_t>(3 * c + j));
             icon->SetRect(rect);
@@ -214,8 +205,8 @@ void C2BattlePowerupSetupWindow::Refresh()
             const bool unlocked = hero->IsSkillActionUnlocked(skillId, j);
             icon->SetProperty(UIProp::Enabled, unlocked ? 1.0f : 0.0f, nullptr, unlocked ? 1 : 0);
             const int32_t level = hero->GetSkillActionLevel(skillId, j);
-            levelText->SetProperty(UIProp::Text, 0.0f, level >= 1 ? C2String::FromFormat(u"%d", level).GetBuffer() : u"",
-                                   0);
+            levelText->SetProperty(UIProp::Text, 0.0f,
+                                   level >= 1 ? C2String::FromFormat(u"%d", level).GetBuffer() : u"", 0);
             C2String tooltip;
             if (unlocked)
             {
@@ -227,8 +218,7 @@ void C2BattlePowerupSetupWindow::Refresh()
                     tooltip += C2String(u"\n") +
                                PowerupMouseLine(u"Battle.GUI.SkillsWindow.RemovePowerup", u"Common.Mouse.RightClick");
             }
-            icon->SetProperty(UIProp::TooltipText, 0.0f, tooltip.GetBuffer() != nullptr ? tooltip.GetBuffer() : u"",
-                              0);
+            icon->SetProperty(UIProp::TooltipText, 0.0f, tooltip.GetBuffer() != nullptr ? tooltip.GetBuffer() : u"", 0);
         }
     }
 }

@@ -22,6 +22,7 @@
 #include "ui/C2UIScrollablePane.h"
 #include "ui/C2UIText.h"
 #include "ui/UIIds.h"
+#include "ui/windows/battle/BattleCaptionStyle.h"
 #include "units/hero/CHero.h"
 
 #include <algorithm>
@@ -96,15 +97,7 @@ C2Rect RectAt(int32_t x, int32_t y, int32_t width, int32_t height)
 
 SIconLabelStyle TabStyle(int32_t weight, int32_t colour)
 {
-    SIconLabelStyle style;
-    style.fontSize = 11;
-    style.fontIndex = 1;
-    style.fontFlags = 0;
-    style.shadowColour = 0xFF000000u;
-    style.anchorFlags = 12;
-    style.fontWeight = weight;
-    style.textColour = GetNamedColor(colour);
-    return style;
+    return BattleCaptionStyle(11, weight, colour);
 }
 
 void SetStems(C2UIIcon& icon, const C2String& stem)
