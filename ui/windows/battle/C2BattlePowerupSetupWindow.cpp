@@ -47,7 +47,7 @@ IIconSourceBase* PowerupIcons(EMainCoreArraySources kind)
 
 SIconLabelStyle PowerupCaption(uint32_t colour)
 {
-    return CaptionStyle(10, 3, colour, -2);
+    return menuparts::CaptionStyle(10, 3, colour, -2);
 }
 
 C2String PowerupMouseLine(const char16_t* format, const char16_t* button)
