@@ -97,7 +97,8 @@ inline __attribute__((always_inline)) void Kernel(const double (&x)[4], float* s
 }
 } // namespace
 
-void SinCosBlock(const float* angles, float* sines, float* cosines, size_t count)
+// Four lanes at a time from the start of the block (the SSE2 form every x86-64 machine runs).
+static void SinCosBlockNarrow(const float* angles, float* sines, float* cosines, size_t count)
 {
     size_t i = 0;
     for (; i + 4 <= count; i += 4)
@@ -121,3 +122,106 @@ void SinCosBlock(const float* angles, float* sines, float* cosines, size_t count
         }
     }
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+namespace
+{
+// The same operations eight lanes at a time on machines with AVX2: 256-bit registers hold four doubles or eight
+// floats. Each lane still runs exactly the narrow form's IEEE operations (no multiply-add is used or contracted),
+// so the results are the same bits; only the number of lanes per instruction differs.
+using D4 = double __attribute__((vector_size(32)));
+using L4 = uint64_t __attribute__((vector_size(32)));
+using F8 = float __attribute__((vector_size(32)));
+using U8 = uint32_t __attribute__((vector_size(32)));
+using I8 = int32_t __attribute__((vector_size(32)));
+
+__attribute__((target("avx2"), always_inline)) inline void ReduceWide(D4 x, D4& r, L4& quadrant)
+{
+    const D4 shifted = x * kTwoOverPi + kRoundShift;
+    const D4 k = shifted - kRoundShift;
+    std::memcpy(&quadrant, &shifted, sizeof quadrant);
+    r = ((x - k * kPiOver2Hi) - k * kPiOver2Mid) - k * kPiOver2Lo;
+}
+
+__attribute__((target("avx2"))) void SinCosBlockWide(const float* angles, float* sines, float* cosines,
+                                                      size_t count)
+{
+    const F8 limit = {kExactLimit, kExactLimit, kExactLimit, kExactLimit,
+                      kExactLimit, kExactLimit, kExactLimit, kExactLimit};
+    const U8 absMask = {0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu,
+                        0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu, 0x7FFFFFFFu};
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        F8 a;
+        std::memcpy(&a, angles + i, sizeof a);
+        U8 aBits;
+        std::memcpy(&aBits, &a, sizeof aBits);
+        F8 magnitude;
+        const U8 magnitudeBits = aBits & absMask;
+        std::memcpy(&magnitude, &magnitudeBits, sizeof magnitude);
+        const I8 inRange = magnitude <= limit; // false for NaN
+        F8 inRangeMask;
+        std::memcpy(&inRangeMask, &inRange, sizeof inRangeMask);
+        D4 lo, hi;
+        // The common case: every angle within the exact range, converted to double all at once.
+        if (__builtin_expect(__builtin_ia32_movmskps256(inRangeMask) == 0xFF, 1))
+        {
+            lo = __builtin_convertvector(__builtin_shufflevector(a, a, 0, 1, 2, 3), D4);
+            hi = __builtin_convertvector(__builtin_shufflevector(a, a, 4, 5, 6, 7), D4);
+        }
+        else
+        {
+            lo = D4{Reduced(angles[i]), Reduced(angles[i + 1]), Reduced(angles[i + 2]), Reduced(angles[i + 3])};
+            hi = D4{Reduced(angles[i + 4]), Reduced(angles[i + 5]), Reduced(angles[i + 6]), Reduced(angles[i + 7])};
+        }
+        D4 rLo, rHi;
+        L4 qLo, qHi;
+        ReduceWide(lo, rLo, qLo);
+        ReduceWide(hi, rHi, qHi);
+        using F4w = float __attribute__((vector_size(16)));
+        using U4w = uint32_t __attribute__((vector_size(16)));
+        const F4w r0 = __builtin_convertvector(rLo, F4w);
+        const F4w r1 = __builtin_convertvector(rHi, F4w);
+        const F8 r = __builtin_shufflevector(r0, r1, 0, 1, 2, 3, 4, 5, 6, 7);
+        const U4w q0 = __builtin_convertvector(qLo, U4w);
+        const U4w q1 = __builtin_convertvector(qHi, U4w);
+        const U8 quadrant = __builtin_shufflevector(q0, q1, 0, 1, 2, 3, 4, 5, 6, 7);
+        const F8 z = r * r;
+        const F8 s = ((kS3 * z + kS2) * z + kS1) * z * r + r;
+        const F8 c = ((((kC3 * z + kC2) * z + kC1) * z * z) - 0.5f * z) + 1.0f;
+        const U8 odd = U8{} - (quadrant & 1u);
+        U8 sBits, cBits;
+        std::memcpy(&sBits, &s, sizeof sBits);
+        std::memcpy(&cBits, &c, sizeof cBits);
+        const U8 sine = ((sBits & ~odd) | (cBits & odd)) ^ ((quadrant & 2u) << 30);
+        const U8 cosine = ((cBits & ~odd) | (sBits & odd)) ^ (((quadrant + 1u) & 2u) << 30);
+        std::memcpy(sines + i, &sine, sizeof sine);
+        std::memcpy(cosines + i, &cosine, sizeof cosine);
+    }
+    SinCosBlockNarrow(angles + i, sines + i, cosines + i, count - i);
+}
+
+bool HasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+} // namespace
+
+void SinCosBlock(const float* angles, float* sines, float* cosines, size_t count)
+{
+    if (count >= 8 && HasAvx2())
+        SinCosBlockWide(angles, sines, cosines, count);
+    else
+        SinCosBlockNarrow(angles, sines, cosines, count);
+}
+#else
+void SinCosBlock(const float* angles, float* sines, float* cosines, size_t count)
+{
+    SinCosBlockNarrow(angles, sines, cosines, count);
+}
+#endif

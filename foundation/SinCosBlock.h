@@ -4,7 +4,8 @@
 // angle, in the vector lanes and in the tail alike, so a result is the same to
 // the last bit on every machine and for every position in the block (the C
 // library's sincosf differs between library versions and is one call per
-// angle).
+// angle). Machines with AVX2 run eight lanes per instruction instead of four:
+// the same operations, so the same bits.
 #include <cstddef>
 
 // sines[i] = sin(angles[i]) and cosines[i] = cos(angles[i]) for i < count,

@@ -391,28 +391,30 @@ void C2WaveTextures::FillSpectra(float t)
     const int32_t columns = n / 2 + 1;
     const float w = static_cast<float>(columns);
     const auto rowLength = static_cast<size_t>(columns);
-    if (m_columnFrequencies.size() != rowLength)
+    const size_t count = static_cast<size_t>(n) * rowLength;
+    if (m_columnFrequencies.size() != rowLength || m_sines.size() != count)
     {
-        m_rowSines.assign(rowLength, 0.0f);
-        m_rowCosines.assign(rowLength, 0.0f);
+        m_sines.assign(count, 0.0f);
+        m_cosines.assign(count, 0.0f);
         m_columnFrequencies.resize(rowLength);
         for (int32_t k = 0; k < columns; ++k)
             m_columnFrequencies[static_cast<size_t>(k)] = static_cast<float>(k) / w;
     }
-    float* sines = m_rowSines.data();
-    float* cosines = m_rowCosines.data();
+    const float* speedArray = SpeedArray.data();
+    const float* phaseArray = PhaseArray.data();
+    float* angles = m_sines.data();
+    for (size_t i = 0; i < count; ++i)
+        angles[i] = t * speedArray[i] + phaseArray[i];
+    // Every angle at once: one call turns them into sines and cosines (a call per row ran a short tail each).
+    SinCosBlock(angles, angles, m_cosines.data(), count);
     const float* frequencies = m_columnFrequencies.data();
     size_t i = 0;
     for (int32_t j = 0; j < n; ++j, i += rowLength)
     {
         const float dw = static_cast<float>(RowFrequency(j, n)) / w;
-        const float* speeds = SpeedArray.data() + i;
-        const float* phases = PhaseArray.data() + i;
         const float* amplitudes = AmplitudeArray.data() + i;
-        for (size_t k = 0; k < rowLength; ++k)
-            sines[k] = t * speeds[k] + phases[k];
-        // The whole row's angles at once: one call turns them into sines and cosines.
-        SinCosBlock(sines, sines, cosines, rowLength);
+        const float* sines = m_sines.data() + i;
+        const float* cosines = m_cosines.data() + i;
         fftwf_complex* height = HeightSpectrum + i;
         fftwf_complex* slopeX = SlopeXSpectrum + i;
         fftwf_complex* slopeY = SlopeYSpectrum + i;

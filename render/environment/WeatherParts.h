@@ -131,10 +131,10 @@ private:
     void DestroyPlans();
     bool MakePlans(int32_t n);
     int32_t m_nPlannedSize = 0;
-    // One row's angles (turned into its sines in place), cosines and column frequencies k / (N / 2 + 1), kept
-    // between frames so that a frame neither allocates nor divides per frequency.
-    std::vector<float> m_rowSines;
-    std::vector<float> m_rowCosines;
+    // Every frequency's angle (turned into its sine in place), its cosine, and the column frequencies
+    // k / (N / 2 + 1), kept between frames so that a frame neither allocates nor divides per frequency.
+    std::vector<float> m_sines;
+    std::vector<float> m_cosines;
     std::vector<float> m_columnFrequencies;
 };
 

@@ -97,6 +97,32 @@ TEST(SinCosBlock, AResultIsTheSameAtEveryPlaceOfABlock)
         }
 }
 
+// A long block (eight lanes at a time where the machine has them) gives the same bits as each angle alone (the
+// four-lane form), including blocks that mix angles beyond the exact range or not finite with ordinary ones.
+TEST(SinCosBlock, ALongBlockGivesTheBitsOfEachAngleAlone)
+{
+    std::vector<float> angles(4099);
+    uint32_t state = 7;
+    for (float& angle : angles)
+    {
+        state = state * 1664525u + 1013904223u;
+        const double unit = static_cast<double>(state) / 4294967296.0 * 2.0 - 1.0;
+        angle = static_cast<float>(unit * unit * unit * 3e6);
+    }
+    angles[9] = std::numeric_limits<float>::quiet_NaN();
+    angles[20] = -std::numeric_limits<float>::infinity();
+    angles[33] = 3.4e38f;
+    std::vector<float> sines(angles.size()), cosines(angles.size());
+    SinCosBlock(angles.data(), sines.data(), cosines.data(), angles.size());
+    for (size_t i = 0; i < angles.size(); ++i)
+    {
+        float sine = 0.0f, cosine = 0.0f;
+        SinCosBlock(&angles[i], &sine, &cosine, 1);
+        ASSERT_EQ(BitsOf(sines[i]), BitsOf(sine)) << i << " " << angles[i];
+        ASSERT_EQ(BitsOf(cosines[i]), BitsOf(cosine)) << i << " " << angles[i];
+    }
+}
+
 TEST(SinCosBlock, AnAngleThatIsNotFiniteGivesNaNAndLeavesTheOthers)
 {
     const float inf = std::numeric_limits<float>::infinity();
