@@ -272,14 +272,11 @@ void CDevice::CShaderPassParam::Apply(bool onlyIfChanged, D3D9Device* device) co
     if (param == nullptr)
         return;
     const uint8_t stageFlag = m_nStage == 0 ? 1 : (m_nStage == 2 ? 2 : 0);
-    if (onlyIfChanged)
-    {
-        if (param->m_nUploadMask & stageFlag)
-            return;
-        param->m_nUploadMask |= stageFlag;
-    }
-    else
-        param->m_nUploadMask = 0;
+    if (onlyIfChanged && (param->m_nUploadMask & stageFlag))
+        return;
+    // A full upload leaves the stage as current as a cached one does: clearing the mask here made the next cached
+    // apply of the same pass upload every binding a second time.
+    param->m_nUploadMask |= stageFlag;
     if (device == nullptr && (device = GetD3DDevice()) == nullptr)
         return;
 

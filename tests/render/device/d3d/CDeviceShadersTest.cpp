@@ -110,12 +110,19 @@ TEST_F(CDeviceShadersTest, AParameterGoesToEachStageOnceAfterEveryWrite)
     pixel.Apply(true);
     pixel.Apply(true);
     EXPECT_EQ(Uploads(), (std::vector<SUpload>{{true, 1, 1}, {false, 3, 1}}));
+    // A full upload (a pass change) goes out whatever the mask says and counts as the stage's upload: the
+    // cached applies after it send nothing more.
     vertex.Apply(false);
-    EXPECT_EQ(color.m_nUploadMask, 0);
+    EXPECT_EQ(Uploads().size(), 3u);
     vertex.Apply(true);
-    EXPECT_EQ(Uploads().size(), 4u);
+    pixel.Apply(true);
+    EXPECT_EQ(Uploads().size(), 3u);
     CDevice::SetVector4(&color, D3DXVECTOR4(5, 6, 7, 8));
     EXPECT_EQ(color.m_nUploadMask, 0);
+    pixel.Apply(false);
+    vertex.Apply(true);
+    pixel.Apply(true);
+    EXPECT_EQ(Uploads().size(), 5u); // the full pixel upload, then the vertex stage once
 }
 
 TEST_F(CDeviceShadersTest, TextureBindingsUseTheirSamplerAndOnlyTheStatesGiven)
@@ -167,6 +174,11 @@ TEST_F(CDeviceShadersTest, APassIsBoundOnceWhileTheCacheHoldsIt)
     EXPECT_EQ(Count(D3DCall::SetVertexShader), 1u);
     EXPECT_EQ(device->ApplyShaderPass(0, flat, VITX_P2_T1, false), D3D_OK);
     EXPECT_EQ(Count(D3DCall::SetVertexShader), 2u);
+    // After the full binding the cached pass uploads nothing that was not written since.
+    const size_t constants = Count(D3DCall::SetVertexShaderConstantF) + Count(D3DCall::SetPixelShaderConstantF);
+    EXPECT_GT(constants, 0u);
+    EXPECT_EQ(device->ApplyShaderPass(0, flat, VITX_P2_T1, true), D3D_OK);
+    EXPECT_EQ(Count(D3DCall::SetVertexShaderConstantF) + Count(D3DCall::SetPixelShaderConstantF), constants);
     EXPECT_EQ(device->ApplyShaderPass(3, flat, VITX_P2_T1, true), E_FAIL); // a group that is not loaded
     EXPECT_EQ(device->ApplyShaderPass(0, flat, VITX_P3, true), E_FAIL);   // no variant of that type
     EXPECT_EQ(device->ApplyShaderPass(0, HashNameA("None"), VITX_P2_T1, true), E_FAIL);
