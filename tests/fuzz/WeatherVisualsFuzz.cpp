@@ -55,9 +55,18 @@ int32_t Fold(int32_t count, int32_t limit)
     return count > limit || count <= 0 ? count : count % kVisualsCountFold;
 }
 
+// The checks are not the code under test. Instrumented, their loops over every float handed the fuzzer a
+// comparison per value (with value profiling, features for every length compared), which made each run collect
+// thousands of features of the harness itself and kept inputs only for the buffer lengths they reached.
+#if defined(__clang__)
+#define VISUALS_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define VISUALS_UNTRACED
+#endif
+
 // Infinity or NaN times zero is NaN, every finite value times zero is zero: one sum tells whether all were
 // finite, without a branch per value (a bolt holds thousands, checked every frame).
-float ZeroUnlessNotFinite(const float* values, size_t count)
+VISUALS_UNTRACED float ZeroUnlessNotFinite(const float* values, size_t count)
 {
     float sum = 0.0f;
     for (size_t i = 0; i < count; ++i)
@@ -67,30 +76,41 @@ float ZeroUnlessNotFinite(const float* values, size_t count)
 
 // What the last write left (a discarding lock would show the other block),
 // checked where it lies: a copy per check was a fresh allocation every frame.
+VISUALS_UNTRACED float ZeroUnlessNotFiniteBytes(const uint8_t* bytes, size_t size)
+{
+    float sum = 0.0f;
+    for (size_t at = 0; at + 4 <= size; at += 4)
+    {
+        float value = 0.0f;
+        std::memcpy(&value, bytes + at, 4);
+        sum += value * 0.0f;
+    }
+    return sum;
+}
+
 void CheckBuffer(const CGFXVertexBuffer* buffer)
 {
     platform::D3D9VertexBuffer* platformBuffer = buffer ? buffer->GetBuffer() : nullptr;
     void* data = nullptr;
     if (!platformBuffer || platformBuffer->Lock(0, 0, &data, platform::D3DLOCK_READONLY) != platform::D3D_OK || !data)
         return;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    float sum = 0.0f;
-    for (size_t at = 0; at + 4 <= platformBuffer->GetSize(); at += 4)
-    {
-        float value = 0.0f;
-        std::memcpy(&value, bytes + at, 4);
-        sum += ZeroUnlessNotFinite(&value, 1);
-    }
+    const float sum = ZeroUnlessNotFiniteBytes(static_cast<const uint8_t*>(data), platformBuffer->GetSize());
     platformBuffer->Unlock();
     if (sum != 0.0f)
         std::abort();
 }
 
-void CheckBolt(const C2LightningMesh& bolt)
+VISUALS_UNTRACED float ZeroUnlessNotFiniteNodes(const C2LightningMesh::SNode* nodes, size_t count)
 {
     float sum = 0.0f;
-    for (const C2LightningMesh::SNode& node : bolt.FinalNodes)
-        sum += ZeroUnlessNotFinite(&node.From.x, sizeof node / 4);
+    for (size_t i = 0; i < count; ++i)
+        sum += ZeroUnlessNotFinite(&nodes[i].From.x, sizeof nodes[i] / 4);
+    return sum;
+}
+
+void CheckBolt(const C2LightningMesh& bolt)
+{
+    const float sum = ZeroUnlessNotFiniteNodes(bolt.FinalNodes.data(), bolt.FinalNodes.size());
     if (sum != 0.0f)
         std::abort();
     CheckBuffer(bolt.SegmentBuffer);
