@@ -103,6 +103,93 @@ void StorePairs(float* to, WaveF4 re, WaveF4 im)
     StoreF4(to, __builtin_shufflevector(re, im, 0, 4, 1, 5));
     StoreF4(to + 4, __builtin_shufflevector(re, im, 2, 6, 3, 7));
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// Eight lanes where the machine has AVX2: the same products and lane moves as the four-lane loops, so the same
+// values; only more of them per instruction.
+using WaveF8 = float __attribute__((vector_size(32)));
+
+bool WaveHasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+__attribute__((target("avx2"), always_inline)) inline WaveF8 LoadF8(const float* from)
+{
+    WaveF8 v;
+    std::memcpy(&v, from, sizeof v);
+    return v;
+}
+
+__attribute__((target("avx2"), always_inline)) inline void StoreF8(float* to, WaveF8 v)
+{
+    std::memcpy(to, &v, sizeof v);
+}
+
+// The row's frequencies eight at a time, as far as whole blocks of eight reach; answers where it stopped.
+__attribute__((target("avx2"))) size_t FillRowWide(const float* amplitudes, const float* sines, const float* cosines,
+                                                    const float* frequencies, float dw, float* height, float* slopeX,
+                                                    float* slopeY, size_t rowLength)
+{
+    size_t k = 0;
+    for (; k + 8 <= rowLength; k += 8)
+    {
+        const WaveF8 g = LoadF8(amplitudes + k);
+        const WaveF8 re = g * LoadF8(cosines + k);
+        const WaveF8 im = g * LoadF8(sines + k);
+        const WaveF8 kw = LoadF8(frequencies + k);
+        const WaveF8 pairs[3][2] = {{re, im}, {-im * kw, re * kw}, {-im * dw, re * dw}};
+        float* const rows[3] = {height + 2 * k, slopeX + 2 * k, slopeY + 2 * k};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            StoreF8(rows[i], __builtin_shufflevector(pairs[i][0], pairs[i][1], 0, 8, 1, 9, 2, 10, 3, 11));
+            StoreF8(rows[i] + 8, __builtin_shufflevector(pairs[i][0], pairs[i][1], 4, 12, 5, 13, 6, 14, 7, 15));
+        }
+    }
+    return k;
+}
+
+// One texture row of n texels (slope x, slope y, 0, height), eight texels at a time (n is a power of two from 8).
+__attribute__((target("avx2"))) void CopyRowWide(const float* slopeX, const float* slopeY, const float* height,
+                                                  float* row, int32_t n)
+{
+    const WaveF8 zero = {};
+    for (int32_t x = 0; x < n; x += 8)
+    {
+        const WaveF8 a = LoadF8(slopeX + x);
+        const WaveF8 b = LoadF8(slopeY + x);
+        const WaveF8 h = LoadF8(height + x);
+        // Within each 128-bit half: (a0 b0 a1 b1), (0 h0 0 h1) and so on, then whole texels (a b 0 h).
+        const WaveF8 ab01 = __builtin_shufflevector(a, b, 0, 8, 1, 9, 4, 12, 5, 13);
+        const WaveF8 ab23 = __builtin_shufflevector(a, b, 2, 10, 3, 11, 6, 14, 7, 15);
+        const WaveF8 zh01 = __builtin_shufflevector(zero, h, 0, 8, 1, 9, 4, 12, 5, 13);
+        const WaveF8 zh23 = __builtin_shufflevector(zero, h, 2, 10, 3, 11, 6, 14, 7, 15);
+        const WaveF8 t0 = __builtin_shufflevector(ab01, zh01, 0, 1, 8, 9, 4, 5, 12, 13);  // texels 0 and 4
+        const WaveF8 t1 = __builtin_shufflevector(ab01, zh01, 2, 3, 10, 11, 6, 7, 14, 15); // texels 1 and 5
+        const WaveF8 t2 = __builtin_shufflevector(ab23, zh23, 0, 1, 8, 9, 4, 5, 12, 13);  // texels 2 and 6
+        const WaveF8 t3 = __builtin_shufflevector(ab23, zh23, 2, 3, 10, 11, 6, 7, 14, 15); // texels 3 and 7
+        float* texel = row + 4 * x;
+        StoreF8(texel, __builtin_shufflevector(t0, t1, 0, 1, 2, 3, 8, 9, 10, 11));
+        StoreF8(texel + 8, __builtin_shufflevector(t2, t3, 0, 1, 2, 3, 8, 9, 10, 11));
+        StoreF8(texel + 16, __builtin_shufflevector(t0, t1, 4, 5, 6, 7, 12, 13, 14, 15));
+        StoreF8(texel + 24, __builtin_shufflevector(t2, t3, 4, 5, 6, 7, 12, 13, 14, 15));
+    }
+}
+#else
+bool WaveHasAvx2()
+{
+    return false;
+}
+size_t FillRowWide(const float*, const float*, const float*, const float*, float, float*, float*, float*, size_t)
+{
+    return 0;
+}
+void CopyRowWide(const float*, const float*, const float*, float*, int32_t) {}
+#endif
 } // namespace
 
 // ---- grid ----
@@ -408,6 +495,7 @@ void C2WaveTextures::FillSpectra(float t)
     // Every angle at once: one call turns them into sines and cosines (a call per row ran a short tail each).
     SinCosBlock(angles, angles, m_cosines.data(), count);
     const float* frequencies = m_columnFrequencies.data();
+    const bool wide = WaveHasAvx2();
     size_t i = 0;
     for (int32_t j = 0; j < n; ++j, i += rowLength)
     {
@@ -418,7 +506,9 @@ void C2WaveTextures::FillSpectra(float t)
         fftwf_complex* height = HeightSpectrum + i;
         fftwf_complex* slopeX = SlopeXSpectrum + i;
         fftwf_complex* slopeY = SlopeYSpectrum + i;
-        size_t k = 0;
+        size_t k = wide ? FillRowWide(amplitudes, sines, cosines, frequencies, dw, &height[0][0], &slopeX[0][0],
+                                      &slopeY[0][0], rowLength)
+                        : 0;
         for (; k + 4 <= rowLength; k += 4)
         {
             const WaveF4 g = LoadF4(amplitudes + k);
@@ -468,10 +558,16 @@ void C2WaveTextures::Update(float milliseconds)
         const int32_t n = m_nPlannedSize;
         const auto rowBytes = static_cast<size_t>(n) * 16u;
         const size_t step = pitch >= static_cast<int32_t>(rowBytes) ? static_cast<size_t>(pitch) : rowBytes;
+        const bool wide = WaveHasAvx2();
         for (int32_t y = 0; y < n; ++y)
         {
             auto* row = reinterpret_cast<float*>(static_cast<uint8_t*>(bits) + step * static_cast<size_t>(y));
             const size_t base = static_cast<size_t>(y) * static_cast<size_t>(n);
+            if (wide)
+            {
+                CopyRowWide(SlopeXField + base, SlopeYField + base, HeightField + base, row, n);
+                continue;
+            }
             // Four texels (slope x, slope y, 0, height) at a time: N is a power of two from 8 up.
             const WaveF4 zero = {0.0f, 0.0f, 0.0f, 0.0f};
             for (int32_t x = 0; x < n; x += 4)
