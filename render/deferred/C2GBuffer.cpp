@@ -5,6 +5,7 @@
 #include "render/deferred/C2ShadowMap.h"
 #include "render/deferred/FullScreenQuad.h"
 #include "render/deferred/PointLightDamping.h"
+#include "render/deferred/PointLightVolume.h"
 #include "render/deferred/SShadowCascadeSet.h"
 #include "render/device/COptionParams.h"
 #include "render/device/core/CRenderCore.h"
@@ -714,10 +715,7 @@ void C2GBuffer::RenderLights()
         D3DXMatrixScaling(&scaling, 1.1f * s, 1.1f * s, 1.1f * s);
         D3DXMatrixTranslation(&translation, centre.x, centre.y, centre.z);
         D3DXMatrixMultiply(&world, &scaling, &translation);
-        // The back faces are drawn, whether or not the camera is inside the volume.
-        State(D3DRS_ZENABLE, 0);
-        State(D3DRS_CULLMODE, D3DCULL_CW);
-        device->OnStateChanged();
+        SetPointLightVolumeStates();
         CDevice::SetMatrix(g_world, world);
         CDevice::SetVector3(g_lightPosition, centre);
         CDevice::SetFloat(g_lightAttenuation, light.Attenuation);

@@ -1,13 +1,15 @@
 // The point-light volumes on OpenGL (llvmpipe headless) at 1280 x 720: 64
 // lights of range 300 on a ground seen from above drawn with "PointLight_Fw"
-// and the frame's multiplying blend, against the same 64 spheres' screen
-// triangles (the same culling) drawn with "StencilColorer" (one colour, no
-// depth read) in the same run. Each run ends when the GPU has drawn it (an occlusion query's
+// and the frame's states (the multiplying blend, the volumes' depth test
+// against the ground's depth, as the lit scene leaves it), against the same
+// 64 spheres' screen triangles (the same culling) drawn with "StencilColorer"
+// (one colour, no depth read) in the same run. Each run ends when the GPU has drawn it (an occlusion query's
 // answer), so both sides pay for their pixels.
 #include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
 #include "platform/D3D9Device.h"
 #include "render/deferred/FullScreenQuad.h"
+#include "render/deferred/PointLightVolume.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/S2PrimitiveMesh.h"
@@ -92,7 +94,7 @@ struct SVolumeBench
             screenSpheres.emplace_back(made);
         }
         device->GetD3D()->CreateQuery(D3DQUERYTYPE_EVENT, &query);
-        ready = depthTexture && scene && sphere.m_pVertexBuffer && query;
+        ready = depthTexture && scene && sphere.m_pVertexBuffer && query && DrawGroundDepth();
     }
     CGFXTexture2D* MakeTexture(uint32_t format, uint32_t bind, const void* data, uint32_t pitch)
     {
@@ -111,11 +113,53 @@ struct SVolumeBench
         return made;
     }
 
+    // The ground into the depth buffer, as the lit scene leaves it for the lights.
+    bool DrawGroundDepth()
+    {
+        device->BeginScene();
+        CGFXTextureBase* targets[1] = {scene.get()};
+        device->SetRenderTargets(1, targets, device->GetDefaultDepthStencil());
+        S2Viewport viewport;
+        viewport.width = kWidth;
+        viewport.height = kHeight;
+        device->SetViewport(viewport);
+        device->Clear(D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 0, 0, 0, 1.0f, 0);
+        const float g = 100000.0f;
+        const float ground[6][3] = {{-g, -g, 0}, {g, -g, 0}, {-g, g, 0}, {-g, g, 0}, {g, -g, 0}, {g, g, 0}};
+        SGFXBufferDesc desc;
+        desc.ByteWidth = sizeof(ground);
+        desc.BindFlags = GFXBIND_VERTEX_BUFFER;
+        CGFXBuffer* made = nullptr;
+        if (device->CreateBuffer(&desc, ground, D3DFMT_VERTEXDATA, 12, &made) != D3D_OK)
+            return false;
+        groundQuad.reset(made);
+        CGFXVertexBuffer* stream = static_cast<CGFXVertexBuffer*>(made);
+        const uint32_t stride = 12, offset = 0;
+        device->SetStreamSources(0, 1, &stream, &stride, &offset);
+        device->SetPrimitiveType(D3DPT_TRIANGLELIST);
+        D3D9Device* d3d = device->GetD3D();
+        d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+        d3d->SetRenderState(D3DRS_ZENABLE, 1);
+        d3d->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+        d3d->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+        d3d->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+        d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, 0);
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        CDevice::SetMatrix(device->GetShaderParam("g_matVP"), viewProjection);
+        CDevice::SetMatrix(device->GetShaderParam("g_matTransform"), identity);
+        const bool drawn = device->ApplyShaderPass(1, HashName(u"CURVE"), 2, false) == D3D_OK &&
+                           device->DrawPrimitive(6, 0) == D3D_OK;
+        d3d->SetRenderState(D3DRS_COLORWRITEENABLE, 0xFFFFFFFFu);
+        Finish();
+        return drawn;
+    }
+
     void BeginPass()
     {
         device->BeginScene();
         CGFXTextureBase* targets[1] = {scene.get()};
-        device->SetRenderTargets(1, targets, nullptr);
+        device->SetRenderTargets(1, targets, device->GetDefaultDepthStencil());
         S2Viewport viewport;
         viewport.width = kWidth;
         viewport.height = kHeight;
@@ -155,6 +199,8 @@ struct SVolumeBench
         device->SetStreamSources(0, 1, &sphere.m_pVertexBuffer, &stride, &offset);
         device->SetPrimitiveType(D3DPT_TRIANGLELIST);
         static const uint32_t technique = HashNameA("PointLight_Fw");
+        // The volumes' states as the frame sets them, over the ground's depth.
+        SetPointLightVolumeStates();
         for (int32_t i = 0; i < kLights; ++i)
         {
             CDevice::SetMatrix(device->GetShaderParam("g_matWorld"), worlds[i]);
@@ -218,6 +264,7 @@ struct SVolumeBench
     std::unique_ptr<CGFXTexture2D> depthTexture;
     std::unique_ptr<CGFXTexture2D> scene;
     std::vector<std::unique_ptr<CGFXBuffer>> screenSpheres;
+    std::unique_ptr<CGFXBuffer> groundQuad;
     std::vector<D3DXMATRIX> worlds;
     std::vector<D3DXVECTOR3> centres;
     D3DXMATRIX inverseView;

@@ -134,12 +134,16 @@ TEST_F(C2GBufferLightsTest, TheWeathersDrawnLightsAndTheDynamicOnesAreDampedToge
     core->GetDynamicLights().AddPointLight(dynamic);
     const uint32_t zWrite = D3D()->GetRenderState(platform::D3DRS_ZWRITEENABLE);
     const uint32_t source = D3D()->GetRenderState(platform::D3DRS_SRCBLEND);
+    const uint32_t zEnable = D3D()->GetRenderState(platform::D3DRS_ZENABLE);
+    const uint32_t zFunc = D3D()->GetRenderState(platform::D3DRS_ZFUNC);
     const std::vector<SPassDraw> again = LightPass();
     ASSERT_EQ(again.size(), 2u);
     EXPECT_NEAR(again[1].values.at("g_vPointLightDiffuseColor")[0], 3.0f * 0.8f, 1e-5f);
     // The states the pass found are put back.
     EXPECT_EQ(D3D()->GetRenderState(platform::D3DRS_ZWRITEENABLE), zWrite);
     EXPECT_EQ(D3D()->GetRenderState(platform::D3DRS_SRCBLEND), source);
+    EXPECT_EQ(D3D()->GetRenderState(platform::D3DRS_ZENABLE), zEnable);
+    EXPECT_EQ(D3D()->GetRenderState(platform::D3DRS_ZFUNC), zFunc);
 }
 
 TEST_F(C2GBufferLightsTest, TheVolumeIsTheSphereScaledAroundTheLight)
