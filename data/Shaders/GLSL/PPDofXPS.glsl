@@ -8,7 +8,8 @@ ZK_PARAM(float2, g_vPPRTResRecip)
 
 void main()
 {
-    vec3 s = textureLod(s_Scene, vTexCoord, 0.0).rgb;
+    vec4 centre = textureLod(s_Scene, vTexCoord, 0.0);
+    vec3 s = centre.rgb;
     float depth = ppDepthAtUV(vTexCoord);
     float radius = 4.0 * clamp(abs(depth - g_fPPParam0) * g_fPPParam1, 0.0, 1.0);
     vec2 step = vec2(g_vPPRTResRecip.x, 0.0) * (radius / 4.0);
@@ -17,5 +18,5 @@ void main()
         ppWriteResult(s, s);
         return;
     }
-    ppWriteMixed(s, GaussianBlur9(s_Scene, vTexCoord, step).rgb);
+    ppWriteMixed(s, GaussianBlur9Around(s_Scene, vTexCoord, step, centre).rgb);
 }

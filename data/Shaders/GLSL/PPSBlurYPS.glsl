@@ -7,7 +7,8 @@ ZK_PARAM(float2, g_vPPRTResRecip)
 
 void main()
 {
-    vec3 s = textureLod(s_Scene, vTexCoord, 0.0).rgb;
+    vec4 centre = textureLod(s_Scene, vTexCoord, 0.0);
+    vec3 s = centre.rgb;
     float scale = max(max(g_fPPParam0, g_fPPParam1), 1.0);
     vec2 step = vec2(0.0, g_vPPRTResRecip.y) * scale;
     if (!ppFinite(vec3(step, 0.0)))
@@ -15,5 +16,5 @@ void main()
         ppWriteResult(s, s);
         return;
     }
-    ppWriteResult(GaussianBlur9(s_Scene, vTexCoord, step).rgb, s);
+    ppWriteResult(GaussianBlur9Around(s_Scene, vTexCoord, step, centre).rgb, s);
 }
