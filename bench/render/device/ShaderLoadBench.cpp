@@ -99,8 +99,13 @@ void BM_DeviceShaderLoad(benchmark::State& state)
         state.SkipWithError("no OpenGL 4.5 core context");
         return;
     }
+    // Every program made at load, whatever a fixture of another bench in this process chose (the recipe
+    // bench's turns making on first use on for as long as the process runs).
+    const bool onFirstUse = CDevice::AreShadersMadeOnFirstUse();
+    CDevice::SetShadersMadeOnFirstUse(false);
     for (auto _ : state)
         bench.device->ReloadShaders();
+    CDevice::SetShadersMadeOnFirstUse(onFirstUse);
     state.counters["programs"] = static_cast<double>(bench.programs.size());
     state.counters["passes"] = static_cast<double>(bench.passes);
 }
