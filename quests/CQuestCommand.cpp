@@ -1,6 +1,5 @@
 #include "quests/CQuestCommand.h"
 
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 
 #include <vector>
@@ -11,14 +10,6 @@ QuestCommandParser s_questCommandParser = nullptr; // null: ParseQuestCommand
 } // namespace
 
 void CQuestCommand::CollectPreloads(A2Array<int32_t>& /*unitTypes*/, A2Array<C2String>& /*names*/) const {}
-
-CQuestCommand* ParseQuestCommand(int32_t /*type*/, const A2Array<C2String>& /*values*/)
-{
-    // The command classes come later; until then every command line is one
-    // that does not fit, and the quest loader skips it.
-    GameLeastForm("ParseQuestCommand");
-    return nullptr;
-}
 
 uint32_t MakeQuestCommandId(const C2String& prefix, const C2String& key, const A2Array<C2String>& values)
 {

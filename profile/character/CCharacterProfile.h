@@ -35,6 +35,7 @@ class C2MapData;
 class CArtifact;
 class CBossfightManager;
 class CLairTrapGrid;
+class CQuest;
 class CQuestManager;
 struct SSaveBody;
 enum EDifficultyLevel : int32_t;
@@ -159,6 +160,10 @@ public:
     // Rebuilds the map marks of the quests' current markers. Marks live only
     // in the running game, which places none yet.
     void UpdateQuestMarkers();
+    // A quest marker (word "new", "completed", "target", "target_pos"; "none"
+    // removes the quest's markers on that object) on a map object.
+    void SetQuestMarker(const C2String& word, CQuest* quest, int kind, const C2String& map, const C2String& name,
+                        const C2String& task);
     void FillDefaultHeroData(C2CharacterData& out);
     void FillDefaultCompanionData(C2CompanionData& out);
     void AddSkillRecord(int32_t skill, C2CharacterData& out, const A2Array<int32_t>& list);

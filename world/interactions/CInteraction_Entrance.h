@@ -21,6 +21,7 @@ public:
 
     void SetEnabled(bool enabled) { m_Enabled = enabled; }
     const C2String& GetTarget() const { return m_Target; }
+    void SetTarget(const C2String& target) { m_Target = target; }
     int32_t GetKeyItem() const { return m_KeyItem; }
     bool GetDestroyKey() const { return m_DestroyKey; }
     bool GetPointOfNoReturn() const { return m_PointOfNoReturn; }

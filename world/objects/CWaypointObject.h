@@ -24,6 +24,7 @@ public:
     uint32_t GetNameHash() const { return m_NameHash; }
     const C2String& GetName() const { return m_Name; }
     bool IsEnabled() const { return m_Enabled != 0; }
+    void SetEnabled(bool enabled) { m_Enabled = enabled ? 1 : 0; }
     // "<current map>;<waypoint name>", as the profile keeps it.
     const C2String& GetKey() const { return m_Key; }
 
