@@ -353,14 +353,22 @@ TEST(QuestLoad, CommandIdJoinsWithoutSeparators)
               HashName(u"OnMapChanged:caveSetStagea,bc"));
 }
 
-// Until the command classes come, the loader's own parser fits no line.
-TEST(QuestLoad, WithoutCommandClassesNoLineIsKept)
+// The loader's own parser keeps the lines that fit their command and drops
+// the others without a message.
+TEST(QuestLoad, TheOwnParserKeepsTheLinesThatFit)
 {
-    const auto quest = QuestLoadFromText("Q\n{\nStage10\n{\nState=active\nOnSet\n{\nSetStage=20\n}\n}\n"
-                                         "OnMapChanged:cave\n{\nSetStage=10\n}\n}\n");
-    EXPECT_TRUE(quest->GetStages().Get(10).conditionalCommands.IsEmpty());
-    ASSERT_EQ(quest->GetEventCommands().GetCount(), 1); // a trigger stays even when its block is empty
-    EXPECT_TRUE(quest->GetEventCommands()[0].commands.IsEmpty());
+    const auto quest = QuestLoadFromText("Q\n{\nStage10\n{\nState=active\nOnSet\n{\nSetStage=20\nSetStage=1,2\n"
+                                         "SetTaskState=main,bogus\nNoSuchCommand=1\n}\n}\n"
+                                         "OnMapChanged:cave\n{\nSetVariable=x,5,add\n}\n}\n");
+    const A2Array<SQuestConditionalCommand>& blocks = quest->GetStages().Get(10).conditionalCommands;
+    ASSERT_EQ(blocks.GetCount(), 1);
+    ASSERT_EQ(blocks[0].commands.GetCount(), 1);
+    EXPECT_EQ(blocks[0].commands[0]->GetType(), QUEST_COMMAND_SETSTAGE);
+    EXPECT_NE(blocks[0].commands[0]->GetId(), 0u);
+    ASSERT_EQ(quest->GetEventCommands().GetCount(), 1);
+    ASSERT_EQ(quest->GetEventCommands()[0].commands.GetCount(), 1);
+    ASSERT_EQ(quest->GetEventCommands()[0].commands[0].commands.GetCount(), 1);
+    EXPECT_TRUE(quest->GetEventCommands()[0].commands[0].commands[0]->IsRepeatable());
 }
 
 TEST(QuestLoad, EventSections)
