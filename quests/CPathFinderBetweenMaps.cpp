@@ -17,6 +17,7 @@
 #include "world/objects/CTrigger.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -24,15 +25,17 @@ using SExitPoint = CPathFinderBetweenMaps::SExitPoint;
 using SMapNode = CPathFinderBetweenMaps::SMapNode;
 
 // The description of a map without copying it when the profile holds it (the
-// loaded map or a cached one); otherwise read into the scratch record. A name
-// that could lead out of the map folder reads nothing.
-const C2MapData* DescriptionOf(CCharacterProfile* profile, const C2String& map, C2MapData& scratch)
+// loaded map or a cached one); otherwise read from its file into a record made
+// only then (an empty description is far from cheap to make). A name that
+// could lead out of the map folder reads nothing.
+const C2MapData* DescriptionOf(CCharacterProfile* profile, const C2String& map, std::unique_ptr<C2MapData>& scratch)
 {
     if (profile == nullptr || !IsSafeGamePath(map))
         return nullptr;
     if (const C2MapData* held = profile->GetMapDescription(map, false))
         return held;
-    return profile->ReadMapDescription(map, scratch) ? &scratch : nullptr;
+    scratch = std::make_unique<C2MapData>();
+    return profile->ReadMapDescription(map, *scratch) ? scratch.get() : nullptr;
 }
 
 // One exit found on map M, the target split at the first ";" (all target map
@@ -164,7 +167,7 @@ void CPathFinderBetweenMaps::GatherExits(A2Array<int32_t>& outIndices, const C2S
     if (IsVisited(visitedMaps, hash))
     {
         for (int32_t i = 0; i < exits.GetCount(); ++i)
-            if (exits[i]->map.EqualsNoCase(map))
+            if (exits[i]->mapHash == hash)
                 outIndices.Add(i);
         return;
     }
@@ -177,7 +180,7 @@ void CPathFinderBetweenMaps::GatherExits(A2Array<int32_t>& outIndices, const C2S
     }
     else
     {
-        C2MapData scratch;
+        std::unique_ptr<C2MapData> scratch;
         const C2MapData* description = DescriptionOf(profile, map, scratch);
         if (description == nullptr)
             return;
@@ -191,8 +194,10 @@ void CPathFinderBetweenMaps::GatherExits(A2Array<int32_t>& outIndices, const C2S
         auto* point = new SExitPoint();
         point->position = exit.position;
         point->map = map;
+        point->mapHash = hash;
         SplitTarget(exit.target, point->targetMap, point->targetEntrance);
-        if (point->targetMap.EqualsNoCase(map))
+        point->targetMapHash = HashNameLower(point->targetMap.GetBuffer());
+        if (point->targetMapHash == hash && point->targetMap.EqualsNoCase(map))
         {
             delete point;
             continue;
@@ -218,7 +223,7 @@ bool CPathFinderBetweenMaps::FindRouteBetweenMaps(const C2String& from, const C2
                                                   CCharacterProfile* profile, A2Array<C2String>* outMaps)
 {
     {
-        C2MapData scratch;
+        std::unique_ptr<C2MapData> scratch;
         if (DescriptionOf(profile, from, scratch) == nullptr)
             return false;
     }
@@ -229,6 +234,7 @@ bool CPathFinderBetweenMaps::FindRouteBetweenMaps(const C2String& from, const C2
     A2Map<int32_t, SMapNode> closed;
     A2Array<SMapNode> results;
     A2Array<int32_t> indices;
+    const uint32_t toHash = HashNameLower(to.GetBuffer());
 
     GatherExits(indices, from, visited, exits, profile);
     for (int32_t index : indices)
@@ -243,10 +249,11 @@ bool CPathFinderBetweenMaps::FindRouteBetweenMaps(const C2String& from, const C2
         open.RemoveAt(0);
         const int32_t cost = node.cost + 1;
         const SExitPoint* exit = exits[node.exit];
-        if (exit->targetMap.EqualsNoCase(to))
+        if (exit->targetMapHash == toHash && exit->targetMap.EqualsNoCase(to))
         {
             auto* goal = new SExitPoint();
             goal->map = to;
+            goal->mapHash = toHash;
             const int32_t goalIndex = exits.Add(goal);
             results.Add(SMapNode{goalIndex, node.exit, cost});
             continue;

@@ -22,6 +22,10 @@ public:
         C2String map;                     // the map the exit lies on
         C2String targetMap;
         C2String targetEntrance;          // read, not used by the search
+        // HashName of the lower-cased map and target map: a search compares
+        // these many times, and the visited maps are kept by the same hash.
+        uint32_t mapHash = 0;
+        uint32_t targetMapHash = 0;
     };
 
     // One search node.

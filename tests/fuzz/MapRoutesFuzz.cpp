@@ -12,7 +12,6 @@
 #include "gamedata/state/C2GameStateData.h"
 #include "profile/character/CCharacterProfile.h"
 #include "quests/CPathFinderBetweenMaps.h"
-#include "tests/support/BattleFixture.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -65,13 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    CBattleForInput inputBattle;
-    CMainCore* core = inputBattle.Battle().Core();
-    auto* profile = new CCharacterProfile();
-    core->SetProfile(profile);
-    profile->SetGameState(new C2GameStateData());
-    // The map being played takes no part: every start is read from its description.
-    profile->SetCurrentMapPath(C2String(u"Elsewhere"));
+    // No battle: the search reads descriptions only, and a main core with a
+    // profile made once keeps the run fast (the stored maps go with each input).
+    static CCharacterProfile* profile = [] {
+        auto* made = new CCharacterProfile();
+        CMainCore::GetInstance(true)->SetProfile(made);
+        made->SetGameState(new C2GameStateData());
+        // The map being played takes no part: every start is read from its description.
+        made->SetCurrentMapPath(C2String(u"Elsewhere"));
+        return made;
+    }();
+    profile->ClearMapStates();
 
     SMapRoutesReader in{data, size};
     const int32_t mapCount = 2 + in.Next() % (kMapRoutesMaxMaps - 1);

@@ -57,18 +57,17 @@ C2MapData* QuestCommandsMap(CCharacterProfile& profile, const char16_t* name)
 {
     auto* map = new C2MapData();
     map->name = name;
-    C2DummyData& spot = map->dummy.AddInPlace();
-    spot.name = u"spot";
-    spot.position = D3DXVECTOR2(300.0f, 300.0f);
-    C2DummyData& arrive = map->dummy.AddInPlace();
-    arrive.name = u"Arrive";
-    arrive.position = D3DXVECTOR2(500.0f, 200.0f);
+    const D3DXVECTOR2 spot(300.0f, 300.0f);
+    map->dummy.AddInPlace().name = u"spot";
+    map->dummy[0].position = spot;
+    map->dummy.AddInPlace().name = u"Arrive";
+    map->dummy[1].position = D3DXVECTOR2(500.0f, 200.0f);
     C2PlayerData& friends = map->player.AddInPlace();
     friends.ally.Add(-1);
     friends.soldier.AddInPlace().name = u"Guide";
     C2NPCData& hermit = map->npc.AddInPlace();
     hermit.type = HashName(u"hermit");
-    hermit.position = spot.position;
+    hermit.position = spot;
     C2EntranceData& door = map->entrance.AddInPlace();
     door.instanceid = u"door";
     door.target = u"Far;in";
