@@ -3,6 +3,7 @@
 #include "foundation/CXML.h"
 #include "foundation/CXMLElement.h"
 #include "foundation/FileListing.h"
+#include "foundation/GetText.h"
 #include "foundation/HashName.h"
 #include "foundation/ReadFileBytes.h"
 #include "platform/FileSystem.h"
@@ -170,6 +171,7 @@ void C2TextTable::SetLanguageByName(const C2String& name)
 void C2TextTable::ClearTexts()
 {
     m_texts.Clear();
+    NoteTextsChanged();
 }
 
 void C2TextTable::LoadLanguage()
@@ -192,6 +194,7 @@ void C2TextTable::LoadXmlFile(const C2String& path)
         m_languages.InsertAll(fileLanguages);
 
     StoreTexts(*xml.GetRoot(), std::u16string());
+    NoteTextsChanged();
 }
 
 // Walks the descendants in the order of CXMLElement::CollectElements (an element's children, then

@@ -9,11 +9,23 @@
 namespace
 {
 std::atomic<const C2TextTable*> g_activeTable{nullptr};
+std::atomic<uint64_t> g_textRevision{1};
+} // namespace
+
+uint64_t GetTextRevision()
+{
+    return g_textRevision.load(std::memory_order_acquire);
+}
+
+void NoteTextsChanged()
+{
+    g_textRevision.fetch_add(1, std::memory_order_acq_rel);
 }
 
 void SetActiveTextTable(const C2TextTable* table)
 {
     g_activeTable.store(table);
+    NoteTextsChanged();
 }
 
 const C2TextTable* GetActiveTextTable()

@@ -8,6 +8,10 @@ class C2TextTable;
 // clears it before it destroys the table.
 void SetActiveTextTable(const C2TextTable* table);
 const C2TextTable* GetActiveTextTable();
+// Rises whenever the texts GetText answers may have changed (another table,
+// texts cleared or loaded): a cache of looked-up texts compares it.
+uint64_t GetTextRevision();
+void NoteTextsChanged();
 
 // The text of a key looked up lower-cased; a missing key gives null with
 // nullIfMissing, else the key itself; a null key an empty text.

@@ -150,7 +150,8 @@ void C2UI::RemoveHandler(C2UIHandler* handler)
 
 uint32_t C2UI::GetElementId(uint32_t controlKey) const
 {
-    return m_ElementKeys.Contains(controlKey) ? m_ElementKeys.Get(controlKey) : kNoElementId;
+    const uint32_t* id = m_ElementKeys.Find(controlKey);
+    return id != nullptr ? *id : kNoElementId;
 }
 
 namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -150,6 +151,44 @@ void C2UIHandler::RemoveElement(uint32_t controlKey)
     element->DetachFromTree();
     m_pManager->ForgetRemovedElement(element);
     uidefer::Delete(element);
+}
+
+void C2UIHandler::RemoveElements(const std::vector<C2UIElement*>& elements)
+{
+    if (m_pManager == nullptr || elements.empty())
+        return;
+    uidefer::Scope scope;
+    // A drag from one of them ends first, as for a single removal; its
+    // handlers may remove or renew some of the list, which is read after.
+    if (m_pManager->IsDragActive() && !m_pManager->IsDeliveringDrop())
+    {
+        C2UIElement* source = m_pManager->FindDragSource();
+        if (source != nullptr && std::find(elements.begin(), elements.end(), source) != elements.end())
+            m_pManager->CancelDragWith(source);
+    }
+    std::vector<std::pair<uint32_t, C2UIElement*>> removing;
+    removing.reserve(elements.size());
+    for (C2UIElement* element : elements)
+    {
+        if (element != nullptr && m_Elements.FindValue(element->GetElementId()) == element)
+            removing.emplace_back(element->GetElementId(), element);
+    }
+    std::sort(removing.begin(), removing.end());
+    removing.erase(std::unique(removing.begin(), removing.end()), removing.end());
+    std::vector<uint32_t> ids;
+    ids.reserve(removing.size());
+    for (const auto& entry : removing)
+        ids.push_back(entry.first);
+    // Out of the window and the key table first, then every pointer to each:
+    // nothing may reach them once they are freed.
+    m_Elements.EraseSorted(ids);
+    for (const auto& [id, element] : removing)
+    {
+        m_pManager->RemoveElementKeys(id);
+        element->DetachFromTree();
+        m_pManager->ForgetRemovedElement(element);
+        uidefer::Delete(element);
+    }
 }
 
 void C2UIHandler::AddElementHandle(C2UIElement* element)

@@ -31,6 +31,11 @@ public:
     // and the functors; unregistering from the manager is the owner's task.
     virtual ~C2UIHandler();
     virtual void RemoveElement(uint32_t controlKey);
+    // Removes each listed element of this window as RemoveElement does, in one
+    // pass over the window's elements: a window that drops a whole list at
+    // once pays no key search and no shift per element. Elements that are not
+    // this window's (or listed twice) are skipped.
+    void RemoveElements(const std::vector<C2UIElement*>& elements);
     virtual void OnReset() {}
     virtual bool OnEscape() { return false; }
     virtual bool OnEnter() { return false; }

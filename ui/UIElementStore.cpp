@@ -58,6 +58,23 @@ void CUIElementStore::Erase(uint32_t id)
     ++m_nVersion;
 }
 
+void CUIElementStore::EraseSorted(const std::vector<uint32_t>& ids)
+{
+    if (ids.empty() || m_Entries.empty())
+        return;
+    auto next = ids.begin();
+    const auto first = std::lower_bound(m_Entries.begin(), m_Entries.end(), *next, IdLess);
+    const auto kept = std::remove_if(first, m_Entries.end(), [&](const Entry& entry) {
+        while (next != ids.end() && *next < entry.first)
+            ++next;
+        return next != ids.end() && *next == entry.first;
+    });
+    if (kept == m_Entries.end())
+        return;
+    m_Entries.erase(kept, m_Entries.end());
+    ++m_nVersion;
+}
+
 void CUIElementStore::DeleteAll()
 {
     // In id order, each taken out before it goes: a destructor that detaches

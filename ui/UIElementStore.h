@@ -34,6 +34,9 @@ public:
     // Adds the element under the id, or replaces the one there.
     void Set(uint32_t id, C2UIElement* element);
     void Erase(uint32_t id);
+    // Erases the ids of an ascending list in one pass over the store (ids it
+    // does not hold are skipped): many erases cost one shift of the rest.
+    void EraseSorted(const std::vector<uint32_t>& ids);
     // Deletes every element, taking each out of the store first.
     void DeleteAll();
 

@@ -2,6 +2,7 @@
 // widened by a tenth on every side, that the heroes uncover within the sight
 // range as they move. Each byte is 0 (unexplored) or 255 (explored).
 #include "profile/character/CCharacterProfile.h"
+#include "profile/character/ExploredCell.h"
 
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
@@ -157,14 +158,8 @@ bool CCharacterProfile::IsExplored(const D3DXVECTOR2& point, const SExploredArea
     if (ExploredWidth <= 0 || ExploredHeight <= 0 ||
         static_cast<int64_t>(ExploredGrid.size()) < static_cast<int64_t>(ExploredWidth) * ExploredHeight)
         return false;
-    const float fx = (point.x - area.x0) / (area.x1 - area.x0) * static_cast<float>(ExploredWidth);
-    const float fy = (point.y - area.y0) / (area.y1 - area.y0) * static_cast<float>(ExploredHeight);
-    // Truncation toward zero: a point less than a cell before the near edge is in cell 0.
-    if (!(fx > -1.0f && fx < static_cast<float>(ExploredWidth)) ||
-        !(fy > -1.0f && fy < static_cast<float>(ExploredHeight)))
-        return false;
-    const int32_t x = static_cast<int32_t>(fx), y = static_cast<int32_t>(fy);
-    return ExploredGrid[static_cast<size_t>(y) * static_cast<size_t>(ExploredWidth) + static_cast<size_t>(x)] != 0;
+    return explored::IsCellExplored(ExploredGrid.data(), ExploredWidth, ExploredHeight, area.x0, area.y0, area.x1,
+                                    area.y1, point);
 }
 
 void CCharacterProfile::SetExploredMap(const uint8_t* cells, int32_t width, int32_t height)

@@ -32,6 +32,7 @@
 #include "ui/windows/menu/C2Console.h"
 #include "units/hero/CHero.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -51,7 +52,13 @@ void ChatLinesRequireAt(bool condition, int line)
     std::abort();
 }
 
-constexpr size_t kChatLinesMaxOps = 400;
+// Bounds of one run. Value profiling makes the fuzzer's own bookkeeping grow
+// with every distinct comparison a run makes: a run stays short (still more
+// line operations than the log keeps lines, so its bound is reached) and a
+// long line wraps a few dozen times rather than hundreds.
+constexpr size_t kChatLinesMaxInput = 1024;
+constexpr size_t kChatLinesMaxOps = 300;
+constexpr size_t kChatLinesLongLine = 1200;
 constexpr int32_t kChatLinesNameColour = 29;
 constexpr const char16_t* kChatLinesPieces[] = {u"[",  u"]",  u"[/",  u"ffff0000", u"/", u" ",  u"sav", u"help",
                                                 u"c",  u"x",  u"%s",  u"\n",       u"[c", u"[/c]", u": ", u""};
@@ -229,7 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CChatLinesWorld& world = ChatLinesWorld();
     C2BattleChatWindow* chat = world.StartInput();
 
-    SChatLinesInput input{data, size};
+    // Bytes past the bound are not read.
+    SChatLinesInput input{data, std::min(size, kChatLinesMaxInput)};
     for (size_t op = 0; op < kChatLinesMaxOps && input.More(); ++op)
     {
         const uint8_t kind = input.Byte();
@@ -249,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 2: {
             std::u16string longLine;
             const C2String piece = input.Text();
-            while (piece.GetLength() > 0 && longLine.size() < 10000)
+            while (piece.GetLength() > 0 && longLine.size() < kChatLinesLongLine)
                 longLine.append(piece.GetBuffer(), static_cast<size_t>(piece.GetLength()));
             AddBattleChatPeerLine(C2String::FromUnits(longLine.data(), static_cast<int32_t>(longLine.size())));
             ChatLinesCheckPeerLine(chat->GetLines(1)[0]);

@@ -54,6 +54,7 @@ enum EOp : uint8_t
     OpGamepadMove,       // a: element given the window's focus, b: direction
     OpRebuild,           // a: element removed and a new one added under the same key
     OpDestroy,           // a: element taken out of its window and freed without RemoveElement, as a widget frees a part
+    OpRemoveElements,    // a: slot, b: its indices by bit, removed at once; c bit 0: one listed twice, bit 1: element d too
     OpCount
 };
 
@@ -265,6 +266,25 @@ public:
             {
                 element->GetWindow()->DetachElement(element);
                 uidefer::Delete(element);
+            }
+            break;
+        case OpRemoveElements:
+            if (CTreeWindow* window = m_windows[op.a & 3])
+            {
+                std::vector<C2UIElement*> list;
+                for (int32_t index = 0; index < 8; ++index)
+                {
+                    if ((op.b & (1u << index)) == 0)
+                        continue;
+                    if (C2UIElement* element = Element(ElementCode(op.a & 3, index)))
+                        list.push_back(element);
+                }
+                if ((op.c & 1) != 0 && !list.empty())
+                    list.push_back(list.front());
+                // Maybe another window's: it must stay where it is.
+                if ((op.c & 2) != 0)
+                    list.push_back(Element(op.d));
+                window->RemoveElements(list);
             }
             break;
         default:

@@ -130,6 +130,27 @@ const std::vector<Case>& OwnershipCases()
              ASSERT_EQ(w.UI().GetDragInfo().attached.GetCount(), 1);
              EXPECT_TRUE(w.UI().GetDragInfo().attached[0]->IsDragCopy());
          }},
+        {"a removal of many lets go of each as a single removal does, once, and skips another window's",
+         {Add(0, 1), Add(0, 2), Add(0, 3), Add(0, 4), Add(1, 1), Do(OpAddChild, E(0, 1), E(0, 2)),
+          Do(OpAddChild, E(0, 3), E(0, 4)), Do(OpLink, E(0, 1), E(0, 3)), Do(OpDragAlong, E(1, 1), E(0, 3)),
+          Do(OpRemoveElements, 0, (1u << 2) | (1u << 3), 3, E(1, 1)), Do(OpCascade, E(0, 1), 0)},
+         [](CWorld& w) {
+             EXPECT_EQ(w.Element(E(0, 2)), nullptr);
+             EXPECT_EQ(w.Element(E(0, 3)), nullptr);
+             EXPECT_EQ(w.Element(E(0, 1))->GetChildCount(), 0);
+             EXPECT_EQ(w.Element(E(0, 1))->GetLinkedElement(), nullptr);
+             EXPECT_EQ(w.Element(E(0, 4))->GetParent(), nullptr);
+             ASSERT_NE(w.Element(E(1, 1)), nullptr);
+             EXPECT_EQ(w.Element(E(1, 1))->GetDragAlongElements().GetCount(), 0);
+         }},
+        {"a removal of many that holds the drag source cancels the drag first",
+         {Add(0, 1), Add(0, 2), Do(OpStartDrag, E(0, 1), 1), Do(OpRemoveElements, 0, (1u << 1) | (1u << 2))},
+         [](CWorld& w) {
+             EXPECT_FALSE(w.UI().IsDragActive());
+             EXPECT_TRUE(Logged(w, 1, UIMSG_DRAG_REFUSED));
+             EXPECT_EQ(w.Element(E(0, 1)), nullptr);
+             EXPECT_EQ(w.Element(E(0, 2)), nullptr);
+         }},
         {"a refused drag start keeps nothing",
          {Add(0, 1), Add(0, 3), Add(0, 2), Do(OpDragAlong, E(0, 1), E(0, 2)), Do(OpStartDrag, E(0, 1), 0)},
          [](CWorld& w) { EXPECT_FALSE(w.UI().IsDragActive()); }},

@@ -122,6 +122,22 @@ void C2UI_LootLabel::Setup(const C2Point& position, bool flag)
     Relayout();
 }
 
+void C2UI_LootLabel::Show(bool visible)
+{
+    const auto same = [visible](const C2UIElement* part) { return part == nullptr || part->IsVisible() == visible; };
+    if (m_bVisible == visible && m_Children.GetCount() == 0 && same(m_pBackground.Get()) && same(m_pText.Get()))
+        return;
+    SetProperty(UIProp::Visible, visible ? 1.0f : 0.0f, nullptr, visible ? 1 : 0);
+}
+
+void C2UI_LootLabel::SetHighlightState(int32_t state)
+{
+    const float alpha = state == 2 || state == kHighlighted ? 1.0f : 0.6f;
+    if (m_nItemKind == state && (m_pText.Get() == nullptr || m_pText->GetAlpha() == alpha))
+        return;
+    SetProperty(UIProp::State, 0.0f, nullptr, static_cast<uint64_t>(static_cast<uint32_t>(state)));
+}
+
 void C2UI_LootLabel::Relayout()
 {
     if (m_pBackground.Get() == nullptr || m_pText.Get() == nullptr || m_pHoverArea.Get() == nullptr)

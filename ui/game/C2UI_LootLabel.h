@@ -32,6 +32,10 @@ public:
 
     // Builds the parts for the loot object and sets the text it names.
     void Setup(const C2Point& position, bool flag);
+    // Visible and State as the window sets them every frame, each set only
+    // when it would change the label or its parts.
+    void Show(bool visible);
+    void SetHighlightState(int32_t state);
     // Measures the text when it changed, then places the parts.
     void Relayout();
 

@@ -67,6 +67,9 @@ public:
     void Init() override;
     bool IsAttackable() override;
     void GetDisplayName(C2String& out) override;
+    // The name scripts give the unit in place of its own; empty for none.
+    const C2String& GetDisplayNameOverride() const { return displayNameOverride; }
+    void SetDisplayNameOverride(const C2String& name) { displayNameOverride = name; }
     bool UsesRandomIdleVariants() override;
     void PlayAnimation(E2AnimationType type, uint8_t pendingMark, int32_t variant, bool refuseIfHeld) override;
     bool PlayActionAnimation(E2AnimationType type, uint8_t pendingMark, bool holdAtEnd, float delay, bool refuseIfHeld,

@@ -13,6 +13,7 @@
 #include "tests/foundation/TempFolder.h"
 #include "GameSourceDir.h"
 #include "tests/support/HostGamePath.h"
+#include "ui/windows/menu/C2Console.h"
 
 #include <gtest/gtest.h>
 
@@ -104,12 +105,16 @@ protected:
         GetBaseDirectory() = GamePath(std::string(GAME_SOURCE_DIR) + "/data/");
         m_savedSettings = platform::GetRegistryFilePath();
         platform::SetRegistryFilePath((m_settings.Root() / "registry.reg").string());
+        // The base folder is the checkout's data: the console keeps its
+        // history beside the settings instead.
+        C2Console::SetHistoryPath(GamePath((m_settings.Root() / "LastConsoleCommands.cfg").string()));
     }
     void TearDown() override
     {
         C2QZPK::CloseThreadPacks();
         GetBaseDirectory() = m_savedBase;
         platform::SetRegistryFilePath(m_savedSettings);
+        C2Console::SetHistoryPath(C2String());
     }
 
     C2String m_savedBase;

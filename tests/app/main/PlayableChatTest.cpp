@@ -25,14 +25,14 @@ constexpr uint64_t kReturnKey = 0x0D;
 class PlayableChatTest : public PlayablePathDriver
 {
 protected:
-    // A typed command goes into the console's history file in the game's
-    // folder, which is the checkout's data here: the test takes its own out.
+    // A typed command goes into the console's history, which the driver
+    // keeps out of the checkout's data.
     void TearDown() override
     {
         PlayablePathDriver::TearDown();
-        std::error_code ignored;
         if (!m_hadHistory)
-            std::filesystem::remove_all(std::filesystem::path(GAME_SOURCE_DIR) / "data" / "Cfg" / "Console", ignored);
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(GAME_SOURCE_DIR) / "data" / "Cfg" / "Console"))
+                << "the test wrote into the checkout";
     }
     const bool m_hadHistory = std::filesystem::exists(std::filesystem::path(GAME_SOURCE_DIR) / "data" / "Cfg" / "Console");
 

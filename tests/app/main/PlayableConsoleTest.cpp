@@ -32,8 +32,8 @@ constexpr uint64_t kConsoleKey = platform::VK_F12;
 class PlayableConsoleTest : public PlayablePathDriver
 {
 protected:
-    // A submitted line saves the history into the base folder, which here is
-    // the source tree's data: what the test made there goes with it.
+    // A submitted line saves the history, which the driver keeps out of the
+    // source tree's data.
     void SetUp() override
     {
         PlayablePathDriver::SetUp();
@@ -43,7 +43,7 @@ protected:
     {
         PlayablePathDriver::TearDown();
         if (!m_bHadHistoryFolder)
-            std::filesystem::remove_all(HistoryFolder());
+            EXPECT_FALSE(std::filesystem::exists(HistoryFolder())) << "the test wrote into the checkout";
     }
     static std::filesystem::path HistoryFolder()
     {

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -323,8 +324,19 @@ void CBattleJournalWindow::ClearQuests()
 {
     if (GetPane() == nullptr)
         return;
+    // Every group's elements go in one removal: one by one, each would shift
+    // the window's elements behind it.
+    std::vector<C2UIElement*> doomed;
+    doomed.reserve(static_cast<size_t>(m_Groups.GetCount()) * kGroupSize);
     for (const auto& entry : m_Groups)
-        RemoveGroupElements(entry.second);
+    {
+        for (int32_t offset = 0; offset < kGroupSize; ++offset)
+        {
+            if (C2UIElement* element = GroupElement(entry.second, offset))
+                doomed.push_back(element);
+        }
+    }
+    RemoveElements(doomed);
     m_Groups.Clear();
     m_nNextFirstIndex = kFirstGroupIndex;
     m_nActiveBottom = kListTop;

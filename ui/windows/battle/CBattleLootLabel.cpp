@@ -328,16 +328,15 @@ void CBattleLootLabel::Update(float, C2MouseParams* mouse, const C2MouseParams*)
         if (!(point.x > 0.0f && point.x < static_cast<float>(width) && point.y > 0.0f &&
               point.y < static_cast<float>(height) && point.z > 0.0f && point.z < 1.0f))
         {
-            label->SetProperty(UIProp::Visible, 0.0f, nullptr, 0);
+            label->Show(false);
             continue;
         }
-        label->SetProperty(UIProp::Visible, 1.0f, nullptr, 1);
+        label->Show(true);
         bool highlighted = false;
         if (!shift)
             highlighted = (label->GetLootId() == hovered && (manager == nullptr || manager->GetFocus() == nullptr)) ||
                           loot->IsLabelHovered() || (hovered == 0 && LootLabelsUnderMouse(label, newest));
-        label->SetProperty(UIProp::State, 0.0f, nullptr,
-                           highlighted ? C2UI_LootLabel::kHighlighted : C2UI_LootLabel::kNormal);
+        label->SetHighlightState(highlighted ? C2UI_LootLabel::kHighlighted : C2UI_LootLabel::kNormal);
         if (highlighted && first == nullptr)
             first = label;
 

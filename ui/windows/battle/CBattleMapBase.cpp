@@ -3,6 +3,7 @@
 #include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
 #include "foundation/GetText.h"
+#include "gamedata/units/CSoldierProperties.h"
 #include "foundation/Geometry.h"
 #include "foundation/NamedColors.h"
 #include "gamedata/keywords/ConditionEnums.h"
@@ -13,6 +14,7 @@
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "profile/character/CCharacterProfile.h"
+#include "profile/character/ExploredCell.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "ui/game/C2UIMinimap.h"
@@ -29,7 +31,10 @@
 #include "world/objects/CShrineObject.h"
 #include "world/objects/CWaypointObject.h"
 
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace
 {
@@ -63,6 +68,69 @@ C2String Text(const C2String& key)
     return C2String(GetText(key.GetBuffer() != nullptr ? key.GetBuffer() : u""));
 }
 
+bool SameUnits(const C2String& a, const C2String& b)
+{
+    return a.GetLength() == b.GetLength() &&
+           (a.GetLength() == 0 ||
+            std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetLength()) * sizeof(char16_t)) == 0);
+}
+
+// The point types' own icons as strings, made once: a slot's icon is checked
+// against its type's every frame, and a length and a block compare are cheap.
+const C2String& DefaultIcon(uint32_t type)
+{
+    constexpr uint32_t kTypes = 32;
+    static const std::array<C2String, kTypes> icons = [] {
+        std::array<C2String, kTypes> made;
+        for (uint32_t t = 0; t < kTypes; ++t)
+            made[t] = C2String(CPoiData::GetDefaultIcon(t));
+        return made;
+    }();
+    if (type < kTypes)
+        return icons[type];
+    thread_local C2String other;
+    other = CPoiData::GetDefaultIcon(type);
+    return other;
+}
+
+// The explored test for the many points of a frame: the area and the grid
+// are looked up once, each point then costs its cell's arithmetic alone.
+class CExploredLookup
+{
+public:
+    explicit CExploredLookup(const CCharacterProfile& profile)
+    {
+        m_bAny = CCharacterProfile::GetExploredArea(m_Area) && profile.ExploredWidth > 0 &&
+                 profile.ExploredHeight > 0 &&
+                 static_cast<int64_t>(profile.ExploredGrid.size()) >=
+                     static_cast<int64_t>(profile.ExploredWidth) * profile.ExploredHeight;
+        m_pGrid = profile.ExploredGrid.data();
+        m_nWidth = profile.ExploredWidth;
+        m_nHeight = profile.ExploredHeight;
+    }
+    bool operator()(const D3DXVECTOR2& at) const
+    {
+        return m_bAny && explored::IsCellExplored(m_pGrid, m_nWidth, m_nHeight, m_Area.x0, m_Area.y0, m_Area.x1,
+                                                  m_Area.y1, at);
+    }
+
+private:
+    CCharacterProfile::SExploredArea m_Area;
+    bool m_bAny = false;
+    const uint8_t* m_pGrid = nullptr;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+};
+
+// A turn by a matrix made once for many points; the same arithmetic as
+// RotateVector2 with that angle.
+void TurnBy(D3DXVECTOR2& v, const D3DXMATRIX& turn)
+{
+    D3DXVECTOR3 r(v.x, v.y, 0.0f);
+    D3DXVec3TransformCoord(&r, &r, &turn);
+    v = D3DXVECTOR2(r.x, r.y);
+}
+
 D3DXVECTOR2 Flat(const D3DXVECTOR3& position)
 {
     return D3DXVECTOR2(position.x, position.y);
@@ -92,10 +160,11 @@ bool IsFake(CUnitActor& unit)
 
 // Hostile units show only when forced onto the map or recently seen, and
 // then only alive and when a hero, forced, or fighting.
-bool IsListed(CSoldier& soldier, CSoldier* controlled, const A2Map<uint32_t, float>& seen)
+// hostile: an enemy of the controlled soldier.
+bool IsListed(CSoldier& soldier, bool hostile, const A2Map<uint32_t, float>& seen)
 {
     const bool forced = soldier.HasSoldierFlag(SOLDIERFLAG_FORCESHOWONMAP);
-    if (controlled != nullptr && soldier.IsEnemy(controlled))
+    if (hostile)
     {
         if (!(forced || seen.Contains(soldier.id)) || !soldier.IsAlive())
             return false;
@@ -110,10 +179,11 @@ bool IsListed(CSoldier& soldier, CSoldier* controlled, const A2Map<uint32_t, flo
 
 // Keeps a marker inside the view: where the line from the centre towards it
 // leaves the view rectangle, in the turned picture.
-bool PullToEdge(D3DXVECTOR2& position, const D3DXVECTOR2& centre, const D3DXVECTOR2& half, float rotation)
+bool PullToEdge(D3DXVECTOR2& position, const D3DXVECTOR2& centre, const D3DXVECTOR2& half, const D3DXMATRIX& turn,
+                const D3DXMATRIX& turnBack)
 {
     D3DXVECTOR2 turned(position.x - centre.x, position.y - centre.y);
-    RotateVector2(&turned, rotation);
+    TurnBy(turned, turn);
     D3DXVECTOR2 p(centre.x + turned.x, centre.y + turned.y);
     if (p.x >= centre.x - half.x && p.x <= centre.x + half.x && p.y >= centre.y - half.y && p.y <= centre.y + half.y)
         return false;
@@ -129,7 +199,7 @@ bool PullToEdge(D3DXVECTOR2& position, const D3DXVECTOR2& centre, const D3DXVECT
         q = D3DXVECTOR2(centre.x + (p.x - centre.x) * k, centre.y + (p.y - centre.y) * k);
     }
     D3DXVECTOR2 back(q.x - centre.x, q.y - centre.y);
-    RotateVector2(&back, -rotation);
+    TurnBy(back, turnBack);
     position = D3DXVECTOR2(centre.x + back.x, centre.y + back.y);
     return true;
 }
@@ -179,13 +249,15 @@ public:
         point.Position = position;
         // A slot mostly holds the same kind of point as last frame: its icon
         // is only written when the type's icon differs.
-        const char16_t* icon = CPoiData::GetDefaultIcon(type);
-        if (!point.IconPath.Equals(icon))
+        const C2String& icon = DefaultIcon(type);
+        if (!SameUnits(point.IconPath, icon))
             point.IconPath = icon;
         point.Visible = true;
         return point;
     }
     void AddCopy(const CPoiData& source) { Slot() = source; }
+    // The slot of the point added last.
+    int32_t LastSlot() const { return m_Used - 1; }
 
 private:
     CPoiData& Slot()
@@ -244,9 +316,7 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
     for (const auto& entry : profile.GetPois())
         filler.AddCopy(entry.second);
     // The explored grid's area comes from the net's bounds: found once a frame.
-    CCharacterProfile::SExploredArea area;
-    const bool withArea = CCharacterProfile::GetExploredArea(area);
-    const auto explored = [&](const D3DXVECTOR2& at) { return withArea && profile.IsExplored(at, area); };
+    const CExploredLookup explored(profile);
 
     C2Selector* selector = C2Selector::HasInstance() ? C2Selector::GetInstance() : nullptr;
     CSoldier* controlled = selector != nullptr ? selector->GetControlledSoldier() : nullptr;
@@ -257,17 +327,20 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
         for (const auto& entry : entities->GetSoldiers())
         {
             CSoldier* soldier = entry.second;
-            if (soldier == nullptr || !IsListed(*soldier, controlled, seen))
+            if (soldier == nullptr)
+                continue;
+            const bool hostile = controlled != nullptr && soldier->IsEnemy(controlled);
+            if (!IsListed(*soldier, hostile, seen))
                 continue;
             const D3DXVECTOR2 position = Flat(soldier->GetPosition());
             if (soldier->HasSoldierFlag(SOLDIERFLAG_INVISIBLE) || !explored(position) || IsFake(*soldier))
                 continue;
-            const bool hostile = controlled != nullptr && soldier->IsEnemy(controlled);
             uint32_t type = 0;
             if (!hostile && soldier->GetPlayerId() == humanId)
             {
                 const bool isHero = selector != nullptr && selector->IsControlledSoldier(soldier->id);
-                soldier->GetDisplayName(filler.Add(isHero ? kHero : kOwnUnit, position).Name);
+                CPoiData& own = filler.Add(isHero ? kHero : kOwnUnit, position);
+                WriteSoldierName(*soldier, filler.LastSlot(), own.Name, false);
                 if (isHero)
                 {
                     D3DXVECTOR2 facing;
@@ -287,7 +360,8 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
                 if (type == 0)
                     continue;
             }
-            WriteUnitPointName(*soldier, filler.Add(type, position).Name);
+            CPoiData& point = filler.Add(type, position);
+            WriteSoldierName(*soldier, filler.LastSlot(), point.Name, true);
         }
         for (const auto& entry : entities->GetUnitActors())
         {
@@ -365,14 +439,74 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
     return true;
 }
 
+void CBattleMapBase::WriteSoldierName(CSoldier& soldier, int32_t slot, C2String& out, bool withOffer)
+{
+    if (slot < 0)
+        return;
+    if (m_UnitNames.size() <= static_cast<size_t>(slot))
+        m_UnitNames.resize(static_cast<size_t>(slot) + 1);
+    SUnitNameSlot& cached = m_UnitNames[static_cast<size_t>(slot)];
+    // What a unit offers comes from its menu, which the key does not cover:
+    // the few units with one are named every frame.
+    if (withOffer && soldier.GetInteraction() != nullptr)
+    {
+        cached.unit = nullptr;
+        WriteUnitPointName(soldier, out);
+        return;
+    }
+    const CSoldierProperties* records = soldier.GetSoldierProperties();
+    const int32_t quality = records != nullptr ? static_cast<int32_t>(records->quality) : 0;
+    const uint64_t revision = GetTextRevision();
+    if (cached.unit == &soldier && cached.unitId == soldier.id && cached.properties == soldier.GetUnitProperties() &&
+        cached.soldierProperties == records && cached.quality == quality && cached.textRevision == revision &&
+        SameUnits(cached.nameOverride, soldier.GetDisplayNameOverride()))
+    {
+        if (!SameUnits(out, cached.name))
+            out = cached.name;
+        return;
+    }
+    soldier.GetDisplayName(out);
+    cached.unit = &soldier;
+    cached.unitId = soldier.id;
+    cached.properties = soldier.GetUnitProperties();
+    cached.soldierProperties = records;
+    cached.quality = quality;
+    cached.textRevision = revision;
+    cached.nameOverride = soldier.GetDisplayNameOverride();
+    cached.name = out;
+}
+
+void CBattleMapBase::DropUnitNameSlot(int32_t slot)
+{
+    if (slot < 0 || static_cast<size_t>(slot) >= m_UnitNames.size())
+        return;
+    // Swapped down rather than erased: each slot keeps a text block, so the
+    // next frame writes into it without allocating.
+    for (size_t i = static_cast<size_t>(slot); i + 1 < m_UnitNames.size(); ++i)
+    {
+        SUnitNameSlot& here = m_UnitNames[i];
+        SUnitNameSlot& next = m_UnitNames[i + 1];
+        std::swap(here.unit, next.unit);
+        std::swap(here.unitId, next.unitId);
+        std::swap(here.properties, next.properties);
+        std::swap(here.soldierProperties, next.soldierProperties);
+        std::swap(here.quality, next.quality);
+        std::swap(here.textRevision, next.textRevision);
+        here.nameOverride.Swap(next.nameOverride);
+        here.name.Swap(next.name);
+    }
+    m_UnitNames.back().unit = nullptr;
+}
+
 void CBattleMapBase::PlacePois(A2Array<CPoiData>& points, CCharacterProfile& profile, C2UIMinimap& minimap,
                                const D3DXVECTOR2& centre, const C2LevelPropertyContainer& level)
 {
     const D3DXVECTOR2 half = minimap.GetViewHalfExtent();
     const float rotation = minimap.GetRotation();
-    CCharacterProfile::SExploredArea area;
-    const bool withArea = CCharacterProfile::GetExploredArea(area);
-    const auto explored = [&](const D3DXVECTOR2& at) { return withArea && profile.IsExplored(at, area); };
+    D3DXMATRIX turn, turnBack;
+    D3DXMatrixRotationZ(&turn, rotation);
+    D3DXMatrixRotationZ(&turnBack, -rotation);
+    const CExploredLookup explored(profile);
     for (int32_t i = points.GetCount() - 1; i >= 0; --i)
     {
         CPoiData& point = points[i];
@@ -380,11 +514,12 @@ void CBattleMapBase::PlacePois(A2Array<CPoiData>& points, CCharacterProfile& pro
         if ((point.Type == 9 || point.Type == 10) && !explored(point.Position))
         {
             points.RemoveAt(i);
+            DropUnitNameSlot(i);
             continue;
         }
         if (m_bFullMap || !(point.Type == kOwnUnit || quest))
             continue;
-        if (PullToEdge(point.Position, centre, half, rotation) && point.Type == kOwnUnit)
+        if (PullToEdge(point.Position, centre, half, turn, turnBack) && point.Type == kOwnUnit)
             point.Type = kOwnUnitOutside;
     }
 

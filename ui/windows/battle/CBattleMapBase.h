@@ -7,6 +7,7 @@
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
+#include <vector>
 
 class C2LevelPropertyContainer;
 class C2UIMinimap;
@@ -15,6 +16,7 @@ class CCharacterProfile;
 class CGLBattleCore;
 class CMainCore;
 class CPoiData;
+class CSoldier;
 
 class CBattleMapBase
 {
@@ -47,5 +49,25 @@ private:
     void PlacePois(A2Array<CPoiData>& points, CCharacterProfile& profile, C2UIMinimap& minimap,
                    const D3DXVECTOR2& centre, const C2LevelPropertyContainer& level);
 
+    // What a point slot's unit name was made from. A unit's name changes only
+    // with these (its own name, its records, its quality, the texts), so while
+    // they hold the slot keeps its name and the frame skips the text look-ups.
+    struct SUnitNameSlot
+    {
+        const CSoldier* unit = nullptr; // null: nothing cached
+        uint32_t unitId = 0;
+        const void* properties = nullptr;
+        const void* soldierProperties = nullptr;
+        int32_t quality = 0;
+        uint64_t textRevision = 0;
+        C2String nameOverride;
+        C2String name;
+    };
+    // A soldier's name into the point of the slot, with what it offers when asked.
+    void WriteSoldierName(CSoldier& soldier, int32_t slot, C2String& out, bool withOffer);
+    // The slot's point was removed: the later slots' names move down with their points.
+    void DropUnitNameSlot(int32_t slot);
+
     C2String m_PoiText; // reused for names and text keys, so a frame makes no new one
+    std::vector<SUnitNameSlot> m_UnitNames; // by point slot; grows only with the point count
 };

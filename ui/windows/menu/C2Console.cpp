@@ -51,11 +51,24 @@ bool ConsolePrefixMatches(const C2String& line, const C2String& name)
     return true;
 }
 
+// Game thread only, like the console.
+C2String& ConsoleHistoryPathSetting()
+{
+    static C2String path;
+    return path;
+}
+
 C2String ConsoleHistoryPath()
 {
-    return GetBaseDirectory() + C2Console::kHistoryFile;
+    const C2String& set = ConsoleHistoryPathSetting();
+    return set.GetLength() != 0 ? set : GetBaseDirectory() + C2Console::kHistoryFile;
 }
 } // namespace
+
+void C2Console::SetHistoryPath(const C2String& path)
+{
+    ConsoleHistoryPathSetting() = path;
+}
 
 C2Console::C2Console()
 {

@@ -36,6 +36,11 @@ public:
     static constexpr const char16_t* kHistoryFile = u"Cfg\\Console\\LastConsoleCommands.cfg";
     static constexpr const char16_t* kBatchFile = u"Cfg\\Console\\LoadAndProcess.cfg";
 
+    // Where the history is kept: empty (the default) for kHistoryFile in the
+    // game's folder. Tests point it into a folder of their own, so that no
+    // run writes into the game's data.
+    static void SetHistoryPath(const C2String& path);
+
     static C2Console* GetInstance();
     static C2Console* FindInstance();
     static void DestroyInstance();

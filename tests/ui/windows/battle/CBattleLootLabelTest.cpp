@@ -311,3 +311,39 @@ TEST_F(LootLabels, IndicesStayWithinSixteenBitsOverALongLevel)
     }
 }
 } // namespace
+
+// Visible and State are set only when they change: frame after frame, the
+// label and its parts show what the last frame decided, from the first frame
+// after the label was made (whose text starts fully opaque) on.
+TEST_F(LootLabels, ALabelAndItsPartsFollowVisibilityAndHighlightFrameByFrame)
+{
+    HighlightAll();
+    CLootObject* gold = DropGold(7);
+    struct Step
+    {
+        D3DXVECTOR3 at;
+        bool hovered;
+        bool visible;
+        float alpha;
+    };
+    const Step steps[] = {
+        {{0.0f, 0.0f, 0.0f}, false, true, 0.6f},    {{0.0f, 0.0f, 0.0f}, false, true, 0.6f},
+        {{0.0f, 0.0f, 0.0f}, true, true, 1.0f},     {{0.0f, 0.0f, 0.0f}, true, true, 1.0f},
+        {{0.0f, -300.0f, 0.0f}, true, false, 1.0f}, {{0.0f, -300.0f, 0.0f}, false, false, 1.0f},
+        {{0.0f, 0.0f, 0.0f}, false, true, 0.6f},
+    };
+    int32_t n = 0;
+    for (const Step& step : steps)
+    {
+        gold->SetPosition(step.at);
+        C2Selector::GetInstance()->SetTarget(step.hovered ? SIDHolder(EID_LOOT, gold->id) : SIDHolder());
+        Frame();
+        C2UI_LootLabel* label = LabelOf(gold);
+        ASSERT_NE(label, nullptr) << "step " << n;
+        EXPECT_EQ(label->IsVisible(), step.visible) << "step " << n;
+        EXPECT_EQ(label->GetTextPart()->IsVisible(), step.visible) << "step " << n;
+        EXPECT_EQ(label->GetBackground()->IsVisible(), step.visible) << "step " << n;
+        EXPECT_FLOAT_EQ(label->GetTextPart()->GetAlpha(), step.alpha) << "step " << n;
+        ++n;
+    }
+}

@@ -8,6 +8,7 @@
 #include "gamedata/keywords/UnitItemEnums.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "gamedata/units/CSoldierProperties.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
@@ -24,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -195,4 +197,67 @@ TEST_F(MapPoints, AnUpdateOverAnEarlierOneGivesWhatAFreshOneGives)
         EXPECT_FLOAT_EQ(reused[i].Position.x, expected[i].Position.x) << i;
         EXPECT_FLOAT_EQ(reused[i].Position.y, expected[i].Position.y) << i;
     }
+}
+
+// A unit's name is kept with its slot between frames. After each change the
+// next frame must name every point as an update into an empty map does, and
+// the changed unit shows its new name.
+TEST_F(MapPoints, KeptUnitNamesFollowRenamesQualitiesAndSlotReuse)
+{
+    CBattleFixture::SSoldierOptions archer, knight;
+    archer.typeName = u"Archer";
+    knight.typeName = u"Knight";
+    CSoldier* first = battle.AddSoldier(human, D3DXVECTOR3(520.0f, 500.0f, 0.0f), archer);
+    CSoldier* second = battle.AddSoldier(human, D3DXVECTOR3(540.0f, 500.0f, 0.0f), knight);
+    ASSERT_NE(first->GetSoldierProperties(), nullptr);
+    ASSERT_NE(second->GetSoldierProperties(), nullptr);
+    ASSERT_NE(second->GetSoldierProperties(), first->GetSoldierProperties());
+    C2String knightName;
+    second->GetDisplayName(knightName);
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        std::function<C2String()> shown; // a name the frame must show
+    };
+    const Step steps[] = {
+        {"nothing changed", [] {}, [&] { C2String n; first->GetDisplayName(n); return n; }},
+        {"renamed", [&] { first->SetDisplayNameOverride(C2String(u"Bold Ferenc")); }, [] { return C2String(u"Bold Ferenc"); }},
+        {"name given back", [&] { first->SetDisplayNameOverride(C2String()); },
+         [&] { C2String n; first->GetDisplayName(n); return n; }},
+        {"quality raised",
+         [&] { second->GetSoldierProperties()->quality = SOLDIER_QUALITY_CHAMPION; },
+         [&] { return knightName + u" Soldiers.SoldierQualities.Champion"; }},
+        // The first unit's slots go to the second.
+        {"slot taken by another unit", [&] { first->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, -1.0f, true); },
+         [&] { C2String n; second->GetDisplayName(n); return n; }},
+        // An unexplored quest mark before the units is dropped: their slots move.
+        {"slots shifted",
+         [&] {
+             profile->PointsOfInterest.Set(1, CPoiData(9, D3DXVECTOR2(5000.0f, 5000.0f), C2String(u"far"), C2String()));
+             first->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, false, -1.0f, true);
+         },
+         [&] { C2String n; first->GetDisplayName(n); return n; }},
+    };
+    MapLogic logic(false);
+    logic.UpdatePois(minimap, true);
+    for (const Step& step : steps)
+    {
+        step.change();
+        logic.UpdatePois(minimap, true);
+        C2UIMinimap fresh;
+        fresh.SetViewHalfExtent(300.0f, 300.0f);
+        MapLogic(false).UpdatePois(fresh, true);
+        const A2Array<CPoiData>& kept = minimap.GetDynamicPois();
+        const A2Array<CPoiData>& expected = fresh.GetDynamicPois();
+        ASSERT_EQ(kept.GetCount(), expected.GetCount()) << step.what;
+        bool seen = false;
+        for (int32_t i = 0; i < kept.GetCount(); ++i)
+        {
+            EXPECT_EQ(kept[i].Name, expected[i].Name) << step.what << ", point " << i;
+            seen = seen || kept[i].Name == step.shown();
+        }
+        EXPECT_TRUE(seen) << step.what;
+    }
+    EXPECT_NE(knightName, [&] { C2String n; first->GetDisplayName(n); return n; }());
 }
