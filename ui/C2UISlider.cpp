@@ -63,14 +63,15 @@ C2UISlider::C2UISlider()
 
 C2UISlider::~C2UISlider()
 {
-    // A window tearing down may have deleted an arrow first: it left the
-    // children then, so only parts still held are released here.
+    // A window tearing down may have deleted an arrow first: its reference
+    // let go of it then. A part still alive is the slider's even when the
+    // slider's removal took it out of the children: it leaves the window too.
     C2Window* window = GetWindow();
     C2UIElement* parts[] = {m_pDecreaseArrow, m_pIncreaseArrow, m_pBackground,
                             m_pThumb,         m_pThumbStartCap, m_pThumbEndCap};
     for (C2UIElement* part : parts)
     {
-        if (part == nullptr || !HasChild(part))
+        if (part == nullptr)
             continue;
         if (window != nullptr)
             window->DetachElement(part);

@@ -715,9 +715,10 @@ C2UITextBox::C2UITextBox(int32_t withScrollBar) : m_bWithScrollBar(withScrollBar
 
 C2UITextBox::~C2UITextBox()
 {
-    // A window tearing down may have deleted the scroll bar first: it left the
-    // children then, so only one still held is released here.
-    if (m_pScrollBar != nullptr && HasChild(m_pScrollBar))
+    // A window tearing down may have deleted the scroll bar first: the
+    // reference let go of it then. One still alive is this box's even when
+    // the box's removal took it out of the children: it leaves the window too.
+    if (m_pScrollBar != nullptr)
     {
         RemoveChild(m_pScrollBar);
         if (C2Window* window = GetWindow())

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -305,4 +307,27 @@ TEST_F(TextBoxFixture, TextAppendedToALogKeepsItsLinesAndTheLogGoesOn)
     box->SetTextEx(u"\na\nb\nc\nd\ne", false);
     EXPECT_EQ(box->GetLogLineCount(), 4);
     EXPECT_EQ(BoxUnits(box->GetLogLines(1)[0]), std::u16string(u"e"));
+}
+
+// A removed box takes its scroll bar (and the bar's arrows) out of the window,
+// whichever way it is removed: a list rebuilt again and again must not pile
+// bars up in its window.
+TEST_F(TextBoxFixture, ARemovedBoxTakesItsScrollBarOutOfTheWindow)
+{
+    const int32_t before = m_window->GetElementIds().GetCount();
+    const std::function<void(C2UITextBox*, uint32_t)> removals[] = {
+        [this](C2UITextBox*, uint32_t index) { m_window->RemoveElement(index); },
+        [this](C2UITextBox* box, uint32_t) { m_window->RemoveElements({box}); },
+    };
+    for (size_t way = 0; way < std::size(removals); ++way)
+    {
+        for (int32_t round = 0; round < 2; ++round)
+        {
+            C2UITextBox* box = Make(20, 3);
+            ASSERT_NE(box->GetScrollBar(), nullptr);
+            EXPECT_GT(m_window->GetElementIds().GetCount(), before + 1);
+            removals[way](box, m_nIndex);
+            EXPECT_EQ(m_window->GetElementIds().GetCount(), before) << "way " << way << ", round " << round;
+        }
+    }
 }
