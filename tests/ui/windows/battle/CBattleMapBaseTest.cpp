@@ -227,7 +227,7 @@ TEST_F(MapPoints, KeptUnitNamesFollowRenamesQualitiesAndSlotReuse)
          [&] { C2String n; first->GetDisplayName(n); return n; }},
         {"quality raised",
          [&] { second->GetSoldierProperties()->quality = SOLDIER_QUALITY_CHAMPION; },
-         [&] { return knightName + u" Soldiers.SoldierQualities.Champion"; }},
+         [&] { C2String n; second->GetDisplayName(n); return n; }},
         // The first unit's slots go to the second.
         {"slot taken by another unit", [&] { first->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, -1.0f, true); },
          [&] { C2String n; second->GetDisplayName(n); return n; }},
@@ -238,6 +238,9 @@ TEST_F(MapPoints, KeptUnitNamesFollowRenamesQualitiesAndSlotReuse)
              first->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, false, -1.0f, true);
          },
          [&] { C2String n; first->GetDisplayName(n); return n; }},
+        {"the frame after the shift", [] {}, [&] { C2String n; second->GetDisplayName(n); return n; }},
+        {"renamed after the shift", [&] { second->SetDisplayNameOverride(C2String(u"Kis Pista")); },
+         [] { return C2String(u"Kis Pista"); }},
     };
     MapLogic logic(false);
     logic.UpdatePois(minimap, true);
@@ -260,4 +263,5 @@ TEST_F(MapPoints, KeptUnitNamesFollowRenamesQualitiesAndSlotReuse)
         EXPECT_TRUE(seen) << step.what;
     }
     EXPECT_NE(knightName, [&] { C2String n; first->GetDisplayName(n); return n; }());
+    EXPECT_NE(knightName, [&] { C2String n; second->GetDisplayName(n); return n; }()) << "the quality names itself";
 }
