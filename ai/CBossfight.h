@@ -1,14 +1,18 @@
 #pragma once
-// One boss fight in progress, and the definition it copies. Only what the
-// windows read is here so far: the fight's states, users, invitations and
-// messages come with the boss fights themselves.
+// One boss fight in progress. The host keeps a host copy that gathers the
+// users, moves them into the map, decides the state and alone sends the
+// users what changed; every machine whose user takes part keeps a local copy
+// that mirrors it, creates the boss script when the fight begins and gives
+// the boss fight panel its texts. Boss scripts ask their local copy for
+// changes, which travel to the host as requests. Game thread only.
 #include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
 #include "foundation/C2String.h"
-#include "foundation/GameUnbuilt.h"
+#include "quests/QuestRecords.h"
 
 #include <cstdint>
 
-// One definition of the quest folder's boss fight file.
+// One definition of the quest folder's "Bossfights.cfg".
 struct SBossfightProperties
 {
     C2String name;
@@ -19,47 +23,77 @@ struct SBossfightProperties
     bool leaveMapOnDeath = true;
     bool forceInvite = false;
     int32_t script = 0;
-};
-
-// One task of a fight: its text key within the fight and its state (the
-// quest task states).
-struct SBossfightTask
-{
-    C2String key;
-    int32_t state = 0;
+    A2Array<C2String> music;
+    A2Array<SQuestTask> tasks; // state 5 for a word that is no quest state
 };
 
 class CBossfight
 {
 public:
-    CBossfight(const SBossfightProperties& definition, bool local) : m_Properties(definition), m_bLocal(local) {}
+    static constexpr int32_t kStateGathering = 0;
+    static constexpr int32_t kStateEntering = 1;
+    static constexpr int32_t kStateRunning = 2;
+    static constexpr int32_t kStateEnded = 3;
+    static constexpr int32_t kStateWon = 4;
+    // The message box kinds of BATTLE_MESSAGE_BOX the fight sends.
+    static constexpr int32_t kBoxPulledIn = 7;
+    static constexpr int32_t kBoxInvitation = 8;
+    static constexpr int32_t kBoxWaiting = 10;
+
+    CBossfight(const SBossfightProperties& definition, bool local);
+
+    // HashName of the lower-cased map name: the fight's key everywhere.
+    static uint32_t KeyOfMap(const C2String& map);
+    static uint32_t HashOfTask(const C2String& taskId);
+    uint32_t GetKey() const { return KeyOfMap(m_Properties.map); }
 
     const SBossfightProperties& GetProperties() const { return m_Properties; }
     bool IsLocal() const { return m_bLocal; }
-    // The fight's state; 3 and 4 are the ended ones.
     int32_t GetState() const { return m_State; }
-    // No task is kept before the fights run: the tracker shows no rows.
-    const A2Array<SBossfightTask>& GetTasks() const
-    {
-        GameLeastForm("CBossfight::GetTasks");
-        return m_Tasks;
-    }
-    // The localised task text with the fight's placeholders filled in; empty
-    // until the fights run.
-    C2String GetText(const SBossfightTask& /*task*/) const
-    {
-        GameLeastForm("CBossfight::GetText");
-        return C2String();
-    }
-    C2String GetTitleKey() const
-    {
-        GameLeastForm("CBossfight::GetTitleKey");
-        return C2String();
-    }
+    const A2Array<SQuestTask>& GetTasks() const { return m_Properties.tasks; }
+    const A2Array<uint32_t>& GetUsers() const { return m_Users; }
+    const A2Array<uint32_t>& GetInvited() const { return m_Invited; }
+    const A2Map<C2String, int32_t>& GetVariables() const { return m_Variables; }
+    float GetRemainingInvitationTime() const { return m_RemainingInvitationTime; }
+
+    // "Bossfight." + name + ".title", not looked up.
+    C2String GetTitleKey() const;
+    // The localised "Bossfight." + name + "." + key with its placeholders filled.
+    C2String GetText(const C2String& key) const;
+    // Each "[name]" token becomes the variable's value in decimal (0 when missing).
+    C2String FillPlaceholders(const C2String& text) const;
+    int32_t GetVariable(const C2String& name) const;
+
+    // Requests to the host (the local copy changes nothing itself).
+    void RequestState(int32_t state);
+    void RequestTaskState(const C2String& taskId, int32_t state);
+    void RequestSetVariable(const C2String& name, int32_t value, bool add);
+
+    void SetState(int32_t state);
+    void SetTaskValue(uint32_t taskHash, int32_t state);
+    void SetTaskValueByName(const C2String& taskId, int32_t state);
+    void SetVariable(const C2String& name, int32_t value, bool add);
+
+    // Host copy: gathering the users.
+    void Invite(uint32_t timeoutMs, uint32_t user);
+    void OnUserAccepted(uint32_t user);
+    void OnUserDeclined(uint32_t user);
+    bool AddUser(uint32_t user);
+    void Start();
+    void StartWhenReady();
+    void ServerUpdate(float stepMs);
 
 private:
+    void SendStateToUsers();
+    void SendBox(uint32_t user, int32_t timeMs, int32_t kind) const;
+    void SendEnter(uint32_t user) const;
+
     SBossfightProperties m_Properties;
+    A2Array<uint32_t> m_Users;
+    A2Map<C2String, int32_t> m_Variables;
+    A2Array<uint32_t> m_Invited;
+    float m_RemainingInvitationTime = 0.0f;
+    uint32_t m_InvitationTimeout = 0;
+    int32_t m_State = kStateGathering;
     bool m_bLocal = false;
-    int32_t m_State = 0;
-    A2Array<SBossfightTask> m_Tasks;
 };

@@ -6,6 +6,7 @@
 #include "gamecontrol/CClientGameControl.h"
 
 #include "app/main/CMainCore.h"
+#include "gamecontrol/BossfightMessageRows.h"
 #include "gamecontrol/ConversationMessageHandlers.h"
 #include "gamecontrol/HeroMessageHandlers.h"
 #include "gamecontrol/HostCampaign.h"
@@ -90,6 +91,7 @@ void CClientGameControl::RegisterMessageRows()
     RegisterWorldClientMessageRows(m_MessageTable);
     RegisterObjectClientMessageRows(m_MessageTable);
     RegisterStoryClientMessageRows(m_MessageTable);
+    RegisterBossfightClientMessageRows(m_MessageTable);
     RegisterGameModeClientMessageRows(m_MessageTable);
     // Mirrored effects are keyed under the realm master's id, so they never
     // meet this machine's own instances with the same numbers.

@@ -3,6 +3,7 @@
 // PLAYER_LEAVE_REALM. Only the server itself (sender 0) may send them.
 #include "gamecontrol/CRealmControl.h"
 
+#include "ai/CBossfightManager.h"
 #include "app/main/CMainCore.h"
 #include "gamecontrol/ConversationMessageHandlers.h"
 #include "gamecontrol/HeroMessageHandlers.h"
@@ -43,9 +44,10 @@ std::unique_ptr<C2MapData> DescriptionToSend(const C2String& mapName)
     auto description = std::make_unique<C2MapData>();
     if (!description->LoadFromCfg(GetBaseDirectory() + u"Cfg\\Map\\" + mapName + u".cfg"))
         return nullptr;
-    // An open boss fight of the map keeps the file's state; the boss fights
-    // join with the quests, so the stored state always applies.
-    if (profile != nullptr)
+    // An open boss fight's arena starts as the map file describes it.
+    const bool bossfightOpen = profile != nullptr && profile->BossfightManager != nullptr &&
+                               profile->BossfightManager->IsBossfightOpen(mapName);
+    if (profile != nullptr && !bossfightOpen)
         profile->ApplySavedMapState(*description);
     return description;
 }

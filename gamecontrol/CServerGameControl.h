@@ -161,6 +161,7 @@ private:
     void RegisterHandlers();
     void RegisterWorldBuffRows();
     void RegisterLootRows();
+    void RegisterBossfightRows();
     void OnUserJoined(uint32_t userId);
     void OnUserLeft(uint32_t userId);
     void EraseLairTrophyModifiers(uint32_t userId);

@@ -4,6 +4,7 @@
 // none is taken from a payload.
 #include "gamecontrol/CServerGameControl.h"
 
+#include "ai/CBossfightManager.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
@@ -263,6 +264,11 @@ void OnChangeMap(CServerGameControl& server, uint32_t sender, const uint8_t* blo
     SUser* user = server.FindUser(sender);
     if (user == nullptr)
         return;
+    // A boss fight may take the move over: it gathers the users first.
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    if (profile != nullptr && profile->BossfightManager != nullptr &&
+        profile->BossfightManager->OnUserChangesMap(sender, map))
+        return;
     server.SetUserState(*user, SUser::kStateChangingMap);
     if (CServerRealm* current = server.FindRealmOfUser(sender))
         current->RemoveUser(sender);
@@ -396,14 +402,19 @@ void OnPlayerInfo(CServerGameControl& server, uint32_t sender, const uint8_t* bl
     server.SendArchiveToAllClients(EGCM_PLAYER_INFO, announce, true, 0, true, kEveryUser, 0);
 }
 
-// EVENT: the sender's answer to its own pending teleport. The answers to a
-// boss fight's invitation wait for the boss fights and are dropped; every
-// other kind is the realm's.
+// EVENT: the sender's answer to its own pending teleport or to a boss
+// fight's invitation (for the sender only); every other kind is the realm's.
 void OnEvent(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
 {
     const uint8_t kind = GetGameMessageField<12, 4, uint8_t>(block);
     if (kind == kEventBossfightAnswer || kind == kEventBossfightDecline)
+    {
+        CCharacterProfile* profile = CMainCore::FindProfile();
+        if (profile != nullptr && profile->BossfightManager != nullptr)
+            profile->BossfightManager->OnUserAnswer(
+                sender, kind == kEventBossfightAnswer && GetGameMessageField<12, 8, int32_t>(block) == 1);
         return;
+    }
     if (kind != kEventTeleportAnswer && kind != kEventTeleportAnswerAlso)
     {
         ForwardToRealmMaster(server, sender, block, length);
@@ -466,10 +477,7 @@ void CServerGameControl::RegisterHandlers()
     m_MessageTable.Set(EGCM_PLAYER_INFO, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
                        server_rows::OnPlayerInfo);
     m_MessageTable.Set(EGCM_EVENT, 12, server_rows::kUsers, server_rows::OnEvent);
-    // The boss fights' state changes wait for the boss fights: dropped, never
-    // handed to a realm master.
-    for (int32_t id : {EGCM_BOSSFIGHT_CHANGE_STATE, EGCM_BOSSFIGHT_CHANGE_TASK_STATE, EGCM_BOSSFIGHT_CHANGE_VARIABLE})
-        m_MessageTable.Set(id, server_rows::ServerTable::kArchivePayload, 0, nullptr);
+    RegisterBossfightRows();
     RegisterWorldBuffRows();
     RegisterLootRows();
     RegisterProfileMessageRows(m_MessageTable);

@@ -181,3 +181,14 @@ public:
 protected:
     ~IInputWindow() = default;
 };
+
+// The death window (54): mode 1 is the wait of a boss fight that is entering.
+class IDeathWindow
+{
+public:
+    virtual void Open(int32_t mode) = 0;
+    virtual int32_t GetMode() const = 0;
+
+protected:
+    ~IDeathWindow() = default;
+};

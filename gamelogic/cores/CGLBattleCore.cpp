@@ -13,6 +13,7 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "quests/CConversationRunner.h"
 #include "quests/CSentenceManager.h"
+#include "quests/CSimplifiedConversationManager.h"
 #include "profile/CBadassManager.h"
 #include "quests/CTutorialManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
@@ -41,6 +42,7 @@ CGLBattleCore::CGLBattleCore()
     m_FloatingTexts = new CFloatingTextManager();
     m_ActiveSpells = new CActiveSpellsManager();
     m_Sentences = new CSentenceManager();
+    m_Banters = new CSimplifiedConversationManager(this);
     m_Conversations = new CConversationRunner();
     m_DeedTracker = new CBadassManager();
 }
@@ -68,6 +70,9 @@ CGLBattleCore::~CGLBattleCore()
     m_FloatingTexts = nullptr;
     delete m_ActiveSpells;
     m_ActiveSpells = nullptr;
+    // The banters stop their sentences, so they go before the sentences.
+    delete m_Banters;
+    m_Banters = nullptr;
     if (m_Sentences != nullptr)
         m_Sentences->ClearAll();
     delete m_Sentences;

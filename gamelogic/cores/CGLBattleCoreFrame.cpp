@@ -24,6 +24,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "quests/CConversationRunner.h"
 #include "quests/CSentenceManager.h"
+#include "quests/CSimplifiedConversationManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "platform/Clock.h"
@@ -272,9 +273,10 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
             m_ActiveSpells->Update(step);
         if (m_DeedTracker != nullptr)
             m_DeedTracker->Update(dt);
-        // The banters update here once the battle core owns them; the
-        // sentences follow the banters, whose lines they speak, and the
+        // The sentences follow the banters, whose lines they speak, and the
         // conversation follows the sentences, whose ends move it on.
+        if (m_Banters != nullptr)
+            m_Banters->Update(step);
         if (m_Sentences != nullptr)
             m_Sentences->Update(step);
         if (m_Conversations != nullptr)

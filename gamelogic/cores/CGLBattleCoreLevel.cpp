@@ -23,6 +23,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "quests/CConversationRunner.h"
 #include "quests/CSentenceManager.h"
+#include "quests/CSimplifiedConversationManager.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
@@ -498,6 +499,8 @@ void CGLBattleCore::ClearLevel()
     delete m_PlacementChecker;
     m_PlacementChecker = nullptr;
     m_LowHealthSound = 0;
+    if (m_Banters != nullptr)
+        m_Banters->Clear();
     if (m_Sentences != nullptr)
         m_Sentences->ClearAll();
     // The conversation belongs to the level's interaction, which goes with it.

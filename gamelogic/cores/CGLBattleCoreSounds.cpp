@@ -1,7 +1,10 @@
 // The level's ambient sound sources and its music: sources that loop from the
 // start, sources that sound again after a pause, music sources that fade the
 // level music out around them, and a new track whenever the last one ended.
+#include "ai/CBossfight.h"
+#include "ai/CBossfightManager.h"
 #include "app/main/CMainCore.h"
+#include "profile/character/CCharacterProfile.h"
 #include "audio/CAudioManager.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -136,15 +139,21 @@ void CGLBattleCore::PlayLevelMusic()
     CAudioManager* audio = Audio();
     if (C2ConstArray::GetInt(ConstId::IS_GC_BUILD) != 0 || audio == nullptr || m_MapData == nullptr)
         return;
-    // A bossfight's music list (the profile's bossfight manager) comes before
-    // the scripts' once that service exists; then the first active script
-    // that wants its own music; else the map's list.
-    GameLeastForm("CGLBattleCore::PlayLevelMusic");
-    A2Array<C2String> scriptTracks;
+    // The current boss fight's music list comes first, then the first active
+    // script that wants its own music, else the map's list.
     CMainCore* core = CMainCore::FindInstance();
-    CScriptingModule* scripts = core != nullptr ? core->GetScriptingModule() : nullptr;
-    const bool scripted = scripts != nullptr && scripts->GetMusicOverride(scriptTracks);
-    const A2Array<C2String>& tracks = scripted ? scriptTracks : m_MapData->music;
+    const CCharacterProfile* profile = CMainCore::FindProfile();
+    const CBossfight* fight = profile != nullptr && profile->BossfightManager != nullptr
+                                  ? profile->BossfightManager->GetCurrentBossfight()
+                                  : nullptr;
+    A2Array<C2String> scriptTracks;
+    const A2Array<C2String>* chosen = &m_MapData->music;
+    if (fight != nullptr && !fight->GetProperties().music.IsEmpty())
+        chosen = &fight->GetProperties().music;
+    else if (CScriptingModule* scripts = core != nullptr ? core->GetScriptingModule() : nullptr;
+             scripts != nullptr && scripts->GetMusicOverride(scriptTracks))
+        chosen = &scriptTracks;
+    const A2Array<C2String>& tracks = *chosen;
     if (tracks.IsEmpty())
         return;
     C2RandomGenerator* random = CMainCore::FindInstance()->GetRandomGenerator();

@@ -87,7 +87,7 @@ void CBadassManager::SBadassRewardAction::Execute(CBadassManager& manager) const
         break;
     case 6:
         if (CSimplifiedConversationManager* banters = CMainCore::FindBattleCore()->GetBanterManager())
-            banters->PlayBanterByName(unit->id, Name, true, false, true, 0.0f, nullptr);
+            banters->PlayBanterByName(unit->id, Name, true, false, true, 0.0f, SIDHolder());
         break;
     case 7:
         manager.OnBadassEvent(0, kDeedEventUpgradePoints, kNoUpgradeIndex, c2int::TruncSaturated(Value));

@@ -26,7 +26,7 @@ bool CScriptTriggerAddStoryData::Update()
     CSoldier* soldier = Trigger->GetSoldier();
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (soldier != nullptr && soldier->IsHero() && battle != nullptr && battle->GetBanterManager() != nullptr)
-        battle->GetBanterManager()->PlayBanter(soldier->id, HashName(TriggerParameter.GetBuffer()), 1, 0, false,
-                                               0.0f, nullptr);
+        battle->GetBanterManager()->PlayBanter(soldier->id, HashName(TriggerParameter.GetBuffer()), true, false, false,
+                                               0.0f, SIDHolder());
     return false;
 }

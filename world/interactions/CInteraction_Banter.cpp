@@ -99,7 +99,7 @@ void CInteraction_Banter::Interact(CSoldier* user)
     if (banters == nullptr)
         return;
     const C2String name = GetCurrentBanter();
-    banters->PlayBanter(user->id, HashName(UnitsOf(name)), 0, 1, true, 0.0f, m_Owner);
+    banters->PlayBanter(user->id, HashName(UnitsOf(name)), false, true, true, 0.0f, SIDHolder(m_Owner));
     if (auto* unit = dynamic_cast<CUnitActor*>(m_Owner))
         unit->PlayAnimation(kBanterTalkAnimation, 0, 0, false);
     NextBanter();
@@ -113,5 +113,5 @@ void CInteraction_Banter::Preload(A2Array<int32_t>&, void*)
         return;
     for (const auto& entry : m_Groups)
         for (const C2String& name : entry.second)
-            banters->PreloadBanter(HashName(UnitsOf(name)));
+            banters->PreloadBanterSounds(HashName(UnitsOf(name)));
 }

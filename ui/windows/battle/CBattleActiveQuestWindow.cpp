@@ -701,12 +701,12 @@ void CBattleActiveQuestWindow::RefreshBossfight()
     CBossfight* fight = CurrentBossfight();
     if (fight == nullptr)
         return;
-    const A2Array<SBossfightTask>& tasks = fight->GetTasks();
+    const A2Array<SQuestTask>& tasks = fight->GetTasks();
     for (int32_t i = 0; i < tasks.GetCount() && i < m_Bossfight.m_Tasks.GetCount(); ++i)
     {
         SQuestTaskDescription& r = m_Bossfight.m_Tasks[i];
         const int32_t taskState = tasks[i].state;
-        r.m_Text = fight->GetText(tasks[i]);
+        r.m_Text = fight->GetText(tasks[i].id);
         if (taskState == kQuestInactive || taskState == kQuestHidden)
         {
             r.m_nState = taskState;

@@ -244,7 +244,7 @@ void CBattleCutsceneWindow::PlayConversation(uint32_t userId, uint32_t banterHas
     else
         Show(true);
     if (CSimplifiedConversationManager* banters = CutsceneBanters())
-        banters->PlayBanter(userId, banterHash, 0, 1, true, 0.0f, nullptr);
+        banters->PlayBanter(userId, banterHash, false, true, true, 0.0f, SIDHolder());
 }
 
 void CBattleCutsceneWindow::PlayConversationByName(uint32_t userId, const C2String& name)

@@ -3,11 +3,12 @@
 // is final (mode 0), or the wait of a boss fight that other players decide
 // (mode 1).
 #include "foundation/CEventHandler.h"
+#include "gamelogic/GameWindows.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
 
-class CBattleDeathWindow : public C2Window, public CEventHandler
+class CBattleDeathWindow : public C2Window, public CEventHandler, public IDeathWindow
 {
 public:
     static constexpr int32_t kModeFinalDeath = 0;
@@ -27,8 +28,8 @@ public:
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
     // Nothing while the window is open: the open mode stays.
-    void Open(int32_t mode);
-    int32_t GetMode() const { return m_nMode; }
+    void Open(int32_t mode) override;
+    int32_t GetMode() const override { return m_nMode; }
 
 private:
     int32_t m_nMode = kModeNone;
