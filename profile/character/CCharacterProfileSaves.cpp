@@ -550,7 +550,8 @@ void CCharacterProfile::UpdateSaveData(bool withPositions)
     }
     SerializeDeedProgressFile(true);
     QuestManager->SaveToProfile(state);
-    // The bossfights store nothing of their own.
+    // The completed boss fights live in the state itself.
+    BossfightManager->SaveToGameState(state);
     if (LairTrapGrid != nullptr)
         LairTrapGrid->SaveTo(state);
     if (CSimplifiedConversationManager* banters = battle->GetBanterManager())
@@ -612,6 +613,7 @@ void CCharacterProfile::ApplySaveData()
         deeds->ValidateUpgradePoints();
     // After the inventories: the quest items go onto the hero's quest page.
     QuestManager->LoadFromProfile(state);
+    BossfightManager->LoadFromGameState(state);
     if (LairTrapGrid != nullptr)
         LairTrapGrid->LoadFrom(state);
     if (battle != nullptr)

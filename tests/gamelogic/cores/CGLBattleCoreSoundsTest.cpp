@@ -1,5 +1,7 @@
 // The level's ambient sound sources and its music, through the audio
 // handler's command stream.
+#include "ai/CBossfight.h"
+#include "ai/CBossfightManager.h"
 #include "app/main/CMainCore.h"
 #include "audio/AudioCommands.h"
 #include "audio/AudioReplies.h"
@@ -13,6 +15,7 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/SAmbientSound.h"
 #include "platform/FileSystem.h"
+#include "profile/character/CCharacterProfile.h"
 #include "tests/audio/AudioCommandRecorder.h"
 #include "tests/foundation/TempFolder.h"
 
@@ -194,6 +197,26 @@ TEST_F(BattleSounds, AnEndedTrackIsFollowedByANewPickFromTheMapsList)
     CAudioSystemHandler::GetInstance()->HandleReply(&ended);
     m_battle.KeepMusicPlaying();
     EXPECT_EQ(TakeMusic().size(), 1u);
+}
+
+// The current boss fight's list comes before the scripts' and the map's.
+TEST_F(BattleSounds, TheBossfightsMusicComesFirst)
+{
+    C2MapData map;
+    map.music.Add(C2String(u"Calm"));
+    m_battle.SetMapDescription(&map);
+    m_core->SetProfile(new CCharacterProfile());
+    SBossfightProperties arena;
+    arena.music.Add(C2String(u"Boss"));
+    m_core->GetProfile()->BossfightManager->SetCurrentBossfight(new CBossfight(arena, true));
+    m_battle.KeepMusicPlaying();
+    EXPECT_EQ(TakeMusic(), std::vector<std::string>{"Sounds\\Music\\Boss.ogg"});
+    m_core->GetProfile()->BossfightManager->SetCurrentBossfight(new CBossfight(SBossfightProperties(), true));
+    CCTID_AS_Ret_Sync ended;
+    ended.AddEndedMusic(static_cast<uint16_t>(m_core->GetAudioManager()->GetMusicHandle() >> 16));
+    CAudioSystemHandler::GetInstance()->HandleReply(&ended);
+    m_battle.KeepMusicPlaying();
+    EXPECT_EQ(TakeMusic(), std::vector<std::string>{"Sounds\\Music\\Calm.ogg"}) << "a fight without music";
 }
 
 TEST_F(BattleSounds, AMapWithoutMusicStartsNothingFrameAfterFrame)

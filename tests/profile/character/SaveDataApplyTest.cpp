@@ -1,6 +1,8 @@
 // Applying the campaign state to a freshly loaded level.
 #include "foundation/HashName.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CTrapPropertiesMap.h"
+#include "quests/CSimplifiedConversationManager.h"
 #include "scripts/framework/ScriptTypeIds.h"
 #include "tests/profile/character/support/SaveDataWorld.h"
 
@@ -14,6 +16,25 @@ C2ScriptData ApplyTestScriptRecord(const char16_t* name, bool running)
     record.scriptName = name;
     record.hasState = running;
     return record;
+}
+
+// The once-only banters already played survive a gather and an apply, sorted
+// whatever order the state held them in.
+TEST_F(SaveDataApply, GatherThenApplyKeepsThePlayedOnceBanters)
+{
+    CSimplifiedConversationManager* banters = battle->Battle()->GetBanterManager();
+    ASSERT_NE(banters, nullptr);
+    A2Array<uint32_t> played;
+    for (uint32_t id : {30u, 10u, 20u})
+        played.Add(id);
+    banters->LoadPlayedOnceList(played);
+    profile->UpdateSaveData(true);
+    EXPECT_EQ(State().playedBanters.GetCount(), 3);
+    banters->LoadPlayedOnceList(A2Array<uint32_t>());
+    State().playedBanters.Add(10); // a repeat in the state is read once
+    profile->ApplySaveData();
+    EXPECT_EQ(std::vector<uint32_t>(banters->GetPlayedOnce().begin(), banters->GetPlayedOnce().end()),
+              (std::vector<uint32_t>{10, 20, 30}));
 }
 
 TEST_F(SaveDataApply, CarriedValuesTakeTheFirstSixAndMissingOnesAreZero)

@@ -27,6 +27,7 @@
 #include "tests/support/TestArtifacts.h"
 #include "tests/units/hero/HeroTestSupport.h"
 #include "units/players/CPlayer.h"
+#include "quests/CSimplifiedConversationManager.h"
 #include "world/interactions/CInteraction.h"
 #include "world/interactions/CInteraction_Banter.h"
 #include "world/interactions/CInteraction_Script.h"
@@ -123,13 +124,17 @@ TEST_F(NpcInteractions, ABanterWithoutNamesOrManagerPlaysNothing)
     EXPECT_EQ(empty.GetCurrentBanter().GetLength(), 0);
     empty.NextBanter();
 
-    // No banter manager in this battle: the use ends without moving on.
+    // A use without a user ends without moving on; the battle's
+    // manager knows neither banter, so nothing plays.
     CPlayer* own = battle.AddPlayer();
     CTestHero* hero = AddTestHero(battle, own, D3DXVECTOR3(10.0f, 10.0f, 0.0f));
     CInteraction_Banter banter{C2String(u"a;b(1)")};
     banter.SetOwner(hero);
-    banter.Interact(hero);
+    banter.Interact(nullptr);
     EXPECT_EQ(banter.GetCurrentGroup(), 0);
+    banter.Interact(hero);
+    ASSERT_NE(battle.Battle()->GetBanterManager(), nullptr);
+    EXPECT_FALSE(battle.Battle()->GetBanterManager()->HasRunningBanters());
 }
 
 TEST_F(NpcInteractions, ScriptArgumentsKeepEmptyParts)
