@@ -30,8 +30,9 @@ std::u16string BenchBanterName(int32_t i)
     return std::u16string(name.begin(), name.end());
 }
 
-// 40 banters that play with others, one line each: the first 20 run, the
-// other 20 wait for their delay.
+// 40 banters that play with others, one line each, spoken by their own
+// speaker (a unit speaks one sentence at a time): the first 20 run, the other
+// 20 wait for their delay.
 struct SBanterScene
 {
     SBanterScene() : savedBase(GetBaseDirectory())
@@ -42,7 +43,7 @@ struct SBanterScene
         {
             const std::u16string name = BenchBanterName(i);
             out << std::string(name.begin(), name.end()) << "\n{\nFolder=Bench\nCanPlayWithOthers=true\n"
-                << "L\n{\nSpeaker=nobody\nLine=line_" << i << "\n}\n}\n";
+                << "L\n{\nSpeaker=owner\nLine=line_" << i << "\n}\n}\n";
         }
         out.close();
         GetBaseDirectory() = C2String(folder.Game("").c_str());
@@ -50,7 +51,8 @@ struct SBanterScene
         banters->LoadBanters();
         for (int32_t i = 0; i < 2 * kBenchBanters; ++i)
             banters->PlayBanterByName(0, BenchBanterName(i).c_str(), false, false, true,
-                                      i < kBenchBanters ? 0.0f : kBanterDelayMs, SIDHolder());
+                                      i < kBenchBanters ? 0.0f : kBanterDelayMs,
+                                      SIDHolder(EID_SOLDIER, static_cast<uint32_t>(1000 + i)));
     }
     ~SBanterScene()
     {

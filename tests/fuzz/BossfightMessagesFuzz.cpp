@@ -14,6 +14,8 @@
 #include "ai/CBossfightManager.h"
 #include "app/main/CMainCore.h"
 #include "foundation/BaseDirectory.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/CServerRealm.h"
@@ -122,13 +124,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const C2String savedBase = GetBaseDirectory();
     GetBaseDirectory() = base;
     {
-        CBattleForInput input;
-        CBattleFixture& battle = input.Battle();
-        const small_world::SSmallWorld world = small_world::LaySmallWorld(battle);
-        CClientGameControl& control = *world.control;
-        CServerGameControl& server = *world.server;
-        server.OnConnectionEvent(CServerGameControl::kEventUserJoined, 3, nullptr);
-        server.AcceptUser(3);
+        // One small world for the process (laying one per input ran at about
+        // four inputs a second); each input puts the users back where they
+        // started and reads the definitions again.
+        static CBattleFixture* const shared = [] {
+            auto* fixture = new CBattleFixture();
+            const small_world::SSmallWorld world = small_world::LaySmallWorld(*fixture);
+            world.server->OnConnectionEvent(CServerGameControl::kEventUserJoined, 3, nullptr);
+            world.server->AcceptUser(3);
+            return fixture;
+        }();
+        CBattleFixture& battle = *shared;
+        // A fight's start asks for an autosave, which would write a save per input.
+        C2ConstArray::SetInt(ConstId::AUTOSAVE_ON, 0);
+        CClientGameControl& control = *battle.Control();
+        CServerGameControl& server = *control.GetLocalServer();
+        MoveBossfightUser(server, 1, u"Millbrook");
+        MoveBossfightUser(server, 2, u"Millbrook");
         MoveBossfightUser(server, 3, u"Elsewhere");
         for (uint32_t user : {1u, 2u, 3u})
         {
@@ -138,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (SUser* known = server.FindUser(user))
                 known->m_UserState = SUser::kStatePlaying;
         }
+        battle.Core()->GetProfile()->GetGameState()->finishedBossfights.Clear();
         CCharacterProfile& profile = *battle.Core()->GetProfile();
         CBossfightManager& fights = *profile.BossfightManager;
         fights.LoadBossfights(u"F");
@@ -203,6 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             battle.TakeSent();
         }
         fights.Reset();
+        battle.TakeSent();
     }
     GetBaseDirectory() = savedBase;
     return 0;
