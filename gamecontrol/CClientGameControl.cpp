@@ -274,13 +274,16 @@ bool CClientGameControl::IsHostReady()
 void CClientGameControl::OnMapLoaded()
 {
     C2Selector::GetInstance()->Reset();
-    // The profile's explored map joins with the profile.
+    // The level has loaded and its save data is applied: the profile builds
+    // the explored grid and places the quest marks before the server hears of it.
+    if (CCharacterProfile* profile = CMainCore::FindProfile())
+        profile->InitExploredMap();
     const uint16_t id = EGCM_MAP_LOADED;
     const uint8_t block[2] = {static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>(id >> 8)};
     SendGameMessage(0, block, sizeof(block), true, 0);
     // The server of the new map hears the lair trophies' modifiers.
-    const CCharacterProfile* profile = CMainCore::FindProfile();
-    if (profile != nullptr && !profile->TrophySlots.IsEmpty())
+    const CCharacterProfile* trophies = CMainCore::FindProfile();
+    if (trophies != nullptr && !trophies->TrophySlots.IsEmpty())
         OnEvent(static_cast<E2Event>(27), 0, nullptr);
 }
 

@@ -95,7 +95,12 @@ CCharacterProfile::~CCharacterProfile()
 }
 
 // The quest marks that follow these events join with the quest markers.
-void CCharacterProfile::OnEvent(E2Event, uint64_t, void*) { GameLeastForm("CCharacterProfile::OnEvent"); }
+void CCharacterProfile::OnEvent(E2Event event, uint64_t, void*)
+{
+    // An actor's interaction switched, or a script made a soldier: targets may have come or gone.
+    if (event == kEventInteractionSwitched || event == kEventScriptSoldierCreated)
+        UpdateQuestMarkers();
+}
 
 void CCharacterProfile::ResetItems()
 {
@@ -428,8 +433,6 @@ void CCharacterProfile::CollectPreloadUnits(A2Array<int32_t>& list, A2Array<C2St
     A2Array<C2String> unused;
     QuestManager->CollectPreloads(list, names != nullptr ? *names : unused);
 }
-
-void CCharacterProfile::UpdateQuestMarkers() { GameLeastForm("CCharacterProfile::UpdateQuestMarkers"); }
 
 void CCharacterProfile::FillDefaultHeroData(C2CharacterData& out)
 {

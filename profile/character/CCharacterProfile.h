@@ -19,6 +19,7 @@
 #include "foundation/CEventHandler.h"
 #include "gamedata/state/C2LairData.h"
 #include "gamedata/state/C2QuestData.h"
+#include "items/CArtifact.h"
 #include "items/CInventory.h"
 #include "platform/D3DXMath.h"
 #include "profile/character/SAttachedQuestMark.h"
@@ -157,13 +158,59 @@ public:
     // The unit types the level load preloads for the character and its quests;
     // the further resources the quests name go to names when it is given.
     void CollectPreloadUnits(A2Array<int32_t>& list, A2Array<C2String>* names);
-    // Rebuilds the map marks of the quests' current markers. Marks live only
-    // in the running game, which places none yet.
+
+    // ---- quest marks (CCharacterProfileQuestMarks.cpp) ----
+    // Marker kinds, by the quest command's words.
+    static constexpr int32_t kMarkerNew = 0;
+    static constexpr int32_t kMarkerCompleted = 1;
+    static constexpr int32_t kMarkerTarget = 2;
+    static constexpr int32_t kMarkerTargetPos = 3;
+    static constexpr int32_t kMarkerNone = 4;
+    // HashName of quest id + "_" + target name, as written.
+    static uint32_t GetQuestMarkerKey(const C2QuestMarkerData& marker);
+    // Removes every mark and point of interest of the markers, then places the
+    // quests' current markers and the saved ones again.
     void UpdateQuestMarkers();
-    // A quest marker (word "new", "completed", "target", "target_pos"; "none"
-    // removes the quest's markers on that object) on a map object.
+    // Places one marker: a mark on its target (or at its place) on the map in
+    // play and a point of interest, or on another map the way out towards it.
+    void PlaceQuestMarker(const C2QuestMarkerData& marker);
+    // Drops the point of interest and every mark of the key.
+    void RemoveQuestMark(uint32_t keyHash);
+    void SetPoi(uint32_t keyHash, const CPoiData& poi);
+    // Whether a quest mark is attached to the object; a marked unit shows no
+    // service icons.
+    bool HasAttachedQuestMark(const SIDHolder& target) const;
+    // The quest command's marker: the five words "new", "completed", "target",
+    // "target_pos" and "none" in any case; other words do nothing.
     void SetQuestMarker(const C2String& word, CQuest* quest, int kind, const C2String& map, const C2String& name,
                         const C2String& task);
+    // Saves a marker ("none": removes the matching saved ones) and rebuilds.
+    void AddQuestMarker(const C2QuestMarkerData& marker);
+    // Removes every saved marker and rebuilds.
+    void ClearQuestMarkers();
+
+    // ---- level start (CCharacterProfileLevel.cpp) ----
+    // Once a level has loaded: the saved chat lines, the explored grid of the
+    // new level, the quest marks and the lair traps.
+    void InitExploredMap();
+
+    // ---- ink monster (CCharacterProfileInkMonster.cpp) ----
+    // REQUEST_INK_MONSTER: false (nothing sent) while hunting, without charge
+    // or for a position that is not finite.
+    bool OnInkMonsterRequest(float x, float y);
+    // Sends SUMMON_INK_MONSTER for the summon charge to the realm.
+    void SummonInkMonster(const D3DXVECTOR2& position);
+    // Sends the ink monster hunting; nothing while a hunt runs or without charge.
+    void SendInkMonsterHunting();
+    // Hunger on the play-time clock and the running hunt (milliseconds).
+    void UpdateInkMonster(float frameTime);
+    // Every modifier of the ink monster's items with its target type.
+    void CollectInkMonsterModifiers(A2Array<CArtifact::SCollectedModifier>& out) const;
+    // The items' formula for one property: for each modifier of target type 2,
+    // v = bonus_fix + max(0, 100 + bonus_percent) x (base_fix + v) x 0.01, then
+    // with roundEach v = trunc(v + 0.5). Results are clamped to the int32 range.
+    static float ApplyInkMonsterModifiers(const A2Array<CArtifact::SCollectedModifier>& modifiers, EProperty property,
+                                          float value, bool roundEach);
     void FillDefaultHeroData(C2CharacterData& out);
     void FillDefaultCompanionData(C2CompanionData& out);
     void AddSkillRecord(int32_t skill, C2CharacterData& out, const A2Array<int32_t>& list);
@@ -368,6 +415,13 @@ public:
     bool LoadedFromCloud = false;
 
 private:
+    // ---- per frame (CCharacterProfileQuestMarks.cpp, CCharacterProfileLevel.cpp) ----
+    // Keeps the points of interest on their moving targets and drops the saved
+    // markers of targets found dead or gone.
+    void RefreshAttachedQuestMarks();
+    // Activates the first unreached checkpoint within reach of the local hero.
+    void UpdateCheckpoints();
+
     // ---- save games ----
     // Exchanges the campaign state and the stored map descriptions with a
     // save body's; a second exchange puts them back.

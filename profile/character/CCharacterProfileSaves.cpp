@@ -69,12 +69,6 @@ CGLBattleCore* SaveBattleCore()
     return core != nullptr ? core->GetBattleCore() : nullptr;
 }
 
-bool SaveHasLocalHero()
-{
-    CGLBattleCore* battle = SaveBattleCore();
-    return battle != nullptr && battle->GetLocalHero() != nullptr;
-}
-
 // The local user's record, or null when there is no game control or no such user.
 SUser* SaveFindLocalUser()
 {
@@ -351,24 +345,6 @@ void CCharacterProfile::UpdatePendingAutosave(float frameTime)
     PendingAutosaveDelay = 0.0f;
     if (MayAutoSaveNow(false))
         SaveCurrentGame(C2String(), true);
-}
-
-void CCharacterProfile::Update(float step)
-{
-    // The ink monster joins with its owner.
-    if (BossfightManager != nullptr)
-        BossfightManager->Update(step);
-    QuestManager->RefreshRewardWindow();
-    if (!SaveHasLocalHero())
-        return;
-    if (InventoryRepairPending)
-    {
-        RepairInventoryLayouts();
-        InventoryRepairPending = false;
-    }
-    // The attached quest marks, the explored map and the checkpoints join with the profile.
-    SaveDataJustApplied = false;
-    UpdatePendingAutosave(step);
 }
 
 namespace

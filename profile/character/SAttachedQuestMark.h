@@ -11,6 +11,8 @@ struct SAttachedQuestMark
 {
     uint32_t KeyHash = 0;
     int32_t EffectInstanceId = 0; // 0: no effect was started
+    // The world effect a mark at a position plays (0: none); its stop names it.
+    uint32_t WorldEffectId = 0;
     // The marked unit (soldier, unit actor or critter), or the world with the
     // effect instance id as id for a mark at a position.
     SIDHolder Target;

@@ -14,6 +14,7 @@
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "profile/character/CCharacterProfile.h"
 #include "units/battleworld/CWorld.h"
 #include "world/interactions/CInteraction.h"
 #include "world/interactions/CInteraction_Interaction.h"
@@ -287,7 +288,10 @@ void CUnitActor::StoreInteractionData(A2Array<C2InteractionData>& out)
 void CUnitActor::UpdateServiceMarkers()
 {
     A2Array<int32_t> wanted;
-    if (GetInteraction() != nullptr && GetInteractionType() == kMenuInteraction)
+    // A quest mark takes the place of the service icons.
+    const CCharacterProfile* profile = CMainCore::FindProfile();
+    const bool questMarked = profile != nullptr && profile->HasAttachedQuestMark(SIDHolder(kind, id));
+    if (GetInteraction() != nullptr && GetInteractionType() == kMenuInteraction && !questMarked)
     {
         for (CInteraction* item : CollectMenuItems(GetInteraction()))
         {

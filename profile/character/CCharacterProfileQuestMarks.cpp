@@ -1,0 +1,487 @@
+// Quest markers on the maps: the marks placed over their targets in the world
+// (an effect over a unit, or at a place), the points of interest the map
+// windows draw, and the markers that quest commands save into the campaign
+// state. Everything here is rebuilt from the markers: the save keeps the
+// markers, never the marks.
+#include "profile/character/CCharacterProfile.h"
+
+#include "app/main/CMainCore.h"
+#include "foundation/GetText.h"
+#include "foundation/HashName.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "quests/CPathFinderBetweenMapsLeast.h"
+#include "quests/CQuest.h"
+#include "quests/CQuestManager.h"
+#include "skills/EffectPlayback.h"
+#include "units/actors/CUnitActor.h"
+#include "units/battleworld/CWorld.h"
+#include "units/components/CComponent_Effect.h"
+#include "units/critter/CCritter.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/actors/CActor.h"
+#include "world/objects/CEntranceObject.h"
+#include "world/objects/CInteractableObject.h"
+#include "world/objects/CWaypointObject.h"
+#include "world/interactions/CInteraction_Entrance.h"
+
+#include <cfloat>
+#include <cstdint>
+
+namespace
+{
+// Point-of-interest types of markers: new, completed, and the map pin.
+constexpr uint32_t kPoiNewMain = 9;
+constexpr uint32_t kPoiNewOther = 10;
+constexpr uint32_t kPoiCompletedMain = 11;
+constexpr uint32_t kPoiCompletedOther = 12;
+constexpr uint32_t kPoiPin = 13;
+// Entries of the world's preloaded effects.
+constexpr int32_t kEffectNewMain = 21;
+constexpr int32_t kEffectCompletedMain = 22;
+constexpr int32_t kEffectNewOther = 23;
+constexpr int32_t kEffectCompletedOther = 24;
+// A world mark stands this far above the ground.
+constexpr float kWorldMarkLift = 10.0f;
+
+uint32_t QuestMarkPoiType(int32_t markerKind, bool mainQuest)
+{
+    if (markerKind == CCharacterProfile::kMarkerNew)
+        return mainQuest ? kPoiNewMain : kPoiNewOther;
+    if (markerKind == CCharacterProfile::kMarkerCompleted)
+        return mainQuest ? kPoiCompletedMain : kPoiCompletedOther;
+    return kPoiPin;
+}
+
+// The preloaded entry of a unit mark; -1 for kinds that show none.
+int32_t QuestMarkEffectEntry(int32_t markerKind, bool mainQuest)
+{
+    if (markerKind == CCharacterProfile::kMarkerNew)
+        return mainQuest ? kEffectNewMain : kEffectNewOther;
+    if (markerKind == CCharacterProfile::kMarkerCompleted)
+        return mainQuest ? kEffectCompletedMain : kEffectCompletedOther;
+    return -1;
+}
+
+uint32_t QuestMarkPreloadedEffect(int32_t entry)
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr;
+    return world != nullptr && entry >= 0 ? world->GetPreloadedEffect(entry) : 0;
+}
+
+// A kind-14 target name is a whole decimal number in uint32 range: no sign,
+// no trailing text, no overflow (any of them names no actor).
+bool ParseQuestActorNumber(const C2String& text, uint32_t& out)
+{
+    const int32_t length = text.GetLength();
+    if (length == 0 || length > 10)
+        return false;
+    uint64_t value = 0;
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t c = text.GetAt(i);
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + static_cast<uint64_t>(c - u'0');
+    }
+    if (value > UINT32_MAX)
+        return false;
+    out = static_cast<uint32_t>(value);
+    return true;
+}
+
+bool QuestMarkHasPosition(const D3DXVECTOR2& p) { return !(p.x == FLT_MAX && p.y == FLT_MAX); }
+
+CInteractableObject* FindQuestInteractable(CGameObjectManager* objects, uint32_t lowerHash)
+{
+    if (objects == nullptr)
+        return nullptr;
+    for (CInteractableObject* object : objects->GetInteractables())
+        if (object != nullptr && HashNameLower(object->GetInstanceName().GetBuffer()) == lowerHash)
+            return object;
+    return nullptr;
+}
+
+// The marker's target: an object that carries the mark, or only a place.
+struct SQuestMarkTarget
+{
+    CActor* unit = nullptr;
+    D3DXVECTOR2 position{FLT_MAX, FLT_MAX};
+};
+
+SQuestMarkTarget FindQuestMarkTarget(const C2QuestMarkerData& marker)
+{
+    SQuestMarkTarget found;
+    found.position = marker.position;
+    const uint32_t lowerHash = HashNameLower(marker.targetName.GetBuffer());
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+    switch (marker.targetKind)
+    {
+    case EID_SOLDIER:
+        if (entities != nullptr)
+            for (const auto& entry : entities->GetSoldiers())
+                if (entry.second != nullptr && entry.second->GetLowerNameHash() == lowerHash)
+                {
+                    found.unit = entry.second;
+                    break;
+                }
+        break;
+    case EID_UNIT_ACTOR:
+        if (entities != nullptr)
+        {
+            for (const auto& entry : entities->GetUnitActors())
+                if (entry.second != nullptr && entry.second->GetLowerNameHash() == lowerHash)
+                {
+                    found.unit = entry.second;
+                    break;
+                }
+            for (const auto& player : entities->GetPlayers())
+            {
+                if (found.unit != nullptr || player.second == nullptr)
+                    break;
+                const A2Array<uint32_t>& hashes = player.second->GetHeroNameHashes();
+                const A2Array<CSoldier*>& units = player.second->GetHeroes();
+                for (int32_t i = 0; i < hashes.GetCount() && i < units.GetCount(); ++i)
+                    if (units[i] != nullptr && hashes[i] == lowerHash)
+                    {
+                        found.unit = units[i];
+                        break;
+                    }
+            }
+        }
+        break;
+    case EID_ENTRANCE:
+    {
+        CEntranceObject* entrance = nullptr;
+        if (objects != nullptr)
+            for (CEntranceObject* candidate : objects->GetEntrances())
+                if (candidate != nullptr && HashNameLower(candidate->GetName().GetBuffer()) == lowerHash)
+                {
+                    entrance = candidate;
+                    break;
+                }
+        if (entrance != nullptr)
+        {
+            if (entrance->GetEntranceInteraction() != nullptr && entrance->GetEntranceInteraction()->IsEnabled())
+                found.position = D3DXVECTOR2(entrance->GetPosition().x, entrance->GetPosition().y);
+        }
+        else if (CInteractableObject* object = FindQuestInteractable(objects, lowerHash))
+            found.position = D3DXVECTOR2(object->GetPosition().x, object->GetPosition().y);
+        break;
+    }
+    case EID_LOOT:
+    {
+        uint32_t id = 0;
+        if (ParseQuestActorNumber(marker.targetName, id))
+            found.unit = CActor::FindActor(SIDHolder(EID_LOOT, id));
+        break;
+    }
+    case EID_INTERACTABLE:
+        if (CInteractableObject* object = FindQuestInteractable(objects, lowerHash))
+            found.position = D3DXVECTOR2(object->GetPosition().x, object->GetPosition().y);
+        break;
+    case EID_WAYPOINT:
+        if (objects != nullptr)
+            for (CWaypointObject* waypoint : objects->GetWaypoints())
+                if (waypoint != nullptr && HashNameLower(waypoint->GetName().GetBuffer()) == lowerHash)
+                {
+                    found.position = D3DXVECTOR2(waypoint->GetPosition().x, waypoint->GetPosition().y);
+                    break;
+                }
+        break;
+    case EID_CRITTER:
+        if (entities != nullptr)
+            for (const auto& entry : entities->GetCritters())
+                if (entry.second != nullptr && entry.second->GetLowerNameHash() == lowerHash)
+                {
+                    found.unit = entry.second;
+                    break;
+                }
+        break;
+    case 30: // a named point of the map's description, unless the marker has its own place
+        if (!QuestMarkHasPosition(marker.position) && objects != nullptr)
+            if (const C2DummyData* dummy = objects->FindDummy(marker.targetName))
+                found.position = dummy->position;
+        break;
+    default:
+        break;
+    }
+    if (found.unit != nullptr)
+        found.position = D3DXVECTOR2(found.unit->GetPosition().x, found.unit->GetPosition().y);
+    return found;
+}
+
+// The effect component of a marked object, by the mark's target.
+CComponent_Effect* QuestMarkEffects(const SIDHolder& target)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return nullptr;
+    CActor* actor = nullptr;
+    switch (target.kind)
+    {
+    case EID_SOLDIER:
+        actor = entities->GetSoldier(target.id);
+        break;
+    case EID_UNIT_ACTOR:
+        actor = entities->GetUnitActor(target.id);
+        break;
+    case EID_CRITTER:
+        actor = entities->GetCritter(target.id);
+        break;
+    default:
+        break;
+    }
+    return actor != nullptr ? static_cast<CComponent_Effect*>(actor->GetComponent(COMPONENT_EFFECT)) : nullptr;
+}
+} // namespace
+
+uint32_t CCharacterProfile::GetQuestMarkerKey(const C2QuestMarkerData& marker)
+{
+    const C2String key = marker.questName + u"_" + marker.targetName;
+    return HashName(key.GetBuffer());
+}
+
+void CCharacterProfile::UpdateQuestMarkers()
+{
+    for (const C2QuestMarkerData& marker : QuestMarkers)
+        RemoveQuestMark(GetQuestMarkerKey(marker));
+    QuestMarkers.Clear();
+    if (QuestManager != nullptr)
+        for (CQuest* quest : QuestManager->GetQuests())
+        {
+            const C2QuestMarkerData* marker = quest != nullptr ? quest->GetCurrentMarker() : nullptr;
+            if (marker != nullptr && marker->markKind != kMarkerNone)
+                QuestMarkers.Add(*marker);
+        }
+    if (GameState != nullptr)
+        for (const C2QuestMarkerData& marker : GameState->questMarkers)
+            QuestMarkers.Add(marker);
+    // Placing may reach code that rebuilds again: walk a copy.
+    const A2Array<C2QuestMarkerData> markers = QuestMarkers;
+    for (const C2QuestMarkerData& marker : markers)
+        PlaceQuestMarker(marker);
+}
+
+void CCharacterProfile::PlaceQuestMarker(const C2QuestMarkerData& marker)
+{
+    const CQuest* quest =
+        QuestManager != nullptr ? QuestManager->FindQuest(HashNameLower(marker.questName.GetBuffer())) : nullptr;
+    const bool mainQuest = quest != nullptr && quest->IsMainQuest();
+    C2String text;
+    if (quest != nullptr && marker.taskName.GetLength() != 0)
+    {
+        // The last task of that name wins.
+        for (const SQuestTask& task : quest->GetTasks())
+            if (task.id.EqualsNoCase(marker.taskName))
+                text = quest->GetText(task.id);
+    }
+    else if (marker.textKey.GetLength() != 0)
+        text = C2String(GetText(marker.textKey.GetBuffer()));
+    const uint32_t type = QuestMarkPoiType(marker.markKind, mainQuest);
+    const uint32_t key = GetQuestMarkerKey(marker);
+
+    if (!marker.mapName.EqualsNoCase(CurrentMapPath))
+    {
+        // Another map: a way out towards it, for all but new quests.
+        D3DXVECTOR2 exit(0.0f, 0.0f);
+        if (marker.markKind != kMarkerNew &&
+            CPathFinderBetweenMaps::FindRouteBetweenMaps(CurrentMapPath, marker.mapName, exit, this))
+            SetPoi(key, CPoiData(type, exit, text, C2String()));
+        return;
+    }
+
+    const SQuestMarkTarget target = FindQuestMarkTarget(marker);
+    if (!QuestMarkHasPosition(target.position))
+        return;
+    if (target.unit != nullptr)
+    {
+        SAttachedQuestMark mark;
+        mark.KeyHash = key;
+        mark.Target = SIDHolder(target.unit->kind, target.unit->id);
+        if (auto* effects = static_cast<CComponent_Effect*>(target.unit->GetComponent(COMPONENT_EFFECT)))
+        {
+            effects->RemoveEffect(0, -1);
+            const uint32_t effect = QuestMarkPreloadedEffect(QuestMarkEffectEntry(marker.markKind, mainQuest));
+            if (effect != 0)
+            {
+                const D3DXVECTOR3 offset(0.0f, 0.0f, 2.0f * target.unit->GetSize().z + 5.0f);
+                mark.EffectInstanceId = static_cast<int32_t>(effects->AddEffect(
+                    static_cast<int32_t>(effect), EFFECT_LINK_POSITION, 0, false, false, false, offset,
+                    D3DXVECTOR3(0.0f, 0.0f, 0.0f), 1.0f, target.unit->kind == EID_SOLDIER, 0.0f, 0.0f, 0, 0, false,
+                    false, false, true));
+            }
+        }
+        AttachedQuestMarks.Add(mark);
+        if (text.GetLength() == 0)
+            target.unit->GetDisplayName(text);
+    }
+    else if (marker.markKind == kMarkerTargetPos)
+    {
+        const uint32_t instance = NewEffectInstanceId();
+        SAttachedQuestMark mark;
+        mark.KeyHash = key;
+        mark.EffectInstanceId = static_cast<int32_t>(instance);
+        mark.Target = SIDHolder(EID_WORLD, instance);
+        mark.Position = target.position;
+        const uint32_t effect = QuestMarkPreloadedEffect(mainQuest ? kEffectNewMain : kEffectNewOther);
+        if (effect != 0)
+        {
+            const C2QuadNet* net = CMainCore::FindQuadNet();
+            const float ground =
+                net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, target.position.x, target.position.y) : 0.0f;
+            SEffectPlacement at;
+            D3DXMatrixTranslation(&at.matrix, target.position.x, target.position.y, ground + kWorldMarkLift);
+            PlayEffect(effect, instance, at, SEffectPlacement(), 0, true, true, true);
+            mark.WorldEffectId = effect;
+        }
+        AttachedQuestMarks.Add(mark);
+    }
+    PointsOfInterest.Set(key, CPoiData(type, target.position, text, C2String()));
+}
+
+void CCharacterProfile::RemoveQuestMark(uint32_t keyHash)
+{
+    PointsOfInterest.Erase(keyHash);
+    for (int32_t i = 0; i < AttachedQuestMarks.GetCount();)
+    {
+        const SAttachedQuestMark& mark = AttachedQuestMarks[i];
+        if (mark.KeyHash != keyHash)
+        {
+            ++i;
+            continue;
+        }
+        if (mark.Target.kind == EID_WORLD)
+        {
+            if (mark.WorldEffectId != 0)
+                StopEffect(mark.WorldEffectId, static_cast<uint32_t>(mark.EffectInstanceId), 0, true);
+        }
+        else if (CComponent_Effect* effects = QuestMarkEffects(mark.Target))
+            effects->RemoveEffect(static_cast<uint32_t>(mark.EffectInstanceId), -1);
+        AttachedQuestMarks.RemoveAt(i);
+    }
+}
+
+void CCharacterProfile::SetPoi(uint32_t keyHash, const CPoiData& poi) { PointsOfInterest.Set(keyHash, poi); }
+
+bool CCharacterProfile::HasAttachedQuestMark(const SIDHolder& target) const
+{
+    for (const SAttachedQuestMark& mark : AttachedQuestMarks)
+        if (mark.Target == target)
+            return true;
+    return false;
+}
+
+void CCharacterProfile::SetQuestMarker(const C2String& word, CQuest* quest, int kind, const C2String& map,
+                                       const C2String& name, const C2String& task)
+{
+    static const char16_t* const kWords[] = {u"new", u"completed", u"target", u"target_pos", u"none"};
+    int32_t markKind = -1;
+    for (int32_t i = 0; i < 5; ++i)
+        if (word.EqualsNoCase(C2String(kWords[i])))
+            markKind = i;
+    if (markKind < 0)
+        return;
+    C2QuestMarkerData marker;
+    marker.questName = quest != nullptr ? quest->GetId() : C2String();
+    marker.taskName = task;
+    marker.mapName = map;
+    marker.targetKind = kind;
+    marker.targetName = name;
+    marker.markKind = markKind;
+    AddQuestMarker(marker);
+}
+
+void CCharacterProfile::AddQuestMarker(const C2QuestMarkerData& marker)
+{
+    if (marker.markKind != kMarkerNone)
+    {
+        // While a level loads its objects are not all there: the closing rebuild places it.
+        CGLBattleCore* battle = CMainCore::FindBattleCore();
+        if (battle == nullptr || battle->IsLoadingScreenUp() == 0)
+            PlaceQuestMarker(marker);
+        if (GameState != nullptr)
+            GameState->questMarkers.Add(marker);
+    }
+    else
+    {
+        RemoveQuestMark(GetQuestMarkerKey(marker));
+        if (GameState != nullptr)
+        {
+            A2Array<C2QuestMarkerData>& saved = GameState->questMarkers;
+            for (int32_t i = 0; i < saved.GetCount();)
+            {
+                const C2QuestMarkerData& entry = saved[i];
+                if (entry.questName == marker.questName && entry.targetKind == marker.targetKind &&
+                    entry.targetName.EqualsNoCase(marker.targetName) && entry.mapName.EqualsNoCase(marker.mapName))
+                    saved.RemoveAt(i);
+                else
+                    ++i;
+            }
+        }
+    }
+    UpdateQuestMarkers();
+}
+
+void CCharacterProfile::ClearQuestMarkers()
+{
+    if (GameState != nullptr)
+        while (!GameState->questMarkers.IsEmpty())
+        {
+            RemoveQuestMark(GetQuestMarkerKey(GameState->questMarkers[0]));
+            GameState->questMarkers.RemoveAt(0);
+        }
+    UpdateQuestMarkers();
+}
+
+void CCharacterProfile::RefreshAttachedQuestMarks()
+{
+    A2Array<uint32_t> gone;
+    const A2Map<SIDHolder, CActor*>& registry = CActor::GetActorRegistry();
+    for (const SAttachedQuestMark& mark : AttachedQuestMarks)
+    {
+        CActor* const* slot = registry.Find(mark.Target);
+        CActor* object = slot != nullptr ? *slot : nullptr;
+        if (object == nullptr)
+        {
+            if (mark.Target.kind != EID_WORLD && !gone.Contains(mark.KeyHash))
+                gone.Add(mark.KeyHash);
+            continue;
+        }
+        CPoiData* poi = PointsOfInterest.Find(mark.KeyHash);
+        if (poi != nullptr)
+            poi->Position = D3DXVECTOR2(object->GetPosition().x, object->GetPosition().y);
+        if (mark.Target.kind != EID_SOLDIER)
+            continue;
+        auto* soldier = static_cast<CSoldier*>(object);
+        if (!soldier->IsAlive())
+        {
+            if (!gone.Contains(mark.KeyHash))
+                gone.Add(mark.KeyHash);
+        }
+        else if (poi != nullptr)
+            poi->Visible = !soldier->HasSoldierFlag(SOLDIERFLAG_INVISIBLE);
+    }
+    if (gone.IsEmpty() || GameState == nullptr)
+        return;
+    A2Array<C2QuestMarkerData>& saved = GameState->questMarkers;
+    for (int32_t i = 0; i < saved.GetCount();)
+    {
+        const uint32_t key = GetQuestMarkerKey(saved[i]);
+        if (gone.Contains(key))
+        {
+            RemoveQuestMark(key);
+            saved.RemoveAt(i);
+        }
+        else
+            ++i;
+    }
+}

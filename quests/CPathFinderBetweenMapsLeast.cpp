@@ -1,0 +1,10 @@
+#include "quests/CPathFinderBetweenMapsLeast.h"
+
+#include "foundation/GameUnbuilt.h"
+
+bool CPathFinderBetweenMaps::FindRouteBetweenMaps(const C2String&, const C2String&, D3DXVECTOR2&, CCharacterProfile*,
+                                                  A2Array<C2String>*)
+{
+    GameLeastForm("CPathFinderBetweenMaps::FindRouteBetweenMaps");
+    return false;
+}
