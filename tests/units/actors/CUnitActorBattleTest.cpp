@@ -27,6 +27,9 @@
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
 #include "world/interactions/CInteraction.h"
+#include "world/interactions/CInteraction_Interaction.h"
+#include "profile/character/CCharacterProfile.h"
+#include "units/battleworld/CWorld.h"
 
 #include <gtest/gtest.h>
 
@@ -395,5 +398,32 @@ TEST_F(UnitActorBattleTest, ANonMenuInteractionShowsNoServiceMarkers)
         << "one kind's name (the key itself while the text table lacks it)";
     unit.UpdateServiceMarkers();
     EXPECT_EQ(unit.GetEffectCount(), 0) << "only a menu shows markers";
+}
+
+TEST_F(UnitActorBattleTest, AQuestMarkTakesThePlaceOfTheServiceMarkers)
+{
+    battle.World()->LoadEffects();
+    auto* profile = new CCharacterProfile();
+    battle.Core()->SetProfile(profile);
+    CUnitActor unit(&type, EID_UNIT_ACTOR);
+    A2Array<C2InteractionData> records;
+    records.Add(C2InteractionData());
+    unit.SetInteraction(
+        new CInteraction_Interaction(records, [](const C2InteractionData&) -> CInteraction* { return new CShopLikeInteraction(); }));
+    SAttachedQuestMark mark;
+    mark.Target = SIDHolder(EID_UNIT_ACTOR, unit.id);
+    struct Case
+    {
+        bool marked;
+        int32_t markers;
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 0}, Case{false, 1}})
+    {
+        profile->AttachedQuestMarks.Clear();
+        if (c.marked)
+            profile->AttachedQuestMarks.Add(mark);
+        unit.UpdateServiceMarkers();
+        EXPECT_EQ(unit.GetEffectCount(), c.markers) << c.marked;
+    }
 }
 } // namespace
