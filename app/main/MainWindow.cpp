@@ -255,11 +255,15 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
     if (setup.GetSaveGameFolder != nullptr)
         C2Archive::TempFolder = setup.GetSaveGameFolder();
 
+    const auto checkDisplayModes = [&setup](C2Size& mode) {
+        return setup.ListDisplayModes != nullptr ? CheckDisplayModes(mode, setup.ListDisplayModes())
+                                                 : CheckDisplayModes(mode);
+    };
     C2Size rendering = GetResolutionTableEntry(FindNearestAspectRatio(logical), options.nResolutionLevel);
     bool coresWindowed = switches.bWindowed || windowedWindow;
     if (options.bAffectGuiResolution)
     {
-        if (!windowedWindow && CheckDisplayModes(rendering))
+        if (!windowedWindow && checkDisplayModes(rendering))
         {
             int32_t row = 0;
             int32_t column = 0;
@@ -274,7 +278,7 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
         rendering = logical;
         coresWindowed = true;
         C2Size copy = rendering;
-        CheckDisplayModes(copy);
+        checkDisplayModes(copy);
     }
 
     g_pBaseCore = new CBaseCore(window, rendering.cx, rendering.cy, coresWindowed, widescreen, 0, &commandLine,

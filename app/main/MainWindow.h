@@ -5,11 +5,13 @@
 // singletons down in order. The window procedure turns activation changes into
 // pausing and resuming the cores and queues every other message for the base core.
 #include "app/core/S2CoreSet.h"
+#include "foundation/C2Size.h"
 #include "foundation/C2String.h"
 #include "platform/WindowMessages.h"
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class CBaseCore;
 
@@ -41,6 +43,8 @@ struct S2ProgramSetup
     S2DisplayOptions (*ReadDisplayOptions)() = nullptr;
     // Stores the resolution level the display check fell back to, in memory only.
     void (*SetResolutionLevel)(int32_t level) = nullptr;
+    // The display modes the resolution check reads; null: the display's own.
+    std::vector<C2Size> (*ListDisplayModes)() = nullptr;
 };
 
 // The window style's caption value; combined with WS_POPUP when not windowed.

@@ -11,7 +11,9 @@
 // CCharacterProfile.cpp (state, gold, glory, lair, story data, traps),
 // CCharacterProfileSaves.cpp / CCharacterProfileArchive.cpp (saves),
 // CCharacterProfileMaps.cpp, CCharacterProfileExplored.cpp,
-// CCharacterProfileLair.cpp (maps) and CCharacterProfileStart.cpp (starting).
+// CCharacterProfileLair.cpp (maps), CCharacterProfileStart.cpp (starting),
+// CCharacterProfileQuestMarks.cpp (quest marks), CCharacterProfileLevel.cpp
+// (the level start and the frame) and CCharacterProfileInkMonster.cpp.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2CachedFileTree.h"

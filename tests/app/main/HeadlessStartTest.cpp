@@ -7,6 +7,8 @@
 #include "tests/foundation/TempFolder.h"
 #include "GameSourceDir.h"
 
+#include "render/device/DisplayModes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +204,60 @@ TEST_F(HeadlessStartTest, FirstStartConfiguresTheSettingsOnTheWindowAndTheCoresS
     setup.ReadDisplayOptions = &ReadDisplayOptions;
     EXPECT_EQ(wWinMain(C2String(u"quitafter=100"), 1, setup), 0);
     EXPECT_EQ(g_firstStartCalls, 1);
+}
+
+namespace
+{
+std::vector<int32_t> g_storedLevels;
+
+void StoreResolutionLevel(int32_t level) { g_storedLevels.push_back(level); }
+
+// The display lists only 1280 x 720.
+std::vector<C2Size> OneListedMode() { return {C2Size(1280, 720)}; }
+
+template <bool AffectGui> S2DisplayOptions MeasuredDisplayOptions()
+{
+    S2DisplayOptions options;
+    options.bHardwareMeasured = true;
+    options.nResolutionLevel = kResolutionColumnCount - 1;
+    options.bAffectGuiResolution = AffectGui;
+    return options;
+}
+} // namespace
+
+TEST_F(HeadlessStartTest, TheResolutionCheckStoresTheFoundLevelOnlyInFullScreen)
+{
+    int32_t row = 0, column = 0;
+    FindResolution(C2Size(1280, 720), row, column);
+    ASSERT_LT(column, kResolutionColumnCount);
+    // Full screen: the largest level of the row is not listed; the check moves
+    // to a listed mode and its column is stored.
+    g_storedLevels.clear();
+    S2ProgramSetup setup = MakeSetup<6>();
+    setup.ReadDisplayOptions = &MeasuredDisplayOptions<true>;
+    setup.options = MeasuredDisplayOptions<true>();
+    setup.ListDisplayModes = &OneListedMode;
+    setup.SetResolutionLevel = &StoreResolutionLevel;
+    EXPECT_EQ(wWinMain(C2String(u"res=1280,720 quitafter=100"), 1, setup), 0);
+    EXPECT_EQ(g_storedLevels, std::vector<int32_t>{column});
+    EXPECT_EQ(CRunCore<6, 1>::startParams.nWidth, 1280);
+    EXPECT_EQ(CRunCore<6, 1>::startParams.nHeight, 720);
+    EXPECT_TRUE(IsTableEntrySupported(row, column));
+
+    // Windowed: the listed modes only mark the table; nothing is stored.
+    g_storedLevels.clear();
+    UseDataFolder();
+    setup = MakeSetup<7>();
+    setup.ReadDisplayOptions = &MeasuredDisplayOptions<false>;
+    setup.options = MeasuredDisplayOptions<false>();
+    setup.ListDisplayModes = &OneListedMode;
+    setup.SetResolutionLevel = &StoreResolutionLevel;
+    EXPECT_EQ(wWinMain(C2String(u"res=1600,900 quitafter=100"), 1, setup), 0);
+    EXPECT_TRUE(g_storedLevels.empty());
+    EXPECT_TRUE(CRunCore<7, 1>::startParams.bWindowed);
+    EXPECT_EQ(CRunCore<7, 1>::startParams.nWidth, 1600);
+    EXPECT_TRUE(IsTableEntrySupported(row, column));
+    EXPECT_FALSE(IsTableEntrySupported(row, kResolutionColumnCount - 1));
 }
 
 TEST_F(HeadlessStartTest, AFolderWithoutTheGameDataEndsAtOnceWithAMessage)

@@ -1,0 +1,18 @@
+#pragma once
+// What the machine offers, as the first start's hardware probe reads it.
+#include <cstdint>
+
+namespace platform
+{
+
+// The video memory answer when the driver gives none.
+constexpr uint64_t kVideoMemoryUnknown = 0xFFFFFFFFu;
+
+// The processor count is platform::GetProcessorCount (platform/Thread.h).
+// The total physical memory in bytes (0 when the system does not say).
+uint64_t GetTotalPhysicalMemory();
+// The dedicated local video memory in bytes; kVideoMemoryUnknown while no
+// driver query answers it.
+uint64_t GetLocalVideoMemory();
+
+} // namespace platform
