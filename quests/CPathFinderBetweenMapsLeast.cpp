@@ -1,4 +1,6 @@
-#include "quests/CPathFinderBetweenMapsLeast.h"
+// The least form of the route search between maps: no route is known until
+// the search itself lands (it replaces this file).
+#include "quests/CPathFinderBetweenMaps.h"
 
 #include "foundation/GameUnbuilt.h"
 

@@ -12,7 +12,7 @@
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
-#include "quests/CPathFinderBetweenMapsLeast.h"
+#include "quests/CPathFinderBetweenMaps.h"
 #include "quests/CQuest.h"
 #include "quests/CQuestManager.h"
 #include "skills/EffectPlayback.h"
