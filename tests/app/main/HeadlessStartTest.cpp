@@ -240,8 +240,9 @@ TEST_F(HeadlessStartTest, TheResolutionCheckStoresTheFoundLevelOnlyInFullScreen)
     setup.SetResolutionLevel = &StoreResolutionLevel;
     EXPECT_EQ(wWinMain(C2String(u"res=1280,720 quitafter=100"), 1, setup), 0);
     EXPECT_EQ(g_storedLevels, std::vector<int32_t>{column});
-    EXPECT_EQ(CRunCore<6, 1>::startParams.nWidth, 1280);
-    EXPECT_EQ(CRunCore<6, 1>::startParams.nHeight, 720);
+    const S2CoreStartParams& full = CRunCore<6, 1>::startParams;
+    EXPECT_EQ(full.nWidth, 1280);
+    EXPECT_EQ(full.nHeight, 720);
     EXPECT_TRUE(IsTableEntrySupported(row, column));
 
     // Windowed: the listed modes only mark the table; nothing is stored.
@@ -254,8 +255,9 @@ TEST_F(HeadlessStartTest, TheResolutionCheckStoresTheFoundLevelOnlyInFullScreen)
     setup.SetResolutionLevel = &StoreResolutionLevel;
     EXPECT_EQ(wWinMain(C2String(u"res=1600,900 quitafter=100"), 1, setup), 0);
     EXPECT_TRUE(g_storedLevels.empty());
-    EXPECT_TRUE(CRunCore<7, 1>::startParams.bWindowed);
-    EXPECT_EQ(CRunCore<7, 1>::startParams.nWidth, 1600);
+    const S2CoreStartParams& windowed = CRunCore<7, 1>::startParams;
+    EXPECT_TRUE(windowed.bWindowed);
+    EXPECT_EQ(windowed.nWidth, 1600);
     EXPECT_TRUE(IsTableEntrySupported(row, column));
     EXPECT_FALSE(IsTableEntrySupported(row, kResolutionColumnCount - 1));
 }
