@@ -208,7 +208,7 @@ TEST_F(QuestMarks, OneKeyOnePoiAndRebuildsDoNotPileUp)
 
 TEST_F(QuestMarks, MarkersOfOtherMapsShowOnlyAWayOut)
 {
-    // No route is known (the search between maps is not here): nothing shows.
+    // The map in play has no exit towards it: nothing shows.
     for (int32_t kind : {0, 1, 2})
     {
         profile->PlaceQuestMarker(Marker(u"SideOne", kind, EID_SOLDIER, u"Guard", u"Elsewhere"));
