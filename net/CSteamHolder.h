@@ -1,17 +1,49 @@
 #pragma once
-// The holder of the online service. This build has no Steam client to start,
-// so the holder reports that Steam did not start and ignores what needs it.
+// The process-wide owner of the connection to the online layer: it starts the
+// layer when first asked for and shuts it down when destroyed, binds the
+// online user to the player profile, keeps the save files and the cloud-only
+// user files in step with cloud storage, caches friends' avatars and keeps a
+// lobby the player asked to join before the menu was ready. Every operation
+// works as far as it can while the layer is not running.
+#include "foundation/A2Array.h"
+#include "foundation/A2Map.h"
 #include "foundation/C2String.h"
+#include "platform/SteamApi.h"
 
 #include <cstdint>
 
 class C2Archive;
 
+// What the holder needs of the game above it (options, profile, core mode),
+// installed by the main core at start-up.
+class ISteamHolderHost
+{
+public:
+    virtual ~ISteamHolderHost() = default;
+    // The selected profile's save folder, ending in a backslash.
+    virtual C2String GetSaveFolder() = 0;
+    // Selects the profile of that id (renaming it) or adds it.
+    virtual void BindProfile(const C2String& id, const C2String& name) = 0;
+    // The avatar cache folder, ending in a backslash; empty when there is no
+    // safe place for it (no HOME and no XDG_DATA_HOME).
+    virtual C2String GetAvatarFolder() = 0;
+    // Pauses or resumes the battle when one runs; nothing in the menu.
+    virtual void PauseBattleForOverlay(bool active) = 0;
+};
+
 class CSteamHolder
 {
 public:
+    // Posts the avatar pixels (A8R8G8B8 words, ownership passes) to the
+    // graphics core, which writes them to path as a TGA file.
+    using AvatarPoster = void (*)(const C2String& path, uint32_t width, uint32_t height, uint32_t* words);
+
     static CSteamHolder* GetInstance();
     static void DestroyInstance();
+    static void SetHost(ISteamHolderHost* host);
+    static void SetAvatarPoster(AvatarPoster poster);
+    static ISteamHolderHost* GetHost();
+    static AvatarPoster GetAvatarPoster();
 
     bool IsSteamRunning() const { return m_bSteamRunning; }
 
@@ -19,38 +51,49 @@ public:
     void SetPendingLobby(uint64_t lobbyId);
     uint64_t GetPendingLobby() const { return m_nPendingLobby; }
 
-    // The service's callbacks, run by the main core's frame at intervals.
     void RunCallbacks();
-    // Sets up the current user once the main core starts.
     void SetUpUser();
-    // Reads the cloud file of that name into the archive, ready to load; false
-    // without Steam or when the file cannot be read.
     bool LoadUserFile(const C2String& name, C2Archive& archive);
-    // Writes the archive as the cloud file of that name; false without Steam.
+    // True when the local copy was written (the cloud write is tried either way).
     bool WriteCloudFile(const C2String& name, C2Archive& archive);
-    // Keeps the cloud copy of a save written to disk in step; false without Steam.
-    bool SaveUserFile(const C2String& path, C2Archive& archive, bool overwrite);
+    // True when the save was mirrored to the cloud (or recorded offline).
+    bool SaveUserFile(const C2String& path, C2Archive& archive, bool relative);
 
-    // The cloud file list of the characters that live only in the cloud:
-    // empty without Steam, and names out of range are empty.
     int32_t GetCloudFileCount() const;
     const C2String& GetCloudFileName(int32_t index) const;
-    // Whether the list holds the name, without regard to case.
     bool HasCloudFile(const C2String& name) const;
-    // Delete a cloud file with its local copy, or the cloud copy of a save in
-    // the save folder; nothing happens and false comes back without Steam.
     bool DeleteCloudFile(const C2String& name);
     bool DeleteCloudSave(const C2String& path);
-    // Set once the save files were synchronised with the cloud.
     bool IsCloudSynced() const { return m_bCloudSynced; }
 
+    C2String LoadAvatar(uint64_t steamId, int32_t sizeKind);
+    void OnGameOverlayActivated(GameOverlayActivated_t* data);
+
+    int64_t LoadTimestamps(bool userFiles);
+    void SaveTimestamps(bool userFiles, int64_t stamp);
+    int64_t GetTimestamp(bool userFiles, const C2String& name) const;
+    void SetTimestamp(bool userFiles, const C2String& name, int64_t timestamp, bool save);
+    void SyncFiles(bool userFiles);
+    void SyncCloud();
+
+    const C2String& GetUserFolder() const { return m_UserFolder; }
     // Test seam: a holder that reports Steam running (nothing reaches a service).
     void SetSteamRunningForTest(bool running) { m_bSteamRunning = running; }
 
+    static constexpr int64_t kOfflineStamp = INT64_MAX;
+
 private:
-    CSteamHolder() = default;
+    CSteamHolder();
+    ~CSteamHolder();
+    C2String GetSaveFolder() const;
+    C2String TimestampsPath(bool userFiles) const;
 
     bool m_bSteamRunning = false;
+    A2Map<uint32_t, int64_t> m_SaveTimestamps;
+    A2Map<uint32_t, int64_t> m_UserTimestamps;
+    A2Array<C2String> m_CloudFiles;
     uint64_t m_nPendingLobby = 0;
     bool m_bCloudSynced = false;
+    C2String m_UserFolder;
+    CCallback<CSteamHolder, GameOverlayActivated_t> m_OverlayCallback;
 };

@@ -2,7 +2,9 @@
 // The Steam statistics and achievements that mirror the heroic deeds. The main
 // core holds one only while Steam runs; every user tests for null, so without
 // Steam the deeds work as before and nothing reaches Steam.
+#include "foundation/A2Map.h"
 #include "foundation/C2String.h"
+#include "platform/SteamApi.h"
 
 #include <cstdint>
 
@@ -23,7 +25,17 @@ struct SSteamStat
 class CStatsAndAchievements
 {
 public:
+    CStatsAndAchievements();
+    // Unregisters the callbacks (their members) and frees the tables.
     virtual ~CStatsAndAchievements() = default;
+
+    // Every frame: asks for the current statistics until the layer accepts.
+    void Update();
+    void IncrementStat(uint32_t id, int32_t amount);
+    void OnUserStatsReceived(UserStatsReceived_t* data);
+    void OnUserStatsStored(UserStatsStored_t* data);
+    void OnAchievementStored(UserAchievementStored_t* data);
+    bool IsStorePending() const { return m_bStorePending; }
 
     // Copies a known statistic (achievement) into the record; false for an
     // unknown id or before the statistics arrived.
@@ -35,4 +47,20 @@ public:
     // Rebuilds the statistic and achievement tables from the deeds defined so far.
     virtual void SyncWithDeeds();
     virtual void UnlockAchievement(uint32_t id);
+
+private:
+    void ReadBack();
+
+    CCallback<CStatsAndAchievements, UserStatsReceived_t> m_CallbackUserStatsReceived;
+    CCallback<CStatsAndAchievements, UserStatsStored_t> m_CallbackUserStatsStored;
+    CCallback<CStatsAndAchievements, UserAchievementStored_t> m_CallbackAchievementStored;
+    uint64_t m_nGameID = 0;
+    ISteamUser* m_pSteamUser = nullptr;
+    ISteamUserStats* m_pSteamUserStats = nullptr;
+    bool m_bStorePending = false;
+    bool m_bLoggedOn = false;
+    bool m_bRequested = false;
+    bool m_bReceived = false;
+    A2Map<uint32_t, SSteamAchievement> m_Achievements;
+    A2Map<uint32_t, SSteamStat> m_Stats;
 };

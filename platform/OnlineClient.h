@@ -1,0 +1,95 @@
+#pragma once
+// One connection of a game process to the local online service, with the
+// mirror its getters answer from. The service is outside input here too: its
+// frames are bounded by the codec and the mirror's tables by the same limits
+// the service keeps.
+#include "platform/OnlineServiceProtocol.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform::online
+{
+
+struct MirrorLobby
+{
+    uint64_t owner = 0;
+    uint32_t type = 0;
+    uint32_t limit = 0;
+    uint32_t serverIp = 0;
+    uint16_t serverPort = 0;
+    uint64_t server = 0;
+    std::vector<uint64_t> members;
+    std::map<std::string, std::string> data;
+    std::map<uint64_t, std::map<std::string, std::string>> memberData;
+};
+
+struct MirrorFriend
+{
+    std::string persona;
+    uint32_t app = 0;
+    uint64_t lobby = 0;
+};
+
+struct ReceivedPacket
+{
+    uint64_t sender = 0;
+    std::vector<uint8_t> bytes;
+};
+
+class OnlineClient
+{
+public:
+    OnlineClient() = default;
+    ~OnlineClient() { Close(); }
+    OnlineClient(const OnlineClient&) = delete;
+    OnlineClient& operator=(const OnlineClient&) = delete;
+
+    // Connects and says hello; true once the welcome arrived within the bound.
+    bool Connect(const std::string& socketPath, Role role);
+    void Close();
+    bool IsConnected() const { return m_fd >= 0; }
+
+    // Sends one frame; the request id it got (0 when not connected).
+    uint32_t Send(Kind kind, BodyWriter& body);
+    // Sends and waits up to 2000 ms for the answer to this request; false on
+    // a timeout or a lost connection.
+    bool Call(Kind kind, BodyWriter& body, Frame& reply);
+    // Reads what the socket holds without blocking.
+    void Pump();
+    // The frames read from outside input, as the socket gave them: used by
+    // the fuzz target of the client's reader.
+    void HandleBytes(const uint8_t* data, size_t size);
+
+    std::deque<Frame>& Events() { return m_events; }
+
+    uint64_t selfId = 0;
+    uint32_t appId = 0;
+    std::string persona;
+    std::string userDataFolder;
+    std::map<uint64_t, MirrorLobby> lobbies;
+    std::vector<uint64_t> lobbyList;
+    std::map<uint64_t, MirrorFriend> friends;
+    std::map<std::string, int32_t> stats;
+    std::map<std::string, bool> achievements;
+    std::deque<ReceivedPacket> packets[2];
+    size_t packetBytes = 0;
+    std::vector<std::pair<std::string, int32_t>> cloudList;
+
+private:
+    bool WaitReadable(int timeoutMs);
+    bool WriteAll(const uint8_t* data, size_t size);
+    // Handles a frame; true when it is the awaited answer (then moved to *reply).
+    bool Handle(Frame& frame, uint32_t awaited, Frame* reply);
+    bool ReadOnce(uint32_t awaited, Frame* reply, bool& answered);
+
+    int m_fd = -1;
+    uint32_t m_nextRequest = 1;
+    FrameReader m_reader;
+    std::deque<Frame> m_events;
+};
+
+} // namespace platform::online

@@ -1,0 +1,326 @@
+// The local online service in-process on a stepped clock, with two clients.
+#include "platform/OnlineClient.h"
+#include "platform/OnlineService.h"
+#include "platform/SteamApi.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace platform::online;
+
+namespace
+{
+class OnlineServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/online_test.XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        m_folder = name;
+        OnlineService::Settings settings;
+        settings.socketFolder = m_folder;
+        settings.dataFolder = m_folder + "/data";
+        settings.clock = &m_clock;
+        settings.loginName = "tester";
+        m_service = std::make_unique<OnlineService>(settings);
+        ASSERT_TRUE(m_service->Start());
+        m_thread = std::thread([this] {
+            while (!m_stop)
+                m_service->Poll(5);
+        });
+    }
+    void TearDown() override
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        m_service.reset();
+        std::filesystem::remove_all(m_folder);
+    }
+    std::string Socket() const { return m_folder + "/online.sock"; }
+    // Pumps the client until the predicate holds (at most 2 s).
+    template <class F> bool WaitFor(OnlineClient& c, F done)
+    {
+        for (int i = 0; i < 400; ++i)
+        {
+            c.Pump();
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    static bool HasEvent(OnlineClient& c, uint32_t id, uint64_t* first = nullptr)
+    {
+        for (const Frame& f : c.Events())
+            if (f.kind == Kind::Event && f.body.size() >= 4 && (f.body[0] | (f.body[1] << 8)) == static_cast<int>(id))
+            {
+                if (first != nullptr && f.body.size() >= 21)
+                {
+                    BodyReader in(f.body);
+                    uint32_t i = 0;
+                    uint64_t call = 0;
+                    uint8_t n = 0;
+                    in.U32(i), in.U64(call), in.U8(n), in.U64(*first);
+                }
+                return true;
+            }
+        return false;
+    }
+    int RawConnect()
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", Socket().c_str());
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        timeval t{3, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof(t));
+        return fd;
+    }
+    // Reads until the service closes; the kinds of the frames that came.
+    static std::vector<Kind> ReadUntilClosed(int fd)
+    {
+        FrameReader reader;
+        std::vector<Kind> kinds;
+        uint8_t buffer[4096];
+        for (;;)
+        {
+            const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (got <= 0)
+                break;
+            reader.Feed(buffer, static_cast<size_t>(got));
+            Frame f;
+            while (reader.Next(f) == FrameReader::Status::Ready)
+                kinds.push_back(f.kind);
+        }
+        ::close(fd);
+        return kinds;
+    }
+
+    std::string m_folder;
+    platform::SteppedClock m_clock;
+    std::unique_ptr<OnlineService> m_service;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+};
+} // namespace
+
+TEST(OnlineProtocol, HelloFrameFromItsBytes)
+{
+    // length 16, kind 1, zero, request 7, magic "ZGKO", version 1, role 1.
+    const uint8_t bytes[] = {16, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0, 0x5A, 0x47, 0x4B, 0x4F, 1, 0, 1, 0};
+    FrameReader reader;
+    Frame frame;
+    for (size_t i = 0; i + 1 < sizeof(bytes); ++i)
+    {
+        reader.Feed(bytes + i, 1);
+        ASSERT_EQ(reader.Next(frame), FrameReader::Status::NeedMore) << "byte " << i;
+    }
+    reader.Feed(bytes + sizeof(bytes) - 1, 1);
+    ASSERT_EQ(reader.Next(frame), FrameReader::Status::Ready);
+    BodyReader in(frame.body);
+    uint32_t magic = 0;
+    uint16_t version = 0, role = 0;
+    EXPECT_TRUE(in.U32(magic) && in.U16(version) && in.U16(role) && in.Done());
+    EXPECT_EQ(frame.request, 7u);
+    EXPECT_EQ(magic, kMagic);
+    EXPECT_EQ(role, 1);
+
+    struct Case
+    {
+        std::vector<uint8_t> head;
+        FrameReader::Status expected;
+    };
+    const Case cases[] = {
+        {{0x10, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0}, FrameReader::Status::Broken},       // reserved field not zero
+        {{0x07, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}, FrameReader::Status::Broken},       // length below the header
+        {{0x09, 0, 1, 0, 4, 0, 0, 0, 0, 0, 0, 0}, FrameReader::Status::Broken},       // 64 KiB + 1 for a reply
+        {{0x08, 0, 1, 0, 60, 0, 0, 0, 0, 0, 0, 0}, FrameReader::Status::NeedMore},    // a P2P frame may be larger
+        {{0x08, 0, 0, 0, 0xE7, 3, 0, 0, 0, 0, 0, 0}, FrameReader::Status::Broken},     // unknown kind
+    };
+    for (const Case& c : cases)
+    {
+        FrameReader r;
+        r.Feed(c.head.data(), c.head.size());
+        EXPECT_EQ(r.Next(frame), c.expected);
+    }
+}
+
+TEST(OnlineProtocol, CloudNames)
+{
+    struct Case
+    {
+        const char* name;
+        bool valid;
+    };
+    const Case cases[] = {{"save/hero.sav", true}, {"save/common/storage.sav", true}, {"", false},
+                          {"../x", false},         {"/etc/x", false},              {"a\\b", false},
+                          {"c:x", false},          {"a//b", false},                {"a/./b", false},
+                          {"a\nb", false},         {"save/../x.sav", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidCloudName(c.name), c.valid) << c.name;
+}
+
+TEST_F(OnlineServiceTest, RefusesBadHellosAndBrokenFrames)
+{
+    struct Case
+    {
+        uint32_t magic;
+        uint16_t version;
+    };
+    for (const Case c : {Case{0x12345678u, kVersion}, Case{kMagic, static_cast<uint16_t>(kVersion + 1)}})
+    {
+        const int fd = RawConnect();
+        BodyWriter hello;
+        hello.U32(c.magic).U16(c.version).U16(0);
+        const auto bytes = EncodeFrame(Kind::Hello, 1, hello.Bytes());
+        ASSERT_EQ(::send(fd, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+        EXPECT_EQ(ReadUntilClosed(fd), std::vector<Kind>{Kind::Refusal});
+    }
+    // No hello within 2000 ms of the service's clock.
+    const int silent = RawConnect();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    m_clock.AdvanceMilliseconds(2001);
+    EXPECT_EQ(ReadUntilClosed(silent), std::vector<Kind>{Kind::Refusal});
+
+    // A frame over its bound closes only that connection.
+    OnlineClient a, b;
+    ASSERT_TRUE(a.Connect(Socket(), Role::User));
+    ASSERT_TRUE(b.Connect(Socket(), Role::User));
+    BodyWriter huge;
+    huge.Blob(nullptr, 0);
+    huge.Bytes().resize(kMaxFrameBody + 1);
+    a.Send(Kind::CloudList, huge);
+    EXPECT_TRUE(WaitFor(a, [&] { return !a.IsConnected(); }));
+    BodyWriter none;
+    Frame reply;
+    EXPECT_TRUE(b.Call(Kind::ServerTime, none, reply));
+}
+
+TEST_F(OnlineServiceTest, TwoUsersShareALobbyDataAndPackets)
+{
+    OnlineClient a, b;
+    ASSERT_TRUE(a.Connect(Socket(), Role::User));
+    ASSERT_TRUE(b.Connect(Socket(), Role::User));
+    EXPECT_EQ(a.selfId, MakeUserId(1));
+    EXPECT_EQ(b.selfId, MakeUserId(2));
+    EXPECT_EQ(b.persona, "tester (2)");
+    EXPECT_TRUE(CSteamID(b.selfId).IsValid());
+
+    BodyWriter create;
+    create.U8(k_ELobbyTypePublic).U32(4);
+    a.Send(Kind::LobbyCreate, create);
+    uint64_t lobby = 0;
+    ASSERT_TRUE(WaitFor(a, [&] { return HasEvent(a, 513) && !a.lobbies.empty(); }));
+    lobby = a.lobbies.begin()->first;
+    BodyWriter data;
+    data.U64(lobby).Str("name").Str("A's game");
+    a.Send(Kind::LobbySetData, data);
+
+    BodyWriter list;
+    list.U32(k_ELobbyDistanceFilterDefault);
+    b.Send(Kind::LobbyList, list);
+    ASSERT_TRUE(WaitFor(b, [&] { return HasEvent(b, 510); }));
+    ASSERT_EQ(b.lobbyList, std::vector<uint64_t>{lobby});
+    BodyWriter join;
+    join.U64(lobby);
+    b.Send(Kind::LobbyJoin, join);
+    ASSERT_TRUE(WaitFor(b, [&] { return HasEvent(b, 504) && b.lobbies[lobby].members.size() == 2; }));
+    EXPECT_EQ(b.lobbies[lobby].data["name"], "A's game");
+    BodyWriter mine;
+    mine.U64(lobby).Str("ready").Str("1");
+    b.Send(Kind::LobbySetMemberData, mine);
+    ASSERT_TRUE(WaitFor(b, [&] { return b.lobbies[lobby].memberData[b.selfId]["ready"] == "1"; }));
+    EXPECT_TRUE(WaitFor(a, [&] { return HasEvent(a, 506); }));
+
+    // B may not write A's lobby data.
+    BodyWriter theft;
+    theft.U64(lobby).Str("name").Str("B's now");
+    b.Send(Kind::LobbySetData, theft);
+    BodyWriter server;
+    server.U64(lobby).U32(0x7F000001u).U16(27015).U64(MakeGameServerId(9));
+    a.Send(Kind::LobbySetGameServer, server);
+    ASSERT_TRUE(WaitFor(b, [&] { return HasEvent(b, 509); }));
+    EXPECT_EQ(b.lobbies[lobby].data["name"], "A's game");
+
+    // P2P: held until B accepts, stamped with A's id whatever A says.
+    for (int i = 0; i < 50; ++i)
+    {
+        BodyWriter packet;
+        const uint8_t byte = static_cast<uint8_t>(i);
+        packet.U64(b.selfId).U8(k_EP2PSendReliable).U8(1).Blob(&byte, 1);
+        a.Send(Kind::P2PSend, packet);
+    }
+    uint64_t requester = 0;
+    ASSERT_TRUE(WaitFor(b, [&] { return HasEvent(b, 1202, &requester); }));
+    EXPECT_EQ(requester, a.selfId);
+    EXPECT_TRUE(b.packets[1].empty());
+    BodyWriter accept;
+    accept.U64(a.selfId);
+    b.Send(Kind::P2PAccept, accept);
+    ASSERT_TRUE(WaitFor(b, [&] { return b.packets[1].size() == 50; }));
+    for (int i = 0; i < 50; ++i)
+    {
+        EXPECT_EQ(b.packets[1][static_cast<size_t>(i)].sender, a.selfId);
+        EXPECT_EQ(b.packets[1][static_cast<size_t>(i)].bytes, std::vector<uint8_t>{static_cast<uint8_t>(i)});
+    }
+    // B leaves the service: A's next send fails.
+    const uint64_t bId = b.selfId;
+    b.Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    BodyWriter late;
+    late.U64(bId).U8(k_EP2PSendReliable).U8(0).Blob(nullptr, 0);
+    a.Send(Kind::P2PSend, late);
+    uint64_t failed = 0;
+    EXPECT_TRUE(WaitFor(a, [&] { return HasEvent(a, 1203, &failed); }));
+    EXPECT_EQ(failed, bId);
+}
+
+TEST_F(OnlineServiceTest, CloudFilesAreEachUsersOwn)
+{
+    OnlineClient a, b;
+    ASSERT_TRUE(a.Connect(Socket(), Role::User));
+    ASSERT_TRUE(b.Connect(Socket(), Role::User));
+    auto call = [](OnlineClient& c, Kind kind, const std::string& name, uint32_t& ok) {
+        BodyWriter body;
+        body.Str(name);
+        if (kind == Kind::CloudWrite)
+            body.Blob(reinterpret_cast<const uint8_t*>("data"), 4);
+        Frame reply;
+        ok = 0;
+        if (c.Call(kind, body, reply))
+        {
+            BodyReader in(reply.body);
+            in.U32(ok);
+        }
+    };
+    uint32_t ok = 0;
+    call(a, Kind::CloudWrite, "save/hero.sav", ok);
+    EXPECT_EQ(ok, 1u);
+    call(b, Kind::CloudRead, "save/hero.sav", ok);
+    EXPECT_EQ(ok, 0u);
+    call(b, Kind::CloudDelete, "save/hero.sav", ok);
+    EXPECT_EQ(ok, 0u);
+    for (const char* bad : {"../1/cloud/save/hero.sav", "/etc/x"})
+    {
+        call(b, Kind::CloudWrite, bad, ok);
+        EXPECT_EQ(ok, 0u) << bad;
+    }
+    BodyWriter none;
+    Frame reply;
+    b.cloudList.clear();
+    ASSERT_TRUE(b.Call(Kind::CloudList, none, reply));
+    EXPECT_TRUE(b.cloudList.empty());
+    call(a, Kind::CloudRead, "save/hero.sav", ok);
+    EXPECT_EQ(ok, 1u);
+}
