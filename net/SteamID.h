@@ -1,6 +1,7 @@
 #pragma once
-// The validity rules of a 64-bit Steam id: account number in bits 0-31,
-// instance in bits 32-51, account type in bits 52-55, universe in bits 56-63.
+// The parts of a 64-bit Steam id: account number in bits 0-31, instance in
+// bits 32-51, account type in bits 52-55, universe in bits 56-63. The validity
+// rule is the layer's (CSteamID::IsValid, platform/SteamApi.h).
 #include <cstdint>
 
 namespace SteamID

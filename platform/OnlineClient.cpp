@@ -77,6 +77,8 @@ void OnlineClient::Close()
     packets[0].clear();
     packets[1].clear();
     packetBytes = 0;
+    cloudList.clear();
+    cloudListed = false;
 }
 
 bool OnlineClient::WriteAll(const uint8_t* data, size_t size)
@@ -341,10 +343,10 @@ bool OnlineClient::Handle(Frame& frame, uint32_t awaited, Frame* reply)
     }
     case Kind::CloudListEntry:
     {
-        std::string name;
-        int32_t size = 0;
-        if (in.Str(name, kMaxNameBytes) && in.I32(size) && in.Done() && cloudList.size() < kMaxCloudFiles)
-            cloudList.emplace_back(std::move(name), size);
+        CloudEntry entry;
+        if (in.Str(entry.name, kMaxNameBytes) && in.I32(entry.size) && in.I64(entry.stamp) && in.Done() &&
+            entry.size >= 0 && cloudList.size() < kMaxCloudFiles)
+            cloudList.push_back(std::move(entry));
         return false;
     }
     case Kind::P2PData:

@@ -77,7 +77,16 @@ public:
     std::map<std::string, bool> achievements;
     std::deque<ReceivedPacket> packets[2];
     size_t packetBytes = 0;
-    std::vector<std::pair<std::string, int32_t>> cloudList;
+    struct CloudEntry
+    {
+        std::string name;
+        int32_t size = 0;
+        int64_t stamp = 0;
+    };
+    // The user's cloud as last listed, kept current by this connection's own
+    // writes and deletes (a seat is one connection's while it lives).
+    std::vector<CloudEntry> cloudList;
+    bool cloudListed = false;
 
 private:
     bool WaitReadable(int timeoutMs);

@@ -959,12 +959,14 @@ bool OnlineService::HandleUser(Connection& c, Frame& frame)
             return false;
         const auto files = ListCloud(UserFolder(c.account) + "/cloud");
         uint32_t sent = 0;
+        const std::string root = UserFolder(c.account) + "/cloud/";
         for (const auto& [name, size] : files)
         {
-            if (!IsValidCloudName(name) || sent >= kMaxCloudFilesPerUser)
+            struct stat info{};
+            if (!IsValidCloudName(name) || sent >= kMaxCloudFilesPerUser || ::lstat((root + name).c_str(), &info) != 0)
                 continue;
             BodyWriter body;
-            body.Str(name).I32(static_cast<int32_t>(std::min<uint64_t>(size, kMaxCloudFile)));
+            body.Str(name).I32(static_cast<int32_t>(std::min<uint64_t>(size, kMaxCloudFile))).I64(info.st_mtime);
             Queue(c, Kind::CloudListEntry, 0, body);
             ++sent;
         }

@@ -263,7 +263,21 @@ public:
             return false;
         BodyWriter body;
         body.Str(name).Blob(static_cast<const uint8_t*>(data), static_cast<size_t>(size));
-        return ResultOf(Kind::CloudWrite, body, nullptr, nullptr);
+        int64_t stamp = 0;
+        if (!ResultOf(Kind::CloudWrite, body, &stamp, nullptr))
+            return false;
+        if (m_c.cloudListed)
+        {
+            OnlineClient::CloudEntry* entry = Cached(name);
+            if (entry == nullptr)
+            {
+                m_c.cloudList.push_back({name, 0, 0});
+                entry = &m_c.cloudList.back();
+            }
+            entry->size = size;
+            entry->stamp = stamp;
+        }
+        return true;
     }
     int32 FileRead(const char* name, void* data, int32 size) override
     {
@@ -289,7 +303,11 @@ public:
             return false;
         BodyWriter body;
         body.Str(name);
-        return ResultOf(Kind::CloudDelete, body, nullptr, nullptr);
+        if (!ResultOf(Kind::CloudDelete, body, nullptr, nullptr))
+            return false;
+        if (OnlineClient::CloudEntry* entry = Cached(name))
+            m_c.cloudList.erase(m_c.cloudList.begin() + (entry - m_c.cloudList.data()));
+        return true;
     }
     int32 GetFileSize(const char* name) override
     {
@@ -306,9 +324,12 @@ public:
     int32 GetFileCount() override
     {
         m_c.cloudList.clear();
+        m_c.cloudListed = false;
         BodyWriter body;
         if (!ResultOf(Kind::CloudList, body, nullptr, nullptr))
             m_c.cloudList.clear();
+        else
+            m_c.cloudListed = true;
         return static_cast<int32>(m_c.cloudList.size());
     }
     const char* GetFileNameAndSize(int index, int32* size) override
@@ -320,17 +341,35 @@ public:
             return "";
         }
         if (size != nullptr)
-            *size = m_c.cloudList[static_cast<size_t>(index)].second;
-        return m_c.cloudList[static_cast<size_t>(index)].first.c_str();
+            *size = m_c.cloudList[static_cast<size_t>(index)].size;
+        return m_c.cloudList[static_cast<size_t>(index)].name.c_str();
     }
     bool IsCloudEnabledForAccount() override { return m_c.IsConnected(); }
     bool IsCloudEnabledForApp() override { return m_c.IsConnected(); }
 
 private:
+    OnlineClient::CloudEntry* Cached(const char* name)
+    {
+        for (OnlineClient::CloudEntry& entry : m_c.cloudList)
+            if (entry.name == name)
+                return &entry;
+        return nullptr;
+    }
+    // From the listing while it stands (only this connection changes the
+    // user's cloud), else from the service.
     bool Stat(const char* name, int64_t& size, int64_t& stamp)
     {
         if (name == nullptr)
             return false;
+        if (m_c.cloudListed && m_c.IsConnected())
+        {
+            const OnlineClient::CloudEntry* entry = Cached(name);
+            if (entry == nullptr)
+                return false;
+            size = entry->size;
+            stamp = entry->stamp;
+            return true;
+        }
         BodyWriter body;
         body.Str(name);
         return ResultOf(Kind::CloudStat, body, &size, &stamp);

@@ -281,8 +281,10 @@ public:
     int32_t GetDataChecksum() const { return m_nDataChecksum; }
     C2AreaVisualizer* GetAreaVisualizer() const { return m_pAreaVisualizer; }
     CCharacterProfile* GetProfile() const { return m_pProfile; }
-    // The Steam statistics; null while Steam does not run, as in this build.
+    // The Steam statistics; null while Steam does not run.
     CStatsAndAchievements* GetStatsAndAchievements() const { return m_pStatsAndAchievements; }
+    // Gives the online holder the options, profiles and battle pause it needs.
+    static void InstallSteamHost();
     // Test seam: installs a stand-in, which stays its installer's to free.
     void SetStatsAndAchievements(CStatsAndAchievements* stats) { m_pStatsAndAchievements = stats; }
     // Test seam like the registries': the core owns the profile it is given.
@@ -384,6 +386,7 @@ private:
     int32_t m_nRequestedCursor = -1;
     CCharacterProfile* m_pProfile = nullptr;
     CStatsAndAchievements* m_pStatsAndAchievements = nullptr; // not owned
+    CStatsAndAchievements* m_pOwnStatsAndAchievements = nullptr; // the one made while Steam runs
     CRandomLootLists* m_pLootLists = nullptr;
     CArtifactAlchemyRecipeMap* m_pAlchemyRecipes = nullptr;
     CShrinePropertiesMap* m_pShrineProperties = nullptr;

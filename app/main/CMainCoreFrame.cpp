@@ -19,6 +19,7 @@
 #include "gamelogic/cores/CGLMenuCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "net/CSteamHolder.h"
+#include "profile/CStatsAndAchievements.h"
 #include "net/INetworkBase.h"
 #include "physics/C2PhysicsHandler.h"
 #include "platform/Clock.h"
@@ -71,6 +72,8 @@ void CMainCore::RunFrame(CCoreThreadInterchangeData* record)
         m_nLastSteamCallbackTime = now;
         CSteamHolder::GetInstance()->RunCallbacks();
     }
+    if (m_pStatsAndAchievements != nullptr)
+        m_pStatsAndAchievements->Update();
 
     float realStep = CGameCoreThread::GetFrameTime();
     // 33.333 ms while video capture is on.

@@ -44,6 +44,7 @@
 #include "net/CNetworkEnet.h"
 #include "net/CNetworkSteam.h"
 #include "net/CSteamHolder.h"
+#include "profile/CStatsAndAchievements.h"
 #include "app/main/CMainCorePhysicsLink.h"
 #include "physics/C2PhysicsHandler.h"
 #include "profile/options/C2Options.h"
@@ -119,7 +120,10 @@ CMainCore::CMainCore()
     RegisterGameWindows();
     m_pLogger = new CLogger();
     C2Console::GetInstance();
-    // The Steam statistics exist only while Steam runs, which it does not yet.
+    // The Steam statistics exist only while Steam runs.
+    InstallSteamHost();
+    if (CSteamHolder::GetInstance()->IsSteamRunning())
+        m_pStatsAndAchievements = m_pOwnStatsAndAchievements = new CStatsAndAchievements();
     m_pAudioManager = new CAudioManager();
     m_pAudioManager->SetRandomGenerator(m_pRandom);
     m_pAudioManager->SetAudioHighLevel(m_pOptions->AudioHighLevel);
@@ -372,6 +376,10 @@ void CMainCore::Shutdown()
 
 CMainCore::~CMainCore()
 {
+    // Before the layer shuts down (the holder goes after the cores).
+    if (m_pStatsAndAchievements == m_pOwnStatsAndAchievements)
+        m_pStatsAndAchievements = nullptr;
+    Destroy(m_pOwnStatsAndAchievements);
     Destroy(m_pMenuCore);
     Destroy(m_pBattleCore);
     Destroy(m_pMagicPool);

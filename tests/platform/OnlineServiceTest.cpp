@@ -1,4 +1,5 @@
 // The local online service in-process on a stepped clock, with two clients.
+#include "platform/OnlineBackend.h"
 #include "platform/OnlineClient.h"
 #include "platform/OnlineService.h"
 #include "platform/SteamApi.h"
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/file.h>
 #include <thread>
 #include <unistd.h>
 
@@ -75,6 +77,25 @@ protected:
                 return true;
             }
         return false;
+    }
+    // The values of every event of the id, oldest first.
+    static std::vector<std::vector<uint64_t>> EventsOf(OnlineClient& c, uint32_t id)
+    {
+        std::vector<std::vector<uint64_t>> found;
+        for (const Frame& f : c.Events())
+        {
+            BodyReader in(f.body);
+            uint32_t i = 0;
+            uint64_t call = 0;
+            uint8_t n = 0;
+            if (f.kind != Kind::Event || !in.U32(i) || !in.U64(call) || !in.U8(n) || i != id)
+                continue;
+            std::vector<uint64_t> values(n);
+            for (uint64_t& v : values)
+                in.U64(v);
+            found.push_back(values);
+        }
+        return found;
     }
     int RawConnect()
     {
@@ -323,4 +344,133 @@ TEST_F(OnlineServiceTest, CloudFilesAreEachUsersOwn)
     EXPECT_TRUE(b.cloudList.empty());
     call(a, Kind::CloudRead, "save/hero.sav", ok);
     EXPECT_EQ(ok, 1u);
+}
+
+TEST_F(OnlineServiceTest, TicketsAndGameServers)
+{
+    OnlineClient a, server;
+    ASSERT_TRUE(a.Connect(Socket(), Role::User));
+    ASSERT_TRUE(server.Connect(Socket(), Role::GameServer));
+    EXPECT_EQ(CSteamID(server.selfId).GetEAccountType(), 3u);
+    BodyWriter info;
+    info.U32(0).U16(27015).U16(27016).Str("product").Str("desc").Str("mod").U32(4).Str("Room").U8(0).U8(0).U32(0);
+    info.Str("map").Str("tags");
+    server.Send(Kind::ServerInfo, info);
+    BodyWriter none;
+    server.Send(Kind::ServerLogOn, none);
+    ASSERT_TRUE(WaitFor(server, [&] { return !EventsOf(server, 101).empty(); }));
+    BodyWriter ping;
+    ping.U32(0x7F000001u).U16(27015);
+    Frame pong;
+    ASSERT_TRUE(a.Call(Kind::Ping, ping, pong));
+    BodyReader in(pong.body);
+    uint8_t found = 0;
+    uint64_t id = 0;
+    EXPECT_TRUE(in.U8(found) && in.U64(id));
+    EXPECT_EQ(id, server.selfId);
+
+    auto issue = [&](uint32_t& handle) {
+        BodyWriter body;
+        Frame reply;
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(a.Call(Kind::TicketIssue, body, reply));
+        BodyReader r(reply.body);
+        EXPECT_TRUE(r.U32(handle) && r.Blob(bytes, kTicketBytes) && r.Done());
+        return bytes;
+    };
+    auto begin = [&](const std::vector<uint8_t>& ticket) {
+        BodyWriter body;
+        body.Blob(ticket.data(), ticket.size()).U64(a.selfId);
+        Frame reply;
+        uint32_t result = 99;
+        const size_t before = EventsOf(server, 143).size();
+        EXPECT_TRUE(server.Call(Kind::AuthBegin, body, reply));
+        BodyReader r(reply.body);
+        r.U32(result);
+        EXPECT_TRUE(WaitFor(server, [&] { return EventsOf(server, 143).size() > before; }));
+        return std::make_pair(result, EventsOf(server, 143).back().at(1));
+    };
+    auto end = [&] {
+        BodyWriter body;
+        body.U64(a.selfId);
+        server.Send(Kind::AuthEnd, body);
+    };
+    uint32_t first = 0, second = 0;
+    const std::vector<uint8_t> ticket = issue(first);
+    EXPECT_EQ(begin(ticket), std::make_pair(0u, uint64_t{0}));
+    end();
+    EXPECT_EQ(begin(ticket), std::make_pair(0u, uint64_t{7})); // a replay
+    end();
+    const std::vector<uint8_t> cancelled = issue(second);
+    BodyWriter cancel;
+    cancel.U32(second);
+    a.Send(Kind::TicketCancel, cancel);
+    EXPECT_EQ(begin(cancelled), std::make_pair(0u, uint64_t{6}));
+    std::vector<uint8_t> forged(kTicketBytes, 0x55);
+    end();
+    EXPECT_EQ(begin(forged), std::make_pair(0u, uint64_t{8}));
+}
+
+TEST_F(OnlineServiceTest, AReceiverThatStopsReadingIsCut)
+{
+    OnlineClient reader, sender;
+    ASSERT_TRUE(reader.Connect(Socket(), Role::User));
+    ASSERT_TRUE(sender.Connect(Socket(), Role::User));
+    // The reader accepts the sender by sending first, then never reads again.
+    BodyWriter hello;
+    hello.U64(sender.selfId).U8(k_EP2PSendReliable).U8(0).Blob(nullptr, 0);
+    reader.Send(Kind::P2PSend, hello);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::vector<uint8_t> block(kMaxP2PPacket, 0xAB);
+    for (int i = 0; i < 40 && EventsOf(sender, 1203).empty(); ++i)
+    {
+        BodyWriter packet;
+        packet.U64(reader.selfId).U8(k_EP2PSendReliable).U8(0).Blob(block.data(), block.size());
+        sender.Send(Kind::P2PSend, packet);
+        sender.Pump();
+    }
+    EXPECT_TRUE(WaitFor(sender, [&] { return !EventsOf(sender, 1203).empty(); }));
+    EXPECT_TRUE(WaitFor(reader, [&] { return !reader.IsConnected(); }));
+}
+
+// Slow: the real service program, started on demand, leaves 10 s after its last client.
+TEST(OnlineServiceProgram, StartsOnDemandAndLeavesAfterItsLastClient)
+{
+    char name[] = "/tmp/online_program.XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    const std::string root = name;
+    ::setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    platform::SelectOnlineBackend(platform::OnlineBackendKind::Local);
+    ASSERT_TRUE(SteamAPI_Init());
+    OnlineClient second;
+    ASSERT_TRUE(second.Connect(root + "/zadkelmoth/online.sock", Role::User));
+    EXPECT_NE(second.selfId, SteamUser()->GetSteamID().ConvertToUint64());
+    EXPECT_EQ(CSteamID(second.selfId).GetAccountID(), 2u);
+    second.Close();
+    SteamAPI_Shutdown();
+    // The service holds its lock while it runs.
+    const int lock = ::open((root + "/zadkelmoth/online.lock").c_str(), O_RDWR);
+    ASSERT_GE(lock, 0);
+    EXPECT_NE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    bool gone = false;
+    for (int i = 0; i < 150 && !gone; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        gone = ::flock(lock, LOCK_EX | LOCK_NB) == 0;
+    }
+    EXPECT_TRUE(gone);
+    ::close(lock);
+
+    // Without the program the layer fails within its bound, and the game stays on the LAN.
+    platform::OnlineFolders missing{root + "/other", root + "/data", root + "/no/online_service"};
+    platform::SelectOnlineBackend(platform::OnlineBackendKind::Local, &missing);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SteamAPI_Init());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+    EXPECT_EQ(SteamUser(), nullptr);
+    platform::SelectOnlineBackend(platform::OnlineBackendKind::Absent);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(root);
 }
