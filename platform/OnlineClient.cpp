@@ -146,6 +146,7 @@ bool OnlineClient::ReadOnce(uint32_t awaited, Frame* reply, bool& answered)
         Close();
         return false;
     }
+    m_lastRead = got;
     if (got < 0)
         return true;
     m_reader.Feed(buffer, static_cast<size_t>(got));
@@ -189,10 +190,12 @@ bool OnlineClient::Call(Kind kind, BodyWriter& body, Frame& reply)
 
 void OnlineClient::Pump()
 {
-    while (m_fd >= 0 && WaitReadable(0))
+    // Reads straight away: a poll before each read doubled the system calls
+    // of a game that pumps every frame.
+    while (m_fd >= 0)
     {
         bool answered = false;
-        if (!ReadOnce(0, nullptr, answered))
+        if (!ReadOnce(0, nullptr, answered) || m_lastRead <= 0)
             return;
     }
 }

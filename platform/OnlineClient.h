@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,7 @@ private:
     bool ReadOnce(uint32_t awaited, Frame* reply, bool& answered);
 
     int m_fd = -1;
+    ssize_t m_lastRead = 0; // what the last read gave: < 0 nothing waited
     uint32_t m_nextRequest = 1;
     FrameReader m_reader;
     std::deque<Frame> m_events;

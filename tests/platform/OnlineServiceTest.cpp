@@ -264,6 +264,11 @@ TEST_F(OnlineServiceTest, TwoUsersShareALobbyDataAndPackets)
     ASSERT_TRUE(WaitFor(b, [&] { return b.lobbies[lobby].memberData[b.selfId]["ready"] == "1"; }));
     EXPECT_TRUE(WaitFor(a, [&] { return HasEvent(a, 506); }));
 
+    // Every user of the service is the others' friend, and shows the lobby it is in.
+    ASSERT_TRUE(WaitFor(a, [&] { return a.friends.count(b.selfId) != 0 && a.friends[b.selfId].lobby == lobby; }));
+    EXPECT_EQ(a.friends[b.selfId].persona, "tester (2)");
+    EXPECT_EQ(a.friends[b.selfId].app, platform::kOnlineAppId);
+
     // B may not write A's lobby data.
     BodyWriter theft;
     theft.U64(lobby).Str("name").Str("B's now");
@@ -473,4 +478,33 @@ TEST(OnlineServiceProgram, StartsOnDemandAndLeavesAfterItsLastClient)
     ::unsetenv("XDG_RUNTIME_DIR");
     ::unsetenv("XDG_DATA_HOME");
     std::filesystem::remove_all(root);
+}
+
+// A connection whose peer runs as another OS user is closed before any frame.
+TEST(OnlineServiceRights, AnotherUidIsRefused)
+{
+    char name[] = "/tmp/online_uid.XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    const std::string folder = name;
+    platform::SteppedClock clock;
+    OnlineService::Settings settings;
+    settings.socketFolder = folder;
+    settings.dataFolder = folder + "/data";
+    settings.clock = &clock;
+    settings.peerUid = [](int, uint32_t& uid) {
+        uid = static_cast<uint32_t>(::getuid()) + 1;
+        return true;
+    };
+    OnlineService service(settings);
+    ASSERT_TRUE(service.Start());
+    std::atomic<bool> stop{false};
+    std::thread runner([&] {
+        while (!stop)
+            service.Poll(5);
+    });
+    OnlineClient stranger;
+    EXPECT_FALSE(stranger.Connect(folder + "/online.sock", Role::User));
+    stop = true;
+    runner.join();
+    std::filesystem::remove_all(folder);
 }

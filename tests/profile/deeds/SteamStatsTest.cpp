@@ -36,8 +36,11 @@ protected:
         }
         return done();
     }
+
+public:
     void OnStored(UserStatsStored_t*) { ++stores; }
 
+protected:
     OnlineServiceRunner runner;
     int stores = 0;
 };
@@ -85,7 +88,11 @@ TEST_F(SteamStats, NamesStoresAndReadBacks)
     EXPECT_FALSE(stats.IsStorePending());
     ASSERT_TRUE(Until([&] { return stores == 1; }));
     stats.StoreIfPending();
-    Until([&] { return false; });
+    for (int i = 0; i < 40; ++i)
+    {
+        SteamAPI_RunCallbacks();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_EQ(stores, 1);
 
     // Result 8: the values are read back from the layer.
