@@ -86,25 +86,21 @@ C2String CSteamHolder::TimestampsPath(bool userFiles) const
     return C2String::Concat(userFiles ? m_UserFolder : GetSaveFolder(), u"timestamp.hts");
 }
 
-int64_t CSteamHolder::LoadTimestamps(bool userFiles)
+namespace
 {
-    A2Map<uint32_t, int64_t>& map = userFiles ? m_UserTimestamps : m_SaveTimestamps;
-    map.Clear();
-    const C2String path = TimestampsPath(userFiles);
-    if (path.GetLength() <= 13)
-        return -1;
+// Reads a timestamps file whole; false when it is missing or unreadable (the
+// count sizes nothing until the bytes left can hold it). `exact` also asks that
+// nothing follows the entries.
+bool ReadTimestampsFile(const C2String& path, int64_t& stamp, A2Map<uint32_t, int64_t>& entries, bool exact)
+{
     C2Archive archive;
     if (!archive.OpenRead(path, false))
-        return -1;
-    int64_t stamp = 0;
+        return false;
     int32_t count = 0;
     archive.ReadInt64(stamp);
     archive.ReadInt32(count);
-    // The count sizes nothing until the bytes left can hold it; an unreadable
-    // file reads as empty.
     if (archive.HasOverrun() || count < 0 || !archive.CanRead(count, 12))
-        return -1;
-    A2Map<uint32_t, int64_t> entries;
+        return false;
     for (int32_t i = 0; i < count; ++i)
     {
         uint32_t key = 0;
@@ -114,6 +110,35 @@ int64_t CSteamHolder::LoadTimestamps(bool userFiles)
         entries.Set(key, value);
     }
     if (archive.HasOverrun())
+        return false;
+    return !exact || (archive.GetPosition() == archive.GetSize() && entries.GetCount() == count);
+}
+
+bool SameEntries(const A2Map<uint32_t, int64_t>& a, const A2Map<uint32_t, int64_t>& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (const auto& [key, value] : a)
+    {
+        const int64_t* other = b.Find(key);
+        if (other == nullptr || *other != value)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+int64_t CSteamHolder::LoadTimestamps(bool userFiles)
+{
+    A2Map<uint32_t, int64_t>& map = userFiles ? m_UserTimestamps : m_SaveTimestamps;
+    map.Clear();
+    const C2String path = TimestampsPath(userFiles);
+    if (path.GetLength() <= 13)
+        return -1;
+    int64_t stamp = 0;
+    A2Map<uint32_t, int64_t> entries;
+    // An unreadable file reads as empty.
+    if (!ReadTimestampsFile(path, stamp, entries, false))
         return -1;
     map = std::move(entries);
     return stamp;
@@ -132,6 +157,15 @@ void CSteamHolder::SaveTimestamps(bool userFiles, int64_t stamp)
     if (folder.GetLength() == 0)
         return;
     const A2Map<uint32_t, int64_t>& map = userFiles ? m_UserTimestamps : m_SaveTimestamps;
+    // A file that already says the same is not written (nor synced to disk)
+    // again: a synchronisation that changed nothing costs no disk write.
+    {
+        int64_t onDisk = 0;
+        A2Map<uint32_t, int64_t> entries;
+        if (ReadTimestampsFile(TimestampsPath(userFiles), onDisk, entries, true) && onDisk == stamp &&
+            SameEntries(entries, map))
+            return;
+    }
     C2Archive archive;
     archive.RewindForStore();
     archive.WriteInt64(stamp);

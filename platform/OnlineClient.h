@@ -88,6 +88,11 @@ public:
     // writes and deletes (a seat is one connection's while it lives).
     std::vector<CloudEntry> cloudList;
     bool cloudListed = false;
+    // The service's time in seconds as its last listing reply gave it, and the
+    // steady time in milliseconds when it came; a moment later it still answers
+    // the server time without another round trip.
+    int64_t serverSeconds = 0;
+    int64_t serverSecondsAtMs = 0;
 
 private:
     bool WaitReadable(int timeoutMs);

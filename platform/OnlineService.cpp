@@ -27,6 +27,8 @@ namespace platform::online
 namespace
 {
 constexpr size_t kMaxCloudFilesPerUser = 1000;
+// Rounds of reading the clients that keep sending before the next poll.
+constexpr int kRoundsWithoutPoll = 64;
 constexpr uint64_t kMaxCloudBytesPerUser = 100ull * 1024 * 1024;
 constexpr size_t kMaxStatNames = 4096;
 constexpr size_t kMaxTicketRecords = 64;
@@ -327,19 +329,21 @@ OnlineService::Connection* OnlineService::FindById(uint64_t id)
     return nullptr;
 }
 
-void OnlineService::ReadFrom(Connection& c)
+size_t OnlineService::ReadFrom(Connection& c)
 {
     uint8_t buffer[64 * 1024];
+    size_t total = 0;
     for (int round = 0; round < 32 && !c.dead; ++round)
     {
         const ssize_t got = ::recv(c.fd, buffer, sizeof(buffer), MSG_DONTWAIT);
         if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
         {
             c.dead = true;
-            return;
+            return total;
         }
         if (got < 0)
-            return;
+            return total;
+        total += static_cast<size_t>(got);
         c.reader.Feed(buffer, static_cast<size_t>(got));
         Frame frame;
         for (;;)
@@ -350,13 +354,14 @@ void OnlineService::ReadFrom(Connection& c)
             if (status == FrameReader::Status::Broken)
             {
                 Refuse(c, c.hello ? RefusalReason::BrokenFrame : RefusalReason::NotHello);
-                return;
+                return total;
             }
             Handle(c, frame);
             if (c.dead)
-                return;
+                return total;
         }
     }
+    return total;
 }
 
 void OnlineService::WriteTo(Connection& c)
@@ -429,14 +434,29 @@ void OnlineService::Poll(int timeoutMs)
     if (::poll(fds.data(), fds.size(), timeoutMs) > 0)
     {
         const size_t before = m_connections.size();
+        std::vector<Connection*> busy;
         for (size_t i = 0; i < before; ++i)
         {
             Connection& c = *m_connections[i];
-            if (!c.dead && (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)))
-                ReadFrom(c);
+            if (!c.dead && (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) && ReadFrom(c) > 0)
+                busy.push_back(&c);
         }
         if (m_listenFd >= 0 && (fds[0].revents & POLLIN))
             Accept();
+        // A round reads every readable client, then writes every answer once;
+        // while the clients that sent keep sending, the next round reads them
+        // straight away rather than polling for each packet.
+        for (int round = 0; round < kRoundsWithoutPoll && !busy.empty(); ++round)
+        {
+            for (auto& c : m_connections)
+                if (!c->dead && c->Unsent() > 0)
+                    WriteTo(*c);
+            size_t kept = 0;
+            for (Connection* c : busy)
+                if (!c->dead && ReadFrom(*c) > 0)
+                    busy[kept++] = c;
+            busy.resize(kept);
+        }
     }
     for (auto& c : m_connections)
         if (!c->dead && c->Unsent() > 0)
@@ -606,21 +626,31 @@ bool OnlineService::CloudPath(Connection& c, const std::string& name, std::strin
 
 namespace
 {
-// Every regular file below the folder, names relative with '/'; links are not followed.
-std::vector<std::pair<std::string, uint64_t>> ListCloud(const std::string& root)
+struct CloudFile
 {
-    std::vector<std::pair<std::string, uint64_t>> files;
+    std::string name;
+    uint64_t size = 0;
+    int64_t stamp = 0;
+};
+
+// Every regular file below the folder, names relative with '/'; links are not
+// followed. One lstat per entry gives its kind, size and time.
+std::vector<CloudFile> ListCloud(const std::string& root)
+{
+    std::vector<CloudFile> files;
     std::error_code error;
     fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error))
     {
-        if (!it->is_regular_file(error) || it->is_symlink(error))
+        const std::string path = it->path().string();
+        struct stat info{};
+        if (path.size() <= root.size() + 1 || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
             continue;
-        files.emplace_back(fs::relative(it->path(), root, error).generic_string(), it->file_size(error));
+        files.push_back({path.substr(root.size() + 1), static_cast<uint64_t>(info.st_size), info.st_mtime});
         if (files.size() > kMaxCloudFilesPerUser + 1)
             break;
     }
-    std::sort(files.begin(), files.end());
+    std::sort(files.begin(), files.end(), [](const CloudFile& x, const CloudFile& y) { return x.name < y.name; });
     return files;
 }
 
@@ -906,10 +936,10 @@ bool OnlineService::HandleUser(Connection& c, Frame& frame)
         const auto files = ListCloud(UserFolder(c.account) + "/cloud");
         uint64_t total = data.size();
         size_t count = 1;
-        for (const auto& [other, size] : files)
-            if (other != name)
+        for (const CloudFile& other : files)
+            if (other.name != name)
             {
-                total += size;
+                total += other.size;
                 ++count;
             }
         if (count > kMaxCloudFilesPerUser || total > kMaxCloudBytesPerUser)
@@ -959,18 +989,18 @@ bool OnlineService::HandleUser(Connection& c, Frame& frame)
             return false;
         const auto files = ListCloud(UserFolder(c.account) + "/cloud");
         uint32_t sent = 0;
-        const std::string root = UserFolder(c.account) + "/cloud/";
-        for (const auto& [name, size] : files)
+        for (const CloudFile& file : files)
         {
-            struct stat info{};
-            if (!IsValidCloudName(name) || sent >= kMaxCloudFilesPerUser || ::lstat((root + name).c_str(), &info) != 0)
+            if (!IsValidCloudName(file.name) || sent >= kMaxCloudFilesPerUser)
                 continue;
             BodyWriter body;
-            body.Str(name).I32(static_cast<int32_t>(std::min<uint64_t>(size, kMaxCloudFile))).I64(info.st_mtime);
+            body.Str(file.name).I32(static_cast<int32_t>(std::min<uint64_t>(file.size, kMaxCloudFile))).I64(file.stamp);
             Queue(c, Kind::CloudListEntry, 0, body);
             ++sent;
         }
-        Reply(c, frame.request, 1, sent);
+        // The reply carries the service's time too: a synchronisation needs
+        // both and gets them in one round trip.
+        Reply(c, frame.request, 1, sent, ServiceSeconds());
         return true;
     }
     case Kind::ServerTime:

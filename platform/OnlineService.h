@@ -61,7 +61,8 @@ private:
     int64_t NowMs() const;
     uint32_t ServiceSeconds() const;
     void Accept();
-    void ReadFrom(Connection& c);
+    // Reads what is waiting (bounded) and handles it; the bytes read.
+    size_t ReadFrom(Connection& c);
     void WriteTo(Connection& c);
     void Drop(Connection& c);
     void Handle(Connection& c, Frame& frame);

@@ -60,6 +60,16 @@ void CopyText(char* destination, size_t room, const std::string& text)
 // An avatar made from the account number: a symmetric 5 x 5 pattern in one
 // colour, the same for the same account on every machine.
 constexpr uint32_t kAvatarSizes[3] = {32, 64, 184};
+// How long a server time that came with a listing answers for the clock (its
+// seconds may be this much behind at worst).
+constexpr int64_t kServerTimeFreshMs = 500;
+
+int64_t SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 int AvatarHandle(CSteamID id, int kind)
 {
@@ -215,6 +225,14 @@ public:
     void SetOverlayNotificationPosition(ENotificationPosition) override {}
     uint32 GetServerRealTime() override
     {
+        // The listing that a synchronisation fetched just before brought the
+        // time with it; within a moment of it no second round trip is made.
+        if (m_c.serverSeconds > 0 && m_c.IsConnected())
+        {
+            const int64_t age = SteadyMs() - m_c.serverSecondsAtMs;
+            if (age >= 0 && age < kServerTimeFreshMs)
+                return static_cast<uint32_t>(m_c.serverSeconds);
+        }
         BodyWriter body;
         Frame reply;
         if (!m_c.Call(Kind::ServerTime, body, reply) || reply.kind != Kind::Reply)
@@ -326,10 +344,15 @@ public:
         m_c.cloudList.clear();
         m_c.cloudListed = false;
         BodyWriter body;
-        if (!ResultOf(Kind::CloudList, body, nullptr, nullptr))
+        int64_t seconds = 0;
+        if (!ResultOf(Kind::CloudList, body, nullptr, &seconds))
             m_c.cloudList.clear();
         else
+        {
             m_c.cloudListed = true;
+            m_c.serverSeconds = seconds > 0 && seconds <= UINT32_MAX ? seconds : 0;
+            m_c.serverSecondsAtMs = SteadyMs();
+        }
         return static_cast<int32>(m_c.cloudList.size());
     }
     const char* GetFileNameAndSize(int index, int32* size) override

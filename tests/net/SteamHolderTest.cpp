@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -178,6 +179,40 @@ TEST_F(SteamHolderTest, SyncFilesDecidesByTimestamps)
     EXPECT_TRUE(m_holder->HasCloudFile(u"HERO.sav"));
     EXPECT_EQ(m_holder->GetCloudFileName(-1).GetLength(), 0);
     EXPECT_EQ(m_holder->GetCloudFileName(m_holder->GetCloudFileCount()).GetLength(), 0);
+}
+
+TEST_F(SteamHolderTest, ASynchronisationThatChangesNothingWritesNoTimestamps)
+{
+    // The file is replaced (a new inode) only when what it says changes: the
+    // entries, or the server time that came with the cloud listing.
+    ISteamRemoteStorage* storage = SteamRemoteStorage();
+    const auto image = Image(3);
+    ASSERT_TRUE(storage->FileWrite("save/hero.sav", image.data(), static_cast<int32_t>(image.size())));
+    m_runner.Clock().AdvanceMilliseconds(5000);
+    m_holder->SyncFiles(false);
+    ASSERT_EQ(ReadLocal(Save("hero.sav")), 3);
+    const std::string path = Save("timestamp.hts");
+    struct stat first{};
+    ASSERT_EQ(::stat(path.c_str(), &first), 0);
+    const int64_t stamp = m_holder->LoadTimestamps(false);
+    EXPECT_GT(stamp, 0);
+
+    m_holder->SyncFiles(false);
+    struct stat same{};
+    ASSERT_EQ(::stat(path.c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, first.st_ino);
+    EXPECT_EQ(m_holder->LoadTimestamps(false), stamp);
+
+    m_runner.Clock().AdvanceMilliseconds(5000);
+    m_holder->SyncFiles(false);
+    EXPECT_EQ(m_holder->LoadTimestamps(false), stamp + 5);
+    EXPECT_EQ(m_holder->GetTimestamp(false, C2String(u"hero.sav")), storage->GetFileTimestamp("save/hero.sav"));
+
+    // A file with bytes after its entries is not taken as the same one.
+    const auto size = std::filesystem::file_size(path);
+    std::ofstream(path, std::ios::binary | std::ios::app) << 'x';
+    m_holder->SyncFiles(false);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
 }
 
 TEST_F(SteamHolderTest, CloudNamesThatLeaveTheFolderAreSkipped)
