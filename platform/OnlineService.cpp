@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -27,6 +28,8 @@ namespace platform::online
 namespace
 {
 constexpr size_t kMaxCloudFilesPerUser = 1000;
+// Folders below a user's cloud folder that a listing enters.
+constexpr int kMaxCloudDepth = 32;
 // Rounds of reading the clients that keep sending before the next poll.
 constexpr int kRoundsWithoutPoll = 64;
 constexpr uint64_t kMaxCloudBytesPerUser = 100ull * 1024 * 1024;
@@ -633,23 +636,45 @@ struct CloudFile
     int64_t stamp = 0;
 };
 
+void ListCloudInto(int folderFd, const std::string& prefix, int depth, std::vector<CloudFile>& files)
+{
+    DIR* folder = ::fdopendir(folderFd);
+    if (folder == nullptr)
+    {
+        ::close(folderFd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(folder))
+    {
+        if (files.size() > kMaxCloudFilesPerUser + 1)
+            break;
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info{};
+        if (::fstatat(::dirfd(folder), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(info.st_mode))
+            files.push_back({prefix + name, static_cast<uint64_t>(info.st_size), info.st_mtime});
+        else if (S_ISDIR(info.st_mode) && depth < kMaxCloudDepth)
+        {
+            const int inner = ::openat(::dirfd(folder), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0)
+                ListCloudInto(inner, prefix + name + "/", depth + 1, files);
+        }
+    }
+    ::closedir(folder);
+}
+
 // Every regular file below the folder, names relative with '/'; links are not
-// followed. One lstat per entry gives its kind, size and time.
+// followed. Each entry is looked at from its folder's descriptor (no walk of
+// the whole path per file).
 std::vector<CloudFile> ListCloud(const std::string& root)
 {
     std::vector<CloudFile> files;
-    std::error_code error;
-    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error))
-    {
-        const std::string path = it->path().string();
-        struct stat info{};
-        if (path.size() <= root.size() + 1 || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
-            continue;
-        files.push_back({path.substr(root.size() + 1), static_cast<uint64_t>(info.st_size), info.st_mtime});
-        if (files.size() > kMaxCloudFilesPerUser + 1)
-            break;
-    }
+    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        ListCloudInto(fd, std::string(), 0, files);
     std::sort(files.begin(), files.end(), [](const CloudFile& x, const CloudFile& y) { return x.name < y.name; });
     return files;
 }
