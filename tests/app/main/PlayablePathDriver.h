@@ -239,6 +239,10 @@ protected:
     // its first tick).
     void StartTheProgram()
     {
+        // The device's back buffer is the screen the game core runs at, as
+        // in the program: what is placed over the back buffer (the loot
+        // labels) then stands where the mouse finds it.
+        maincoretest::GraphicsStart() = {kPathWidth, kPathHeight};
         maincoretest::StartGameCoreThread();
         C2Selector::SetCursorSource(&PathCursor);
         CGameCoreThread::Tick();

@@ -118,28 +118,39 @@ TEST_F(PlayableQuestWindowsTest, AClickOnALootLabelPicksItsLootUp)
     ClickAt(D3DXVECTOR3(at.x, at.y, at.z + chest->GetSize().z));
     ASSERT_TRUE(FramesUntil([&] { return objects->GetLoot().GetCount() == 1; })) << "the chest drops its charm";
     ASSERT_TRUE(FramesUntil([&] { return !LocalHero()->IsMoving(); }));
-    const uint32_t lootId = objects->GetLoot()[0]->id;
+    CLootObject* loot = objects->GetLoot()[0];
+    const uint32_t lootId = loot->id;
+    // The charm is taken only once it has landed: a click while it flies
+    // walks the hero up and takes nothing.
+    ASSERT_TRUE(FramesUntil([&] { return loot->IsLanded(); })) << "the charm lands";
 
     auto* labels = Window<CBattleLootLabel>(kLootLabelsWindow);
     ASSERT_NE(labels, nullptr);
     KeyDown(platform::VK_MENU);
+    const C2UI_LootLabel* label = nullptr;
     ASSERT_TRUE(FramesUntil([&] {
-        const C2UI_LootLabel* label = labels->FindLabelOf(lootId);
+        label = labels->FindLabelOf(lootId);
         return label != nullptr && label->IsVisible();
     })) << "Alt labels the loot";
-    // The label stands 20 pixels above the loot's point on the screen.
+    // The label stands 20 pixels above the loot's point on the screen, which
+    // is the screen the mouse reports.
     const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
     D3DXVECTOR3 clip;
-    const D3DXVECTOR3 lootAt = objects->GetLoot()[0]->GetPosition();
+    const D3DXVECTOR3 lootAt = loot->GetPosition();
     D3DXVec3TransformCoord(&clip, &lootAt, &camera.mViewProjection);
-    const float x = (clip.x + 1.0f) * 0.5f * static_cast<float>(kPathWidth);
-    const float y = (1.0f - clip.y) * 0.5f * static_cast<float>(kPathHeight) - 20.0f;
+    const float lootX = (clip.x + 1.0f) * 0.5f * static_cast<float>(kPathWidth);
+    const float lootY = (1.0f - clip.y) * 0.5f * static_cast<float>(kPathHeight);
+    C2Rect onScreen = label->GetLayoutRect();
+    C2UI::RectLayoutToScreen(onScreen, kLootLabelsAnchor);
+    EXPECT_LT(onScreen.left, lootX);
+    EXPECT_GT(onScreen.right, lootX) << "the label is centred over the loot";
+    EXPECT_LT(onScreen.bottom, lootY) << "and stands above it";
+    EXPECT_GT(onScreen.bottom, lootY - 40.0f);
+    const float x = static_cast<float>(onScreen.left + onScreen.right) * 0.5f;
+    const float y = static_cast<float>(onScreen.top + onScreen.bottom) * 0.5f;
     MouseOnScreen(x, y, false);
     Frame();
-    // The labels are placed over the device's back buffer; where its size
-    // differs from the screen the mouse reports, no label is under the cursor.
-    if (labels->GetHoveredLoot().id != lootId)
-        GTEST_SKIP() << "the label drawn 20 pixels above the loot is not under the mouse there";
+    ASSERT_EQ(labels->GetHoveredLoot().id, lootId) << "the label under the mouse is the one a click picks up";
 
     const uint32_t charm = HashName(u"wayfarer_charm");
     const CInventory& inventory = Profile()->HeroInventory;
@@ -147,6 +158,7 @@ TEST_F(PlayableQuestWindowsTest, AClickOnALootLabelPicksItsLootUp)
     MouseOnScreen(x, y, true);
     MouseOnScreen(x, y, false);
     KeyUp(platform::VK_MENU);
-    EXPECT_TRUE(FramesUntil([&] { return inventory.FindItemOfType(charm, true) != nullptr; }));
+    EXPECT_TRUE(FramesUntil([&] { return inventory.FindItemOfType(charm, true) != nullptr; }))
+        << "the hero walks up to the charm and takes it";
     EXPECT_EQ(objects->GetLoot().GetCount(), 0);
 }
