@@ -5,8 +5,11 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/protocol/ConversationMessageRecords.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
+#include "gamelogic/GameWindows.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "quests/CConversationRunner.h"
+#include "ui/C2Window.h"
+#include "world/actors/CActor.h"
 
 #include <cstdint>
 
@@ -14,6 +17,7 @@ namespace
 {
 using RealmTable = CGameMessageTable<CRealmControl>;
 using ClientTable = CGameMessageTable<CClientGameControl>;
+constexpr uint32_t kConversationWindowId = 69;
 
 CConversationRunner* ConversationRunnerOfBattle()
 {
@@ -89,8 +93,15 @@ void OnConversationStart(CClientGameControl& control, uint32_t, const uint8_t* b
     SGCM_ConversationStart start;
     if (!SGCM_ConversationStart::Read(block, length, start))
         return;
-    // The conversation window opens with the conversation's window.
-    if (start.m_UserId != control.GetOwnUserId())
+    // Every user's conversation window opens on the speaking NPC; only the
+    // talking user may answer, and only its values start the conversation.
+    const bool ownConversation = start.m_UserId == control.GetOwnUserId();
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    if (auto* window = battle != nullptr ? dynamic_cast<ICutsceneWindow*>(battle->FindWindow(kConversationWindowId))
+                                         : nullptr)
+        window->BeginConversation(
+            CActor::FindActor(SIDHolder(static_cast<EID_HOLDER_TYPE>(start.m_NpcKind), start.m_NpcId)), ownConversation);
+    if (!ownConversation)
         return;
     if (CConversationRunner* runner = ConversationRunnerOfBattle())
         runner->SendVariables();

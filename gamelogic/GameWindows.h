@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CActor;
+class CGameObject;
 class CHero;
 class CInteraction_MultiEntrance;
 class CInteraction_Shop;
@@ -32,6 +33,9 @@ protected:
 class ICutsceneWindow
 {
 public:
+    // A conversation starts: its window opens for every user, its answers
+    // enabled only for the user whose hero talks.
+    virtual void BeginConversation(CGameObject* speaker, bool localUserOwns) = 0;
     virtual void EndConversation() = 0;
     virtual void ShowLine(const SIDHolder& speaker, const C2String& textKey, const C2String& voiceFile,
                           float durationMs) = 0;

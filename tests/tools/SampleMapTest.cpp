@@ -16,6 +16,7 @@
 #include "items/CChestPropertiesMap.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "quests/CConversation.h"
 #include "quests/CQuestManager.h"
 #include "render/device/MainCoreReplies.h"
 #include "render/effects/CEffect.h"
@@ -392,14 +393,29 @@ TEST_F(SampleMapLoadTest, TheDescriptionHoldsThePlacesOfTheFirstPath)
     ASSERT_EQ(map.trigger.GetCount(), 1);
     EXPECT_EQ(SampleMap::NarrowText(map.trigger[0].onenterscriptid), "trigger_add_story_data");
     EXPECT_EQ(map.entrance.GetCount(), 1);
-    ASSERT_EQ(map.npc.GetCount(), 1);
+    ASSERT_EQ(map.npc.GetCount(), 2);
     ASSERT_EQ(map.npc[0].interaction.GetCount(), 1);
     EXPECT_EQ(map.npc[0].interaction[0].type, INTERACTION_SHOP);
+    // The ferryman talks first and then offers two lines (talk and shop).
+    ASSERT_EQ(map.npc[1].interaction.GetCount(), 2);
+    EXPECT_EQ(map.npc[1].interaction[0].type, INTERACTION_TALK);
+    EXPECT_EQ(map.npc[1].interaction[1].type, INTERACTION_SHOP);
+    const C2String savedFolder = GetBaseDirectory();
+    GetBaseDirectory() = folder.GamePath(u"");
+    {
+        // Found by name under Cfg\Conversation\, as the talk looks it up.
+        CConversation talk(map.npc[1].interaction[0].param + u".cfg", false);
+        const CConversationNode* greeting = talk.GetNode(1);
+        ASSERT_NE(greeting, nullptr);
+        EXPECT_EQ(SampleMap::NarrowText(greeting->GetTextKey()), "Terep.Ferryman.Greeting");
+        EXPECT_EQ(greeting->GetChildren().GetCount(), 2) << "the greeting has two answers";
+    }
+    GetBaseDirectory() = savedFolder;
 
     // Every unit type the map and the menu scene name is a registered type.
     CSoldierPropertiesMap units(folder.GamePath(u"Cfg\\Soldier"));
     units.Load();
-    for (const char16_t* name : {u"kelmoth", u"viraveze", u"reed_stalker", u"terep_pedlar", u"wayfarer_base"})
+    for (const char16_t* name : {u"kelmoth", u"viraveze", u"reed_stalker", u"terep_pedlar", u"terep_ferryman", u"wayfarer_base"})
         EXPECT_NE(units.Find(HashNameLower(name)), nullptr) << SampleMap::NarrowText(C2String(name));
     CArtifactPropertiesMap items(folder.GamePath(u"Cfg\\Artifact\\artifacts.cfg"));
     ASSERT_TRUE(items.Load());

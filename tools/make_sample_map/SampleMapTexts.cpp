@@ -1,5 +1,5 @@
 // The sample map's texts: its description, the hero's castable skill and
-// basic attack, and the map's quest folder.
+// basic attack, the map's quest folder and the ferryman's conversation.
 #include "tools/make_sample_map/SampleMap.h"
 
 #include "foundation/C2CfgLoader.h"
@@ -7,6 +7,7 @@
 #include "foundation/PathUtils.h"
 #include "gamedata/map/C2MapData.h"
 #include "platform/FileSystem.h"
+#include "quests/CConversation.h"
 #include "skills/C2Skill.h"
 #include "skills/C2SkillMap.h"
 #include "skills/actions/AttackActions.h"
@@ -31,7 +32,8 @@ bool WriteDescription(const C2String& dataFolder, std::string& errors)
     const A2Array<C2String> lines = Lines({
         u"# Terep: a clearing at the edge of the reed marsh where a new journey starts.",
         u"# The hero enters at \"start\"; two reed stalkers guard the wayfarer's chest",
-        u"# and a pedlar sells a few things by the road to the marsh gate.",
+        u"# and a pedlar sells a few things by the road to the marsh gate. A ferryman",
+        u"# waits by the water: he talks first, then offers his talk and his wares.",
         u"terrainpath=Terrains\\terep\\terep.QZT",
         u"weathertype=none",
         // Its own track, "Sounds\Music\terep_day.ogg", which the art tool writes.
@@ -62,13 +64,21 @@ bool WriteDescription(const C2String& dataFolder, std::string& errors)
         u"player[1].soldier[1].aigangindex=0",
         u"player[1].enemycount=1",
         u"player[1].enemy[0]=-1",
-        u"npccount=1",
+        u"npccount=2",
         u"npc[0].type=Terep_Pedlar",
         u"npc[0].position=300;520",
         u"npc[0].orient=1;0",
         u"npc[0].interactioncount=1",
         u"npc[0].interaction[0].type=shop",
         u"npc[0].interaction[0].param=specific(healing_draught);specific(wayfarer_charm);level=1",
+        u"npc[1].type=Terep_Ferryman",
+        u"npc[1].position=120;400",
+        u"npc[1].orient=1;0",
+        u"npc[1].interactioncount=2",
+        u"npc[1].interaction[0].type=talk",
+        u"npc[1].interaction[0].param=terep_ferryman",
+        u"npc[1].interaction[1].type=shop",
+        u"npc[1].interaction[1].param=specific(healing_draught);level=1",
         u"objecttypecount=1",
         u"objecttype[0].model=Wayfarer_Chest",
         u"objecttype[0].instancecount=1",
@@ -95,8 +105,9 @@ bool WriteDescription(const C2String& dataFolder, std::string& errors)
         return false;
     C2MapData map;
     if (!map.LoadFromCfg(path) || map.dummy.GetCount() != 1 || map.player.GetCount() != 2 ||
-        map.player[1].soldier.GetCount() != 2 || map.npc.GetCount() != 1 || map.object.GetCount() != 1 ||
-        map.trigger.GetCount() != 1 || map.entrance.GetCount() != 1 || map.npc[0].interaction.GetCount() != 1)
+        map.player[1].soldier.GetCount() != 2 || map.npc.GetCount() != 2 || map.object.GetCount() != 1 ||
+        map.trigger.GetCount() != 1 || map.entrance.GetCount() != 1 || map.npc[0].interaction.GetCount() != 1 ||
+        map.npc[1].interaction.GetCount() != 2)
     {
         errors += NarrowText(path) + ": the map description does not read back whole\n";
         platform::DeleteFile(ViewOf(path));
@@ -214,6 +225,44 @@ bool WriteQuestFolder(const C2String& dataFolder, std::string& errors)
     sections.Add(quest);
     return WriteSectionText(dataFolder + u"Cfg\\Quests\\terep\\terep.cfg", sections, errors);
 }
+// The ferryman's conversation: his greeting, the hero's two answers and his
+// reply to the first. Node 0 is the root the conversation starts from.
+bool WriteConversation(const C2String& dataFolder, std::string& errors)
+{
+    const A2Array<C2String> lines = Lines({
+        u"# The ferryman of the marsh road: a greeting and two answers.",
+        u"Version=2",
+        u"NodeCount=5",
+        u"Option[0].Owner=PC",
+        u"Option[0].ChildCount=1",
+        u"Option[0].Child[0]=1",
+        u"Option[1].Owner=NPC - Conversation Owner",
+        u"Option[1].Text=Terep.Ferryman.Greeting",
+        u"Option[1].ChildCount=2",
+        u"Option[1].Child[0]=2",
+        u"Option[1].Child[1]=3",
+        u"Option[2].Owner=PC",
+        u"Option[2].Text=Terep.Ferryman.AskTheWay",
+        u"Option[2].ChildCount=1",
+        u"Option[2].Child[0]=4",
+        u"Option[3].Owner=PC",
+        u"Option[3].Text=Terep.Ferryman.Farewell",
+        u"Option[4].Owner=NPC - Conversation Owner",
+        u"Option[4].Text=Terep.Ferryman.TheWay",
+    });
+    const C2String path = dataFolder + u"Cfg\\Conversation\\terep_ferryman.cfg";
+    if (!WriteKeyValueText(path, lines, errors))
+        return false;
+    CConversation conversation(path, true);
+    const CConversationNode* greeting = conversation.GetNode(1);
+    if (conversation.GetNodeCount() != 5 || greeting == nullptr || greeting->GetChildren().GetCount() != 2)
+    {
+        errors += NarrowText(path) + ": the conversation does not read back with its two answers\n";
+        platform::DeleteFile(ViewOf(path));
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 bool WriteTexts(const C2String& dataFolder, std::string& errors)
@@ -222,6 +271,7 @@ bool WriteTexts(const C2String& dataFolder, std::string& errors)
     ok = WriteSkill(dataFolder, errors) && ok;
     ok = WriteAttackSkill(dataFolder, errors) && ok;
     ok = WriteQuestFolder(dataFolder, errors) && ok;
+    ok = WriteConversation(dataFolder, errors) && ok;
     return ok;
 }
 } // namespace SampleMap

@@ -41,6 +41,7 @@ const SUnitType kUnitTypes[] = {
       u"effectcount=1", u"effect[0].filename=Wayfarer\\hearth_glow.QZE",
       u"effect[0].linktype=bodypart", u"effect[0].bonetolink=head", u"effect[0].scale=0.5"}},
     {u"Terep_Pedlar", {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_TEREP_PEDLAR"}},
+    {u"Terep_Ferryman", {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_TEREP_FERRYMAN"}},
 };
 
 // The unit writer writes the origin "none" (0) as "nincs", which the reader,

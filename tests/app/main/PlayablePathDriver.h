@@ -31,6 +31,7 @@
 #include "tests/app/main/MainCoreTestSupport.h"
 #include "tests/foundation/ArchiveBytes.h"
 #include "tests/foundation/TempFolder.h"
+#include "units/actors/CUnitActor.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -229,6 +230,23 @@ protected:
         CGLBattleCore* battle = Battle();
         return battle != nullptr && CMainCore::GetCoreMode() == CMainCore::kModeLevel ? battle->GetLocalHero()
                                                                                       : nullptr;
+    }
+    // The unit actor (a map's NPC) standing nearest the point.
+    static CUnitActor* UnitActorNearest(const D3DXVECTOR2& point)
+    {
+        CUnitActor* nearest = nullptr;
+        float best = 0.0f;
+        for (auto& entry : CMainCore::FindEntityManager()->m_UnitActors)
+        {
+            const D3DXVECTOR3& at = entry.second->GetPosition();
+            const float distance = std::hypot(at.x - point.x, at.y - point.y);
+            if (nearest == nullptr || distance < best)
+            {
+                nearest = entry.second;
+                best = distance;
+            }
+        }
+        return nearest;
     }
     static CCharacterProfile* Profile()
     {

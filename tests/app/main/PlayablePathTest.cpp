@@ -176,10 +176,8 @@ TEST_F(PlayablePathTest, AClickOnThePedlarOpensItsShopThroughTheRealmsMenuRow)
     g_menuUses.clear();
     rows.Set(EGCM_INTERACT_BY_INDEX, row->size, row->senders, &CountedMenuUse);
 
-    CUnitActor* pedlar = nullptr;
-    for (auto& entry : CMainCore::FindEntityManager()->m_UnitActors)
-        pedlar = entry.second;
-    ASSERT_NE(pedlar, nullptr) << "the sample map's shop keeper";
+    CUnitActor* pedlar = UnitActorNearest(D3DXVECTOR2(300.0f, 520.0f));
+    ASSERT_NE(pedlar, nullptr) << "the sample map's shop keeper, where the map places him";
     const D3DXVECTOR3 at = pedlar->GetPosition();
     ASSERT_TRUE(WalkNear(D3DXVECTOR2(at.x, at.y), 60.0f));
     auto* vendor = dynamic_cast<CBattleVendorWindow_Win*>(Battle()->FindWindow(WindowId::BattleVendor));

@@ -56,7 +56,7 @@ public:
     void StartFade(int32_t mode, float durationMs) override;
     void Skip(bool lineOnly) override;
     void EndConversation() override;
-    void BeginConversation(CGameObject* speaker, bool localUserOwns);
+    void BeginConversation(CGameObject* speaker, bool localUserOwns) override;
     void ShowLine(const SIDHolder& speaker, const C2String& textKey, const C2String& voiceFile,
                   float durationMs) override;
     void ShowAnswers(const A2Map<int32_t, C2String>& answers) override;

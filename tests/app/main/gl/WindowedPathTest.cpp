@@ -297,13 +297,8 @@ protected:
         EXPECT_GE(titlePixels, 20);
     }
 
-    // The sample map's pedlar, its one unit actor.
-    static CUnitActor* Pedlar()
-    {
-        for (auto& entry : CMainCore::FindEntityManager()->m_UnitActors)
-            return entry.second;
-        return nullptr;
-    }
+    // The sample map's pedlar, the unit actor where the map places him.
+    static CUnitActor* Pedlar() { return UnitActorNearest(D3DXVECTOR2(300.0f, 520.0f)); }
 
     // The hero walks to the pedlar, a click opens its shop; the charm is sold
     // and bought back with the right clicks of the two grids.
