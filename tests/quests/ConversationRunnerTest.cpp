@@ -19,6 +19,8 @@
 #include "quests/CConversation.h"
 #include "quests/CSentenceManager.h"
 #include "tests/support/BattleFixture.h"
+#include "ui/C2UIElement.h"
+#include "ui/windows/battle/CBattleCutsceneWindow.h"
 #include "units/hero/CHero.h"
 #include "units/soldier/CSoldier.h"
 #include "world/interactions/CLogicForm.h"
@@ -411,14 +413,17 @@ TEST_F(ConversationRunnerTest, TheTalkingMachineAnswersTheStartWithItsValues)
         uint32_t sender; // 0: through the server
         uint16_t user;   // the talking user the start names
         bool answered;
+        bool windowOpen; // the conversation window opens on the NPC
     };
     const SCase cases[] = {
-        {"from the master through its server", 0, 1, true},
-        {"from the master itself", 1, 1, true},
-        {"another user talks", 0, 2, false},
-        {"from a peer that is not the master", 2, 1, false},
+        {"from the master through its server", 0, 1, true, true},
+        {"from the master itself", 1, 1, true, true},
+        {"another user talks", 0, 2, false, true},
+        {"from a peer that is not the master", 2, 1, false, false},
     };
     m_battle.Control()->SetRealmMasterId(1);
+    auto* window = new CBattleCutsceneWindow(m_battle.UseUI(), 69);
+    m_battle.Battle()->AddWindow(window);
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -433,6 +438,17 @@ TEST_F(ConversationRunnerTest, TheTalkingMachineAnswersTheStartWithItsValues)
         m_battle.Control()->OnMessage(c.sender, record.Data(), record.Size());
         EXPECT_EQ(conversation.GetCurrentNodeIndex() == 1, c.answered);
         EXPECT_EQ(runner->GetVariableValue(CConversationRunner::kGoldVariable, 0), c.answered ? 75 : 0);
+        EXPECT_EQ(window->IsConversationShown(), c.windowOpen);
+        if (c.windowOpen)
+        {
+            EXPECT_EQ(window->GetSpeaker(), SIDHolder(npc));
+            A2Map<int32_t, C2String> answers;
+            answers.Set(0, C2String(u"answer"));
+            window->ShowAnswers(answers);
+            EXPECT_EQ(window->ElementAt(CBattleCutsceneWindow::kFirstAnswer)->IsEnabled(), c.user == 1)
+                << "only the talking user answers";
+        }
+        window->EndConversation();
         runner->Finish();
     }
 }
