@@ -3,6 +3,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
 #include "foundation/PathUtils.h"
+#include "platform/TextChars.h"
 #include "gamedata/keywords/ConditionEnums.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -17,7 +18,10 @@
 #include "world/objects/CTrigger.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -150,12 +154,233 @@ void MarkVisited(A2Array<uint32_t>& visited, uint32_t hash)
     std::rotate(visited.begin() + index, visited.end() - 1, visited.end());
 }
 
-// Frees the search's exits whatever way the search ends.
-struct SExitList
+
+// ---- the search's own lists -------------------------------------------------
+
+// Units of a text held elsewhere for the length of one search.
+struct SUnitView
 {
-    A2Array<SExitPoint*> exits;
-    ~SExitList() { exits.DeleteAll(); }
+    const char16_t* units = nullptr;
+    int32_t length = 0;
 };
+
+// What a C2String compares and hashes: the units up to the first terminator.
+int32_t TextLength(SUnitView view)
+{
+    int32_t n = 0;
+    while (n < view.length && view.units[n] != 0)
+        ++n;
+    return n;
+}
+
+uint32_t HashLower(SUnitView view)
+{
+    uint32_t h = 0;
+    const int32_t n = TextLength(view);
+    for (int32_t i = 0; i < n; ++i)
+        h = h * 65599u + platform::ToLowerAscii(view.units[i]);
+    return h;
+}
+
+bool EqualsNoCase(SUnitView a, SUnitView b)
+{
+    const int32_t n = TextLength(a);
+    if (n != TextLength(b))
+        return false;
+    for (int32_t i = 0; i < n; ++i)
+        if (platform::ToLowerAscii(a.units[i]) != platform::ToLowerAscii(b.units[i]))
+            return false;
+    return true;
+}
+
+// The target map of an exit's target text: what precedes the first ";", all of
+// it when there is none.
+SUnitView TargetMapOf(SUnitView target)
+{
+    for (int32_t i = 0; i < target.length; ++i)
+        if (target.units[i] == u';')
+            return SUnitView{target.units, i};
+    return target;
+}
+
+struct SRouteExit
+{
+    D3DXVECTOR2 position{0.0f, 0.0f};
+    int32_t map = -1;   // the map it lies on, an index into the map list
+    SUnitView target;   // the target map
+    uint32_t targetHash = 0;
+};
+
+struct SRouteMap
+{
+    SUnitView name;
+    int32_t firstExit = 0;
+    int32_t exitCount = 0;
+};
+
+struct SRouteScratch
+{
+    std::vector<SRouteExit> exits;
+    std::vector<SRouteMap> maps;
+    std::vector<std::pair<uint32_t, int32_t>> visited; // map hash -> map index, by hash
+    std::vector<SMapNode> open;
+    std::vector<SMapNode> closed; // by exit index; exit -1 while not closed
+    std::vector<SMapNode> results;
+    std::vector<int32_t> indices;
+    C2String name; // the map asked for, its capacity kept
+    // Texts that only one search holds: live exits' targets and descriptions read from files.
+    std::deque<C2String> ownedTexts;
+    std::vector<std::unique_ptr<C2MapData>> readDescriptions;
+    A2Array<SFoundExit> found;
+};
+
+// The pseudo-exit on the target map that ends a route.
+constexpr int32_t kGoalExit = -2;
+
+// One search over the scratch lists: emptied when it starts and when it ends,
+// so nothing a search found is seen by the next one.
+class SRouteSearch
+{
+public:
+    SRouteSearch(SRouteScratch& scratch, CCharacterProfile* profile) : m_scratch(scratch), m_profile(profile) { Reset(); }
+    ~SRouteSearch() { Reset(); }
+    SRouteSearch(const SRouteSearch&) = delete;
+    SRouteSearch& operator=(const SRouteSearch&) = delete;
+
+    bool HasDescription(const C2String& map)
+    {
+        std::unique_ptr<C2MapData> read;
+        return DescriptionOf(m_profile, map, read) != nullptr;
+    }
+
+    // The indices of the exits of `map`, gathered the first time it is
+    // reached (as GatherExits does it); valid until the next call.
+    const std::vector<int32_t>& Gather(SUnitView map)
+    {
+        std::vector<int32_t>& out = m_scratch.indices;
+        out.clear();
+        const uint32_t hash = HashLower(map);
+        auto& visited = m_scratch.visited;
+        auto position = std::lower_bound(visited.begin(), visited.end(), std::make_pair(hash, INT32_MIN));
+        if (position != visited.end() && position->first == hash)
+        {
+            const SRouteMap& known = m_scratch.maps[static_cast<size_t>(position->second)];
+            for (int32_t i = 0; i < known.exitCount; ++i)
+                out.push_back(known.firstExit + i);
+            return out;
+        }
+        C2String& name = m_scratch.name;
+        name.Assign(map.units, map.length);
+        const int32_t mapIndex = static_cast<int32_t>(m_scratch.maps.size());
+        const int32_t first = static_cast<int32_t>(m_scratch.exits.size());
+        CGLBattleCore* battle = CMainCore::FindBattleCore();
+        CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+        if (m_profile != nullptr && objects != nullptr && name.EqualsNoCase(m_profile->GetCurrentMapPath()))
+        {
+            A2Array<SFoundExit>& found = m_scratch.found;
+            found.Clear();
+            GatherLiveExits(*objects, found);
+            for (SFoundExit& exit : found)
+            {
+                const C2String& target = m_scratch.ownedTexts.emplace_back(std::move(exit.target));
+                Add(mapIndex, hash, map, exit.position, SUnitView{target.GetBuffer(), target.GetLength()});
+            }
+        }
+        else
+        {
+            std::unique_ptr<C2MapData> read;
+            const C2MapData* description = DescriptionOf(m_profile, name, read);
+            if (description == nullptr)
+                return out;
+            if (read != nullptr)
+                m_scratch.readDescriptions.push_back(std::move(read));
+            AddDescriptionExits(*description, mapIndex, hash, map);
+        }
+        // Every map, the one being played too, is gathered once per search.
+        // Its name points where the asker's text does (the caller's `from`, a
+        // description's text or one this search owns): all outlive the search.
+        m_scratch.maps.push_back(SRouteMap{map, first, static_cast<int32_t>(m_scratch.exits.size()) - first});
+        visited.insert(position, std::make_pair(hash, mapIndex));
+        m_scratch.closed.resize(m_scratch.exits.size(), SMapNode{});
+        for (int32_t i = first; i < static_cast<int32_t>(m_scratch.exits.size()); ++i)
+            out.push_back(i);
+        return out;
+    }
+
+private:
+    void Reset()
+    {
+        m_scratch.exits.clear();
+        m_scratch.maps.clear();
+        m_scratch.visited.clear();
+        m_scratch.open.clear();
+        m_scratch.closed.clear();
+        m_scratch.results.clear();
+        m_scratch.ownedTexts.clear();
+        m_scratch.readDescriptions.clear();
+    }
+
+    // Drops an exit that leads back to its own map.
+    void Add(int32_t mapIndex, uint32_t mapHash, SUnitView map, D3DXVECTOR2 position, SUnitView targetText)
+    {
+        SRouteExit exit;
+        exit.position = position;
+        exit.map = mapIndex;
+        exit.target = TargetMapOf(targetText);
+        exit.targetHash = HashLower(exit.target);
+        if (exit.targetHash == mapHash && EqualsNoCase(exit.target, map))
+            return;
+        m_scratch.exits.push_back(exit);
+    }
+
+    // As GatherDescriptionExits, over the description's own texts.
+    void AddDescriptionExits(const C2MapData& description, int32_t mapIndex, uint32_t hash, SUnitView map)
+    {
+        const D3DXVECTOR2 origin(0.0f, 0.0f);
+        for (const C2EntranceData& entrance : description.entrance)
+            if (entrance.enabled && entrance.target.Find(u';') >= 0)
+                Add(mapIndex, hash, map, origin, SUnitView{entrance.target.GetBuffer(), entrance.target.GetLength()});
+        for (const C2InteractableObjectData& object : description.interactableobject)
+            for (const C2InteractionData& interaction : object.interaction)
+            {
+                if (interaction.type != INTERACTION_MULTI_ENTRANCE)
+                    continue;
+                // Non-empty parts between ","; only the map before ";" matters.
+                const char16_t* units = interaction.param.GetBuffer();
+                const int32_t length = interaction.param.GetLength();
+                int32_t begin = 0;
+                for (int32_t i = 0; i <= length; ++i)
+                {
+                    if (i < length && units[i] != u',')
+                        continue;
+                    if (i > begin)
+                        Add(mapIndex, hash, map, origin, SUnitView{units + begin, i - begin});
+                    begin = i + 1;
+                }
+            }
+        for (const C2TriggerData& trigger : description.trigger)
+            if (trigger.onenterscriptid.EqualsNoCase(u"trigger_change_map") &&
+                trigger.onenterscriptparam.Find(u';') >= 0)
+                Add(mapIndex, hash, map, origin,
+                    SUnitView{trigger.onenterscriptparam.GetBuffer(), trigger.onenterscriptparam.GetLength()});
+    }
+
+    SRouteScratch& m_scratch;
+    CCharacterProfile* m_profile;
+};
+
+// Where a node of `cost` goes among the open nodes, as FindInsertPosition.
+size_t InsertPosition(const SMapNode* open, size_t count, int32_t cost)
+{
+    if (count == 0 || open[count - 1].cost < cost)
+        return count;
+    if (open[0].cost > cost)
+        return 0;
+    for (size_t i = 1; i < count; ++i)
+        if (open[i].cost >= cost)
+            return i;
+    return count;
+}
 } // namespace
 
 void CPathFinderBetweenMaps::GatherExits(A2Array<int32_t>& outIndices, const C2String& map,
@@ -222,77 +447,75 @@ int32_t CPathFinderBetweenMaps::FindInsertPosition(const A2Array<SMapNode>& open
 bool CPathFinderBetweenMaps::FindRouteBetweenMaps(const C2String& from, const C2String& to, D3DXVECTOR2& outPosition,
                                                   CCharacterProfile* profile, A2Array<C2String>* outMaps)
 {
-    {
-        std::unique_ptr<C2MapData> scratch;
-        if (DescriptionOf(profile, from, scratch) == nullptr)
-            return false;
-    }
-    SExitList list;
-    A2Array<SExitPoint*>& exits = list.exits;
-    A2Array<uint32_t> visited;
-    A2Array<SMapNode> open;
-    A2Map<int32_t, SMapNode> closed;
-    A2Array<SMapNode> results;
-    A2Array<int32_t> indices;
+    // The search is asked often (every walker with a target map): its lists
+    // live between calls and exits point into the descriptions' own texts,
+    // so a search over held descriptions makes no string and no record.
+    thread_local SRouteScratch scratch;
+    SRouteSearch search(scratch, profile);
+    if (!search.HasDescription(from))
+        return false;
+    const SUnitView toView{to.GetBuffer(), to.GetLength()};
     const uint32_t toHash = HashNameLower(to.GetBuffer());
+    std::vector<SMapNode>& open = scratch.open;
+    std::vector<SMapNode>& closed = scratch.closed;
+    std::vector<SMapNode>& results = scratch.results;
+    size_t head = 0; // open[head..] is the open list
 
-    GatherExits(indices, from, visited, exits, profile);
-    for (int32_t index : indices)
+    for (int32_t index : search.Gather(SUnitView{from.GetBuffer(), from.GetLength()}))
     {
         const SMapNode node{index, -1, 0};
-        open.Add(node);
-        closed.Set(index, node);
+        open.push_back(node);
+        closed[static_cast<size_t>(index)] = node;
     }
-    while (!open.IsEmpty())
+    while (head < open.size())
     {
-        const SMapNode node = open[0];
-        open.RemoveAt(0);
+        const SMapNode node = open[head++];
         const int32_t cost = node.cost + 1;
-        const SExitPoint* exit = exits[node.exit];
-        if (exit->targetMapHash == toHash && exit->targetMap.EqualsNoCase(to))
+        const SRouteExit exit = scratch.exits[static_cast<size_t>(node.exit)];
+        if (exit.targetHash == toHash && EqualsNoCase(exit.target, toView))
         {
-            auto* goal = new SExitPoint();
-            goal->map = to;
-            goal->mapHash = toHash;
-            const int32_t goalIndex = exits.Add(goal);
-            results.Add(SMapNode{goalIndex, node.exit, cost});
+            results.push_back(SMapNode{kGoalExit, node.exit, cost});
             continue;
         }
-        const C2String next = exit->targetMap; // the gathering may grow the exit list
-        GatherExits(indices, next, visited, exits, profile);
-        for (int32_t v : indices)
+        for (int32_t v : search.Gather(exit.target))
         {
-            if (SMapNode* known = closed.Find(v))
+            SMapNode& known = closed[static_cast<size_t>(v)];
+            if (known.exit >= 0)
             {
                 // The closed record improves; the open node keeps its place and cost.
-                if (known->cost > cost)
+                if (known.cost > cost)
                 {
-                    known->previous = node.exit;
-                    known->cost = cost;
+                    known.previous = node.exit;
+                    known.cost = cost;
                 }
                 continue;
             }
             const SMapNode added{v, node.exit, cost};
-            closed.Set(v, added);
-            const int32_t position = FindInsertPosition(open, cost);
-            open.Add(added);
-            std::rotate(open.begin() + position, open.end() - 1, open.end());
+            known = added;
+            const auto position = static_cast<ptrdiff_t>(head) + InsertPosition(open.data() + head, open.size() - head, cost);
+            open.insert(open.begin() + position, added);
         }
     }
-    if (results.IsEmpty())
+    if (results.empty())
         return false;
-    int32_t best = 0;
-    for (int32_t i = 1; i < results.GetCount(); ++i)
+    size_t best = 0;
+    for (size_t i = 1; i < results.size(); ++i)
         if (results[i].cost < results[best].cost)
             best = i;
     SMapNode step = results[best];
     A2Array<C2String> maps;
     while (step.previous != -1)
     {
-        maps.Add(exits[step.exit]->map);
-        step = closed.Get(step.previous);
+        if (step.exit == kGoalExit)
+            maps.Add(to);
+        else
+        {
+            const SUnitView name = scratch.maps[static_cast<size_t>(scratch.exits[static_cast<size_t>(step.exit)].map)].name;
+            maps.Add(C2String::FromUnits(name.units, name.length));
+        }
+        step = closed[static_cast<size_t>(step.previous)];
     }
-    outPosition = exits[step.exit]->position;
+    outPosition = scratch.exits[static_cast<size_t>(step.exit)].position;
     if (outMaps != nullptr)
         *outMaps = std::move(maps);
     return true;
