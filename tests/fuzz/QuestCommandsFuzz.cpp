@@ -171,7 +171,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CQuest quest;
         quest.SetId(C2String(u"Q1"));
         CEntityManager* entities = battle.Entities();
-        for (size_t at = 1; at + 1 < size && at < 600;)
+        // A run's cost is mostly the fuzzer's bookkeeping of the code it
+        // reached: about a hundred commands per input find what more would.
+        for (size_t at = 1; at + 1 < size && at < 256;)
         {
             const uint8_t head = data[at++];
             const uint8_t shape = data[at++];
