@@ -3,11 +3,13 @@
 #include "app/main/CMainCore.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/protocol/BanterMessages.h"
 #include "gamecontrol/protocol/ConversationMessageRecords.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamelogic/GameWindows.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "quests/CConversationRunner.h"
+#include "quests/CSimplifiedConversationManager.h"
 #include "ui/C2Window.h"
 #include "world/actors/CActor.h"
 
@@ -106,6 +108,21 @@ void OnConversationStart(CClientGameControl& control, uint32_t, const uint8_t* b
     if (CConversationRunner* runner = ConversationRunnerOfBattle())
         runner->SendVariables();
 }
+// PLAY_BANTER: the realm master's banter plays here as well. It is played
+// local only, so this machine never sends it on, and without a speaker unit:
+// the master's unit ids need not name the same units here.
+void OnPlayBanter(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length)
+{
+    SGCM_PlayBanter banter;
+    if (!SGCM_PlayBanter::Read(block, length, banter))
+        return;
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    CSimplifiedConversationManager* banters = battle != nullptr ? battle->GetBanterManager() : nullptr;
+    if (banters == nullptr)
+        return;
+    banters->PlayBanter(banter.m_HeroId, banter.m_BanterId, banter.m_OnceOnly != 0, banter.m_Override != 0, true,
+                        banter.m_Delay, SIDHolder());
+}
 } // namespace
 
 // A skip that no conversation took is the cut scene's: everybody's cut scene skips.
@@ -132,4 +149,5 @@ void RegisterConversationClientMessageRows(ClientTable& table)
     // when the master hosts the game, through its server.
     table.Set(EGCM_CONVERSATION_START, SGCM_ConversationStart::kSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               OnConversationStart);
+    table.Set(EGCM_PLAY_BANTER, SGCM_PlayBanter::kSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER, OnPlayBanter);
 }

@@ -7,6 +7,7 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/protocol/BanterMessages.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -268,6 +269,36 @@ TEST_F(BanterTest, PlayBanterBlockBytes)
             EXPECT_EQ(read.m_BanterId, 0x11223344u);
             EXPECT_EQ(read.m_SpeakerKind, 3);
         }
+    }
+}
+
+TEST_F(BanterTest, TheRealmMastersBlockPlaysTheBanterHereAndGoesNoFurther)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t sender; // 0: through the server
+        bool plays;
+    };
+    const Case cases[] = {
+        {"from the master itself", 1, true},
+        {"from the master through its server", 0, true},
+        {"from a peer that is not the master", 2, false},
+    };
+    battle.BecomeRealmMaster({1, 2}); // a realm with another user: a banter played here could be sent on
+    battle.Control()->SetRealmMasterId(1);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Banters().Clear();
+        SGCM_PlayBanter message;
+        message.m_BanterId = Id(u"a");
+        message.m_SpeakerId = 7; // the master's unit; not looked up here
+        message.m_SpeakerKind = 3;
+        const CGameMessageRecord<SGCM_PlayBanter::kSize> record = message.ToRecord();
+        battle.Control()->OnMessage(c.sender, record.Data(), record.Size());
+        EXPECT_EQ(Running(u"a"), c.plays);
+        EXPECT_EQ(Sent658(), 0) << "a received banter is never sent on";
     }
 }
 

@@ -207,7 +207,18 @@ TEST_F(PlayableQuestWindowsTest, TheMapsQuestShowsInTheTrackerAndAtTheJournalKey
     const CBattleActiveQuestWindow::SQuestDescription* line = tracker->FindQuestDescription(key);
     ASSERT_NE(line->m_pText, nullptr);
     EXPECT_TRUE(line->m_pText->IsVisible());
-    EXPECT_EQ(line->m_Tasks.GetCount(), 1) << "the quest's one task is listed under it";
+    // A row for each task of the quest, its own main task first, then the
+    // file's; both are active at the quest's first stage, so both show.
+    const A2Array<SQuestTask>& tasks = MapQuest()->GetTasks();
+    ASSERT_EQ(tasks.GetCount(), 2);
+    EXPECT_EQ(tasks[1].id, C2String(u"clear_stalkers"));
+    ASSERT_EQ(line->m_Tasks.GetCount(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(tasks[i].state, QUEST_STATE_ACTIVE) << i;
+        const C2UIElement* text = line->m_Tasks[i].m_pText;
+        EXPECT_TRUE(text != nullptr && text->IsVisible()) << "task row " << i << " is listed under the quest";
+    }
 
     auto* journal = Window<CBattleJournalWindow>(kJournalWindow);
     ASSERT_NE(journal, nullptr);
