@@ -13,6 +13,7 @@
 #include "gamecontrol/protocol/BossfightMessages.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "quests/PlaceholderTokens.h"
 #include "scripts/framework/CScriptBase.h"
 #include "scripts/framework/CScriptingModule.h"
 
@@ -71,21 +72,7 @@ C2String CBossfight::GetText(const C2String& key) const
 
 C2String CBossfight::FillPlaceholders(const C2String& text) const
 {
-    A2Array<C2String> tokens;
-    int32_t open = -1;
-    for (int32_t i = 0; i < text.GetLength(); ++i)
-    {
-        const char16_t c = text.GetAt(i);
-        if (open < 0 && c == u'[')
-            open = i;
-        else if (open >= 0 && c == u']')
-        {
-            const C2String token = text.Mid(open, i - open + 1);
-            if (!tokens.Contains(token))
-                tokens.Add(token);
-            open = -1;
-        }
-    }
+    const A2Array<C2String> tokens = CollectPlaceholderTokens(text);
     C2String result = text;
     for (const C2String& token : tokens)
         result.Replace(token, C2String::FromFormat(u"%d", GetVariable(token.Mid(1, token.GetLength() - 2))));

@@ -234,22 +234,25 @@ void OnlineService::FeedForTest(int connection, const uint8_t* data, size_t size
     if (c.dead)
         return;
     c.reader.Feed(data, size);
+    HandleFrames(c);
+    // Output is not sent in a test; what the bound allows is kept.
+}
+
+void OnlineService::HandleFrames(Connection& c)
+{
     Frame frame;
-    for (;;)
+    while (!c.dead)
     {
         const FrameReader::Status status = c.reader.Next(frame);
         if (status == FrameReader::Status::NeedMore)
-            break;
+            return;
         if (status == FrameReader::Status::Broken)
         {
             Refuse(c, c.hello ? RefusalReason::BrokenFrame : RefusalReason::NotHello);
-            break;
+            return;
         }
         Handle(c, frame);
-        if (c.dead)
-            break;
     }
-    // Output is not sent in a test; what the bound allows is kept.
 }
 
 void OnlineService::Accept()
@@ -348,21 +351,7 @@ size_t OnlineService::ReadFrom(Connection& c)
             return total;
         total += static_cast<size_t>(got);
         c.reader.Feed(buffer, static_cast<size_t>(got));
-        Frame frame;
-        for (;;)
-        {
-            const FrameReader::Status status = c.reader.Next(frame);
-            if (status == FrameReader::Status::NeedMore)
-                break;
-            if (status == FrameReader::Status::Broken)
-            {
-                Refuse(c, c.hello ? RefusalReason::BrokenFrame : RefusalReason::NotHello);
-                return total;
-            }
-            Handle(c, frame);
-            if (c.dead)
-                return total;
-        }
+        HandleFrames(c);
     }
     return total;
 }

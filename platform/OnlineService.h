@@ -62,6 +62,8 @@ private:
     uint32_t ServiceSeconds() const;
     void Accept();
     // Reads what is waiting (bounded) and handles it; the bytes read.
+    // Runs every whole frame the connection has read, until one breaks it or it closes.
+    void HandleFrames(Connection& c);
     size_t ReadFrom(Connection& c);
     void WriteTo(Connection& c);
     void Drop(Connection& c);

@@ -14,6 +14,7 @@
 #include "items/CArtifact.h"
 #include "items/SArtifactProperties.h"
 #include "profile/character/CCharacterProfile.h"
+#include "quests/PlaceholderTokens.h"
 #include "skills/C2Skill.h"
 #include "skills/C2SkillMap.h"
 #include "units/components/CComponent.h"
@@ -112,21 +113,7 @@ C2String CQuest::GetText(const C2String& key) const
 
 C2String CQuest::FillPlaceholders(const C2String& text) const
 {
-    A2Array<C2String> tokens;
-    int32_t open = -1;
-    for (int32_t i = 0; i < text.GetLength(); ++i)
-    {
-        const char16_t c = text.GetAt(i);
-        if (open < 0 && c == u'[')
-            open = i;
-        else if (open >= 0 && c == u']')
-        {
-            const C2String token = text.Mid(open, i - open + 1);
-            if (!tokens.Contains(token))
-                tokens.Add(token);
-            open = -1;
-        }
-    }
+    const A2Array<C2String> tokens = CollectPlaceholderTokens(text);
     C2String result = text;
     for (const C2String& token : tokens)
     {
