@@ -27,9 +27,7 @@ namespace platform::online
 
 namespace
 {
-constexpr size_t kMaxCloudFilesPerUser = 1000;
-// Folders below a user's cloud folder that a listing enters.
-constexpr int kMaxCloudDepth = 32;
+constexpr size_t kMaxCloudFilesPerUser = CloudFolder::kMaxFiles;
 // Rounds of reading the clients that keep sending before the next poll.
 constexpr int kRoundsWithoutPoll = 64;
 constexpr uint64_t kMaxCloudBytesPerUser = 100ull * 1024 * 1024;
@@ -608,6 +606,14 @@ uint64_t OnlineService::LobbyOf(uint64_t member) const
     return 0;
 }
 
+CloudFolder& OnlineService::CloudOf(const Connection& c)
+{
+    auto found = m_cloudFolders.find(c.account);
+    if (found == m_cloudFolders.end())
+        found = m_cloudFolders.emplace(c.account, CloudFolder(UserFolder(c.account) + "/cloud")).first;
+    return found->second;
+}
+
 bool OnlineService::CloudPath(Connection& c, const std::string& name, std::string& path) const
 {
     if (!IsValidCloudName(name))
@@ -618,56 +624,6 @@ bool OnlineService::CloudPath(Connection& c, const std::string& name, std::strin
 
 namespace
 {
-struct CloudFile
-{
-    std::string name;
-    uint64_t size = 0;
-    int64_t stamp = 0;
-};
-
-void ListCloudInto(int folderFd, const std::string& prefix, int depth, std::vector<CloudFile>& files)
-{
-    DIR* folder = ::fdopendir(folderFd);
-    if (folder == nullptr)
-    {
-        ::close(folderFd);
-        return;
-    }
-    while (const dirent* entry = ::readdir(folder))
-    {
-        if (files.size() > kMaxCloudFilesPerUser + 1)
-            break;
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        struct stat info{};
-        if (::fstatat(::dirfd(folder), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;
-        if (S_ISREG(info.st_mode))
-            files.push_back({prefix + name, static_cast<uint64_t>(info.st_size), info.st_mtime});
-        else if (S_ISDIR(info.st_mode) && depth < kMaxCloudDepth)
-        {
-            const int inner = ::openat(::dirfd(folder), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (inner >= 0)
-                ListCloudInto(inner, prefix + name + "/", depth + 1, files);
-        }
-    }
-    ::closedir(folder);
-}
-
-// Every regular file below the folder, names relative with '/'; links are not
-// followed. Each entry is looked at from its folder's descriptor (no walk of
-// the whole path per file).
-std::vector<CloudFile> ListCloud(const std::string& root)
-{
-    std::vector<CloudFile> files;
-    const int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-        ListCloudInto(fd, std::string(), 0, files);
-    std::sort(files.begin(), files.end(), [](const CloudFile& x, const CloudFile& y) { return x.name < y.name; });
-    return files;
-}
-
 bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -947,7 +903,8 @@ bool OnlineService::HandleUser(Connection& c, Frame& frame)
             Reply(c, frame.request, 0);
             return true;
         }
-        const auto files = ListCloud(UserFolder(c.account) + "/cloud");
+        CloudFolder& cloud = CloudOf(c);
+        const std::vector<CloudFile>& files = cloud.List();
         uint64_t total = data.size();
         size_t count = 1;
         for (const CloudFile& other : files)
@@ -963,6 +920,7 @@ bool OnlineService::HandleUser(Connection& c, Frame& frame)
         }
         const int64_t stamp = ServiceSeconds();
         const bool ok = WriteAtomically(path, UserFolder(c.account) + "/tmp", data.data(), data.size(), stamp);
+        cloud.Invalidate();
         Reply(c, frame.request, ok ? 1 : 0, ok ? stamp : 0);
         return true;
     }
@@ -992,7 +950,10 @@ bool OnlineService::HandleUser(Connection& c, Frame& frame)
         struct stat info{};
         const bool exists = ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
         if (frame.kind == Kind::CloudDelete)
+        {
             Reply(c, frame.request, exists && ::unlink(path.c_str()) == 0 ? 1 : 0);
+            CloudOf(c).Invalidate();
+        }
         else
             Reply(c, frame.request, exists ? 1 : 0, exists ? info.st_size : 0, exists ? info.st_mtime : 0);
         return true;
@@ -1001,7 +962,7 @@ bool OnlineService::HandleUser(Connection& c, Frame& frame)
     {
         if (!in.Done())
             return false;
-        const auto files = ListCloud(UserFolder(c.account) + "/cloud");
+        const std::vector<CloudFile>& files = CloudOf(c).List();
         uint32_t sent = 0;
         for (const CloudFile& file : files)
         {

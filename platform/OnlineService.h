@@ -5,6 +5,7 @@
 // packets stamped with the sender, registers game servers and checks
 // authentication tickets. Tests run it in-process on a stepped clock.
 #include "platform/Clock.h"
+#include "platform/OnlineCloudFolder.h"
 #include "platform/OnlineServiceProtocol.h"
 
 #include <cstdint>
@@ -86,6 +87,7 @@ private:
     std::string UserFolder(uint32_t account) const;
 
     // Cloud and statistics.
+    CloudFolder& CloudOf(const Connection& c);
     bool CloudPath(Connection& c, const std::string& name, std::string& path) const;
     void LoadStats(Connection& c);
     bool SaveStats(Connection& c);
@@ -117,6 +119,7 @@ private:
     std::map<uint64_t, Lobby> m_lobbies;
     std::map<uint32_t, std::vector<Ticket>> m_tickets; // by account
     uint32_t m_nextTicket = 1;
+    std::map<uint32_t, CloudFolder> m_cloudFolders; // by account
 };
 
 } // namespace platform::online

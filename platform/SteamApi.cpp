@@ -1,5 +1,7 @@
 #include "platform/SteamApi.h"
 
+#include "platform/Clock.h"
+
 #include "platform/OnlineBackend.h"
 #include "platform/OnlineClient.h"
 
@@ -64,11 +66,10 @@ constexpr uint32_t kAvatarSizes[3] = {32, 64, 184};
 // seconds may be this much behind at worst).
 constexpr int64_t kServerTimeFreshMs = 500;
 
+// The program's clock: a test that steps the service's time steps this too.
 int64_t SteadyMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return platform::QueryPerformanceCounter() * 1000 / platform::QueryPerformanceFrequency();
 }
 
 int AvatarHandle(CSteamID id, int kind)
@@ -341,6 +342,10 @@ public:
     }
     int32 GetFileCount() override
     {
+        // The listing stands while the connection lives: only this connection
+        // changes the user's cloud, and its writes and deletes keep it current.
+        if (m_c.cloudListed && m_c.IsConnected())
+            return static_cast<int32>(m_c.cloudList.size());
         m_c.cloudList.clear();
         m_c.cloudListed = false;
         BodyWriter body;

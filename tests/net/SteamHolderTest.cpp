@@ -1,6 +1,7 @@
 // The holder over the local online service (in-process): cloud synchronisation
 // of the save and user files, the offline record of saves, avatars.
 #include "net/CSteamHolder.h"
+#include "platform/Clock.h"
 
 #include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
@@ -184,7 +185,12 @@ TEST_F(SteamHolderTest, SyncFilesDecidesByTimestamps)
 TEST_F(SteamHolderTest, ASynchronisationThatChangesNothingWritesNoTimestamps)
 {
     // The file is replaced (a new inode) only when what it says changes: the
-    // entries, or the server time that came with the cloud listing.
+    // entries, or the server time. The game's clock moves with the service's.
+    platform::SetClockSource(&m_runner.Clock());
+    struct ClockBack
+    {
+        ~ClockBack() { platform::SetClockSource(nullptr); }
+    } clockBack;
     ISteamRemoteStorage* storage = SteamRemoteStorage();
     const auto image = Image(3);
     ASSERT_TRUE(storage->FileWrite("save/hero.sav", image.data(), static_cast<int32_t>(image.size())));
