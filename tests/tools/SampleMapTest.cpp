@@ -8,6 +8,7 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2QZPK.h"
 #include "foundation/HashName.h"
+#include "foundation/S2SHCoefficients.h"
 #include "gamedata/keywords/ConditionEnums.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
@@ -15,12 +16,14 @@
 #include "items/CArtifactPropertiesMap.h"
 #include "items/CChestPropertiesMap.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "navigation/quadnet/C2SubQuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "quests/CConversation.h"
 #include "quests/CQuestManager.h"
 #include "render/device/MainCoreReplies.h"
 #include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
+#include "render/environment/C2Light.h"
 #include "render/environment/C2Terrain.h"
 #include "render/environment/C2WeatherSystem.h"
 #include "render/models/C2Model.h"
@@ -287,6 +290,65 @@ TEST_F(SampleMapLoadTest, TheLevelsAndModelsCarryWhatTheirSceneIsDrawnAndLitWith
         core->AddModel(folder.GamePath(model), ++id, A2Array<uint32_t>(), false, C2String());
         ASSERT_NE(core->GetModels().Get(id), nullptr);
         expectTexturedMaterials(core->GetModels().Get(id)->GetMeshGroup());
+    }
+}
+
+// What a real map gives its scene and the sample map copies: the figures
+// cast the sun's shadow and the ground receives it; the net's halo bytes
+// leave a figure's ambient light whole; a lamp lights the ground near the
+// start point (the menu scene has none).
+TEST_F(SampleMapLoadTest, TheFiguresCastTheGroundReceivesAndALampStandsByTheStart)
+{
+    struct Level
+    {
+        const char16_t* path;
+        int32_t lamps;
+    };
+    const D3DXVECTOR3 start(200.0f, 200.0f, 0.0f);
+    for (const Level& level : {Level{u"Terrains\\terep\\terep.QZT", 1}, Level{u"Terrains\\fomenu\\fomenu.QZT", 0}})
+    {
+        SCOPED_TRACE(SampleMap::NarrowText(C2String(level.path)));
+        core->LoadLevel(folder.GamePath(level.path));
+        ASSERT_NE(core->GetTerrain(), nullptr);
+        const C2MeshSubsetMaterial* ground = core->GetTerrain()->GetModel(0)->GetMeshGroup()->GetMesh(0)->GetMaterial(0)->GetVariant(0);
+        EXPECT_TRUE(ground->m_bForwardVariant) << "the ground reads the sun's shadow";
+        EXPECT_FALSE(ground->m_bCastsShadow);
+        const C2QuadNet* net = core->GetNavigationCopy();
+        ASSERT_NE(net, nullptr);
+        const D3DXVECTOR2 probe = level.lamps > 0 ? D3DXVECTOR2(start.x, start.y) : D3DXVECTOR2(1000.0f, 1000.0f);
+        const C2SubQuadNet* sub = net->FindSubNetAt(probe.x, probe.y);
+        ASSERT_NE(sub, nullptr);
+        S2SHCoefficients baked{};
+        float halo = 0.0f;
+        sub->SampleLighting(probe, baked, halo);
+        EXPECT_EQ(halo, 1.0f);
+        ASSERT_NE(core->GetWeatherSystem(), nullptr);
+        for (int32_t w = 0; w < C2WeatherSystem::kWeatherTypeCount; ++w)
+        {
+            const A2Array<C2PointLight>& lights = core->GetWeatherSystem()->GetSetting(w).PointLights;
+            ASSERT_EQ(lights.GetCount(), level.lamps) << "weather " << w;
+            for (const C2PointLight& light : lights)
+            {
+                EXPECT_TRUE(light.IsVisible());
+                EXPECT_FALSE(light.SkipFlag);
+                EXPECT_GT(light.Position.z, 0.0f) << "above the ground";
+                const D3DXVECTOR3 away = light.Position - start;
+                EXPECT_LT(D3DXVec3Length(&away), light.Range * 0.75f) << "the start lies well inside its reach";
+                EXPECT_GT(light.Diffuse.w, 0.0f);
+                EXPECT_EQ(light.JitterAmplitude + light.RangeFlickerAmplitude + light.IntensityFlickerAmplitude, 0.0f)
+                    << "a steady light";
+            }
+        }
+    }
+    int32_t id = 60;
+    for (const char16_t* model : {u"Models\\Wayfarer_Base\\Wayfarer_Base.QZM",
+                                  u"Models\\GameObjects\\Chest\\wayfarer_chest\\wayfarer_chest.QZM"})
+    {
+        SCOPED_TRACE(SampleMap::NarrowText(C2String(model)));
+        core->AddModel(folder.GamePath(model), ++id, A2Array<uint32_t>(), false, C2String());
+        ASSERT_NE(core->GetModels().Get(id), nullptr);
+        const C2MeshSubsetMaterial* body = core->GetModels().Get(id)->GetMeshGroup()->GetMesh(0)->GetMaterial(0)->GetVariant(0);
+        EXPECT_TRUE(body->m_bCastsShadow) << "a figure casts the sun's shadow";
     }
 }
 

@@ -1,6 +1,6 @@
 // The level files of the sample map and of the menu scene: terrain (one
-// model, the textured ground), the weather with its default sun and a neutral
-// tone curve, the walkable
+// model, the textured ground), the weather with its default sun, a neutral
+// tone curve and the sample map's lamp by the start, the walkable
 // net, the level properties; the menu's camera path file.
 // The net is built as its archive form and loaded through the net's own
 // reader, so that the level file stores a net the engine accepted.
@@ -19,6 +19,7 @@
 #include "render/environment/LevelFile.h"
 #include "render/models/C2Model.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -84,7 +85,10 @@ std::vector<uint8_t> FlatNetBytes(const SFlatNet& net)
     }
     const std::vector<uint8_t> dark(static_cast<size_t>(kProbeSide * kProbeSide) * sizeof(S2HalfSHCoefficients), 0);
     out.Raw(dark.data(), dark.size());
-    const std::vector<uint8_t> light(static_cast<size_t>(count), 0);
+    // The halo shadow bytes scale a figure's ambient light: open ground with no
+    // baked shade is 255 (fully lit); 0 would leave a figure's side away from
+    // the sun black.
+    const std::vector<uint8_t> light(static_cast<size_t>(count), 255);
     out.Raw(light.data(), light.size());
     out.F32(net.cellSize), out.F32(net.cellSize), out.F32(net.cellSize);
     out.I32(0); // links
@@ -134,8 +138,34 @@ void SetNeutralToneCurves(C2WeatherSystem& weather)
     }
 }
 
-// Terrain with one model (the ground), the net and empty level properties.
-bool WriteLevelFile(const C2String& path, const SFlatNet& spec, std::string& errors)
+// A steady warm lamp beside the start point of the sample map, in every
+// weather setting (the blend pairs the settings' lights by index).
+struct SLamp
+{
+    D3DXVECTOR3 position;
+    float range;
+};
+// Beyond the start as the entry camera looks, so the patch it lights is in view.
+const SLamp kStartLamp{D3DXVECTOR3(130.0f, 140.0f, 40.0f), 160.0f};
+
+void AddLamp(C2WeatherSystem& weather, const SLamp& lamp)
+{
+    C2PointLight light;
+    light.Position = lamp.position;
+    light.Range = lamp.range;
+    // f^2 of the distance share: the light fades over its whole range.
+    light.Attenuation = 1.0f;
+    light.Translucency = 0.3f;
+    light.Diffuse = D3DXVECTOR4(1.0f, 0.72f, 0.42f, 1.5f);
+    light.Specular = D3DXVECTOR4(1.0f, 0.85f, 0.6f, 0.5f);
+    for (int32_t w = 0; w < C2WeatherSystem::kWeatherTypeCount; ++w)
+        weather.GetSetting(w).PointLights.Add(light);
+}
+
+// Terrain with one model (the ground), the net and empty level properties;
+// the level's lamps, if any.
+bool WriteLevelFile(const C2String& path, const SFlatNet& spec, std::initializer_list<SLamp> lamps,
+                    std::string& errors)
 {
     std::unique_ptr<C2QuadNet> net = LoadFlatNet(spec, errors);
     if (!net)
@@ -164,6 +194,8 @@ bool WriteLevelFile(const C2String& path, const SFlatNet& spec, std::string& err
     auto properties = std::make_unique<C2LevelPropertyContainer>();
     auto weather = std::make_unique<C2WeatherSystem>();
     SetNeutralToneCurves(*weather);
+    for (const SLamp& lamp : lamps)
+        AddLamp(*weather, lamp);
     bool stored = false;
     {
         C2LevelFile file(path, false, 0);
@@ -213,8 +245,8 @@ bool WriteMenuCameraFile(const C2String& path, std::string& errors)
 
 bool WriteLevels(const C2String& dataFolder, std::string& errors)
 {
-    bool ok = WriteLevelFile(dataFolder + u"Terrains\\terep\\terep.QZT", kMapNet, errors);
-    ok = WriteLevelFile(dataFolder + u"Terrains\\fomenu\\fomenu.QZT", kMenuNet, errors) && ok;
+    bool ok = WriteLevelFile(dataFolder + u"Terrains\\terep\\terep.QZT", kMapNet, {kStartLamp}, errors);
+    ok = WriteLevelFile(dataFolder + u"Terrains\\fomenu\\fomenu.QZT", kMenuNet, {}, errors) && ok;
     ok = WriteMenuCameraFile(dataFolder + u"Terrains\\fomenu\\fomenu.QZR", errors) && ok;
     return ok;
 }

@@ -239,11 +239,16 @@ bool WriteTexture(const C2String& folder, const STextureRecipe& recipe, std::str
 }
 
 // How a mesh's one subset is drawn: a lit diffuse material whose texture
-// (a file beside the mesh's file) is tinted by the colour.
+// (a file beside the mesh's file) is tinted by the colour. The figures cast
+// the sun's shadow and the ground receives it (the forward variant is the
+// shadow-receiving set), as on a real map; without these flags the sun's
+// shadow pass draws nothing and the ground never reads the map.
 struct SSurface
 {
     const char16_t* texture;
     D3DXVECTOR4 colour;
+    bool castsShadow;
+    bool receivesShadow;
 };
 
 // One mesh of a single LOD and subset from corner positions, normals, texture
@@ -286,6 +291,8 @@ C2Mesh* BuildMesh(C2MeshGroup& group, uint32_t layout, const float (*positions)[
     material->m_nKind = MATERIAL_KIND_DIFFUSE;
     material->SetTextureName(0, surface.texture);
     material->SetDiffuseColor(surface.colour);
+    material->m_bCastsShadow = surface.castsShadow;
+    material->m_bForwardVariant = surface.receivesShadow;
     auto* subset = new C2MeshMaterial(&group.m_SubsetMaterials);
     subset->AddVariantID(id);
     mesh->m_aMaterials.Add(subset);
@@ -331,7 +338,7 @@ bool WriteModel(const C2String& folder, const char16_t* name, const SClipTable& 
         return false;
     C2MeshGroup group;
     group.SetRootFrame(Skeleton());
-    group.AddMesh(BuildBody(group, SSurface{texture.name, colour}));
+    group.AddMesh(BuildBody(group, SSurface{texture.name, colour, true, false}));
     C2AnimationSet* set = BuildAnimationSet(clips);
     set->ComputeBoneNameHashes(group);
     group.SetAnimationSet(set);
@@ -412,7 +419,7 @@ C2MeshGroup* BuildGroundGroup(float minX, float minY, float maxX, float maxY)
     }
     auto* group = new C2MeshGroup();
     group->AddMesh(BuildMesh(*group, kLayoutLit, corners, kUp, uvs, nullptr, 4, kIndices, 2,
-                             SSurface{kGroundTexture.name, D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f)}));
+                             SSurface{kGroundTexture.name, D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f), false, true}));
     return group;
 }
 
