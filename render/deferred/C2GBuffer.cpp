@@ -201,9 +201,14 @@ CGFXTexture2D* MakeTarget(int32_t width, int32_t height, uint32_t format)
     return MakeTexture(width, height, format, GFXBIND_SHADER_RESOURCE | GFXBIND_RENDER_TARGET);
 }
 
+// A depth-stencil binds through its target view, which it makes only when the
+// render-target flag asks for it: with the depth flag alone the shadow pass
+// bound no depth-stencil, its clear (target, depth and stencil) was refused and
+// the shadow map kept every caster of earlier frames.
 CGFXDepthStencil* MakeDepthStencil(int32_t width, int32_t height)
 {
-    return static_cast<CGFXDepthStencil*>(MakeTexture(width, height, D3DFMT_D24S8, GFXBIND_DEPTH_STENCIL));
+    return static_cast<CGFXDepthStencil*>(
+        MakeTexture(width, height, D3DFMT_D24S8, GFXBIND_DEPTH_STENCIL | GFXBIND_RENDER_TARGET));
 }
 
 void MakeCube(SVertexBufferHolder& holder, bool withNormals)

@@ -105,6 +105,19 @@ TEST_F(C2GBufferShadowTest, TheCascadeFollowsTheCameraSliceOfTheFixedSet)
     EXPECT_EQ(Value("g_vShadowRight")[0], expected.vRight.x);
     EXPECT_EQ(D3D()->RenderTarget(0), View(GBuffer().GetShadowMap(0)));
     EXPECT_EQ(D3D()->GetViewport().Width, 2048u);
+    // The casters are drawn with the map's own depth-stencil, and the pass
+    // starts from a cleared map: a refused clear would keep earlier frames' casters.
+    ASSERT_NE(GBuffer().GetShadowDepthSurface(), nullptr);
+    EXPECT_EQ(D3D()->DepthStencil(), GBuffer().GetShadowDepthSurface()->GetSurface());
+    int32_t clears = 0;
+    for (const platform::D3DCallRecord& record : D3D()->GetCallRecord())
+        if (record.call == platform::D3DCall::Clear)
+        {
+            ++clears;
+            EXPECT_EQ(record.result, platform::D3D_OK);
+            EXPECT_EQ(record.object, View(GBuffer().GetShadowMap(0)));
+        }
+    EXPECT_EQ(clears, 1);
 }
 
 TEST_F(C2GBufferShadowTest, NoCascadeIsDrawnWithoutASunOrWithAnEmptySlice)

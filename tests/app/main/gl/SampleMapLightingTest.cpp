@@ -249,11 +249,11 @@ TEST_F(SampleMapLightingTest, TheHeroCastsTheSunsShadowWhereTheSunPutsItAndItsSh
         << "the sunny side is lit either way";
 }
 
-// The same place once the hero has walked away and the camera with it.
-// Disabled: once the shadow view moves with the camera, the shadow map keeps
-// the casters' earlier places (a trail along the walk, read back from the
-// map), so the place stays dark; run it with --gtest_also_run_disabled_tests.
-TEST_F(SampleMapLightingTest, DISABLED_TheHerosShadowGoesWithTheHero)
+// The shadow goes with its caster: the place of the hero's shadow is darker
+// than the same place once the hero has walked away and the camera with it
+// (the shadow view follows the camera, so the map is redrawn from a new place
+// each frame and keeps nothing of the frames before).
+TEST_F(SampleMapLightingTest, TheHerosShadowGoesWithTheHero)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnTheSampleMapAndSettle());
     SwitchTheLamps(false);
