@@ -255,7 +255,7 @@ TEST_F(SampleMapLoadTest, TheLevelsAndModelsCarryWhatTheirSceneIsDrawnAndLitWith
         float side; // of the walkable square the ground covers
     };
     for (const Level& level :
-         {Level{u"Terrains\\terep\\terep.QZT", 1200.0f}, Level{u"Terrains\\fomenu\\fomenu.QZT", 600.0f}})
+         {Level{u"Terrains\\terep\\terep.QZT", 1200.0f}, Level{u"Terrains\\fomenu\\fomenu.QZT", 1200.0f}})
     {
         SCOPED_TRACE(SampleMap::NarrowText(C2String(level.path)));
         core->LoadLevel(folder.GamePath(level.path));
@@ -388,6 +388,48 @@ TEST_F(SampleMapLoadTest, TheMenuSceneCameraFileHoldsOneWholeFlight)
     EXPECT_TRUE(flight.Serialize(archive));
     EXPECT_FALSE(archive.HasOverrun());
     EXPECT_EQ(archive.GetRemaining(), 0u);
+    CCameraPath built;
+    SampleMap::BuildMenuFlight(built);
+    EXPECT_TRUE(flight.m_Eye.Equals(built.m_Eye) && flight.m_Target.Equals(built.m_Target));
+}
+
+// The menu level has no sky: along the whole flight the four corners of a
+// 16:9 picture (and its middle) look down onto the menu's ground square.
+TEST(SampleMapToolTest, TheMenuFlightKeepsTheGroundInEveryCornerOfThePicture)
+{
+    CCameraPath flight;
+    SampleMap::BuildMenuFlight(flight);
+    ASSERT_GT(flight.GetLength(), 10.0f);
+    const float side[2] = {400.0f, 1600.0f}; // the menu ground, as its level's net
+    for (float t = 0.0f; t <= flight.GetLength(); t += flight.GetLength() / 8.0f)
+    {
+        D3DXVECTOR3 eye, target;
+        float fov = 0.0f, roll = 0.0f;
+        flight.Evaluate(t, eye, target, fov, roll);
+        ASSERT_GT(fov, 0.1f);
+        ASSERT_GT(eye.z, 50.0f);
+        D3DXMATRIX view, projection, both, inverse;
+        const D3DXVECTOR3 up(0.0f, 0.0f, 1.0f);
+        D3DXMatrixLookAtLH(&view, &eye, &target, &up);
+        D3DXMatrixPerspectiveFovLH(&projection, fov, 16.0f / 9.0f, 10.0f, 80000.0f);
+        D3DXMatrixMultiply(&both, &view, &projection);
+        ASSERT_NE(D3DXMatrixInverse(&inverse, nullptr, &both), nullptr);
+        for (const D3DXVECTOR2 corner : {D3DXVECTOR2(-1, -1), D3DXVECTOR2(1, -1), D3DXVECTOR2(-1, 1),
+                                         D3DXVECTOR2(1, 1), D3DXVECTOR2(0, 0)})
+        {
+            D3DXVECTOR3 nearPoint, farPoint;
+            const D3DXVECTOR3 n(corner.x, corner.y, 0.0f), f(corner.x, corner.y, 1.0f);
+            D3DXVec3TransformCoord(&nearPoint, &n, &inverse);
+            D3DXVec3TransformCoord(&farPoint, &f, &inverse);
+            const D3DXVECTOR3 ray = farPoint - nearPoint;
+            ASSERT_LT(ray.z, 0.0f) << "t " << t << ": the corner looks down";
+            const float s = -nearPoint.z / ray.z;
+            const D3DXVECTOR3 ground = nearPoint + ray * s;
+            EXPECT_TRUE(ground.x > side[0] && ground.x < side[1] && ground.y > side[0] && ground.y < side[1])
+                << "t " << t << ", corner (" << corner.x << ", " << corner.y << ") sees (" << ground.x << ", "
+                << ground.y << ")";
+        }
+    }
 }
 
 TEST_F(SampleMapLoadTest, TheUnitModelLoadsWithItsFiveBonesAndTenClips)

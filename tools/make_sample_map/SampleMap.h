@@ -11,6 +11,7 @@
 #include <vector>
 
 class C2MeshGroup;
+class CCameraPath;
 
 namespace SampleMap
 {
@@ -46,6 +47,9 @@ A2Array<C2String> SectionLines(const A2Array<C2CfgLoader::CSection>& sections);
 // with the picture WriteGroundTexture writes into the level's folder.
 C2MeshGroup* BuildGroundGroup(float minX, float minY, float maxX, float maxY);
 bool WriteGroundTexture(const C2String& levelFolder, std::string& errors);
+
+// The menu scene's camera flight, as the menu's camera file stores it.
+void BuildMenuFlight(CCameraPath& flight);
 
 // ---- the parts, each writing its own files ----
 bool WriteLevels(const C2String& dataFolder, std::string& errors);

@@ -19,6 +19,7 @@
 #include "render/environment/LevelFile.h"
 #include "render/models/C2Model.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -37,9 +38,10 @@ struct SFlatNet
     float cellSize;
 };
 
-// The sample map is 1200 units square; the menu scene stands around (1000, 1000).
+// The sample map is 1200 units square; the menu scene stands around (1000, 1000),
+// on ground wide enough to fill its camera's view out to the picture's corners.
 constexpr SFlatNet kMapNet{0.0f, 0.0f, 1200.0f, 1200.0f, 50.0f};
-constexpr SFlatNet kMenuNet{700.0f, 700.0f, 1300.0f, 1300.0f, 50.0f};
+constexpr SFlatNet kMenuNet{400.0f, 400.0f, 1600.0f, 1600.0f, 50.0f};
 
 class CByteWriter
 {
@@ -225,6 +227,34 @@ bool WriteLevelFile(const C2String& path, const SFlatNet& spec, std::initializer
     return true;
 }
 
+} // namespace
+
+void BuildMenuFlight(CCameraPath& flight)
+{
+    // A slow quarter turn around the scene's middle, looking down on it steeply
+    // enough that the ground (the level has no sky) fills the picture.
+    const D3DXVECTOR3 centre(1000.0f, 1000.0f, 0.0f);
+    constexpr float kSeconds = 60.0f;
+    constexpr float kDistance = 120.0f;
+    constexpr float kHeight = 200.0f;
+    constexpr float kQuarterTurn = 1.5707964f;
+    const uint32_t count = flight.m_Eye.count;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const float angle = kQuarterTurn * static_cast<float>(i) / static_cast<float>(count - 1);
+        flight.m_Eye.samples[i] =
+            D3DXVECTOR3(centre.x + kDistance * std::cos(angle), centre.y + kDistance * std::sin(angle), kHeight);
+    }
+    for (uint32_t i = 0; i < flight.m_Target.count; ++i)
+        flight.m_Target.samples[i] = centre;
+    for (uint32_t i = 0; i < flight.m_FieldOfView.count; ++i)
+        flight.m_FieldOfView.samples[i] = 1.0471976f; // 60 degrees
+    flight.m_Eye.rangeLength = flight.m_Target.rangeLength = kSeconds;
+    flight.m_FieldOfView.rangeLength = flight.m_Roll.rangeLength = kSeconds;
+}
+
+namespace
+{
 // The menu scene's camera flight: one path, as the scripted camera reads it.
 bool WriteMenuCameraFile(const C2String& path, std::string& errors)
 {
@@ -233,6 +263,7 @@ bool WriteMenuCameraFile(const C2String& path, std::string& errors)
     archive.SetVersion(C2Archive::CurrentVersion);
     archive.WriteInt32(1);
     CCameraPath flight;
+    BuildMenuFlight(flight);
     flight.Serialize(archive);
     if (!archive.SaveToFile(path, false, true))
     {
