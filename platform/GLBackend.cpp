@@ -3,6 +3,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/GLBackendInternal.h"
 #include "platform/PixelConversion.h"
+#include "platform/SystemInfo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -82,6 +83,15 @@ bool GLBackend::Init(std::string* error)
     }
     m_anisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
                    epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    // The dedicated video memory where the driver tells it (NVIDIA's query answers in KiB); others leave it unknown.
+    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info"))
+    {
+        constexpr GLenum kDedicatedVideoMemoryKiB = 0x9047; // GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX
+        GLint kib = 0;
+        glGetIntegerv(kDedicatedVideoMemoryKiB, &kib);
+        if (kib > 0)
+            SetLocalVideoMemory(static_cast<uint64_t>(kib) * 1024u);
+    }
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     glFrontFace(GL_CW);
     glDisable(GL_DITHER);

@@ -1,5 +1,7 @@
 #include "platform/SystemInfo.h"
 
+#include <atomic>
+
 #include <unistd.h>
 
 namespace platform
@@ -14,11 +16,20 @@ uint64_t GetTotalPhysicalMemory()
     return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
 }
 
+namespace
+{
+// Devices are made on the graphics thread, the probe on the main thread before it: an atomic suffices.
+std::atomic<uint64_t> g_localVideoMemory{kVideoMemoryUnknown};
+} // namespace
+
 uint64_t GetLocalVideoMemory()
 {
-    // The OpenGL back-end's dedicated-memory query needs a context of its own;
-    // until the probe makes one, the size is unknown.
-    return kVideoMemoryUnknown;
+    return g_localVideoMemory.load();
+}
+
+void SetLocalVideoMemory(uint64_t bytes)
+{
+    g_localVideoMemory.store(bytes != 0 ? bytes : kVideoMemoryUnknown);
 }
 
 } // namespace platform

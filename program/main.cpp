@@ -10,6 +10,7 @@
 #include "platform/FileSystem.h"
 #include "platform/WindowMessages.h"
 #include "profile/options/C2Options.h"
+#include "profile/options/FirstStart.h"
 
 #include <string>
 #include <vector>
@@ -97,9 +98,10 @@ int main(int argc, char** argv)
     setup.cores.audio = {CAudioSystemThread::GetControl(), &CreateAudioInitializeData};
     setup.GetSaveGameFolder = &GetSaveGameFolder;
     setup.DeleteOptions = &DeleteOptionsInstance;
-    // The settings store is made here, before the core threads start. The
-    // first start's hardware probe is not built yet, so ConfigureFirstStart
-    // stays empty and the settings keep their defaults.
+    // The settings store is made here, before the core threads start. On the
+    // first start the machine is measured on the window (a real OpenGL device,
+    // headless too) and the settings store what they chose from it.
+    setup.ConfigureFirstStart = &ConfigureFirstStart;
     setup.ReadDisplayOptions = &ReadDisplayOptions;
     setup.SetResolutionLevel = &KeepResolutionLevel;
     return wWinMain(JoinArguments(arguments), platform::SW_SHOWDEFAULT, setup);

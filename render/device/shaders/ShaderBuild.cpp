@@ -51,6 +51,15 @@ const std::vector<SGroupSource>& GroupSources()
     return groups;
 }
 
+// Groups that no device loads: the first start's hardware probe reads its own.
+const std::vector<SGroupSource>& StandaloneGroupSources()
+{
+    static const std::vector<SGroupSource> groups = {
+        {u"Probe.fx", {}},
+    };
+    return groups;
+}
+
 std::string Narrow(const C2String& text)
 {
     return Utf16ToUtf8(ViewOf(text));
@@ -461,9 +470,8 @@ bool CheckSamplers(SBuildContext& context, const std::string& program, const SSh
     return ok;
 }
 
-bool BuildGroup(SBuildContext& context, int32_t group)
+bool BuildGroup(SBuildContext& context, const SGroupSource& source, const C2String& groupFile)
 {
-    const SGroupSource& source = GroupSources()[static_cast<size_t>(group)];
     const std::string file = Narrow(C2String(source.source));
     std::string manifest;
     if (!ReadWholeFile(context.sourceRoot + source.source, manifest))
@@ -478,8 +486,7 @@ bool BuildGroup(SBuildContext& context, int32_t group)
     std::vector<std::string> defines = {"DX9", "APPLYGAMMA", "ALPHATEST_BY_SHADER"};
     defines.insert(defines.end(), source.defines.begin(), source.defines.end());
 
-    C2String stem(CDevice::GetGroupFileName(group));
-    stem = stem.Left(stem.GetLength() - 3); // ".fx"
+    const C2String stem = groupFile.Left(groupFile.GetLength() - 3); // ".fx"
     const C2String folder = context.outputRoot + stem;
     if (CreateDirectory(ViewOf(folder)) == CreateDirResult::Failed)
     {
@@ -776,15 +783,21 @@ bool BuildShaders(const C2String& sourceRoot, const C2String& outputRoot, std::s
             context.globalSamplers.insert(Narrow(sampler.Name));
         }
     }
+    std::vector<C2String> groupFiles;
     for (int32_t group = 0; group < CDevice::kGroupCount; ++group)
         if (CDevice::IsGroupLoaded(group))
-            ok = BuildGroup(context, group) && ok;
-    for (int32_t group = 0; group < CDevice::kGroupCount; ++group)
+        {
+            groupFiles.emplace_back(CDevice::GetGroupFileName(group));
+            ok = BuildGroup(context, GroupSources()[static_cast<size_t>(group)], groupFiles.back()) && ok;
+        }
+    for (const SGroupSource& source : StandaloneGroupSources())
     {
-        if (!CDevice::IsGroupLoaded(group))
-            continue;
-        C2String stem(CDevice::GetGroupFileName(group));
-        stem = stem.Left(stem.GetLength() - 3);
+        groupFiles.emplace_back(source.source);
+        ok = BuildGroup(context, source, groupFiles.back()) && ok;
+    }
+    for (const C2String& groupFile : groupFiles)
+    {
+        const C2String stem = groupFile.Left(groupFile.GetLength() - 3);
         if (!FileExists(ViewOf(outputRoot + stem + u".QZSD")))
         {
             context.errors += "cannot write " + Narrow(outputRoot + stem) + ".QZSD\n";

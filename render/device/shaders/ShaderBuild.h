@@ -3,7 +3,8 @@
 // device loads from "CgShaders\DX9\": "Globals.QZSD" (the sampler states of
 // "DX9\Globals.fx"), and for every loaded shader group a descriptor and a
 // folder of the same stem holding one ".bin" per program, the complete GLSL
-// 4.50 text of one stage.
+// 4.50 text of one stage. "Probe.fx", which no device loads (the first
+// start's hardware probe reads it), is built the same way.
 //
 // Sources: a group's technique file (the group table's source, e.g.
 // "Effect.fx") lists techniques in the sectioned configuration format, one

@@ -7,6 +7,8 @@
 #include "tests/foundation/TempFolder.h"
 #include "GameSourceDir.h"
 
+#include "profile/options/C2Options.h"
+#include "profile/options/FirstStart.h"
 #include "render/device/DisplayModes.h"
 
 #include <gtest/gtest.h>
@@ -164,7 +166,7 @@ int32_t g_firstStartCalls = 0;
 bool g_firstStartHadWindowAndNoBaseCore = false;
 bool g_configured = false;
 
-void ConfigureFirstStart(platform::Window* window)
+void RecordFirstStart(platform::Window* window)
 {
     ++g_firstStartCalls;
     g_firstStartHadWindowAndNoBaseCore = window != nullptr && window == g_pMainWindow && g_pBaseCore == nullptr;
@@ -185,7 +187,7 @@ S2DisplayOptions ReadDisplayOptions()
 TEST_F(HeadlessStartTest, FirstStartConfiguresTheSettingsOnTheWindowAndTheCoresSeeTheResult)
 {
     S2ProgramSetup setup = MakeSetup<3>();
-    setup.ConfigureFirstStart = &ConfigureFirstStart;
+    setup.ConfigureFirstStart = &RecordFirstStart;
     setup.ReadDisplayOptions = &ReadDisplayOptions;
     EXPECT_EQ(wWinMain(C2String(u"res=1280,720 quitafter=200"), 1, setup), 0);
     EXPECT_EQ(g_firstStartCalls, 1);
@@ -200,10 +202,78 @@ TEST_F(HeadlessStartTest, FirstStartConfiguresTheSettingsOnTheWindowAndTheCoresS
     // Measured settings skip it.
     UseDataFolder();
     setup = MakeSetup<4>();
-    setup.ConfigureFirstStart = &ConfigureFirstStart;
+    setup.ConfigureFirstStart = &RecordFirstStart;
     setup.ReadDisplayOptions = &ReadDisplayOptions;
     EXPECT_EQ(wWinMain(C2String(u"quitafter=100"), 1, setup), 0);
     EXPECT_EQ(g_firstStartCalls, 1);
+}
+
+namespace
+{
+int32_t g_measurements = 0;
+
+// A machine of 2 processors, 300 MiB of video memory and score 45, measured on the program's window.
+void MeasureSmallMachine(platform::Window* window, int32_t& processors, int32_t& videoMemoryMiB, int32_t& score)
+{
+    ++g_measurements;
+    EXPECT_TRUE(window != nullptr && window == g_pMainWindow && g_pBaseCore == nullptr);
+    EXPECT_EQ(processors, 4);
+    EXPECT_EQ(videoMemoryMiB, 1024);
+    EXPECT_EQ(score, 500);
+    processors = 2;
+    videoMemoryMiB = 300;
+    score = 45;
+}
+
+// What the program reads of the stored settings (program/main.cpp reads the same).
+S2DisplayOptions ReadStoredDisplayOptions()
+{
+    C2Options* options = C2Options::GetInstance();
+    S2DisplayOptions display;
+    display.nResolutionLevel = options->ResolutionLevel;
+    display.bWindowedStyle = options->WindowedStyle;
+    display.bAffectGuiResolution = options->AffectGuiResolution;
+    display.bVSync = options->VSync;
+    display.bHardwareMeasured = options->IsHardwareMeasured();
+    return display;
+}
+
+void DropRenderCopy(CCoreThreadInterchangeData* command) { delete command; }
+} // namespace
+
+TEST_F(HeadlessStartTest, TheFirstStartStoresTheSettingsChosenFromTheMeasurementAndTheNextStartKeepsThem)
+{
+    TempFolder folder;
+    ScopedRegistryFile registry{folder};
+    C2Options::SetRenderCommandSink(&DropRenderCopy);
+    SetHardwareMeasurement(&MeasureSmallMachine);
+    g_measurements = 0;
+    const auto run = [](S2ProgramSetup setup) {
+        setup.ConfigureFirstStart = &ConfigureFirstStart;
+        setup.ReadDisplayOptions = &ReadStoredDisplayOptions;
+        setup.DeleteOptions = &DeleteOptionsInstance;
+        UseDataFolder();
+        return wWinMain(C2String(u"quitafter=100"), 1, setup);
+    };
+    EXPECT_EQ(run(MakeSetup<5>()), 0);
+    EXPECT_EQ(g_measurements, 1);
+    {
+        C2Options stored;
+        stored.Load();
+        EXPECT_TRUE(stored.IsHardwareMeasured());
+        EXPECT_EQ(stored.HL_CPUCores, 2);
+        EXPECT_EQ(stored.HL_GPUMEMSize, 300);
+        EXPECT_EQ(stored.HL_GPUPerformance, 45);
+        EXPECT_EQ(stored.PhysicsDetail, 0) << "two processors";
+        EXPECT_EQ(stored.ShadowDetail, 1) << "below 384 MiB";
+        EXPECT_EQ(stored.TextureDetail, 0);
+        EXPECT_EQ(stored.GrassBorder, 130) << "score 45 chose the medium preset";
+    }
+    // The second start finds the measurement and measures nothing.
+    EXPECT_EQ(run(MakeSetup<6>()), 0);
+    EXPECT_EQ(g_measurements, 1);
+    SetHardwareMeasurement(nullptr);
+    C2Options::SetRenderCommandSink(nullptr);
 }
 
 namespace

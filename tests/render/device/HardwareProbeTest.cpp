@@ -2,11 +2,20 @@
 // video memory size from the surface totals and the physical memory.
 #include "render/device/HardwareProbe.h"
 
+#include "foundation/BaseDirectory.h"
+#include "platform/Clock.h"
+#include "platform/D3D9RecordingBackend.h"
 #include "platform/SystemInfo.h"
+#include "platform/VideoSystem.h"
+#include "platform/Window.h"
+#include "tests/foundation/TempFolder.h"
+#include "tests/render/device/ShaderTestData.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -53,5 +62,93 @@ TEST(HardwareProbe, TheMachineReportsProcessorsAndMemory)
     EXPECT_GT(platform::GetTotalPhysicalMemory(), 0u);
     EXPECT_EQ(static_cast<uint64_t>(GetVideoMemorySize()),
               std::min<uint64_t>(0xFFFFFFFFu, platform::GetTotalPhysicalMemory() / 3));
+}
+} // namespace
+
+// ---- the GPU measurement on the recording back-end ------------------------------
+
+namespace
+{
+std::unique_ptr<platform::D3D9Device> MakeSilentDevice(const platform::D3DPRESENT_PARAMETERS& params)
+{
+    auto device = platform::D3D9Device::Create(params, platform::D3D9BackendKind::Recording);
+    if (device)
+        device->GetRecordingBackend()->SetQueriesNeverAnswer(true);
+    return device;
+}
+
+std::unique_ptr<platform::D3D9Device> MakeAnsweringDevice(const platform::D3DPRESENT_PARAMETERS& params)
+{
+    return platform::D3D9Device::Create(params, platform::D3D9BackendKind::Recording);
+}
+
+class ProbeWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
+        platform::WindowClass windowClass;
+        windowClass.procedure = [](platform::Window* w, uint32_t m, platform::WPARAM wp, platform::LPARAM lp) {
+            return platform::DefWindowProc(w, m, wp, lp);
+        };
+        windowClass.className = u"ProbeTestClass";
+        platform::RegisterWindowClass(windowClass);
+        window = platform::CreateWindow(u"ProbeTestClass", u"Probe", platform::WS_POPUP, 0, 0, 320, 200);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override
+    {
+        if (window != nullptr)
+            platform::DestroyWindow(window);
+    }
+
+    // The real time MeasureGPU took, and its answer.
+    static std::pair<int64_t, uint32_t> Timed(CHardwareProbe& probe, platform::Window* window)
+    {
+        const int64_t start = platform::RealMilliseconds();
+        const uint32_t t = probe.MeasureGPU(window);
+        return {platform::RealMilliseconds() - start, t};
+    }
+
+    platform::Window* window = nullptr;
+};
+
+TEST_F(ProbeWindowTest, AGPUThatNeverAnswersScoresZeroAfterTheBoundedWait)
+{
+    ScopedShaderBase shaders;
+    CHardwareProbe probe(&MakeSilentDevice);
+    const auto [took, t] = Timed(probe, window);
+    EXPECT_EQ(t, CHardwareProbe::kTimeLimitMs);
+    EXPECT_GE(took, 3000);
+    EXPECT_LT(took, 15000) << "the wait is bounded";
+
+    int32_t processors = 4, memory = 1024, score = 500;
+    ProbeHardware(probe, window, processors, memory, score);
+    EXPECT_EQ(score, 0);
+    EXPECT_EQ(processors, GetProcessorCount());
+    EXPECT_EQ(memory, static_cast<int32_t>(GetVideoMemorySize() >> 20));
+}
+
+TEST_F(ProbeWindowTest, AnAnsweringGPUIsTimedAndWithoutTheWorkloadNothingIsMeasured)
+{
+    {
+        ScopedShaderBase shaders;
+        CHardwareProbe probe(&MakeAnsweringDevice);
+        const auto [took, t] = Timed(probe, window);
+        EXPECT_LT(t, CHardwareProbe::kTimeLimitMs) << "the recording device answers at once";
+        EXPECT_LE(static_cast<int64_t>(t), took);
+    }
+    // No "Probe.QZSD" below the base directory: score 0 at once, no wait.
+    TempFolder empty;
+    const C2String saved = GetBaseDirectory();
+    GetBaseDirectory() = empty.GamePath(u"");
+    CHardwareProbe probe(&MakeAnsweringDevice);
+    const auto [took, t] = Timed(probe, window);
+    GetBaseDirectory() = saved;
+    EXPECT_EQ(t, CHardwareProbe::kTimeLimitMs);
+    EXPECT_LT(took, 3000);
+    // No window: no device at all.
+    EXPECT_EQ(probe.MeasureGPU(nullptr), CHardwareProbe::kTimeLimitMs);
 }
 } // namespace
