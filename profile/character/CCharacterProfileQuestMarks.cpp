@@ -30,8 +30,13 @@
 #include "world/objects/CWaypointObject.h"
 #include "world/interactions/CInteraction_Entrance.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -108,6 +113,64 @@ CInteractableObject* FindQuestInteractable(CGameObjectManager* objects, uint32_t
     return nullptr;
 }
 
+// The soldiers by lower-cased name hash, for one rebuild: a rebuild looks up
+// every marker's soldier, and a walk of the registry per marker cost more
+// than all the rest of the rebuild. Entries keep the registry's order within
+// a hash, so the first match is the one a walk would find. Ids, not pointers:
+// an entry is checked against the registry before use, and a registry whose
+// size changed since is walked instead.
+class CQuestMarkSoldierIndex
+{
+public:
+    explicit CQuestMarkSoldierIndex(const CEntityManager* entities) : m_entities(entities)
+    {
+        if (entities == nullptr)
+            return;
+        m_count = entities->GetSoldiers().GetCount();
+        m_entries.reserve(static_cast<size_t>(m_count));
+        uint32_t order = 0;
+        for (const auto& entry : entities->GetSoldiers())
+            if (entry.second != nullptr)
+                m_entries.push_back({entry.second->GetLowerNameHash(), order++, entry.first});
+        std::sort(m_entries.begin(), m_entries.end(), [](const SEntry& a, const SEntry& b) {
+            return a.hash != b.hash ? a.hash < b.hash : a.order < b.order;
+        });
+    }
+
+    // False when the index cannot answer (another registry, or one that changed size).
+    bool Find(const CEntityManager* entities, uint32_t lowerHash, CSoldier*& out) const
+    {
+        if (entities != m_entities || entities == nullptr || entities->GetSoldiers().GetCount() != m_count)
+            return false;
+        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), lowerHash,
+                                   [](const SEntry& entry, uint32_t hash) { return entry.hash < hash; });
+        out = nullptr;
+        for (; it != m_entries.end() && it->hash == lowerHash; ++it)
+        {
+            CSoldier* soldier = entities->GetSoldier(it->id);
+            if (soldier == nullptr || soldier->GetLowerNameHash() != lowerHash)
+                return false; // renamed or gone since: walk the registry
+            out = soldier;
+            return true;
+        }
+        return true;
+    }
+
+private:
+    struct SEntry
+    {
+        uint32_t hash;
+        uint32_t order;
+        uint32_t id;
+    };
+    const CEntityManager* m_entities;
+    int32_t m_count = 0;
+    std::vector<SEntry> m_entries;
+};
+
+// The index of the rebuild in progress (null outside one).
+const CQuestMarkSoldierIndex* g_questMarkSoldierIndex = nullptr;
+
 // The marker's target: an object that carries the mark, or only a place.
 struct SQuestMarkTarget
 {
@@ -126,7 +189,10 @@ SQuestMarkTarget FindQuestMarkTarget(const C2QuestMarkerData& marker)
     switch (marker.targetKind)
     {
     case EID_SOLDIER:
-        if (entities != nullptr)
+        if (CSoldier* soldier = nullptr;
+            g_questMarkSoldierIndex != nullptr && g_questMarkSoldierIndex->Find(entities, lowerHash, soldier))
+            found.unit = soldier;
+        else if (entities != nullptr)
             for (const auto& entry : entities->GetSoldiers())
                 if (entry.second != nullptr && entry.second->GetLowerNameHash() == lowerHash)
                 {
@@ -244,16 +310,69 @@ CComponent_Effect* QuestMarkEffects(const SIDHolder& target)
 }
 } // namespace
 
+namespace
+{
+// RemoveQuestMark for each of the keys (sorted ascending), in one pass over the marks.
+void RemoveQuestMarks(CCharacterProfile& profile, std::span<const uint32_t> sortedKeys)
+{
+    if (sortedKeys.empty())
+        return;
+    for (uint32_t key : sortedKeys)
+        profile.PointsOfInterest.Erase(key);
+    const auto listed = [&sortedKeys](uint32_t key) {
+        return std::binary_search(sortedKeys.begin(), sortedKeys.end(), key);
+    };
+    // The marks that stay keep their order; the list is final before any effect
+    // is stopped, so that whatever a stop reaches sees no half-removed mark.
+    std::vector<SAttachedQuestMark> removed;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < profile.AttachedQuestMarks.GetCount(); ++i)
+    {
+        if (listed(profile.AttachedQuestMarks[i].KeyHash))
+        {
+            removed.push_back(profile.AttachedQuestMarks[i]);
+            continue;
+        }
+        if (kept != i)
+            profile.AttachedQuestMarks[kept] = profile.AttachedQuestMarks[i];
+        ++kept;
+    }
+    while (profile.AttachedQuestMarks.GetCount() > kept)
+        profile.AttachedQuestMarks.RemoveAt(profile.AttachedQuestMarks.GetCount() - 1);
+    for (const SAttachedQuestMark& mark : removed)
+    {
+        if (mark.Target.kind == EID_WORLD)
+        {
+            if (mark.WorldEffectId != 0)
+                StopEffect(mark.WorldEffectId, static_cast<uint32_t>(mark.EffectInstanceId), 0, true);
+        }
+        else if (CComponent_Effect* effects = QuestMarkEffects(mark.Target))
+            effects->RemoveEffect(static_cast<uint32_t>(mark.EffectInstanceId), -1);
+    }
+}
+} // namespace
+
 uint32_t CCharacterProfile::GetQuestMarkerKey(const C2QuestMarkerData& marker)
 {
-    const C2String key = marker.questName + u"_" + marker.targetName;
-    return HashName(key.GetBuffer());
+    // The hash of quest + "_" + target, made in a buffer kept between calls: a rebuild asks for hundreds.
+    thread_local std::u16string key;
+    key.clear();
+    key.append(marker.questName.GetBuffer() != nullptr ? marker.questName.GetBuffer() : u"");
+    key += u'_';
+    key.append(marker.targetName.GetBuffer() != nullptr ? marker.targetName.GetBuffer() : u"");
+    return HashName(key.c_str());
 }
 
 void CCharacterProfile::UpdateQuestMarkers()
 {
+    // Every mark of the previous markers' keys goes, in one pass over the marks.
+    std::vector<uint32_t> oldKeys;
+    oldKeys.reserve(static_cast<size_t>(QuestMarkers.GetCount()));
     for (const C2QuestMarkerData& marker : QuestMarkers)
-        RemoveQuestMark(GetQuestMarkerKey(marker));
+        oldKeys.push_back(GetQuestMarkerKey(marker));
+    std::sort(oldKeys.begin(), oldKeys.end());
+    oldKeys.erase(std::unique(oldKeys.begin(), oldKeys.end()), oldKeys.end());
+    RemoveQuestMarks(*this, oldKeys);
     QuestMarkers.Clear();
     if (QuestManager != nullptr)
         for (CQuest* quest : QuestManager->GetQuests())
@@ -267,8 +386,11 @@ void CCharacterProfile::UpdateQuestMarkers()
             QuestMarkers.Add(marker);
     // Placing may reach code that rebuilds again: walk a copy.
     const A2Array<C2QuestMarkerData> markers = QuestMarkers;
+    const CQuestMarkSoldierIndex index(CMainCore::FindEntityManager());
+    const CQuestMarkSoldierIndex* const outer = std::exchange(g_questMarkSoldierIndex, &index);
     for (const C2QuestMarkerData& marker : markers)
         PlaceQuestMarker(marker);
+    g_questMarkSoldierIndex = outer;
 }
 
 void CCharacterProfile::PlaceQuestMarker(const C2QuestMarkerData& marker)
@@ -350,25 +472,10 @@ void CCharacterProfile::PlaceQuestMarker(const C2QuestMarkerData& marker)
 
 void CCharacterProfile::RemoveQuestMark(uint32_t keyHash)
 {
-    PointsOfInterest.Erase(keyHash);
-    for (int32_t i = 0; i < AttachedQuestMarks.GetCount();)
-    {
-        const SAttachedQuestMark& mark = AttachedQuestMarks[i];
-        if (mark.KeyHash != keyHash)
-        {
-            ++i;
-            continue;
-        }
-        if (mark.Target.kind == EID_WORLD)
-        {
-            if (mark.WorldEffectId != 0)
-                StopEffect(mark.WorldEffectId, static_cast<uint32_t>(mark.EffectInstanceId), 0, true);
-        }
-        else if (CComponent_Effect* effects = QuestMarkEffects(mark.Target))
-            effects->RemoveEffect(static_cast<uint32_t>(mark.EffectInstanceId), -1);
-        AttachedQuestMarks.RemoveAt(i);
-    }
+    const uint32_t keys[1] = {keyHash};
+    RemoveQuestMarks(*this, keys);
 }
+
 
 void CCharacterProfile::SetPoi(uint32_t keyHash, const CPoiData& poi) { PointsOfInterest.Set(keyHash, poi); }
 

@@ -220,6 +220,58 @@ TEST_F(QuestMarks, MarkersOfOtherMapsShowOnlyAWayOut)
     EXPECT_EQ(profile->GetPois().GetCount(), 1);
 }
 
+TEST_F(QuestMarks, AMarkerOfAnotherMapWithARoutePointsAtTheWayOutAndTheFramesKeepIt)
+{
+    // A usable entrance of the map in play leads to "Elsewhere", whose description the profile holds.
+    C2EntranceData record;
+    record.instanceid = u"door";
+    record.target = u"Elsewhere;in";
+    record.enabled = true;
+    auto* entrance = new CEntranceObject(record);
+    entrance->SetPosition(D3DXVECTOR3(120.0f, 40.0f, 0.0f));
+    battle->Battle()->GetGameObjectManager()->GetEntrances().Add(entrance);
+    auto* elsewhere = new C2MapData();
+    elsewhere->name = u"Elsewhere";
+    profile->SetMapState(C2String(u"Elsewhere"), elsewhere);
+
+    const uint32_t key = Key(u"SideOne", u"Guard");
+    struct Case
+    {
+        int32_t kind;
+        bool shown;
+        uint32_t type;
+    };
+    const Case cases[] = {{CCharacterProfile::kMarkerCompleted, true, 12u},
+                          {CCharacterProfile::kMarkerTarget, true, 13u},
+                          {CCharacterProfile::kMarkerNew, false, 0u}};
+    for (const Case& c : cases)
+    {
+        profile->RemoveQuestMark(key);
+        profile->PlaceQuestMarker(Marker(u"SideOne", c.kind, EID_SOLDIER, u"Guard", u"ELSEWHERE"));
+        EXPECT_TRUE(profile->AttachedQuestMarks.IsEmpty()) << c.kind << ": the guard here is not the target";
+        const CPoiData* poi = Poi(key);
+        ASSERT_EQ(poi != nullptr, c.shown) << c.kind;
+        if (poi == nullptr)
+            continue;
+        EXPECT_EQ(poi->Type, c.type) << c.kind;
+        EXPECT_EQ(poi->Position.x, 120.0f) << c.kind;
+        EXPECT_EQ(poi->Position.y, 40.0f) << c.kind;
+    }
+
+    // The frames' refresh of attached marks leaves the way out alone, and the guard's death is no reason to drop it.
+    profile->RemoveQuestMark(key);
+    const C2QuestMarkerData completed = Marker(u"SideOne", CCharacterProfile::kMarkerCompleted, EID_SOLDIER, u"Guard",
+                                               u"Elsewhere");
+    profile->GetGameState()->questMarkers.Add(completed);
+    profile->PlaceQuestMarker(completed);
+    guard->Die(nullptr, 0);
+    for (int32_t frame = 0; frame < 3; ++frame)
+        profile->Update(16.0f);
+    ASSERT_NE(Poi(key), nullptr);
+    EXPECT_EQ(Poi(key)->Position.x, 120.0f);
+    EXPECT_EQ(profile->GetGameState()->questMarkers.GetCount(), 1);
+}
+
 TEST_F(QuestMarks, CommandWordsAddRemoveOrDoNothing)
 {
     CQuest* quest = profile->QuestManager->FindQuestByName(u"SideOne");
