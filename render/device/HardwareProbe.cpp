@@ -129,8 +129,9 @@ bool CHardwareProbe::LoadEffect()
         return false;
     }
     std::vector<uint8_t> vertexCode, pixelCode;
-    if (!ReadProgram(descriptor.GetFolder(), pass->VertexShader, vertexCode) ||
-        !ReadProgram(descriptor.GetFolder(), pass->PixelShader, pixelCode))
+    // The programs lie in the folder named after the group.
+    const C2String folder = root + u"Probe\\";
+    if (!ReadProgram(folder, pass->VertexShader, vertexCode) || !ReadProgram(folder, pass->PixelShader, pixelCode))
     {
         Log("the programs of Probe.QZSD are missing");
         return false;

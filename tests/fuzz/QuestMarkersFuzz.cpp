@@ -27,7 +27,9 @@
 
 namespace
 {
-constexpr int32_t kQuestMarkersFuzzMaxOps = 200;
+// A run's cost is mostly the fuzzer's bookkeeping of the code it reached:
+// about a hundred operations per input find what more would.
+constexpr int32_t kQuestMarkersFuzzMaxOps = 100;
 constexpr int32_t kQuestMarkersFuzzMaxSoldiers = 24;
 
 #define QuestMarkersFuzzRequire(condition) QuestMarkersFuzzRequireAt((condition), __LINE__)

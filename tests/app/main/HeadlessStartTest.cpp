@@ -212,7 +212,7 @@ namespace
 {
 int32_t g_measurements = 0;
 
-// A machine of 2 processors, 300 MiB of video memory and score 45, measured on the program's window.
+// A machine of 2 processors, 300 MiB of video memory and score 25, measured on the program's window.
 void MeasureSmallMachine(platform::Window* window, int32_t& processors, int32_t& videoMemoryMiB, int32_t& score)
 {
     ++g_measurements;
@@ -222,7 +222,7 @@ void MeasureSmallMachine(platform::Window* window, int32_t& processors, int32_t&
     EXPECT_EQ(score, 500);
     processors = 2;
     videoMemoryMiB = 300;
-    score = 45;
+    score = 25;
 }
 
 // What the program reads of the stored settings (program/main.cpp reads the same).
@@ -263,11 +263,11 @@ TEST_F(HeadlessStartTest, TheFirstStartStoresTheSettingsChosenFromTheMeasurement
         EXPECT_TRUE(stored.IsHardwareMeasured());
         EXPECT_EQ(stored.HL_CPUCores, 2);
         EXPECT_EQ(stored.HL_GPUMEMSize, 300);
-        EXPECT_EQ(stored.HL_GPUPerformance, 45);
+        EXPECT_EQ(stored.HL_GPUPerformance, 25);
         EXPECT_EQ(stored.PhysicsDetail, 0) << "two processors";
         EXPECT_EQ(stored.ShadowDetail, 1) << "below 384 MiB";
         EXPECT_EQ(stored.TextureDetail, 0);
-        EXPECT_EQ(stored.GrassBorder, 130) << "score 45 chose the medium preset";
+        EXPECT_EQ(stored.GrassBorder, 60) << "score 25 chose the low preset";
     }
     // The second start finds the measurement and measures nothing.
     EXPECT_EQ(run(MakeSetup<6>()), 0);
