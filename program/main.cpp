@@ -99,9 +99,9 @@ int main(int argc, char** argv)
     setup.GetSaveGameFolder = &GetSaveGameFolder;
     setup.DeleteOptions = &DeleteOptionsInstance;
     // The settings store is made here, before the core threads start. On the
-    // first start the machine is measured on the window (a real OpenGL device,
-    // headless too) and the settings store what they chose from it.
-    setup.ConfigureFirstStart = &ConfigureFirstStart;
+    // first start on a display the machine is measured on the window and the
+    // settings store what they chose from it; a headless start measures nothing.
+    setup.ConfigureFirstStart = &ConfigureFirstStartOnDisplay;
     setup.ReadDisplayOptions = &ReadDisplayOptions;
     setup.SetResolutionLevel = &KeepResolutionLevel;
     return wWinMain(JoinArguments(arguments), platform::SW_SHOWDEFAULT, setup);

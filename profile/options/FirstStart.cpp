@@ -1,6 +1,7 @@
 #include "profile/options/FirstStart.h"
 
 #include "profile/options/C2Options.h"
+#include "platform/VideoSystem.h"
 #include "render/device/HardwareProbe.h"
 
 namespace
@@ -26,4 +27,10 @@ void ConfigureFirstStart(platform::Window* window)
     int32_t score = 500;
     g_measure(window, processorCount, videoMemoryMiB, score);
     C2Options::GetInstance()->AutoConfigure(processorCount, videoMemoryMiB, score);
+}
+
+void ConfigureFirstStartOnDisplay(platform::Window* window)
+{
+    if (platform::HasDisplay())
+        ConfigureFirstStart(window);
 }

@@ -17,6 +17,11 @@ using HardwareMeasurement = void (*)(platform::Window* window, int32_t& processo
 // figures to the settings, which store what they chose and the measurement.
 void ConfigureFirstStart(platform::Window* window);
 
+// What the program installs: a start without a display (headless) measures
+// nothing and stores nothing, so its settings keep their defaults and the next
+// start on a display measures.
+void ConfigureFirstStartOnDisplay(platform::Window* window);
+
 // The measurement ConfigureFirstStart runs: the hardware probe unless a test
 // gives its own (null: the probe again).
 void SetHardwareMeasurement(HardwareMeasurement measure);

@@ -276,6 +276,27 @@ TEST_F(HeadlessStartTest, TheFirstStartStoresTheSettingsChosenFromTheMeasurement
     C2Options::SetRenderCommandSink(nullptr);
 }
 
+TEST_F(HeadlessStartTest, TheProgramsFirstStartWithoutADisplayMeasuresAndStoresNothing)
+{
+    TempFolder folder;
+    ScopedRegistryFile registry{folder};
+    C2Options::SetRenderCommandSink(&DropRenderCopy);
+    SetHardwareMeasurement(&MeasureSmallMachine);
+    g_measurements = 0;
+    S2ProgramSetup setup = MakeSetup<7>();
+    setup.ConfigureFirstStart = &ConfigureFirstStartOnDisplay; // what the program installs
+    setup.ReadDisplayOptions = &ReadStoredDisplayOptions;
+    setup.DeleteOptions = &DeleteOptionsInstance;
+    UseDataFolder();
+    EXPECT_EQ(wWinMain(C2String(u"quitafter=100"), 1, setup), 0);
+    EXPECT_EQ(g_measurements, 0);
+    C2Options stored;
+    stored.Load();
+    EXPECT_FALSE(stored.IsHardwareMeasured()) << "the next start on a display measures";
+    SetHardwareMeasurement(nullptr);
+    C2Options::SetRenderCommandSink(nullptr);
+}
+
 namespace
 {
 std::vector<int32_t> g_storedLevels;
