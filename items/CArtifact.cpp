@@ -220,15 +220,84 @@ CArtifact* FillInstance(CArtifact* item, const SArtifactProperties& definition, 
 }
 } // namespace
 
+namespace
+{
+thread_local int32_t t_UnregisteredDepth = 0;
+
+// An instance that draws no entity id: the counter is put back and the item
+// keeps id 0, which no registered artifact has.
+CArtifact* NewUnlistedArtifact()
+{
+    auto& counters = CIDHolder::IdCounters();
+    const bool had = counters.Contains(EID_ARTIFACT);
+    const uint32_t next = had ? counters.Get(EID_ARTIFACT) : 1;
+    auto* item = new CArtifact();
+    counters.Set(EID_ARTIFACT, next);
+    item->id = 0;
+    return item;
+}
+} // namespace
+
+CArtifact::UnregisteredScope::UnregisteredScope()
+{
+    ++t_UnregisteredDepth;
+}
+
+CArtifact::UnregisteredScope::~UnregisteredScope()
+{
+    --t_UnregisteredDepth;
+}
+
+bool CArtifact::IsCreatingUnregistered()
+{
+    return t_UnregisteredDepth > 0;
+}
+
 CArtifact* CArtifact::Create(uint32_t definitionId)
 {
     const SArtifactProperties* definition = artifact_services::FindDefinition(definitionId);
     CEntityManager* entities = artifact_services::Entities();
     if (definition == nullptr || entities == nullptr)
         return nullptr;
-    CArtifact* item = NewInstance(*definition, *entities, true);
+    CArtifact* item = IsCreatingUnregistered() ? FillInstance(NewUnlistedArtifact(), *definition, true)
+                                               : NewInstance(*definition, *entities, true);
     item->RefreshModifiers(nullptr);
     return item;
+}
+
+CArtifact* CArtifact::CloneUnregistered(const CArtifact* source)
+{
+    UnregisteredScope scope;
+    return Clone(source);
+}
+
+bool CArtifact::Register()
+{
+    CEntityManager* entities = artifact_services::Entities();
+    if (entities == nullptr)
+        return false;
+    for (CArtifact* inserted : insertedArtifacts)
+        if (inserted != nullptr && inserted->id == 0)
+            inserted->Register();
+    if (id != 0)
+        return entities->GetArtifact(id) == this || entities->AddArtifact(this);
+    auto& counters = CIDHolder::IdCounters();
+    if (!counters.Contains(EID_ARTIFACT))
+        counters.Set(EID_ARTIFACT, 1);
+    // Bounded: a counter that wrapped onto listed ids gives up rather than spin.
+    for (int32_t attempt = 0; attempt < 1 << 20; ++attempt)
+    {
+        uint32_t& next = counters.Get(EID_ARTIFACT);
+        const uint32_t candidate = next++;
+        if (candidate == 0 || entities->GetArtifact(candidate) != nullptr)
+            continue;
+        id = candidate;
+        if (entities->AddArtifact(this))
+            return true;
+        id = 0;
+        return false;
+    }
+    return false;
 }
 
 CArtifact* CArtifact::CreateUnregistered(uint32_t definitionId)
@@ -236,13 +305,7 @@ CArtifact* CArtifact::CreateUnregistered(uint32_t definitionId)
     const SArtifactProperties* definition = artifact_services::FindDefinition(definitionId);
     if (definition == nullptr)
         return nullptr;
-    // Constructing draws the next artifact id; the counter is put back, and
-    // the item keeps id 0, which no registered artifact has.
-    auto& counters = CIDHolder::IdCounters();
-    const uint32_t next = counters.Contains(EID_ARTIFACT) ? counters.Get(EID_ARTIFACT) : 1;
-    auto* item = new CArtifact();
-    counters.Set(EID_ARTIFACT, next);
-    item->id = 0;
+    CArtifact* item = NewUnlistedArtifact();
     // Nor does it roll: its strength and enchantment values are the
     // definition's, so that showing it takes no draw from the campaign stream.
     FillInstance(item, *definition, false);

@@ -90,6 +90,24 @@ public:
     static CArtifact* CreateWithEnchantment(uint32_t definitionId, uint32_t enchantmentId, int32_t levelIndex,
                                             int32_t rollPercent);
     static CArtifact* Clone(const CArtifact* source);
+    // A copy for a look only (a crafting preview): like Clone, but neither it
+    // nor what it holds takes an entity id. Register() lists it once it is kept.
+    static CArtifact* CloneUnregistered(const CArtifact* source);
+    // While one lives on the thread, every item this class creates (Clone,
+    // MergeEssences, CombineEssences, SplitEssence, inserted copies) takes no
+    // entity id and stays out of the registry. Previews are made under one.
+    class UnregisteredScope
+    {
+    public:
+        UnregisteredScope();
+        ~UnregisteredScope();
+        UnregisteredScope(const UnregisteredScope&) = delete;
+        UnregisteredScope& operator=(const UnregisteredScope&) = delete;
+    };
+    static bool IsCreatingUnregistered();
+    // Gives an unregistered item (and the unregistered items inserted in it)
+    // a fresh entity id and lists it; true when it is listed afterwards.
+    bool Register();
 
     // The id and kind, the component slots, the stack count, the equipped
     // byte, the condition progress and a check marker.
@@ -140,6 +158,8 @@ public:
     void RemoveModifiers(CSoldier* unit);
     void RefreshModifiers(CSoldier* unit);
     void Disenchant();
+    // Takes off every enchantment the enchanting window added (kind 4).
+    void RemoveAlchemyEnchantments();
     void ClearEnchantmentActions();
     void RunEnchantmentActions(EEnchantmentActionActivateType activation, CIDHolder* target);
     int32_t CountEnchantmentsOfKind(int32_t kind, bool withoutTrophy) const;

@@ -253,6 +253,11 @@ void CArtifact::Disenchant()
     CEventHandler::RaiseEvent(E2EVENT_ARTIFACT_CHANGED, id);
 }
 
+void CArtifact::RemoveAlchemyEnchantments()
+{
+    Disenchant();
+}
+
 // ---- actions ----
 
 void CArtifact::SEnchantment::AddActions(CArtifact& item) const

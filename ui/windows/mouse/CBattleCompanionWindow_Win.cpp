@@ -30,7 +30,9 @@ void CBattleCompanionWindow_Win::ClearInventoryGrid()
 {
     GameUnbuilt("CBattleCompanionWindow_Win::ClearInventoryGrid");
 }
+// The crafting windows turn the sheet to its first tab; until the sheet's
+// tabs are built that changes nothing.
 void CBattleCompanionWindow_Win::SetTab(int32_t)
 {
-    GameUnbuilt("CBattleCompanionWindow_Win::SetTab");
+    GameLeastForm("CBattleCompanionWindow_Win::SetTab");
 }
