@@ -171,3 +171,14 @@ CHero* ViewerOf(CArtifact* item)
     return LocalHero();
 }
 } // namespace crafting
+
+#include "app/core/C2Mouse.h"
+
+namespace crafting
+{
+bool ShiftHeld()
+{
+    C2Mouse* mouse = CMainCore::HasInstance() ? CMainCore::GetInstance()->GetMouse() : nullptr;
+    return mouse != nullptr && mouse->m_current.bShift;
+}
+} // namespace crafting

@@ -55,6 +55,8 @@ namespace crafting
 // (the same item hovered rebuilds nothing). The stored key follows.
 void ShowItemTooltip(C2Window& window, CArtifact* item, CHero* viewer, const C2Point& position, bool placeLeft,
                      uint32_t key, uint32_t& storedKey);
+// Shift held at the last mouse command (a right click's other target).
+bool ShiftHeld();
 // The unit an item's tooltip is seen by: its wearer, its owner, the local hero.
 CHero* ViewerOf(CArtifact* item);
 } // namespace crafting

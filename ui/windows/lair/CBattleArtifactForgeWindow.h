@@ -1,7 +1,12 @@
 #pragma once
-// The artifact forge (window 40).
+// The artifact forge (window 40): three magic or rare items, and optionally an
+// item fixing the kind and one fixing the enchantment count, become one new
+// item of their rarity. The items put in are held by id and stay where they
+// lie until forged; the result belongs to the forge until it is handed out.
 #include "foundation/CEventHandler.h"
+#include "ui/C2UIFunctors.h"
 #include "ui/C2Window.h"
+#include "ui/UIIds.h"
 
 #include <cstdint>
 
@@ -10,6 +15,9 @@ class CArtifact;
 class CBattleArtifactForgeWindow : public C2Window, public CEventHandler
 {
 public:
+    static constexpr int32_t kSlotCount = 6;
+    static constexpr int32_t kResultSlot = 5;
+
     CBattleArtifactForgeWindow(C2UI* manager, uint32_t windowId);
     ~CBattleArtifactForgeWindow() override;
 
@@ -21,10 +29,30 @@ public:
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
-    // Built with the window; declared for the code that calls them.
     bool CanPutArtifact(CArtifact* artifact, int32_t slot);
     void ClearSlot(int32_t slot);
     bool PutArtifact(CArtifact* artifact, int32_t slot);
     bool Contains(CArtifact* artifact);
     int32_t FindSlot(CArtifact* artifact);
+    void Refresh();
+    void Forge();
+    // The item of slot 0-5, looked up again; null when empty or gone.
+    CArtifact* GetSlotArtifact(int32_t slot) const;
+
+    bool OnSlotDragDrop(uint32_t key, EUIMsgType type, SDragDropInfo& info);
+    void OnSlotRightClick(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnCloseClicked(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnForgeClicked(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+
+private:
+    // Slots 3 and 4 serve only while their lair upgrade is built.
+    static bool IsSlotShown(int32_t slot);
+    bool AcceptsInSlot(CArtifact* artifact, int32_t slot);
+    // Hands the result to the inventory (dropWhenFull: else the ground); true when it left the forge.
+    bool HandOutResult(bool toCompanion, bool dropWhenFull);
+
+    uint32_t m_SlotIds[kResultSlot] = {};
+    CArtifact* m_pResult = nullptr; // owned until handed out; listed by the entity manager
+    uint32_t m_nResultId = 0;
+    uint32_t m_nHoveredId = 0;
 };
