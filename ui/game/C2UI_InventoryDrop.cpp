@@ -458,10 +458,16 @@ bool C2UI_Inventory::OnDrop(SDragDropInfo& info)
         if (taker == nullptr || forge == nullptr)
             return false;
         const int32_t slot = forge->FindSlot(dragged);
-        forge->ClearSlot(slot);
         if (slot != kDropForgeResultSlot)
+        {
+            forge->ClearSlot(slot);
             return false;
-        return container->AddItem(dragged, place, false, false, false, true);
+        }
+        // The result leaves the forge only once it lies here: a refused drop keeps it in its slot.
+        if (!container->AddItem(dragged, place, false, false, false, true) || !container->Contains(dragged))
+            return false;
+        forge->ClearSlot(slot);
+        return true;
     }
     return false;
 }

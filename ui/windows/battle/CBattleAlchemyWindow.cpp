@@ -252,16 +252,20 @@ void CBattleAlchemyWindow::OnEvent(E2Event event, uint64_t parameter, void*)
         if (m_bApplying || parameter == 0)
             break;
         // By id: the artifact may already be freed when the event arrives.
+        // One still held by the hero or companion was moved there, not removed.
         bool changed = false;
+        const bool held = crafting::FindHeld(static_cast<uint32_t>(parameter)) != nullptr;
         for (uint32_t& id : inputIds)
-            if (id == parameter)
+            if (id == parameter && !held)
             {
                 id = 0;
                 changed = true;
             }
-        if (result != nullptr && result->id != 0 && result->id == parameter)
+        CEntityManager* entities = CMainCore::FindEntityManager();
+        if (result != nullptr && result->id != 0 && result->id == parameter &&
+            (entities == nullptr || entities->GetArtifact(result->id) != result))
         {
-            result = nullptr;
+            result = nullptr; // deleted by its new holder: no longer ours
             changed = true;
         }
         if (changed)

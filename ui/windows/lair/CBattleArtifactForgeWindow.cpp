@@ -537,7 +537,7 @@ void CBattleArtifactForgeWindow::OnEvent(E2Event event, uint64_t parameter, void
     case kForgeEventArtifactRemoved: {
         bool changed = false;
         for (uint32_t& id : m_SlotIds)
-            if (parameter != 0 && id == parameter)
+            if (parameter != 0 && id == parameter && crafting::FindHeld(id) == nullptr)
             {
                 id = 0;
                 changed = true;

@@ -201,7 +201,7 @@ void CBattleEnchantWindow::OnEvent(E2Event event, uint64_t parameter, void*)
         break;
     case kEnchantEventArtifactRemoved:
         // By id: the item may already be freed (sold, stored, deleted).
-        if (parameter != 0 && parameter == m_nArtifactId)
+        if (parameter != 0 && parameter == m_nArtifactId && crafting::FindHeld(m_nArtifactId) == nullptr)
         {
             m_nArtifactId = 0;
             m_nHoveredId = 0;
