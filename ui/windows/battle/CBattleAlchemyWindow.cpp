@@ -64,6 +64,16 @@ void AlchemyDelete(CArtifact* artifact)
         delete artifact;
 }
 
+void AlchemyFreeUnlisted(CArtifact* artifact)
+{
+    if (artifact == nullptr || artifact->id != 0)
+        return;
+    for (CArtifact* inserted : artifact->insertedArtifacts)
+        AlchemyFreeUnlisted(inserted);
+    artifact->insertedArtifacts.Clear();
+    delete artifact;
+}
+
 // Where one input lay before the operation took its unit, so that a failed
 // placement can put it back exactly.
 struct SAlchemyPlace
@@ -149,13 +159,13 @@ void AlchemyRestore(SAlchemyPlace& place)
         if (place.wearer->FindEquippedSlot(item) == place.slot)
             return;
         if (CInventory* inventory = AlchemyInventoryOfWearer(place.wearer))
-            inventory->AddItem(item, SInventoryIndex(), true, false, true, true);
+            crafting::GiveTo(*inventory, item);
         return;
     }
     if (place.inventory->GetItemAt(place.index) == nullptr && place.inventory->IsPlaceFree(place.index, item))
         place.inventory->PlaceItem(place.index, item);
     else
-        place.inventory->AddItem(item, SInventoryIndex(), true, false, true, true);
+        crafting::GiveTo(*place.inventory, item);
 }
 
 // A free cell of the inventory, the wished one first; the add never merges
@@ -200,7 +210,15 @@ CBattleAlchemyWindow::CBattleAlchemyWindow(C2UI* manager, uint32_t windowId) : C
 
 CBattleAlchemyWindow::~CBattleAlchemyWindow()
 {
-    ReturnInputs(false);
+    // The inputs never left their places, so nothing is given back here; the
+    // world may already be going. An unlisted preview is freed with what it
+    // holds; a listed one is the entity manager's.
+    inputIds[0] = inputIds[1] = 0;
+    AlchemyFreeUnlisted(result);
+    result = nullptr;
+    for (CArtifact* item : byproducts)
+        AlchemyFreeUnlisted(item);
+    byproducts.Clear();
 }
 
 CArtifact* CBattleAlchemyWindow::Input(int32_t slot) const
@@ -318,7 +336,9 @@ void CBattleAlchemyWindow::Open(const C2String& tabWords)
         Refresh();
     }
     crafting::ShowPartnerWindows(*this, false);
-    if (C2UI* manager = GetManager())
+    // Listed once: opening again while open must not list it twice.
+    C2UI* manager = GetManager();
+    if (manager != nullptr && IsVisible() && !manager->GetOpenWindows().Contains(this))
         manager->AddOpenWindow(this);
 }
 

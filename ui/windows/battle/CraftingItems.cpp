@@ -126,7 +126,18 @@ bool GiveTo(CInventory& inventory, CArtifact* artifact)
         return false;
     if (artifact->id == 0 && !artifact->Register())
         return false;
-    return inventory.AddItem(artifact, SInventoryIndex(), true, false, true, true);
+    // The add answers false for a full bag also when it dropped the item, so
+    // the drop is asked apart: its answer says whether the item left.
+    if (inventory.AddItem(artifact, SInventoryIndex(), false, false, true, true))
+        return true;
+    return inventory.DropItem(artifact, false, true);
+}
+
+bool PlaceQuietly(CInventory& inventory, CArtifact* artifact)
+{
+    SInventoryIndex place;
+    place.cell = artifact != nullptr ? inventory.FindPlace(artifact, place, 0) : -1;
+    return place.cell >= 0 && inventory.AddItem(artifact, place, false, false, false, false);
 }
 } // namespace crafting
 

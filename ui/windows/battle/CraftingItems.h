@@ -43,6 +43,9 @@ void ShowPartnerWindows(C2Window& window, bool modal);
 // Any free place of the inventory, else the ground; not put on; the pages
 // may be re-sorted; an autosave is asked for. Registers a preview first.
 bool GiveTo(CInventory& inventory, CArtifact* artifact);
+// A free cell of the inventory, or nothing: no sorting, no drop, no event
+// (for destructors, when the battle may already be going).
+bool PlaceQuietly(CInventory& inventory, CArtifact* artifact);
 } // namespace crafting
 
 class C2UIElement;

@@ -152,8 +152,10 @@ CBattleArtifactForgeWindow::~CBattleArtifactForgeWindow()
     CCharacterProfile* profile = crafting::Profile();
     if (made != nullptr && profile != nullptr)
     {
-        if (!profile->HeroInventory.AddItem(made, SInventoryIndex(), false, false, true, true))
-            profile->StorageInventory.AddItem(made, SInventoryIndex(), false, false, true, true);
+        // Quietly: the battle around the window may already be going. With
+        // no room in either, it stays listed and its owner frees it.
+        if (!crafting::PlaceQuietly(profile->HeroInventory, made))
+            crafting::PlaceQuietly(profile->StorageInventory, made);
     }
     m_pResult = nullptr;
     m_nResultId = 0;
@@ -278,7 +280,9 @@ bool CBattleArtifactForgeWindow::HandOutResult(bool toCompanion, bool dropWhenFu
     if (profile == nullptr)
         return false;
     CInventory& target = toCompanion ? profile->CompanionInventory : profile->HeroInventory;
-    if (!target.AddItem(made, SInventoryIndex(), dropWhenFull, false, true, true))
+    const bool placed = dropWhenFull ? crafting::GiveTo(target, made)
+                                     : target.AddItem(made, SInventoryIndex(), false, false, true, true);
+    if (!placed)
         return false;
     m_pResult = nullptr;
     m_nResultId = 0;

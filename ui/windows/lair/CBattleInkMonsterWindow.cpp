@@ -361,7 +361,7 @@ bool CBattleInkMonsterWindow::PutArtifact(CArtifact* artifact, int32_t slot)
     }
     profile->StoreInkMonsterItem(slot, candle);
     if (displaced != nullptr)
-        source->AddItem(displaced, SInventoryIndex(), true, false, true, true);
+        crafting::GiveTo(*source, displaced);
     Refresh();
     return true;
 }
@@ -395,7 +395,7 @@ bool CBattleInkMonsterWindow::ReturnCandle(int32_t slot, bool toCompanion)
     CInventory& target = toCompanion ? profile->CompanionInventory : profile->HeroInventory;
     // Out of the slot first: an add that merges it into a stack deletes it.
     profile->StoreInkMonsterItem(slot, nullptr);
-    if (target.AddItem(candle, SInventoryIndex(), true, false, true, true))
+    if (crafting::GiveTo(target, candle))
         return true;
     profile->StoreInkMonsterItem(slot, candle);
     return false;

@@ -197,10 +197,7 @@ CBattleAlchemyWindow_Win::CBattleAlchemyWindow_Win(C2UI* manager, uint32_t windo
     result = nullptr;
 }
 
-CBattleAlchemyWindow_Win::~CBattleAlchemyWindow_Win()
-{
-    ReturnInputs(false);
-}
+CBattleAlchemyWindow_Win::~CBattleAlchemyWindow_Win() = default;
 
 void CBattleAlchemyWindow_Win::ApplyTexts()
 {
