@@ -88,6 +88,7 @@ TEST_F(CraftingConservation, RandomPlayKeepsEveryItemInOnePlace)
     for (int32_t step = 0; step < 2000; ++step)
     {
         const uint32_t op = Next(20);
+        SCOPED_TRACE(testing::Message() << "operation " << op);
         switch (op)
         {
         case 0:
@@ -163,7 +164,8 @@ TEST_F(CraftingConservation, RandomPlayKeepsEveryItemInOnePlace)
             SetGold(static_cast<int32_t>(Next(8000)));
             break;
         case 17:
-            if (CArtifact* item = AnyHeld(); item != nullptr && !item->equipped && Next(2) == 0)
+            // The hero puts on what lies in its own bag.
+            if (CArtifact* item = AnyHeld(); item != nullptr && profile->HeroInventory.Contains(item))
                 hero->EquipItem(item, -1);
             break;
         case 18:
