@@ -41,3 +41,36 @@ TEST_F(ArtifactUnregisteredTest, TheLookTakesNoIdAndNoPlaceInTheRegistry)
     EXPECT_EQ(after->id, next);
     EXPECT_EQ(CArtifact::CreateUnregistered(ArtifactTestId(u"Missing")), nullptr);
 }
+
+TEST_F(ArtifactUnregisteredTest, CopiesUnderTheScopeAreListedOnlyWhenRegistered)
+{
+    CArtifact* blade = CArtifact::Create(ArtifactTestId(u"Blade"));
+    ASSERT_NE(blade, nullptr);
+    const uint32_t next = CIDHolder::IdCounters().Get(EID_ARTIFACT);
+    CArtifact* copy = CArtifact::CloneUnregistered(blade);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->id, 0u);
+    EXPECT_EQ(copy->enchantments.GetCount(), blade->enchantments.GetCount());
+    EXPECT_EQ(CIDHolder::IdCounters().Get(EID_ARTIFACT), next);
+    EXPECT_FALSE(CArtifact::IsCreatingUnregistered()); // the scope ended with the copy
+
+    ASSERT_TRUE(copy->Register());
+    EXPECT_EQ(copy->id, next);
+    EXPECT_EQ(ArtifactTestWorld::Entities()->GetArtifact(copy->id), copy);
+    EXPECT_TRUE(copy->Register()); // listed already: nothing changes
+    EXPECT_EQ(CIDHolder::IdCounters().Get(EID_ARTIFACT), next + 1);
+}
+
+TEST_F(ArtifactUnregisteredTest, RemovingAlchemyEnchantmentsKeepsTheOthers)
+{
+    CArtifact* blade = CArtifact::Create(ArtifactTestId(u"Blade"));
+    ASSERT_NE(blade, nullptr);
+    const int32_t own = blade->enchantments.GetCount();
+    CArtifact::SEnchantment added;
+    added.kind = ENCHANTMENT_KIND_ENCHANTING;
+    blade->enchantments.Add(added);
+    blade->enchantments.Add(added);
+    blade->RemoveAlchemyEnchantments();
+    EXPECT_EQ(blade->enchantments.GetCount(), own);
+    EXPECT_EQ(blade->CountEnchantmentsOfKind(ENCHANTMENT_KIND_ENCHANTING, false), 0);
+}
