@@ -76,6 +76,19 @@ public:
     // Sends the companion away on its shopping errand; from the network no message goes out.
     void SendOnErrand(bool first, bool fromNetwork);
 
+    // Starts the companion's next shopping conversation; the banter system fills it.
+    void StartNextBanter();
+
+    // The shopping settings of the companion window, kept on the companion only.
+    bool GetBuyHealthPotions() const { return m_BuyHealthPotions; }
+    void SetBuyHealthPotions(bool buy) { m_BuyHealthPotions = buy; }
+    bool GetBuyManaPotions() const { return m_BuyManaPotions; }
+    void SetBuyManaPotions(bool buy) { m_BuyManaPotions = buy; }
+    int32_t GetHealthPotionsToBuy() const { return m_HealthPotionsToBuy; }
+    void SetHealthPotionsToBuy(int32_t count) { m_HealthPotionsToBuy = count; }
+    int32_t GetManaPotionsToBuy() const { return m_ManaPotionsToBuy; }
+    void SetManaPotionsToBuy(int32_t count) { m_ManaPotionsToBuy = count; }
+
     int32_t GetForm() const { return m_Form; }
     int32_t GetBehaviour() const { return m_Behaviour; }
     bool IsOnErrand() const { return m_ErrandStartTime != 0; }

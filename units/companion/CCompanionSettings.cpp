@@ -10,6 +10,7 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/CEventHandler.h"
+#include "foundation/GameUnbuilt.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
@@ -297,4 +298,10 @@ void CCompanion::LoadCharacterData(const C2CompanionData& data, bool flag)
     m_LootValueLimit = data.lootValueLimit;
     m_PotionThreshold = std::isfinite(data.healthPotionThreshold) ? data.healthPotionThreshold : 0.0f;
     ApplyFormFlags();
+}
+
+void CCompanion::StartNextBanter()
+{
+    // The shopping button reaches this in a lair; the banters come with their own system.
+    GameLeastForm("CCompanion::StartNextBanter");
 }

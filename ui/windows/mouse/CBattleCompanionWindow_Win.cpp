@@ -1,38 +1,418 @@
 #include "ui/windows/mouse/CBattleCompanionWindow_Win.h"
 
-#include "foundation/GameUnbuilt.h"
+#include "ai/CSoldierAIBase.h"
+#include "app/main/CMainCore.h"
+#include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
+#include "foundation/FormatText.h"
+#include "foundation/GetText.h"
+#include "foundation/NamedColors.h"
+#include "gamedata/keywords/UnitItemEnums.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "quests/CTutorialManager.h"
+#include "ui/C2UI.h"
+#include "ui/C2UIElement.h"
+#include "ui/C2UIFunctors.h"
+#include "ui/C2UIIcon.h"
+#include "ui/C2UIImage.h"
+#include "ui/C2UIText.h"
+#include "ui/UISounds.h"
+#include "ui/WindowIds.h"
+#include "ui/game/C2UI_Inventory.h"
+#include "ui/windows/battle/CBattleSkillsPopup.h"
+#include "ui/windows/mouse/CompanionWindowShared.h"
+#include "units/companion/CCompanion.h"
+#include "units/components/CComponent_Modifier.h"
+
+#include <algorithm>
+#include <climits>
+
+using namespace companion_window;
+
+namespace
+{
+constexpr int32_t kCompanionWinEventEquipment = 5;
+constexpr int32_t kCompanionWinEventItems = 6;
+constexpr int32_t kCompanionWinEventForm = 21;
+constexpr int32_t kCompanionWinTutorialAbilityPoints = 14;
+constexpr int32_t kCompanionWinShiftStep = 5;
+constexpr int32_t kCompanionWinAttributes = 4;
+constexpr int32_t kCompanionWinKnockedOut = 4;
+constexpr uint32_t kCompanionWinClose = 238;
+
+const char16_t* const kCompanionWinAttributeIcons[] = {
+    u"UI\\Character_Sheet\\Body.tga", u"UI\\Character_Sheet\\Dexterity.tga", u"UI\\Character_Sheet\\Willpower.tga",
+    u"UI\\Character_Sheet\\Luck.tga"};
+const char16_t* const kCompanionWinAttributeNames[] = {
+    u"battle.GUI.charactersheet.BODY.label", u"battle.GUI.charactersheet.DEXTERITY.label",
+    u"battle.GUI.charactersheet.WILLPOWER.label", u"battle.GUI.charactersheet.LUCK.label"};
+const char16_t* const kCompanionWinStatIcons[] = {
+    u"UI\\Character_Sheet\\HP.tga", u"UI\\Character_Sheet\\Defense.tga", u"UI\\Character_Sheet\\Physical_resist.tga",
+    u"UI\\Character_Sheet\\Poison_resist.tga", u"UI\\Character_Sheet\\Elemental_resist.tga"};
+constexpr int32_t kCompanionWinStatSteps[] = {0, 140, 95, 60, 60};
+constexpr int32_t kCompanionWinStatWidths[] = {100, 50, 30, 30, 30};
+const char16_t* const kCompanionWinResistPopups[] = {u"battle.GUI.charactersheet.PHYSICAL_RESISTANCE.popup",
+                                                      u"battle.GUI.charactersheet.POISON_RESISTANCE.popup",
+                                                      u"battle.GUI.charactersheet.ELEMENTAL_RESISTANCE.popup"};
+constexpr EDamageType kCompanionWinResistBits[] = {DAMAGE_TYPE_PHYSICAL, DAMAGE_TYPE_POISON, DAMAGE_TYPE_FIRE};
+const char16_t* const kCompanionWinTabKeys[] = {u"battle.GUI.companion.Equipment", u"battle.GUI.companion.Behaviour",
+                                                 u"battle.GUI.companion.Skills"};
+
+// Restores the form and the owner's aura that the damage preview changed,
+// and resumes the modifier sync, on every way out.
+class CCompanionFormPreview
+{
+public:
+    explicit CCompanionFormPreview(CCompanion* companion) : m_companion(companion)
+    {
+        ModifierSyncSuspend();
+        if (m_companion != nullptr)
+            m_behaviour = m_companion->GetBehaviour();
+    }
+    ~CCompanionFormPreview()
+    {
+        if (m_companion != nullptr)
+            m_companion->SetBehaviour(m_behaviour, true);
+        ModifierSyncResume();
+    }
+    CCompanionFormPreview(const CCompanionFormPreview&) = delete;
+    CCompanionFormPreview& operator=(const CCompanionFormPreview&) = delete;
+
+private:
+    CCompanion* m_companion;
+    int32_t m_behaviour = 1;
+};
+} // namespace
 
 CBattleCompanionWindow_Win::CBattleCompanionWindow_Win(C2UI* manager, uint32_t windowId)
     : CBattleCompanionWindow(manager, windowId)
 {
+    for (int32_t event : {kCompanionWinEventForm, kCompanionWinEventEquipment, kCompanionWinEventItems})
+        CEventHandler::Register(this, static_cast<E2Event>(event));
+    BuildWindowChildren();
+    BuildEquipmentPanel();
+    BuildSkillsPanel();
+    BuildBehaviourPanel();
+    companion = nullptr;
+    tab = 0;
+    m_nInventoryPage = 1;
+    m_nSkillPage = 0;
+    m_nHoveredArtifact = 0;
+    m_nHoveredSkill = 0;
+    m_HighlightedRows.Clear();
+    skillLevelsLearned.Clear();
+    ApplyTexts();
+    C2Window::Hide();
+    SetAnchor(9);
+    SetPosition(0.0f, 60.0f);
 }
 
 CBattleCompanionWindow_Win::~CBattleCompanionWindow_Win() = default;
 
-void CBattleCompanionWindow_Win::Update(float, C2MouseParams*, const C2MouseParams*)
+void CBattleCompanionWindow_Win::BuildWindowChildren()
 {
-    GameUnbuilt("CBattleCompanionWindow_Win::Update");
+    AddImage(this, 0, C2Rect(0, 0, 480, 860), u"UI\\Pet\\Pet_hatter.tga");
+    AddText(this, 2, C2Rect(80, 10, 400, 50), GetNamedColor(142));
+    AddText(this, kLevel, C2Rect(18, 10, 62, 54), 0xFFF68832u)->SetTooltip(36, 20, nullptr);
+    AddButton(this, kCompanionWinClose, C2Rect(432, 12, 468, 48), u"UI\\Alap_UI\\ikonok\\Close_ikon", false,
+              &CBattleCompanionWindow_Win::OnCloseClicked);
+    for (int32_t i = 0; i < kCompanionWinAttributes; ++i)
+    {
+        const int32_t x = (i % 2 == 0) ? 26 : 253;
+        const int32_t y = 109 + 60 * (i / 2);
+        const auto base = static_cast<uint32_t>(4 + 6 * i);
+        AddImage(this, base, C2Rect(x, y, x + 33, y + 33), kCompanionWinAttributeIcons[i]);
+        AddText(this, base + 1, C2Rect(x + 39, y + 7, x + 131, y + 27), GetNamedColor(141));
+        AddText(this, base + 2, C2Rect(x + 138, y + 7, x + 172, y + 27), GetNamedColor(141));
+        auto* hover = Add(this, new C2UIDummy(), base + 5, C2Rect(x, y, x + 187, y + 25));
+        hover->SetTooltip(36, 20, nullptr);
+        AddButton(this, base + 3, C2Rect(x + 177, y - 7, x + 197, y + 17), u"UI\\Alap_UI\\ikonok\\Plusz_ikon", false,
+                  &CBattleCompanionWindow_Win::OnAttributePlusClicked)
+            ->SetTooltip(33, 17, hover);
+        AddButton(this, base + 4, C2Rect(x + 177, y + 17, x + 197, y + 41), u"UI\\Alap_UI\\ikonok\\Minusz_ikon",
+                  false, &CBattleCompanionWindow_Win::OnAttributeMinusClicked)
+            ->SetTooltip(33, 17, hover);
+    }
+    AddText(this, kFreePoints, C2Rect(60, 69, 420, 89), GetNamedColor(144))->SetTooltip(36, 20, nullptr);
+    for (int32_t j = 0; j < 2; ++j)
+    {
+        const int32_t x = j == 0 ? 40 : 250;
+        const auto base = static_cast<uint32_t>(30 + 3 * j);
+        AddText(this, base, C2Rect(x + 10, 223, x + 128, 243), GetNamedColor(141));
+        AddText(this, base + 1, C2Rect(x + 140, 223, x + 190, 243), GetNamedColor(141));
+        Add(this, new C2UIDummy(), base + 2, C2Rect(x, 215, x + 180, 240))->SetTooltip(36, 20, nullptr);
+    }
+    int32_t x = 38;
+    for (int32_t s = 0; s < 5; ++s)
+    {
+        x += kCompanionWinStatSteps[s];
+        const auto base = static_cast<uint32_t>(36 + 3 * s);
+        AddImage(this, base, C2Rect(x, 256, x + 26, 282), kCompanionWinStatIcons[s]);
+        AddText(this, base + 1, C2Rect(x + 28, 256, x + 28 + kCompanionWinStatWidths[s], 282), GetNamedColor(141));
+        Add(this, new C2UIDummy(), base + 2, C2Rect(x, 256, x + 66, 282))->SetTooltip(36, 20, nullptr);
+    }
+    for (int32_t t = 0; t < 3; ++t)
+    {
+        const int32_t left = 15 + 151 * t;
+        AddButton(this, kFirstTab + static_cast<uint32_t>(t), C2Rect(left, 284, left + 148, 322),
+                  u"UI\\Alap_UI\\ikonok\\Feliratos_tab_ikon_kicsi", true, &CBattleCompanionWindow_Win::OnTabClicked)
+            ->SetTooltip(36, 20, nullptr);
+    }
 }
-void CBattleCompanionWindow_Win::ApplyTexts() {}
-void CBattleCompanionWindow_Win::OnShow()
+
+CCompanion* CBattleCompanionWindow_Win::OwnCompanion() const
 {
-    GameUnbuilt("CBattleCompanionWindow_Win::OnShow");
+    return dynamic_cast<CCompanion*>(companion);
 }
-void CBattleCompanionWindow_Win::OnHide()
+
+void CBattleCompanionWindow_Win::SetShown(uint32_t controlIndex, bool shown)
 {
-    GameUnbuilt("CBattleCompanionWindow_Win::OnHide");
+    if (C2UIElement* element = ElementAt(controlIndex))
+        element->SetProperty(UIProp::Visible, 0.0f, nullptr, shown ? 1 : 0);
 }
+
+void CBattleCompanionWindow_Win::SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text)
+{
+    if (C2UIElement* element = ElementAt(controlIndex))
+        element->SetProperty(propertyId, 0.0f, text.GetBuffer() != nullptr ? text.GetBuffer() : u"", 0);
+}
+
+void CBattleCompanionWindow_Win::SetValue(uint32_t controlIndex, uint32_t propertyId, float value, uint64_t intValue)
+{
+    if (C2UIElement* element = ElementAt(controlIndex))
+        element->SetProperty(propertyId, value, nullptr, intValue);
+}
+
+void CBattleCompanionWindow_Win::HideRange(uint32_t first, uint32_t last)
+{
+    for (uint32_t index = first; index <= last; ++index)
+        SetShown(index, false);
+}
+
+void CBattleCompanionWindow_Win::ApplyTexts()
+{
+    for (int32_t i = 0; i < kCompanionWinAttributes; ++i)
+    {
+        const auto base = static_cast<uint32_t>(4 + 6 * i);
+        SetText(base + 1, UIProp::Text, Text(kCompanionWinAttributeNames[i]));
+        SetText(base + 3, UIProp::TooltipText, Text(u"battle.GUI.charactersheet.increase.popup"));
+        SetText(base + 4, UIProp::TooltipText, Text(u"battle.GUI.charactersheet.decrease.popup"));
+    }
+    SetText(kFreePoints, UIProp::TooltipText, Text(u"battle.GUI.charactersheet.AvailablePoints.popup"));
+    SetText(30, UIProp::Text, Text(u"battle.GUI.companion.meleedps.label"));
+    SetText(33, UIProp::Text, Text(u"battle.GUI.companion.rangeddps.label"));
+    SetText(38, UIProp::TooltipText, Text(u"battle.GUI.charactersheet.HP.companionpopup"));
+    for (int32_t t = 0; t < 3; ++t)
+    {
+        const C2String key(kCompanionWinTabKeys[t]);
+        SetText(kFirstTab + static_cast<uint32_t>(t), UIProp::Text, Text((key + u".label").GetBuffer()));
+        SetText(kFirstTab + static_cast<uint32_t>(t), UIProp::TooltipText, Text((key + u".popup").GetBuffer()));
+    }
+    ApplyPanelTexts(*this);
+}
+
 void CBattleCompanionWindow_Win::UpdateValues()
 {
-    GameUnbuilt("CBattleCompanionWindow_Win::UpdateValues");
+    CCompanion* own = OwnCompanion();
+    if (companion == nullptr)
+        return;
+    const C2String& name = companion->GetName();
+    SetText(2, UIProp::Text, Text(name.GetBuffer() != nullptr ? name.GetBuffer() : u""));
+    const int32_t level = companion->GetLevel();
+    const int32_t next = companion->GetExperienceForLevel(level < INT32_MAX ? level + 1 : level);
+    const C2String levelTooltip =
+        next >= 0x7FFFFFFF ? Text(u"common.levellimitreached")
+                           : FormatText(C2String(u"%s: %d (%s %d/%d)"), Text(u"battle.GUI.companion.Level"), level,
+                                        Text(u"battle.GUI.companion.xp"), companion->GetExperience(), next);
+    SetText(kLevel, UIProp::Text, FormatText(C2String(u"%d"), level));
+    SetText(kLevel, UIProp::TooltipText, levelTooltip);
+    const int32_t freePoints = companion->GetAbilityPoints();
+    SetText(kFreePoints, UIProp::Text,
+            FormatText(C2String(u"%s: %d"), Text(u"battle.GUI.charactersheet.AvailablePoints.label"), freePoints));
+    for (int32_t i = 0; i < kCompanionWinAttributes; ++i)
+    {
+        const auto base = static_cast<uint32_t>(4 + 6 * i);
+        SetText(base + 2, UIProp::Text, GetAttributeText(i));
+        SetShown(base + 3, freePoints > 0);
+        SetShown(base + 4, attributeChanges.Contains(static_cast<EHeroStat>(i)));
+        const C2String tooltip = GetAttributeTooltip(i);
+        for (uint32_t control : {base + 3, base + 4, base + 5})
+            SetText(control, UIProp::TooltipText, tooltip);
+    }
+
+    const CSoldierAIBase* ai = companion->GetAIController();
+    const bool knockedOut = ai != nullptr && ai->GetState() == kCompanionWinKnockedOut;
+    const int32_t health = knockedOut ? 0 : ClampToInt(companion->GetHealth());
+    SetText(kHitPoints, UIProp::Text, FormatText(C2String(u"%d/%d"), health, companion->GetMaxHealth(false)));
+
+    const int32_t attack = level > (INT32_MAX - 20) / 18 ? INT32_MAX : level * 18 + 20;
+    SetText(40, UIProp::Text, FormatText(C2String(u"%d"), companion->GetDefense()));
+    SetText(41, UIProp::TooltipText,
+            FormatText(Text(u"battle.GUI.charactersheet.DEFENSE.popup"), 100 - companion->GetDefenseHitChance(attack)));
+    for (int32_t r = 0; r < 3; ++r)
+    {
+        const auto base = static_cast<uint32_t>(43 + 3 * r);
+        SetText(base, UIProp::Text, FormatText(C2String(u"%d"), companion->GetResistance(kCompanionWinResistBits[r])));
+        SetText(base + 1, UIProp::TooltipText,
+                FormatText(Text(kCompanionWinResistPopups[r]),
+                           companion->GetResistanceAgainst(kCompanionWinResistBits[r], attack)));
+    }
+    if (own != nullptr)
+        UpdateDamagePreview();
+
+    for (int32_t t = 0; t < 3; ++t)
+        SetValue(kFirstTab + static_cast<uint32_t>(t), UIProp::State, 0.0f, t == tab ? 9 : 0);
+    switch (tab)
+    {
+    case 0: FillEquipmentPanel(); break;
+    case 1: FillBehaviourPanel(); break;
+    case 2: FillSkillsPanel(); break;
+    default: break;
+    }
 }
+
+void CBattleCompanionWindow_Win::UpdateDamagePreview()
+{
+    CCompanion* own = OwnCompanion();
+    // The preview switches forms for a moment: nothing of it may reach the
+    // network, and the companion is left as it was on every way out.
+    CCompanionFormPreview preview(own);
+    for (int32_t j = 0; j < 2; ++j)
+    {
+        // Silent: no event, no message, the previous behaviour untouched.
+        own->SetBehaviour(j == 0 ? 1 : 2, true);
+        const uint32_t value = j == 0 ? kMeleeDps : kRangedDps;
+        SetText(value, UIProp::Text,
+                FormatText(C2String(u"%.2f"), static_cast<double>(own->GetActionDps(j == 0 ? -1 : -2))));
+        const float factor = own->GetDamageFactor();
+        const C2String percent = FormatText(C2String(u"%.4g%%"), static_cast<double>(factor) * 100.0);
+        C2String coloured = percent;
+        WrapInColorTag(coloured, factor >= 1.0f ? 148 : 149);
+        SetText(value + 1, UIProp::TooltipText,
+                FormatText(Text(j == 0 ? u"battle.GUI.companion.MeleeDPS.popup" : u"battle.GUI.companion.RangedDPS.popup"),
+                           coloured));
+    }
+}
+
+void CBattleCompanionWindow_Win::OnAttributePlusClicked(uint32_t key, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    if (companion == nullptr)
+        return;
+    const int32_t attribute = (static_cast<int32_t>(key & 0xFFFFu) - 7) / 6;
+    if (attribute < 0 || attribute >= kCompanionWinAttributes)
+        return;
+    const SModifierKeys keys = NewestKeys();
+    const int32_t free = companion->GetAbilityPoints();
+    const int32_t count = keys.shift ? std::min(free, kCompanionWinShiftStep) : keys.ctrl ? std::max(free, 0) : 1;
+    if (count <= 0)
+        return;
+    AddAttributePoints(attribute, count);
+}
+
+void CBattleCompanionWindow_Win::OnAttributeMinusClicked(uint32_t key, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    const int32_t attribute = (static_cast<int32_t>(key & 0xFFFFu) - 8) / 6;
+    if (companion == nullptr || attribute < 0 || attribute >= kCompanionWinAttributes)
+        return;
+    const int32_t* pending = attributeChanges.Find(static_cast<EHeroStat>(attribute));
+    if (pending == nullptr || *pending <= 0)
+        return;
+    const SModifierKeys keys = NewestKeys();
+    const int32_t count = keys.shift ? -std::min(*pending, kCompanionWinShiftStep) : keys.ctrl ? -*pending : -1;
+    AddAttributePoints(attribute, count);
+}
+
+void CBattleCompanionWindow_Win::OnTabClicked(uint32_t key, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    const int32_t chosen = static_cast<int32_t>(key & 0xFFFFu) - static_cast<int32_t>(kFirstTab);
+    if (chosen < 0 || chosen > 2 || chosen == tab)
+        return;
+    PlayInterfaceSound(kSoundWindow);
+    tab = chosen;
+    UpdateValues();
+}
+
+void CBattleCompanionWindow_Win::OnCloseClicked(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    Hide();
+}
+
+void CBattleCompanionWindow_Win::SetTab(int32_t value)
+{
+    tab = value;
+    UpdateValues();
+}
+
+void CBattleCompanionWindow_Win::Update(float, C2MouseParams*, const C2MouseParams*)
+{
+    const CCompanion* own = OwnCompanion();
+    const bool away = own != nullptr && own->GetErrandStartTime() != 0;
+    if (AreElementsEnabled() && away)
+        SetElementsEnabled(false);
+    else if (!AreElementsEnabled() && companion != nullptr && !away)
+        SetElementsEnabled(true);
+    UpdateItemHover();
+    UpdateSkillHover();
+}
+
+void CBattleCompanionWindow_Win::OnShow()
+{
+    if (m_nInventoryPage != 0 && m_nInventoryPage != 1)
+        m_nInventoryPage = 1;
+    m_nHoveredArtifact = 0;
+    m_HighlightedRows.Clear();
+    CBattleCompanionWindow::OnShow();
+}
+
+void CBattleCompanionWindow_Win::OnHide()
+{
+    skillLevelsLearned.Clear();
+    if (C2UI* manager = GetManager())
+    {
+        if (auto* popup = dynamic_cast<C2Window*>(manager->GetHandler(WindowId::BattleSkillTooltip)))
+            popup->Hide();
+    }
+    CBattleCompanionWindow::OnHide();
+}
+
+void CBattleCompanionWindow_Win::OnEvent(E2Event event, uint64_t parameter, void* pointer)
+{
+    if (companion == nullptr)
+        return;
+    switch (static_cast<int32_t>(event))
+    {
+    case kCompanionWinEventEquipment:
+    case kCompanionWinEventItems:
+    case kCompanionWinEventForm:
+        Refresh(false);
+        break;
+    default:
+        break;
+    }
+    CBattleCompanionWindow::OnEvent(event, parameter, pointer);
+}
+
 void CBattleCompanionWindow_Win::ClearInventoryGrid()
 {
-    GameUnbuilt("CBattleCompanionWindow_Win::ClearInventoryGrid");
+    if (auto* grid = dynamic_cast<C2UI_Inventory*>(ElementAt(kGrid)))
+        grid->Clear();
+    m_nHoveredArtifact = 0;
 }
-// The crafting windows turn the sheet to its first tab; until the sheet's
-// tabs are built that changes nothing.
-void CBattleCompanionWindow_Win::SetTab(int32_t)
+
+int32_t CBattleCompanionWindow_Win::ReadLeadingNumber(const char16_t* text)
 {
-    GameLeastForm("CBattleCompanionWindow_Win::SetTab");
+    int64_t value = 0;
+    for (const char16_t* p = text; p != nullptr && *p >= u'0' && *p <= u'9'; ++p)
+    {
+        value = value * 10 + (*p - u'0');
+        if (value >= INT32_MAX)
+            return INT32_MAX;
+    }
+    return static_cast<int32_t>(value);
+}
+
+int32_t CBattleCompanionWindow_Win::GetLearnedInWindow(uint32_t skillId) const
+{
+    const int32_t* levels = skillLevelsLearned.Find(skillId);
+    return levels != nullptr ? *levels : 0;
 }

@@ -1,0 +1,43 @@
+#pragma once
+// The children shared by the skill and ability reset windows: a title, a
+// description, the price per point, the total, the gold and Reset/Cancel.
+#include "foundation/C2String.h"
+
+#include <cstdint>
+
+class C2Window;
+class C2UIElement;
+
+namespace reset_window
+{
+// Control indices of the children.
+inline constexpr uint32_t kBackground = 0;
+inline constexpr uint32_t kTitle = 1;
+inline constexpr uint32_t kClose = 2;
+inline constexpr uint32_t kDescription = 3;
+inline constexpr uint32_t kPriceLabel = 4;
+inline constexpr uint32_t kPrice = 5;
+inline constexpr uint32_t kPriceCoin = 6;
+inline constexpr uint32_t kTotalLabel = 7;
+inline constexpr uint32_t kTotal = 8;
+inline constexpr uint32_t kTotalCoin = 9;
+inline constexpr uint32_t kReset = 10;
+inline constexpr uint32_t kCancel = 11;
+inline constexpr uint32_t kGold = 12;
+inline constexpr uint32_t kGoldCoin = 13;
+
+// Events both windows listen to.
+inline constexpr int32_t kEventLeftObject = 22;
+inline constexpr int32_t kEventGoldChanged = 6;
+inline constexpr int32_t kEventAutoSaveQuery = 46;
+inline constexpr int32_t kEventWindowShown = 51;
+// Another interaction window (vendor, stash, trainer...) closes a reset window.
+inline constexpr uint64_t kFirstInteractionWindow = 28;
+inline constexpr uint64_t kLastInteractionWindow = 44;
+
+// Builds the fourteen children (the window owns them); the window binds
+// the close icon, Reset and Cancel itself.
+void Build(C2Window* window);
+void SetText(C2UIElement* element, const C2String& text);
+void SetTooltip(C2UIElement* element, const C2String& text);
+} // namespace reset_window
