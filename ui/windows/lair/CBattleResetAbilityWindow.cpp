@@ -152,7 +152,10 @@ void CBattleResetAbilityWindow::OnHide()
     // The sheet hides with this window (its partner), and its own closing
     // takes back what was not paid.
     if (C2UI* manager = GetManager())
+    {
         manager->RemoveOpenWindow(this);
+        reset_window::HidePartner(*manager, *this);
+    }
     RequestAutoSave();
 }
 

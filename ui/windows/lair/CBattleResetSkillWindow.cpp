@@ -98,7 +98,10 @@ void CBattleResetSkillWindow::OnShow()
 void CBattleResetSkillWindow::OnHide()
 {
     if (C2UI* manager = GetManager())
+    {
         manager->RemoveOpenWindow(this);
+        reset_window::HidePartner(*manager, *this);
+    }
     RequestAutoSave();
 }
 

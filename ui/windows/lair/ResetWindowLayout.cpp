@@ -1,6 +1,7 @@
 #include "ui/windows/lair/ResetWindowLayout.h"
 
 #include "foundation/C2Rect.h"
+#include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
@@ -63,6 +64,14 @@ void Build(C2Window* window)
     }
     AddText(window, new C2UIText(), kGold, C2Rect(130, 456, 250, 480), 12, 0xFFDCDCDCu);
     AddCoin(window, kGoldCoin, C2Rect(252, 460, 268, 476));
+}
+
+void HidePartner(C2UI& manager, C2Window& window)
+{
+    auto* partner = dynamic_cast<C2Window*>(manager.GetHandler(window.GetPartnerWindowId()));
+    if (partner != nullptr && partner != &window && partner->IsVisible() &&
+        partner->GetPartnerWindowId() == window.GetWindowId())
+        partner->Hide();
 }
 
 void SetText(C2UIElement* element, const C2String& text)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+class C2UI;
 class C2Window;
 class C2UIElement;
 
@@ -38,6 +39,9 @@ inline constexpr uint64_t kLastInteractionWindow = 44;
 // Builds the fourteen children (the window owns them); the window binds
 // the close icon, Reset and Cancel itself.
 void Build(C2Window* window);
+// Hides the partner window tied to this one when it is still open: a
+// partner outside the window groups is not among the manager's open windows.
+void HidePartner(C2UI& manager, C2Window& window);
 void SetText(C2UIElement* element, const C2String& text);
 void SetTooltip(C2UIElement* element, const C2String& text);
 } // namespace reset_window
