@@ -191,6 +191,8 @@ public:
     int GetSmallFriendAvatar(CSteamID id) override { return AvatarHandle(id, 0); }
     int GetMediumFriendAvatar(CSteamID id) override { return AvatarHandle(id, 1); }
     int GetLargeFriendAvatar(CSteamID id) override { return AvatarHandle(id, 2); }
+    // The local service has no overlay.
+    void ActivateGameOverlayToUser(const char*, CSteamID) override {}
     bool IsUserInSource(CSteamID user, CSteamID source) override
     {
         auto found = m_c.lobbies.find(source.ConvertToUint64());

@@ -423,6 +423,8 @@ public:
     virtual int GetMediumFriendAvatar(CSteamID id) = 0;
     virtual int GetLargeFriendAvatar(CSteamID id) = 0;
     virtual bool IsUserInSource(CSteamID user, CSteamID source) = 0;
+    // Opens the overlay's dialog ("steamid": the profile) on a user.
+    virtual void ActivateGameOverlayToUser(const char* dialog, CSteamID id) = 0;
 };
 
 class ISteamUtils

@@ -1,13 +1,57 @@
 #pragma once
-// The party portraits (window 7).
+// The party portraits (window 7): the companion's portrait with its health,
+// form buttons, level-up ring and the sweep while it is dead or away, and up
+// to four other players as avatar rows with a popup of player commands.
+#include "foundation/A2Array.h"
+#include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
 #include "ui/C2Window.h"
+#include "ui/UIIds.h"
 
 #include <cstdint>
 
 class CBattleUpperLeftWindow : public C2Window, public CEventHandler
 {
 public:
+    enum EPlayerCommand : int32_t
+    {
+        PLAYER_COMMAND_KICK = 0,
+        PLAYER_COMMAND_BAN = 1,
+        PLAYER_COMMAND_STEAM = 2,
+    };
+
+    // One portrait for one frame.
+    struct SPlayerInfo
+    {
+        C2String name;
+        C2String avatar;
+        C2String mapName;
+        int32_t health = 0;    // -1: not on this map
+        int32_t maxHealth = 0; // -1: not on this map
+        int32_t mana = 0;
+        int32_t maxMana = 0;
+        int32_t rage = 0;
+        int32_t maxRage = 0;
+        int32_t level = 0;
+        int32_t experience = 0;
+        int32_t nextExperience = 0; // INT32_MAX beyond the level cap
+        int32_t ping = 0;
+    };
+
+    static constexpr int32_t kPlayerRows = 4;
+    static constexpr uint32_t kPortrait = 4;
+    static constexpr uint32_t kRing = 5;
+    static constexpr uint32_t kSweep = 6;
+    static constexpr uint32_t kFirstForm = 7;
+    static constexpr uint32_t kHealthBar = 10;
+    static constexpr uint32_t kPointsMarker = 11;
+    static constexpr uint32_t kFirstAvatar = 12;
+    static constexpr uint32_t kFirstName = 16;
+    static constexpr uint32_t kFirstBarBack = 20;
+    static constexpr uint32_t kFirstBar = 24;
+    static constexpr uint32_t kPopup = 29;
+    static constexpr uint32_t kFirstCommand = 30;
+
     CBattleUpperLeftWindow(C2UI* manager, uint32_t windowId);
     ~CBattleUpperLeftWindow() override;
 
@@ -16,4 +60,34 @@ public:
     void ApplyTexts() override;
 
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
+
+    void UpdatePlayerCommands();
+    static const char16_t* GetPlayerCommandText(int32_t command);
+
+    void OnFormClicked(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnPortraitClicked(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnPortraitRightClicked(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+    void OnPlayerCommandClicked(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
+
+    // The tooltip of a player row, with the name shown literally.
+    static C2String BuildPlayerTooltip(const SPlayerInfo& info);
+
+    // Read access for the tests.
+    bool HasLevelUpNotice() const { return m_bLevelUpNotice; }
+    uint32_t GetSelectedUser() const { return m_nSelectedUser; }
+    const A2Array<EPlayerCommand>& GetPlayerCommands() const { return m_PlayerCommands; }
+    const A2Array<uint32_t>& GetListedUsers() const { return m_ListedUsers; }
+
+private:
+    bool HasCompanionPart() const;
+    void UpdateCompanion(class CHero* hero);
+    void UpdatePlayers();
+    void SetShown(uint32_t control, bool shown);
+    void SetText(uint32_t control, uint32_t property, const C2String& text);
+    void SetValue(uint32_t control, uint32_t property, float value, uint64_t intValue);
+
+    bool m_bLevelUpNotice = false;
+    uint32_t m_nSelectedUser = 0;
+    A2Array<EPlayerCommand> m_PlayerCommands;
+    A2Array<uint32_t> m_ListedUsers;
 };

@@ -1,0 +1,198 @@
+// The party portraits: the rows of the other players, the command popup by
+// host and Steam, the companion's sweep while away or dead, the level-up ring
+// and peer texts shown literally.
+#include "net/CSteamHolder.h"
+#include "tests/ui/windows/mouse/CompanionTestWorld.h"
+#include "ui/C2UIImage.h"
+#include "ui/windows/battle/CBattleUpperLeftWindow.h"
+#include "ui/windows/mouse/CBattleCompanionWindow_Win.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Window = CBattleUpperLeftWindow;
+
+class PortraitsWindow : public ::testing::Test
+{
+protected:
+    PortraitsWindow()
+    {
+        window = new CBattleUpperLeftWindow(w.battle.UseUI(), 7);
+        companionWindow = new CBattleCompanionWindow_Win(w.battle.UseUI(), 26);
+    }
+    ~PortraitsWindow() override { CSteamHolder::GetInstance()->SetSteamRunningForTest(false); }
+
+    SUser& AddUser(uint32_t id, const char16_t* name)
+    {
+        SUser& user = w.battle.Control()->GetUsers()[id];
+        user.m_UserId = id;
+        user.m_Name = C2String(name);
+        return user;
+    }
+    void Frame() { window->Update(16.0f, nullptr, nullptr); }
+    void RightClick(int32_t row)
+    {
+        window->OnPortraitRightClicked(MakeControlKey(7, Window::kFirstAvatar + static_cast<uint32_t>(row)),
+                                       UIMSG_RIGHT_CLICK, 0, nullptr, 0);
+    }
+    float Sweep()
+    {
+        auto* sweep = dynamic_cast<UI_AlphaAnimatedImage*>(window->ElementAt(Window::kSweep));
+        return sweep != nullptr ? sweep->GetMaskStart() : -1.0f;
+    }
+    C2Rect PopupRect() { return window->ElementAt(Window::kPopup)->GetLayoutRect(); }
+
+    CCompanionTestWorld w;
+    CBattleUpperLeftWindow* window = nullptr;
+    CBattleCompanionWindow_Win* companionWindow = nullptr;
+};
+} // namespace
+
+TEST_F(PortraitsWindow, FourLowestUserIdsAreListedAndThePopupFollowsTheRow)
+{
+    for (uint32_t id : {9u, 3u, 7u, 2u, 5u})
+        AddUser(id, u"peer");
+    CSteamHolder::GetInstance()->SetSteamRunningForTest(true);
+    Frame();
+    ASSERT_EQ(window->GetListedUsers().GetCount(), 5);
+    const uint32_t expected[] = {2, 3, 5, 7};
+    for (int32_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(window->GetListedUsers()[k], expected[k]);
+        EXPECT_TRUE(CCompanionTestWorld::Shown(window, Window::kFirstAvatar + static_cast<uint32_t>(k)));
+    }
+    RightClick(2);
+    EXPECT_EQ(window->GetSelectedUser(), 5u);
+    EXPECT_EQ(PopupRect().top, 100 * 2 + 166);
+}
+
+TEST_F(PortraitsWindow, CommandsFollowHostAndSteam)
+{
+    struct SCase
+    {
+        const char* name;
+        bool host, steam;
+        int32_t commands;
+        int32_t height;
+    };
+    // Hosting cannot be undone here: the host comes last.
+    const SCase cases[] = {
+        {"neither", false, false, 0, 0},
+        {"Steam, not host", false, true, 1, 30},
+        {"host with Steam", true, true, 3, 70},
+    };
+    AddUser(4, u"peer");
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.host)
+            w.battle.Control()->CreateServerControl();
+        CSteamHolder::GetInstance()->SetSteamRunningForTest(c.steam);
+        Frame();
+        RightClick(0);
+        EXPECT_EQ(window->GetPlayerCommands().GetCount(), c.commands);
+        EXPECT_EQ(CCompanionTestWorld::Shown(window, Window::kPopup), c.commands > 0);
+        if (c.commands > 0)
+            EXPECT_EQ(PopupRect().bottom - PopupRect().top, c.height);
+        window->OnPortraitClicked(MakeControlKey(7, Window::kFirstAvatar), UIMSG_LEFT_CLICK, 0, nullptr, 0);
+        EXPECT_FALSE(CCompanionTestWorld::Shown(window, Window::kPopup));
+    }
+}
+
+TEST_F(PortraitsWindow, ASelectedUserWhoLeavesClosesThePopupAndGetsNothing)
+{
+    AddUser(4, u"peer");
+    w.battle.Control()->CreateServerControl();
+    Frame();
+    RightClick(0);
+    ASSERT_EQ(window->GetSelectedUser(), 4u);
+    // Gone before the click: the command finds nobody and only closes the popup.
+    w.battle.Control()->GetUsers().Erase(4);
+    window->OnPlayerCommandClicked(MakeControlKey(7, Window::kFirstCommand), UIMSG_LEFT_CLICK, 0, nullptr, 0);
+    EXPECT_EQ(window->GetSelectedUser(), 0u);
+    EXPECT_FALSE(CCompanionTestWorld::Shown(window, Window::kPopup));
+
+    AddUser(4, u"peer");
+    Frame();
+    RightClick(0);
+    w.battle.Control()->GetUsers().Erase(4);
+    Frame();
+    EXPECT_EQ(window->GetSelectedUser(), 0u);
+    EXPECT_FALSE(CCompanionTestWorld::Shown(window, Window::kPopup));
+}
+
+TEST_F(PortraitsWindow, SweepWhileAwayOrDead)
+{
+    struct SCase
+    {
+        const char* name;
+        int32_t errandStart;
+        int32_t clock;
+        float respawn;
+        float sweep;
+    };
+    const SCase cases[] = {
+        {"15 s into a 60 s errand", 10000, 25000, 0.0f, 0.25f},
+        {"dead, 45 s left", 0, 25000, 45.0f, 0.25f},
+        {"a clock behind the errand's start", 30000, 25000, 0.0f, 0.0f},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        w.companion->m_ErrandStartTime = c.errandStart;
+        w.companion->SetRespawnTimer(c.respawn);
+        w.battle.Battle()->SetGameTimeMs(c.clock);
+        Frame();
+        EXPECT_TRUE(CCompanionTestWorld::Shown(window, Window::kSweep));
+        EXPECT_FLOAT_EQ(Sweep(), c.sweep);
+        EXPECT_FALSE(CCompanionTestWorld::Enabled(window, Window::kFirstForm));
+        EXPECT_FLOAT_EQ(window->ElementAt(Window::kPortrait)->GetAlpha(), 0.5f);
+    }
+    w.companion->m_ErrandStartTime = 0;
+    w.companion->SetRespawnTimer(0.0f);
+    Frame();
+    EXPECT_FALSE(CCompanionTestWorld::Shown(window, Window::kSweep));
+    EXPECT_TRUE(CCompanionTestWorld::Enabled(window, Window::kFirstForm));
+}
+
+TEST_F(PortraitsWindow, LevelUpRingUntilTheCompanionWindowIsShown)
+{
+    CEventHandler::RaiseEvent(static_cast<E2Event>(17), w.companion->id);
+    Frame();
+    EXPECT_TRUE(CCompanionTestWorld::Shown(window, Window::kRing));
+    // The portrait opens the companion window; its showing clears the notice.
+    window->OnPortraitClicked(MakeControlKey(7, Window::kPortrait), UIMSG_LEFT_CLICK, 0, nullptr, 0);
+    EXPECT_TRUE(companionWindow->IsVisible());
+    CEventHandler::RaiseEvent(static_cast<E2Event>(52), 26);
+    Frame();
+    EXPECT_FALSE(CCompanionTestWorld::Shown(window, Window::kRing));
+}
+
+TEST_F(PortraitsWindow, FormButtonsSwitchTheCompanion)
+{
+    window->OnFormClicked(MakeControlKey(7, Window::kFirstForm + 1), UIMSG_LEFT_CLICK, 0, nullptr, 0);
+    EXPECT_EQ(w.companion->GetBehaviour(), 2);
+    Frame();
+    uint64_t state = 0;
+    window->ElementAt(Window::kFirstForm + 1)->GetProperty(UIProp::GetState, nullptr, nullptr, 0, &state);
+    EXPECT_EQ(state, 2u);
+}
+
+TEST(PortraitTooltips, PeerTextsStayLiteral)
+{
+    CBattleUpperLeftWindow::SPlayerInfo info;
+    info.name = C2String(u"[c=FFFF0000]x%d");
+    info.health = -1;
+    info.maxHealth = -1;
+    info.mapName = C2String(u"..\\x");
+    const C2String text = CBattleUpperLeftWindow::BuildPlayerTooltip(info);
+    const std::u16string units(UnitsOf(text), static_cast<size_t>(text.GetLength()));
+    EXPECT_EQ(units.find(u"[c=FFFF0000]"), std::u16string::npos); // the '[' cannot open markup
+    EXPECT_NE(units.find(u"x%d"), std::u16string::npos);           // and '%' is no format
+    EXPECT_EQ(units.find(u"menu.main.character.map"), std::u16string::npos);
+    info.mapName = C2String(u"Millbrook_2");
+    const C2String withMap = CBattleUpperLeftWindow::BuildPlayerTooltip(info);
+    const std::u16string mapUnits(UnitsOf(withMap), static_cast<size_t>(withMap.GetLength()));
+    EXPECT_NE(mapUnits.find(u"Battle.GUI.map.Millbrook_2.name"), std::u16string::npos);
+}
