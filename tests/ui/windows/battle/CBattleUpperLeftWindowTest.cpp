@@ -6,6 +6,7 @@
 #include "ui/C2UIImage.h"
 #include "ui/windows/battle/CBattleUpperLeftWindow.h"
 #include "ui/windows/mouse/CBattleCompanionWindow_Win.h"
+#include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
 
 #include <gtest/gtest.h>
 
@@ -195,4 +196,42 @@ TEST(PortraitTooltips, PeerTextsStayLiteral)
     const C2String withMap = CBattleUpperLeftWindow::BuildPlayerTooltip(info);
     const std::u16string mapUnits(UnitsOf(withMap), static_cast<size_t>(withMap.GetLength()));
     EXPECT_NE(mapUnits.find(u"Battle.GUI.map.Millbrook_2.name"), std::u16string::npos);
+}
+
+// The player's way through the windows, by their elements' own messages: the
+// portrait opens the companion window, an item is equipped by drag, the form
+// button switches to ranged, a companion skill is learned and taken back.
+TEST_F(PortraitsWindow, ThePlayersWayThroughTheCompanionWindows)
+{
+    w.companion->m_SkillPoints = 1;
+    w.companion->m_Level = 10;
+    CCompanionTestWorld::Click(window, Window::kPortrait);
+    ASSERT_TRUE(companionWindow->IsVisible());
+
+    CArtifact* ring = w.HeroItem(u"Ring", 12);
+    auto* heroInventory = new CBattleInventoryWindow_Win(w.battle.UseUI(), 19);
+    SDragDropInfo info;
+    info.sourceWindow = heroInventory;
+    info.sourceKey = MakeControlKey(19, 152);
+    info.object = ring;
+    C2UIElement* frame = companionWindow->ElementAt(CBattleCompanionWindow_Win::kFirstSlotFrame + 4);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->GetDragDrop(), nullptr);
+    EXPECT_TRUE(frame->GetDragDrop()->Invoke(MakeControlKey(26, CBattleCompanionWindow_Win::kFirstSlotFrame + 4),
+                                             UIMSG_DRAG_DROP, info));
+    EXPECT_EQ(w.companion->GetEquippedItem(10, false), ring);
+
+    CCompanionTestWorld::Click(window, Window::kFirstForm + 1);
+    EXPECT_EQ(w.companion->GetBehaviour(), 2);
+
+    CCompanionTestWorld::Click(companionWindow, CBattleCompanionWindow_Win::kFirstTab + 2);
+    ASSERT_EQ(companionWindow->GetTab(), 2);
+    companionWindow->SetHoveredSkill(CCompanionTestWorld::Pet(0));
+    CCompanionTestWorld::Click(companionWindow, CBattleCompanionWindow_Win::kFirstSkillPlus);
+    EXPECT_TRUE(w.Spell(0)->learned);
+    EXPECT_EQ(w.companion->GetSkillPoints(), 0);
+    companionWindow->SetHoveredSkill(CCompanionTestWorld::Pet(0));
+    CCompanionTestWorld::Click(companionWindow, CBattleCompanionWindow_Win::kFirstSkillMinus);
+    EXPECT_EQ(w.companion->GetSkillPoints(), 1);
+    EXPECT_EQ(companionWindow->GetLearnedInWindow(CCompanionTestWorld::Pet(0)), 0);
 }
