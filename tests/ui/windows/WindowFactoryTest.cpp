@@ -14,6 +14,7 @@
 #include "ui/windows/battle/CBattleLootLabel.h"
 #include "ui/windows/battle/CBattleLowerRightWindow.h"
 #include "ui/windows/battle/CBattleMainWindow.h"
+#include "ui/windows/battle/CBattleUpperLeftWindow.h"
 #include "ui/windows/battle/CBattleMsgBoxWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
@@ -177,7 +178,8 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
                 dynamic_cast<CBattleLowerRightWindow*>(window) != nullptr ||
                 dynamic_cast<C2BattleSoldierInfoWindow*>(window) != nullptr ||
                 dynamic_cast<C2BattleMinimap*>(window) != nullptr ||
-                dynamic_cast<CBattleMainWindow*>(window) != nullptr)
+                dynamic_cast<CBattleMainWindow*>(window) != nullptr ||
+                dynamic_cast<CBattleUpperLeftWindow*>(window) != nullptr)
             {
                 EXPECT_TRUE(enabled);
                 EXPECT_TRUE(visible);
@@ -194,11 +196,11 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
             EXPECT_FALSE(window->IsModal());
         }
         // Only the openings of those windows (the loot labels, made first, then the HUD root), of the
-        // active spells, the minimap, the quest tracker, the pause sign, the chat, the target bar and the
+        // party portraits, of the active spells, the minimap, the quest tracker, the pause sign, the chat, the target bar and the
         // lower-left panel were announced; the menu's window 6, made later under the panel's id, closes the
         // panel on its way in.
-        const std::vector<uint32_t> expectedShown = gamepad ? std::vector<uint32_t>{46, 4, 5, 6, 11, 9, 53, 48, 10, 4}
-                                                            : std::vector<uint32_t>{46, 4, 5, 6, 11, 9, 53, 48, 10, 8, 4};
+        const std::vector<uint32_t> expectedShown = gamepad ? std::vector<uint32_t>{46, 4, 5, 6, 7, 11, 9, 53, 48, 10, 4}
+                                                            : std::vector<uint32_t>{46, 4, 5, 6, 7, 11, 9, 53, 48, 10, 8, 4};
         EXPECT_EQ(shown, expectedShown);
         EXPECT_EQ(closed, std::vector<uint32_t>{6});
     }
