@@ -170,6 +170,7 @@ CBattleUpperLeftWindow::CBattleUpperLeftWindow(C2UI* manager, uint32_t windowId)
     }
     for (int32_t k = 0; k < kPlayerRows; ++k)
     {
+        m_ShownAvatars[k] = C2String(kPortraitDefaultAvatar);
         const int32_t dy = 100 * k;
         const auto row = static_cast<uint32_t>(k);
         auto* avatar = PortraitAddImage(this, kFirstAvatar + row, C2Rect(10, 166 + dy, 74, 230 + dy),
@@ -449,8 +450,12 @@ void CBattleUpperLeftWindow::UpdatePlayers()
         }
         const SPlayerInfo& info = rows[k];
         SetShown(kFirstAvatar + row, true);
-        if (auto* avatar = dynamic_cast<C2UIImage*>(ElementAt(kFirstAvatar + row)))
+        if (auto* avatar = dynamic_cast<C2UIImage*>(ElementAt(kFirstAvatar + row));
+            avatar != nullptr && !(info.avatar == m_ShownAvatars[k]))
+        {
             avatar->SetImage(info.avatar.GetBuffer(), false);
+            m_ShownAvatars[k] = info.avatar;
+        }
         SetText(kFirstAvatar + row, UIProp::TooltipText, BuildPlayerTooltip(info));
         SetShown(kFirstName + row, true);
         SetText(kFirstName + row, UIProp::Text, EscapeMarkup(info.name));

@@ -90,4 +90,6 @@ private:
     uint32_t m_nSelectedUser = 0;
     A2Array<EPlayerCommand> m_PlayerCommands;
     A2Array<uint32_t> m_ListedUsers;
+    // The avatar picture each row shows, so that a frame sets a picture only when it changes.
+    C2String m_ShownAvatars[kPlayerRows];
 };
