@@ -26,6 +26,7 @@
 #include "ui/C2UIElement.h"
 #include "ui/C2UIPopup.h"
 #include "ui/C2UIText.h"
+#include "ui/C2Window.h"
 #include "ui/UIIds.h"
 #include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
