@@ -18,8 +18,8 @@
 #include "world/objects/CTrigger.h"
 
 #include <algorithm>
-#include <deque>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,7 +36,7 @@ const C2MapData* DescriptionOf(CCharacterProfile* profile, const C2String& map, 
 {
     if (profile == nullptr || !IsSafeGamePath(map))
         return nullptr;
-    if (const C2MapData* held = profile->GetMapDescription(map, false))
+    if (const C2MapData* held = profile->FindMapDescription(map))
         return held;
     scratch = std::make_unique<C2MapData>();
     return profile->ReadMapDescription(map, *scratch) ? scratch.get() : nullptr;
@@ -155,16 +155,26 @@ void MarkVisited(A2Array<uint32_t>& visited, uint32_t hash)
 }
 
 
-// ---- the search's own lists -------------------------------------------------
+// ---- the search over kept exits ---------------------------------------------
+//
+// The search is asked often (every walker with a target map, the quest
+// markers of other maps). What a stored description gives does not change
+// between searches while the profile's stored descriptions keep their
+// revision, so the maps met and the exits of stored descriptions are kept
+// from one search to the next, with every exit's target already resolved to
+// its map. Only the map being played (live objects) and descriptions read
+// from files are gathered anew in every search, as before.
 
-// Units of a text held elsewhere for the length of one search.
+// Units of a text held elsewhere for the length of one call.
 struct SUnitView
 {
     const char16_t* units = nullptr;
     int32_t length = 0;
 };
 
-// What a C2String compares and hashes: the units up to the first terminator.
+SUnitView RouteView(const C2String& text) { return SUnitView{text.GetBuffer(), text.GetLength()}; }
+
+// What the search compares and hashes: the units up to the first terminator.
 int32_t TextLength(SUnitView view)
 {
     int32_t n = 0;
@@ -203,184 +213,359 @@ SUnitView TargetMapOf(SUnitView target)
     return target;
 }
 
+// The target texts of a description's exits, in the order entrances,
+// multi-entrance parts, change-map triggers (as GatherDescriptionExits).
+template <class F> void ForEachDescriptionTarget(const C2MapData& description, F&& exit)
+{
+    for (const C2EntranceData& entrance : description.entrance)
+        if (entrance.enabled && entrance.target.Find(u';') >= 0)
+            exit(RouteView(entrance.target));
+    for (const C2InteractableObjectData& object : description.interactableobject)
+        for (const C2InteractionData& interaction : object.interaction)
+        {
+            if (interaction.type != INTERACTION_MULTI_ENTRANCE)
+                continue;
+            // Non-empty parts between ","; only the map before ";" matters.
+            const char16_t* units = interaction.param.GetBuffer();
+            const int32_t length = interaction.param.GetLength();
+            int32_t begin = 0;
+            for (int32_t i = 0; i <= length; ++i)
+            {
+                if (i < length && units[i] != u',')
+                    continue;
+                if (i > begin)
+                    exit(SUnitView{units + begin, i - begin});
+                begin = i + 1;
+            }
+        }
+    for (const C2TriggerData& trigger : description.trigger)
+        if (trigger.onenterscriptid.EqualsNoCase(u"trigger_change_map") && trigger.onenterscriptparam.Find(u';') >= 0)
+            exit(RouteView(trigger.onenterscriptparam));
+}
+
+// Exit numbers: the kept exits count from 0, the exits gathered anew in each
+// search from kFreshExitBase; -1 is "none" (an exit of the start map has no
+// previous one) and -2 the pseudo-exit on the target map that ends a route.
+constexpr int32_t kNoExit = -1;
+constexpr int32_t kGoalExit = -2;
+constexpr int32_t kFreshExitBase = 1 << 30;
+// Names met stay known while the revision holds; past this many (maps read
+// from files or live exits naming ever new maps) they are all forgotten.
+constexpr size_t kMaxKnownMaps = 4096;
+
 struct SRouteExit
 {
     D3DXVECTOR2 position{0.0f, 0.0f};
-    int32_t map = -1;   // the map it lies on, an index into the map list
-    SUnitView target;   // the target map
-    uint32_t targetHash = 0;
+    int32_t map = -1;    // the map it lies on
+    int32_t target = -1; // the map it leads to
+    C2String targetMap;  // that map as the exit's text spells it
+    SMapNode closed;     // the search's record of it, valid once its map was gathered in the search
 };
 
 struct SRouteMap
 {
-    SUnitView name;
-    int32_t firstExit = 0;
+    enum class EKind : uint8_t
+    {
+        Unknown,   // not looked for yet
+        Stored,    // a stored description: its exits are kept
+        NotStored, // read from its file in every search (or missing)
+        Unsafe,    // a name that could leave the map folder: never read
+    };
+    C2String name;      // as first met
+    uint32_t hash = 0;  // of the lower-cased name
+    int32_t leader = 0; // the first map met of its hash: a search's visits go by hash
+    int32_t sameHash = -1;
+    EKind kind = EKind::Unknown;
+    int32_t firstExit = 0; // the kept exits of a stored description
     int32_t exitCount = 0;
+    // One search's marks, valid where they hold that search's stamp.
+    uint32_t visited = 0;       // on the leader: a map of this hash was gathered
+    uint32_t noDescription = 0; // looked for and not found
+    int32_t reachedBy = kNoExit; // the exit whose target text named it first; none: the start
 };
 
-struct SRouteScratch
+// Contiguous exit numbers answered by one gathering.
+struct SExitRange
 {
-    std::vector<SRouteExit> exits;
-    std::vector<SRouteMap> maps;
-    std::vector<std::pair<uint32_t, int32_t>> visited; // map hash -> map index, by hash
-    std::vector<SMapNode> open;
-    std::vector<SMapNode> closed; // by exit index; exit -1 while not closed
-    std::vector<SMapNode> results;
-    std::vector<int32_t> indices;
-    C2String name; // the map asked for, its capacity kept
-    // Texts that only one search holds: live exits' targets and descriptions read from files.
-    std::deque<C2String> ownedTexts;
-    std::vector<std::unique_ptr<C2MapData>> readDescriptions;
-    A2Array<SFoundExit> found;
+    int32_t first = 0;
+    int32_t count = 0;
 };
 
-// The pseudo-exit on the target map that ends a route.
-constexpr int32_t kGoalExit = -2;
-
-// One search over the scratch lists: emptied when it starts and when it ends,
-// so nothing a search found is seen by the next one.
-class SRouteSearch
+class SRouteGraph
 {
 public:
-    SRouteSearch(SRouteScratch& scratch, CCharacterProfile* profile) : m_scratch(scratch), m_profile(profile) { Reset(); }
-    ~SRouteSearch() { Reset(); }
-    SRouteSearch(const SRouteSearch&) = delete;
-    SRouteSearch& operator=(const SRouteSearch&) = delete;
-
-    bool HasDescription(const C2String& map)
+    // Forgets what the profile's descriptions gave when they moved on, and
+    // starts a search.
+    void Begin(CCharacterProfile& profile, const C2String& from)
     {
-        std::unique_ptr<C2MapData> read;
-        return DescriptionOf(m_profile, map, read) != nullptr;
+        if (&profile != m_Profile || profile.GetMapDescriptionsRevision() != m_Revision ||
+            profile.MapDescriptions.GetKeyRevision() != m_KeyRevision || m_Maps.size() > kMaxKnownMaps)
+        {
+            m_Maps.clear();
+            m_Kept.clear();
+            m_ByHash.clear();
+            m_Profile = &profile;
+            m_Revision = profile.GetMapDescriptionsRevision();
+            m_KeyRevision = profile.MapDescriptions.GetKeyRevision();
+        }
+        if (++m_Stamp == 0)
+        {
+            for (SRouteMap& map : m_Maps)
+                map.visited = map.noDescription = 0;
+            m_Stamp = 1;
+        }
+        m_Fresh.clear();
+        m_From = &from;
+        m_Current = RouteView(profile.GetCurrentMapPath());
+        m_CurrentHash = HashLower(m_Current);
+        CGLBattleCore* battle = CMainCore::FindBattleCore();
+        m_Objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
     }
 
-    // The indices of the exits of `map`, gathered the first time it is
-    // reached (as GatherExits does it); valid until the next call.
-    const std::vector<int32_t>& Gather(SUnitView map)
+    // The map of a name, made when first met.
+    int32_t MapOf(SUnitView name)
     {
-        std::vector<int32_t>& out = m_scratch.indices;
-        out.clear();
-        const uint32_t hash = HashLower(map);
-        auto& visited = m_scratch.visited;
-        auto position = std::lower_bound(visited.begin(), visited.end(), std::make_pair(hash, INT32_MIN));
-        if (position != visited.end() && position->first == hash)
-        {
-            const SRouteMap& known = m_scratch.maps[static_cast<size_t>(position->second)];
-            for (int32_t i = 0; i < known.exitCount; ++i)
-                out.push_back(known.firstExit + i);
-            return out;
-        }
-        C2String& name = m_scratch.name;
-        name.Assign(map.units, map.length);
-        const int32_t mapIndex = static_cast<int32_t>(m_scratch.maps.size());
-        const int32_t first = static_cast<int32_t>(m_scratch.exits.size());
-        CGLBattleCore* battle = CMainCore::FindBattleCore();
-        CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
-        if (m_profile != nullptr && objects != nullptr && name.EqualsNoCase(m_profile->GetCurrentMapPath()))
-        {
-            A2Array<SFoundExit>& found = m_scratch.found;
-            found.Clear();
-            GatherLiveExits(*objects, found);
-            for (SFoundExit& exit : found)
+        const uint32_t hash = HashLower(name);
+        auto found = m_ByHash.find(hash);
+        int32_t last = -1;
+        if (found != m_ByHash.end())
+            for (int32_t i = found->second; i != -1; i = m_Maps[static_cast<size_t>(i)].sameHash)
             {
-                const C2String& target = m_scratch.ownedTexts.emplace_back(std::move(exit.target));
-                Add(mapIndex, hash, map, exit.position, SUnitView{target.GetBuffer(), target.GetLength()});
+                if (EqualsNoCase(name, RouteView(m_Maps[static_cast<size_t>(i)].name)))
+                    return i;
+                last = i;
             }
+        const auto index = static_cast<int32_t>(m_Maps.size());
+        SRouteMap& map = m_Maps.emplace_back();
+        map.name = C2String::FromUnits(name.units, name.length);
+        map.hash = hash;
+        map.leader = found != m_ByHash.end() ? found->second : index;
+        if (last >= 0)
+            m_Maps[static_cast<size_t>(last)].sameHash = index;
+        else
+            m_ByHash.emplace(hash, index);
+        return index;
+    }
+
+    // Whether the start has a description, as DescriptionOf answers it.
+    bool HasDescription(int32_t map)
+    {
+        if (!IsCurrent(map))
+            switch (Resolve(map))
+            {
+            case SRouteMap::EKind::Stored:
+                return true;
+            case SRouteMap::EKind::Unsafe:
+                return false;
+            default:
+                break;
+            }
+        std::unique_ptr<C2MapData> read;
+        return DescriptionOf(m_Profile, *m_From, read) != nullptr;
+    }
+
+    // The exits of a map the first time the search reaches it (GatherExits).
+    // Reached again, the map answers nothing: its exits are all recorded
+    // already, at a cost no higher than now (the open list is taken in order
+    // of cost), so the Part's closed-record update could not change them.
+    SExitRange Gather(int32_t map, int32_t reachedBy)
+    {
+        const int32_t leader = m_Maps[static_cast<size_t>(map)].leader;
+        if (m_Maps[static_cast<size_t>(leader)].visited == m_Stamp ||
+            m_Maps[static_cast<size_t>(map)].noDescription == m_Stamp)
+            return SExitRange{};
+        // The map being played is never looked up as a stored one: its exits
+        // are live, or its description is the battle's own.
+        const bool current = IsCurrent(map);
+        const SRouteMap::EKind kind = current ? SRouteMap::EKind::Unknown : Resolve(map);
+        SExitRange range;
+        if (current && m_Objects != nullptr)
+        {
+            A2Array<SFoundExit>& found = m_Found;
+            found.Clear();
+            GatherLiveExits(*m_Objects, found);
+            range.first = kFreshExitBase + static_cast<int32_t>(m_Fresh.size());
+            for (const SFoundExit& exit : found)
+                AddFresh(map, exit.position, RouteView(exit.target));
+            range.count = kFreshExitBase + static_cast<int32_t>(m_Fresh.size()) - range.first;
+        }
+        else if (kind == SRouteMap::EKind::Stored)
+        {
+            range.first = m_Maps[static_cast<size_t>(map)].firstExit;
+            range.count = m_Maps[static_cast<size_t>(map)].exitCount;
         }
         else
         {
+            // Read under the name as the search reached it (the text may be
+            // moved by the exits added below, so it is not kept).
             std::unique_ptr<C2MapData> read;
-            const C2MapData* description = DescriptionOf(m_profile, name, read);
+            const C2MapData* description =
+                kind == SRouteMap::EKind::Unsafe
+                    ? nullptr
+                    : DescriptionOf(m_Profile, reachedBy == kNoExit ? *m_From : Exit(reachedBy).targetMap, read);
             if (description == nullptr)
-                return out;
-            if (read != nullptr)
-                m_scratch.readDescriptions.push_back(std::move(read));
-            AddDescriptionExits(*description, mapIndex, hash, map);
+            {
+                m_Maps[static_cast<size_t>(map)].noDescription = m_Stamp;
+                return SExitRange{};
+            }
+            range.first = kFreshExitBase + static_cast<int32_t>(m_Fresh.size());
+            ForEachDescriptionTarget(*description,
+                                     [&](SUnitView text) { AddFresh(map, D3DXVECTOR2(0.0f, 0.0f), text); });
+            range.count = kFreshExitBase + static_cast<int32_t>(m_Fresh.size()) - range.first;
         }
         // Every map, the one being played too, is gathered once per search.
-        // Its name points where the asker's text does (the caller's `from`, a
-        // description's text or one this search owns): all outlive the search.
-        m_scratch.maps.push_back(SRouteMap{map, first, static_cast<int32_t>(m_scratch.exits.size()) - first});
-        visited.insert(position, std::make_pair(hash, mapIndex));
-        m_scratch.closed.resize(m_scratch.exits.size(), SMapNode{});
-        for (int32_t i = first; i < static_cast<int32_t>(m_scratch.exits.size()); ++i)
-            out.push_back(i);
-        return out;
+        m_Maps[static_cast<size_t>(leader)].visited = m_Stamp;
+        m_Maps[static_cast<size_t>(map)].reachedBy = reachedBy;
+        return range;
+    }
+
+    SRouteExit& Exit(int32_t id)
+    {
+        return id >= kFreshExitBase ? m_Fresh[static_cast<size_t>(id - kFreshExitBase)]
+                                    : m_Kept[static_cast<size_t>(id)];
+    }
+
+    // The name of a map as the search first reached it.
+    const C2String& ReachedName(int32_t map)
+    {
+        const int32_t by = m_Maps[static_cast<size_t>(map)].reachedBy;
+        return by == kNoExit ? *m_From : Exit(by).targetMap;
     }
 
 private:
-    void Reset()
+    bool IsCurrent(int32_t map) const
     {
-        m_scratch.exits.clear();
-        m_scratch.maps.clear();
-        m_scratch.visited.clear();
-        m_scratch.open.clear();
-        m_scratch.closed.clear();
-        m_scratch.results.clear();
-        m_scratch.ownedTexts.clear();
-        m_scratch.readDescriptions.clear();
+        const SRouteMap& known = m_Maps[static_cast<size_t>(map)];
+        return known.hash == m_CurrentHash && EqualsNoCase(RouteView(known.name), m_Current);
     }
 
-    // Drops an exit that leads back to its own map.
-    void Add(int32_t mapIndex, uint32_t mapHash, SUnitView map, D3DXVECTOR2 position, SUnitView targetText)
+    // Looks a map other than the one being played up once per revision; a
+    // stored description's exits are kept then.
+    SRouteMap::EKind Resolve(int32_t map)
+    {
+        SRouteMap::EKind kind = m_Maps[static_cast<size_t>(map)].kind;
+        if (kind != SRouteMap::EKind::Unknown)
+            return kind;
+        const C2String name = m_Maps[static_cast<size_t>(map)].name;
+        const C2MapData* stored = nullptr;
+        if (!IsSafeGamePath(name))
+            kind = SRouteMap::EKind::Unsafe;
+        else if ((stored = m_Profile->FindMapDescription(name)) != nullptr)
+            kind = SRouteMap::EKind::Stored;
+        else
+            kind = SRouteMap::EKind::NotStored;
+        const auto first = static_cast<int32_t>(m_Kept.size());
+        if (stored != nullptr)
+            ForEachDescriptionTarget(*stored, [&](SUnitView text) {
+                SRouteExit exit;
+                exit.map = map;
+                if (Target(map, text, exit))
+                    m_Kept.push_back(std::move(exit));
+            });
+        SRouteMap& known = m_Maps[static_cast<size_t>(map)];
+        known.kind = kind;
+        known.firstExit = first;
+        known.exitCount = static_cast<int32_t>(m_Kept.size()) - first;
+        return kind;
+    }
+
+    // Fills an exit's target from its text; false for one that leads back
+    // to its own map, which is dropped.
+    bool Target(int32_t map, SUnitView text, SRouteExit& exit)
+    {
+        const SUnitView target = TargetMapOf(text);
+        exit.target = MapOf(target);
+        if (exit.target == map)
+            return false;
+        exit.targetMap = C2String::FromUnits(target.units, target.length);
+        return true;
+    }
+
+    void AddFresh(int32_t map, D3DXVECTOR2 position, SUnitView text)
     {
         SRouteExit exit;
         exit.position = position;
-        exit.map = mapIndex;
-        exit.target = TargetMapOf(targetText);
-        exit.targetHash = HashLower(exit.target);
-        if (exit.targetHash == mapHash && EqualsNoCase(exit.target, map))
-            return;
-        m_scratch.exits.push_back(exit);
+        exit.map = map;
+        if (Target(map, text, exit))
+            m_Fresh.push_back(std::move(exit));
     }
 
-    // As GatherDescriptionExits, over the description's own texts.
-    void AddDescriptionExits(const C2MapData& description, int32_t mapIndex, uint32_t hash, SUnitView map)
-    {
-        const D3DXVECTOR2 origin(0.0f, 0.0f);
-        for (const C2EntranceData& entrance : description.entrance)
-            if (entrance.enabled && entrance.target.Find(u';') >= 0)
-                Add(mapIndex, hash, map, origin, SUnitView{entrance.target.GetBuffer(), entrance.target.GetLength()});
-        for (const C2InteractableObjectData& object : description.interactableobject)
-            for (const C2InteractionData& interaction : object.interaction)
-            {
-                if (interaction.type != INTERACTION_MULTI_ENTRANCE)
-                    continue;
-                // Non-empty parts between ","; only the map before ";" matters.
-                const char16_t* units = interaction.param.GetBuffer();
-                const int32_t length = interaction.param.GetLength();
-                int32_t begin = 0;
-                for (int32_t i = 0; i <= length; ++i)
-                {
-                    if (i < length && units[i] != u',')
-                        continue;
-                    if (i > begin)
-                        Add(mapIndex, hash, map, origin, SUnitView{units + begin, i - begin});
-                    begin = i + 1;
-                }
-            }
-        for (const C2TriggerData& trigger : description.trigger)
-            if (trigger.onenterscriptid.EqualsNoCase(u"trigger_change_map") &&
-                trigger.onenterscriptparam.Find(u';') >= 0)
-                Add(mapIndex, hash, map, origin,
-                    SUnitView{trigger.onenterscriptparam.GetBuffer(), trigger.onenterscriptparam.GetLength()});
-    }
-
-    SRouteScratch& m_scratch;
-    CCharacterProfile* m_profile;
+    // What the kept lists were made from.
+    CCharacterProfile* m_Profile = nullptr;
+    uint64_t m_Revision = 0;
+    uint64_t m_KeyRevision = 0;
+    std::vector<SRouteMap> m_Maps;
+    std::vector<SRouteExit> m_Kept;
+    std::unordered_map<uint32_t, int32_t> m_ByHash; // the first map of each hash
+    // One search's.
+    uint32_t m_Stamp = 0;
+    std::vector<SRouteExit> m_Fresh;
+    const C2String* m_From = nullptr;
+    SUnitView m_Current;
+    uint32_t m_CurrentHash = 0;
+    CGameObjectManager* m_Objects = nullptr;
+    A2Array<SFoundExit> m_Found;
 };
 
-// Where a node of `cost` goes among the open nodes, as FindInsertPosition.
-size_t InsertPosition(const SMapNode* open, size_t count, int32_t cost)
+// The open list, kept by cost: one list per cost, each stored back to front
+// so that both of the Part's insertions (ahead of the other nodes of a
+// cost; right behind the first node when that node has the cost) are a push.
+class SOpenList
 {
-    if (count == 0 || open[count - 1].cost < cost)
-        return count;
-    if (open[0].cost > cost)
-        return 0;
-    for (size_t i = 1; i < count; ++i)
-        if (open[i].cost >= cost)
-            return i;
-    return count;
-}
+public:
+    void Clear()
+    {
+        for (std::vector<SMapNode>& level : m_Levels)
+            level.clear();
+        m_Count = 0;
+        m_Lowest = 0;
+    }
+    bool IsEmpty() const { return m_Count == 0; }
+
+    // Appends the start map's exits at the end, in order, all of cost 0.
+    void AppendStart(int32_t first, int32_t count)
+    {
+        std::vector<SMapNode>& level = Level(0);
+        for (int32_t i = count - 1; i >= 0; --i)
+            level.push_back(SMapNode{first + i, kNoExit, 0});
+        m_Count += static_cast<size_t>(count);
+    }
+
+    // Where FindInsertPosition puts it.
+    void Insert(const SMapNode& node)
+    {
+        std::vector<SMapNode>& level = Level(node.cost);
+        level.push_back(node);
+        if (m_Count != 0 && node.cost == m_Lowest)
+            std::swap(level[level.size() - 1], level[level.size() - 2]);
+        if (m_Count == 0 || node.cost < m_Lowest)
+            m_Lowest = node.cost;
+        ++m_Count;
+    }
+
+    SMapNode TakeFirst()
+    {
+        std::vector<SMapNode>& level = m_Levels[static_cast<size_t>(m_Lowest)];
+        const SMapNode node = level.back();
+        level.pop_back();
+        --m_Count;
+        while (m_Count != 0 && m_Levels[static_cast<size_t>(m_Lowest)].empty())
+            ++m_Lowest;
+        return node;
+    }
+
+private:
+    std::vector<SMapNode>& Level(int32_t cost)
+    {
+        if (static_cast<size_t>(cost) >= m_Levels.size())
+            m_Levels.resize(static_cast<size_t>(cost) + 1);
+        return m_Levels[static_cast<size_t>(cost)];
+    }
+
+    std::vector<std::vector<SMapNode>> m_Levels;
+    size_t m_Count = 0;
+    int32_t m_Lowest = 0; // the level of the first node, while there is one
+};
 } // namespace
 
 void CPathFinderBetweenMaps::GatherExits(A2Array<int32_t>& outIndices, const C2String& map,
@@ -447,75 +632,52 @@ int32_t CPathFinderBetweenMaps::FindInsertPosition(const A2Array<SMapNode>& open
 bool CPathFinderBetweenMaps::FindRouteBetweenMaps(const C2String& from, const C2String& to, D3DXVECTOR2& outPosition,
                                                   CCharacterProfile* profile, A2Array<C2String>* outMaps)
 {
-    // The search is asked often (every walker with a target map): its lists
-    // live between calls and exits point into the descriptions' own texts,
-    // so a search over held descriptions makes no string and no record.
-    thread_local SRouteScratch scratch;
-    SRouteSearch search(scratch, profile);
-    if (!search.HasDescription(from))
+    if (profile == nullptr)
         return false;
-    const SUnitView toView{to.GetBuffer(), to.GetLength()};
-    const uint32_t toHash = HashNameLower(to.GetBuffer());
-    std::vector<SMapNode>& open = scratch.open;
-    std::vector<SMapNode>& closed = scratch.closed;
-    std::vector<SMapNode>& results = scratch.results;
-    size_t head = 0; // open[head..] is the open list
+    thread_local SRouteGraph graph;
+    thread_local SOpenList open;
+    graph.Begin(*profile, from);
+    const int32_t start = graph.MapOf(RouteView(from));
+    if (!graph.HasDescription(start))
+        return false;
+    const int32_t goal = graph.MapOf(RouteView(to));
+    open.Clear();
 
-    for (int32_t index : search.Gather(SUnitView{from.GetBuffer(), from.GetLength()}))
+    const SExitRange starts = graph.Gather(start, kNoExit);
+    for (int32_t i = 0; i < starts.count; ++i)
+        graph.Exit(starts.first + i).closed = SMapNode{starts.first + i, kNoExit, 0};
+    open.AppendStart(starts.first, starts.count);
+    // The best arrival: the lowest cost, the first found of it.
+    SMapNode best{kNoExit, kNoExit, 0};
+    while (!open.IsEmpty())
     {
-        const SMapNode node{index, -1, 0};
-        open.push_back(node);
-        closed[static_cast<size_t>(index)] = node;
-    }
-    while (head < open.size())
-    {
-        const SMapNode node = open[head++];
+        const SMapNode node = open.TakeFirst();
         const int32_t cost = node.cost + 1;
-        const SRouteExit exit = scratch.exits[static_cast<size_t>(node.exit)];
-        if (exit.targetHash == toHash && EqualsNoCase(exit.target, toView))
+        const int32_t target = graph.Exit(node.exit).target;
+        if (target == goal)
         {
-            results.push_back(SMapNode{kGoalExit, node.exit, cost});
+            if (best.exit == kNoExit || cost < best.cost)
+                best = SMapNode{kGoalExit, node.exit, cost};
             continue;
         }
-        for (int32_t v : search.Gather(exit.target))
+        const SExitRange next = graph.Gather(target, node.exit);
+        for (int32_t v = next.first; v < next.first + next.count; ++v)
         {
-            SMapNode& known = closed[static_cast<size_t>(v)];
-            if (known.exit >= 0)
-            {
-                // The closed record improves; the open node keeps its place and cost.
-                if (known.cost > cost)
-                {
-                    known.previous = node.exit;
-                    known.cost = cost;
-                }
-                continue;
-            }
             const SMapNode added{v, node.exit, cost};
-            known = added;
-            const auto position = static_cast<ptrdiff_t>(head) + InsertPosition(open.data() + head, open.size() - head, cost);
-            open.insert(open.begin() + position, added);
+            graph.Exit(v).closed = added;
+            open.Insert(added);
         }
     }
-    if (results.empty())
+    if (best.exit == kNoExit)
         return false;
-    size_t best = 0;
-    for (size_t i = 1; i < results.size(); ++i)
-        if (results[i].cost < results[best].cost)
-            best = i;
-    SMapNode step = results[best];
+    SMapNode step = best;
     A2Array<C2String> maps;
-    while (step.previous != -1)
+    while (step.previous != kNoExit)
     {
-        if (step.exit == kGoalExit)
-            maps.Add(to);
-        else
-        {
-            const SUnitView name = scratch.maps[static_cast<size_t>(scratch.exits[static_cast<size_t>(step.exit)].map)].name;
-            maps.Add(C2String::FromUnits(name.units, name.length));
-        }
-        step = closed[static_cast<size_t>(step.previous)];
+        maps.Add(step.exit == kGoalExit ? to : graph.ReachedName(graph.Exit(step.exit).map));
+        step = graph.Exit(step.previous).closed;
     }
-    outPosition = scratch.exits[static_cast<size_t>(step.exit)].position;
+    outPosition = graph.Exit(step.exit).position;
     if (outMaps != nullptr)
         *outMaps = std::move(maps);
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 // Routes between maps: the shortest chain of exits (entrances, multi-entrance
-// destinations, change-map triggers) from one map to another. The graph is
-// never stored; each search builds it from the live objects of the map being
-// played and from the descriptions of the other maps as it reaches them.
+// destinations, change-map triggers) from one map to another. Each search
+// builds the graph from the live objects of the map being played and from the
+// descriptions of the other maps as it reaches them; what the profile's stored
+// descriptions give is kept for the next search until any of them is stored,
+// replaced, dropped or handed out for a change.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
 #include "foundation/C2String.h"

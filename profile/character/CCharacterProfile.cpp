@@ -80,6 +80,7 @@ CCharacterProfile::CCharacterProfile()
     QuestManager = new CQuestManager();
     BossfightManager = new CBossfightManager();
     LairTrapGrid = new CLairTrapGrid();
+    TouchMapDescriptions();
     ResetItems();
 }
 

@@ -318,6 +318,15 @@ public:
     // path (what follows its first backslash, lower-cased); read from the map
     // file and stored under its own name when missing and readIfMissing is set.
     C2MapData* GetMapDescription(const C2String& path, bool readIfMissing);
+    // The same look-up for a reader: nothing is read and nothing counts as
+    // handed out for a change.
+    const C2MapData* FindMapDescription(const C2String& path) const;
+    // Moves on whenever a stored description is stored, replaced, dropped or
+    // handed out changeable (GetMapDescription, GetMapDescriptionByHash,
+    // GetLairMapDescription: the caller may edit what it gets), so a reader
+    // that keeps what it found in them knows when to look again. Unique over
+    // every profile of the process.
+    uint64_t GetMapDescriptionsRevision() const { return m_MapDescriptionsRevision; }
     // The same by HashName of a lower-cased map name; missing records are
     // looked for among the map files of the map folder and its subfolders.
     C2MapData* GetMapDescriptionByHash(uint32_t hash, bool readIfMissing);
@@ -440,6 +449,12 @@ private:
     // Stores a record under its own lower-cased name, deleting one it replaces.
     C2MapData* StoreMapDescription(C2MapData* description);
     C2MapData* ReadAndStoreMapDescription(const C2String& path);
+    // A new value of the revision above.
+    void TouchMapDescriptions();
+    // Counts a stored description as handed out for a change; the loaded
+    // map's, which the battle core owns, is no stored one.
+    C2MapData* HandOutMapDescription(C2MapData* description);
+    uint64_t m_MapDescriptionsRevision = 0;
     // The map folder's files, listed once until the folder changes, and the
     // hash of each one's lower-cased name without extension.
     C2CachedFileTree m_MapFiles;

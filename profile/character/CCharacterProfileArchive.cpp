@@ -171,6 +171,7 @@ void CCharacterProfile::SwapSaveBody(SSaveBody& body)
     GameState = body.state.release();
     body.state.reset(state);
     std::swap(static_cast<A2Map<C2String, C2MapData*>&>(body.maps), MapDescriptions);
+    TouchMapDescriptions();
 }
 
 void CCharacterProfile::TakeSaveBody(SSaveBody& body)

@@ -12,6 +12,8 @@
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 
+#include <atomic>
+
 namespace
 {
 const char16_t* const kMapFolder = u"Cfg\\Map\\";
@@ -45,6 +47,21 @@ bool ReadMapFile(const C2String& path, C2MapData& out)
 
 C2String CCharacterProfile::MapNameOfPath(const C2String& path) { return path.Mid(path.ReverseFind(u'\\') + 1); }
 
+void CCharacterProfile::TouchMapDescriptions()
+{
+    // One counter for every profile: a profile made where a deleted one stood
+    // never repeats a revision a reader kept.
+    static std::atomic<uint64_t> s_next{1};
+    m_MapDescriptionsRevision = s_next.fetch_add(1, std::memory_order_relaxed);
+}
+
+C2MapData* CCharacterProfile::HandOutMapDescription(C2MapData* description)
+{
+    if (description != nullptr && description != LoadedMapDescription())
+        TouchMapDescriptions();
+    return description;
+}
+
 C2MapData* CCharacterProfile::StoreMapDescription(C2MapData* description)
 {
     const C2String key = description->name.ToLower();
@@ -52,6 +69,7 @@ C2MapData* CCharacterProfile::StoreMapDescription(C2MapData* description)
     if (old != description)
         delete old;
     MapDescriptions.Set(key, description);
+    TouchMapDescriptions();
     return description;
 }
 
@@ -72,10 +90,18 @@ C2MapData* CCharacterProfile::GetMapDescription(const C2String& path, bool readI
         if (C2MapData* loaded = LoadedMapDescription())
             return loaded;
     if (C2MapData* stored = MapDescriptions.FindValue(MapKeyOfPath(path)))
-        return stored;
+        return HandOutMapDescription(stored);
     if (!readIfMissing)
         return nullptr;
     return ReadAndStoreMapDescription(path);
+}
+
+const C2MapData* CCharacterProfile::FindMapDescription(const C2String& path) const
+{
+    if (path.EqualsNoCase(CurrentMapPath))
+        if (const C2MapData* loaded = LoadedMapDescription())
+            return loaded;
+    return MapDescriptions.FindValue(MapKeyOfPath(path));
 }
 
 C2MapData* CCharacterProfile::GetMapDescriptionByHash(uint32_t hash, bool readIfMissing)
@@ -84,7 +110,7 @@ C2MapData* CCharacterProfile::GetMapDescriptionByHash(uint32_t hash, bool readIf
         return LoadedMapDescription();
     for (const auto& entry : MapDescriptions)
         if (HashName(entry.first.GetBuffer()) == hash)
-            return entry.second;
+            return HandOutMapDescription(entry.second);
     if (!readIfMissing)
         return nullptr;
     const A2Array<C2String>& names = m_MapFiles.List(GetBaseDirectory() + kMapFolder, u"*.cfg");
@@ -121,7 +147,7 @@ C2MapData* CCharacterProfile::GetLairMapDescription()
     if (!MapDescriptions.Contains(key))
         ReadAndStoreMapDescription(name);
     // A file whose own name differs from the key was stored under its own name.
-    return MapDescriptions.FindValue(key);
+    return HandOutMapDescription(MapDescriptions.FindValue(key));
 }
 
 bool CCharacterProfile::ReadMapDescription(const C2String& path, C2MapData& out)
@@ -150,6 +176,7 @@ void CCharacterProfile::ApplySavedMapState(C2MapData& description)
     if (ResetNextMapState)
     {
         MapDescriptions.DeleteAndErase(key);
+        TouchMapDescriptions();
         ResetNextMapState = false;
         return;
     }
@@ -169,6 +196,7 @@ void CCharacterProfile::SetMapState(const C2String& path, C2MapData* state)
         MapDescriptions.Erase(key);
     else
         MapDescriptions.DeleteAndErase(key);
+    TouchMapDescriptions();
     if (state == nullptr)
         return;
     StoreMapDescription(state);
@@ -177,4 +205,8 @@ void CCharacterProfile::SetMapState(const C2String& path, C2MapData* state)
         CMainCore::FindBattleCore()->SetMapDescription(state);
 }
 
-void CCharacterProfile::ClearMapStates() { MapDescriptions.DeleteAll(); }
+void CCharacterProfile::ClearMapStates()
+{
+    MapDescriptions.DeleteAll();
+    TouchMapDescriptions();
+}

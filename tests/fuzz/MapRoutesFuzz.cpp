@@ -4,7 +4,10 @@
 // maps without a description and names that would leave the map folder. For
 // random pairs the answer must equal a plain breadth-first search over the
 // same exits: found or not, the cost as the length of the map list, the list
-// starting at the target and every step of it an exit of the graph.
+// starting at the target and every step of it an exit of the graph. The rest
+// of the input changes the stored descriptions between rounds of questions
+// (an exit added to a description handed out for a change, a description
+// replaced by an empty one): the next answers must follow the change.
 #include "app/main/CMainCore.h"
 #include "foundation/PathUtils.h"
 #include "gamedata/keywords/ConditionEnums.h"
@@ -94,15 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (lower != source)
             edges[source].insert(lower);
     };
-    int32_t exitCount = in.Next() % 24;
-    for (int32_t e = 0; e < exitCount && in.More(); ++e)
-    {
+    // One exit on a map of the input's choosing, reached through `open`.
+    auto addExit = [&](C2MapData* (*open)(const std::vector<C2MapData*>&, int32_t)) {
         const int32_t from = in.Next() % mapCount;
         const uint8_t kind = in.Next();
         const uint8_t pick = in.Next();
         const std::u16string target = kMapRoutesNames[pick % kMapRoutesNameCount];
         const bool withEntrance = (pick & 0x80) != 0;
-        C2MapData& map = *maps[static_cast<size_t>(from)];
+        C2MapData& map = *open(maps, from);
         switch (kind % 4)
         {
         case 0:
@@ -154,71 +156,100 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         }
-    }
+    };
+    int32_t exitCount = in.Next() % 24;
+    for (int32_t e = 0; e < exitCount && in.More(); ++e)
+        addExit([](const std::vector<C2MapData*>& laid, int32_t index) { return laid[static_cast<size_t>(index)]; });
 
-    for (int32_t query = 0; query < 8 && in.More(); ++query)
-    {
-        const std::u16string from = kMapRoutesNames[in.Next() % kMapRoutesNameCount];
-        const std::u16string to = kMapRoutesNames[in.Next() % kMapRoutesNameCount];
-        // The plain search: a map without a description, or whose name could
-        // leave the folder, has no exits; an exit into the target is an arrival.
-        auto described = [&](const std::u16string& name) {
-            const std::u16string lower = MapRoutesLower(name);
-            if (!IsSafeGamePath(C2String(name.c_str())))
-                return false;
-            for (int32_t i = 0; i < mapCount; ++i)
-                if (MapRoutesLower(kMapRoutesNames[i]) == lower)
-                    return true;
-            return false;
-        };
-        int32_t expected = -1;
-        if (described(from))
+    auto askRound = [&](int32_t questions) {
+        for (int32_t query = 0; query < questions && in.More(); ++query)
         {
-            const std::u16string goal = MapRoutesLower(to);
-            std::map<std::u16string, int32_t> depth{{MapRoutesLower(from), 0}};
-            std::deque<std::u16string> queue{MapRoutesLower(from)};
-            while (!queue.empty() && expected < 0)
+            const std::u16string from = kMapRoutesNames[in.Next() % kMapRoutesNameCount];
+            const std::u16string to = kMapRoutesNames[in.Next() % kMapRoutesNameCount];
+            // The plain search: a map without a description, or whose name could
+            // leave the folder, has no exits; an exit into the target is an arrival.
+            auto described = [&](const std::u16string& name) {
+                const std::u16string lower = MapRoutesLower(name);
+                if (!IsSafeGamePath(C2String(name.c_str())))
+                    return false;
+                for (int32_t i = 0; i < mapCount; ++i)
+                    if (MapRoutesLower(kMapRoutesNames[i]) == lower)
+                        return true;
+                return false;
+            };
+            int32_t expected = -1;
+            if (described(from))
             {
-                const std::u16string map = queue.front();
-                queue.pop_front();
-                if (!described(map))
-                    continue;
-                for (const std::u16string& next : edges[map])
+                const std::u16string goal = MapRoutesLower(to);
+                std::map<std::u16string, int32_t> depth{{MapRoutesLower(from), 0}};
+                std::deque<std::u16string> queue{MapRoutesLower(from)};
+                while (!queue.empty() && expected < 0)
                 {
-                    if (next == goal)
+                    const std::u16string map = queue.front();
+                    queue.pop_front();
+                    if (!described(map))
+                        continue;
+                    for (const std::u16string& next : edges[map])
                     {
-                        expected = depth[map] + 1;
-                        break;
-                    }
-                    if (depth.count(next) == 0)
-                    {
-                        depth[next] = depth[map] + 1;
-                        queue.push_back(next);
+                        if (next == goal)
+                        {
+                            expected = depth[map] + 1;
+                            break;
+                        }
+                        if (depth.count(next) == 0)
+                        {
+                            depth[next] = depth[map] + 1;
+                            queue.push_back(next);
+                        }
                     }
                 }
             }
+            D3DXVECTOR2 at(-5.0f, -5.0f);
+            A2Array<C2String> list;
+            const bool found = CPathFinderBetweenMaps::FindRouteBetweenMaps(C2String(from.c_str()),
+                                                                            C2String(to.c_str()), at, profile, &list);
+            MapRoutesRequire(found == (expected > 0));
+            if (!found)
+            {
+                MapRoutesRequire(at.x == -5.0f && list.IsEmpty());
+                continue;
+            }
+            MapRoutesRequire(list.GetCount() == expected);
+            MapRoutesRequire(at.x == 0.0f && at.y == 0.0f);
+            MapRoutesRequire(MapRoutesLower(list[0].GetBuffer()) == MapRoutesLower(to));
+            // Walking the list backwards from the start follows the graph's exits.
+            std::u16string here = MapRoutesLower(from);
+            for (int32_t i = list.GetCount() - 1; i >= 0; --i)
+            {
+                const std::u16string next = MapRoutesLower(list[i].GetBuffer());
+                MapRoutesRequire(edges[here].count(next) == 1);
+                here = next;
+            }
         }
-        D3DXVECTOR2 at(-5.0f, -5.0f);
-        A2Array<C2String> list;
-        const bool found = CPathFinderBetweenMaps::FindRouteBetweenMaps(C2String(from.c_str()), C2String(to.c_str()),
-                                                                        at, profile, &list);
-        MapRoutesRequire(found == (expected > 0));
-        if (!found)
+    };
+    askRound(8);
+    while (in.More())
+    {
+        const uint8_t change = in.Next();
+        if ((change & 1) != 0)
         {
-            MapRoutesRequire(at.x == -5.0f && list.IsEmpty());
-            continue;
+            // Edited where a quest command edits: in the description the profile hands out.
+            addExit([](const std::vector<C2MapData*>&, int32_t index) {
+                C2MapData* held = profile->GetMapDescription(C2String(kMapRoutesNames[index]), false);
+                MapRoutesRequire(held != nullptr);
+                return held;
+            });
         }
-        MapRoutesRequire(list.GetCount() == expected);
-        MapRoutesRequire(at.x == 0.0f && at.y == 0.0f);
-        MapRoutesRequire(MapRoutesLower(list[0].GetBuffer()) == MapRoutesLower(to));
-        // Walking the list backwards from the start follows the graph's exits.
-        std::u16string here = MapRoutesLower(from);
-        for (int32_t i = list.GetCount() - 1; i >= 0; --i)
+        else
         {
-            const std::u16string next = MapRoutesLower(list[i].GetBuffer());
-            MapRoutesRequire(edges[here].count(next) == 1);
-            here = next;
+            const int32_t index = (change >> 1) % mapCount;
+            auto* empty = new C2MapData();
+            empty->name = kMapRoutesNames[index];
+            profile->SetMapState(empty->name, empty);
+            maps[static_cast<size_t>(index)] = empty;
+            edges.erase(MapRoutesLower(kMapRoutesNames[index]));
         }
+        askRound(2);
     }
     return 0;
 }

@@ -2,10 +2,12 @@
 // being played.
 #include "quests/CPathFinderBetweenMaps.h"
 
+#include "foundation/HashName.h"
 #include "tests/quests/support/QuestMapWorld.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,4 +151,60 @@ TEST(PathFinderBetweenMapsOpenList, ANewNodeGoesAheadOfItsCostButNeverAheadOfThe
     for (const Case& c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 4}, Case{4, 4}, Case{5, 5}})
         EXPECT_EQ(CPathFinderBetweenMaps::FindInsertPosition(open, c.cost), c.position) << c.cost;
     EXPECT_EQ(CPathFinderBetweenMaps::FindInsertPosition(A2Array<SMapNode>(), 3), 0);
+}
+
+TEST_F(PathFinderBetweenMapsTest, TheNextSearchSeesEveryChangeOfTheStoredDescriptions)
+{
+    // A -> B -> C; each step changes the stored descriptions between two
+    // searches of the same question, which must then answer from the change.
+    AddEntrance(Map(u"A"), u"B;in");
+    AddEntrance(Map(u"B"), u"C;in");
+    Map(u"C");
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        bool found;
+        std::vector<std::u16string> maps;
+    };
+    const Step steps[] = {
+        {"as laid", [] {}, true, {u"C", u"B"}},
+        {"an exit added to a description handed out",
+         [this] { AddEntrance(*profile->GetMapDescription(u"a", false), u"C;in"); }, true,
+         {u"C"}},
+        {"that exit closed through the look-up by hash",
+         [this] {
+             profile->GetMapDescriptionByHash(HashNameLower(u"A"), false)->entrance[1].enabled = false;
+         },
+         true, {u"C", u"B"}},
+        {"B replaced by a dead end",
+         [this] {
+             auto* dead = new C2MapData();
+             dead->name = u"B";
+             profile->SetMapState(u"B", dead);
+         },
+         false, {}},
+        {"B dropped, then stored again with its exit to C",
+         [this] {
+             profile->SetMapState(u"B", nullptr);
+             AddEntrance(Map(u"B"), u"C;in");
+         },
+         true, {u"C", u"B"}},
+        {"A becomes the map being played, without live exits",
+         [this] { profile->SetCurrentMapPath(u"A"); }, false, {}},
+        {"and is left again", [this] { profile->SetCurrentMapPath(u"Here"); }, true,
+         {u"C", u"B"}},
+        {"every description dropped", [this] { profile->ClearMapStates(); }, false, {}},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            std::vector<std::u16string> maps;
+            D3DXVECTOR2 at;
+            EXPECT_EQ(Route(u"A", u"C", maps, at), step.found) << step.what << ", search " << pass;
+            EXPECT_EQ(maps, step.maps) << step.what << ", search " << pass;
+        }
+    }
 }

@@ -216,3 +216,38 @@ TEST_F(MapDescriptions, ANewStateKeepsTheStoredLootAndReachesTheLoadedMap)
     profile.SetMapState(u"x\\Map", nullptr);
     EXPECT_EQ(profile.GetMapDescription(u"Map", false), nullptr);
 }
+
+TEST_F(MapDescriptions, TheRevisionMovesWheneverAStoredRecordMayHaveChanged)
+{
+    CGLBattleCore* battle = LoadInBattle(u"Loaded");
+    profile.SetCurrentMapPath(u"Loaded");
+    profile.SetMapState(u"Vale", State(u"Vale"));
+    struct Case
+    {
+        const char* what;
+        void (*step)(CCharacterProfile&);
+        bool moves;
+    };
+    const Case cases[] = {
+        {"looked up to read", [](CCharacterProfile& p) { p.FindMapDescription(u"Vale"); }, false},
+        {"copied", [](CCharacterProfile& p) { C2MapData copy; p.ReadMapDescription(u"Vale", copy); }, false},
+        {"the loaded map handed out", [](CCharacterProfile& p) { p.GetMapDescription(u"Loaded", false); }, false},
+        {"a missing one asked for", [](CCharacterProfile& p) { p.GetMapDescription(u"None", false); }, false},
+        {"handed out", [](CCharacterProfile& p) { p.GetMapDescription(u"vale", false); }, true},
+        {"handed out by hash", [](CCharacterProfile& p) { p.GetMapDescriptionByHash(HashName(u"vale"), false); }, true},
+        {"read and stored", [](CCharacterProfile& p) { p.GetMapDescription(u"Map", true); }, true},
+        {"replaced", [](CCharacterProfile& p) { p.SetMapState(u"Vale", State(u"Vale")); }, true},
+        {"dropped", [](CCharacterProfile& p) { p.SetMapState(u"Map", nullptr); }, true},
+        {"all dropped", [](CCharacterProfile& p) { p.ClearMapStates(); }, true},
+    };
+    for (const Case& c : cases)
+    {
+        const uint64_t before = profile.GetMapDescriptionsRevision();
+        c.step(profile);
+        EXPECT_EQ(profile.GetMapDescriptionsRevision() != before, c.moves) << c.what;
+    }
+    EXPECT_EQ(profile.FindMapDescription(u"loaded"), battle->GetMapDescription());
+    // A profile made later never repeats a revision of another.
+    CCharacterProfile other;
+    EXPECT_NE(other.GetMapDescriptionsRevision(), profile.GetMapDescriptionsRevision());
+}
