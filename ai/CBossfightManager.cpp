@@ -93,15 +93,6 @@ void CBossfightManager::DeleteCurrent()
     delete old;
 }
 
-void CBossfightManager::SetCurrentBossfight(CBossfight* fight)
-{
-    if (fight == m_Current)
-        return;
-    CBossfight* old = m_Current;
-    m_Current = fight;
-    delete old;
-}
-
 void CBossfightManager::Reset()
 {
     for (auto& entry : m_Running)

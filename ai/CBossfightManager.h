@@ -41,8 +41,6 @@ public:
     // The local copy; null when the local user is in no boss fight.
     CBossfight* GetCurrentBossfight() const { return m_Current; }
     bool IsRunning() const { return m_Current != nullptr; }
-    // Takes a local copy over (null: none), deleting the one held.
-    void SetCurrentBossfight(CBossfight* fight);
     // Once per battle frame with the game-time step (ms).
     void Update(float step);
 

@@ -18,6 +18,7 @@
 #include "profile/character/CCharacterProfile.h"
 #include "tests/audio/AudioCommandRecorder.h"
 #include "tests/foundation/TempFolder.h"
+#include "tests/support/BossfightDefinitions.h"
 
 #include <gtest/gtest.h>
 
@@ -206,12 +207,13 @@ TEST_F(BattleSounds, TheBossfightsMusicComesFirst)
     map.music.Add(C2String(u"Calm"));
     m_battle.SetMapDescription(&map);
     m_core->SetProfile(new CCharacterProfile());
-    SBossfightProperties arena;
-    arena.music.Add(C2String(u"Boss"));
-    m_core->GetProfile()->BossfightManager->SetCurrentBossfight(new CBossfight(arena, true));
+    CBossfightManager& fights = *m_core->GetProfile()->BossfightManager;
+    LoadTestBossfights(fights, "Arena\n{\nMap=Arena\nStartDummy=start\nScript=stone_idol\nMusic=Boss\n}\n"
+                               "Quiet\n{\nMap=Quiet\nStartDummy=start\nScript=stone_idol\n}\n");
+    ASSERT_NE(StartTestBossfight(fights, u"Arena"), nullptr);
     m_battle.KeepMusicPlaying();
     EXPECT_EQ(TakeMusic(), std::vector<std::string>{"Sounds\\Music\\Boss.ogg"});
-    m_core->GetProfile()->BossfightManager->SetCurrentBossfight(new CBossfight(SBossfightProperties(), true));
+    ASSERT_NE(StartTestBossfight(fights, u"Quiet"), nullptr);
     CCTID_AS_Ret_Sync ended;
     ended.AddEndedMusic(static_cast<uint16_t>(m_core->GetAudioManager()->GetMusicHandle() >> 16));
     CAudioSystemHandler::GetInstance()->HandleReply(&ended);

@@ -171,7 +171,12 @@ TEST_F(QuestTracker, OnlyTheFirstFourQuestsShowAndTheFifthMovesUp)
 TEST_F(QuestTracker, BossfightIgnoresQuestEventsAndItsEndBringsTheQuestsBack)
 {
     Activate(u"Q1");
-    profile->BossfightManager->SetCurrentBossfight(new CBossfight(SBossfightProperties(), true));
+    // The quest folder's arena, started as BOSSFIGHT_ENTER starts it.
+    m_folder.WriteFile("game/Cfg/Quests/Tracker/Bossfights.cfg",
+                       "Arena\n{\nMap=Arena\nStartDummy=start\nScript=stone_idol\n}\n");
+    profile->BossfightManager->LoadBossfights(u"Tracker");
+    profile->BossfightManager->StartBossfight(CBossfight::KeyOfMap(u"Arena"));
+    ASSERT_NE(profile->BossfightManager->GetCurrentBossfight(), nullptr);
     window->OnEvent(E2EVENT_BOSSFIGHT_CHANGED, 0, nullptr);
     EXPECT_TRUE(window->IsBossfightMode());
     EXPECT_EQ(window->GetDescriptions().GetCount(), 0);
@@ -183,7 +188,7 @@ TEST_F(QuestTracker, BossfightIgnoresQuestEventsAndItsEndBringsTheQuestsBack)
     window->OnEvent(E2EVENT_LEVEL_STARTED, 0, nullptr);
     EXPECT_EQ(window->GetDescriptions().GetCount(), 0);
 
-    profile->BossfightManager->SetCurrentBossfight(nullptr);
+    profile->BossfightManager->LeaveBossfight();
     window->OnEvent(E2EVENT_BOSSFIGHT_CHANGED, 0, nullptr);
     EXPECT_FALSE(window->IsBossfightMode());
     EXPECT_EQ(window->GetBossfightDescription().m_pText, nullptr);

@@ -16,6 +16,7 @@
 #include "profile/character/CCharacterProfile.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/BossfightDefinitions.h"
 #include "tests/ui/windows/lair/LairWindowTexts.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
@@ -53,6 +54,10 @@ protected:
         ui = battle.UseUI();
         window = new CBattleRespawnWindow(ui, 60);
         battle.Battle()->AddWindow(window);
+        // Two arenas: one sends the dead back to town, the other keeps them on the map.
+        LoadTestBossfights(*profile->BossfightManager,
+                           "Leave\n{\nMap=ArenaLeave\nStartDummy=start\nScript=stone_idol\nLeaveMapOnDeath=1\n}\n"
+                           "Stay\n{\nMap=ArenaStay\nStartDummy=start\nScript=stone_idol\nLeaveMapOnDeath=0\n}\n");
     }
 
     C2UIElement* Element(uint32_t index)
@@ -82,10 +87,10 @@ protected:
     }
     void Fight(bool leaveMapOnDeath)
     {
-        SBossfightProperties definition;
-        definition.name = u"Boss";
-        definition.leaveMapOnDeath = leaveMapOnDeath;
-        profile->BossfightManager->SetCurrentBossfight(new CBossfight(definition, true));
+        const CBossfight* fight =
+            StartTestBossfight(*profile->BossfightManager, leaveMapOnDeath ? u"ArenaLeave" : u"ArenaStay");
+        ASSERT_NE(fight, nullptr);
+        ASSERT_EQ(fight->GetProperties().leaveMapOnDeath, leaveMapOnDeath);
     }
 
     CBattleFixture battle;
@@ -127,7 +132,7 @@ TEST_F(RespawnWindow, PricesAndPermissionsFollowDifficultyLairAndBossfight)
         profile->GameState->difficulty = c.difficulty;
         profile->GameState->gold = c.gold;
         PlaySolo(c.inLair);
-        profile->BossfightManager->SetCurrentBossfight(nullptr);
+        profile->BossfightManager->LeaveBossfight();
         if (c.bossfight >= 0)
             Fight(c.bossfight != 0);
         window->Show(true);
