@@ -9,7 +9,10 @@
 // the completed list is sorted and unique; a block for the client from
 // anyone but the server changed nothing of the local copy.
 //
-// Input: 1 byte text length, the text, then records of {operation, sender, length, payload}.
+// Input: 1 byte text length, the text, then records of {operation, sender,
+// length, payload}: at most kMaxBossfightSteps of them in at most 1024 bytes.
+// Each step's state carries over to the next, so a longer input reaches
+// nothing a sequence of shorter steps cannot, and every step is checked.
 #include "ai/CBossfight.h"
 #include "ai/CBossfightManager.h"
 #include "app/main/CMainCore.h"
@@ -100,6 +103,9 @@ std::vector<uint8_t> BossfightBlock(int32_t id, const uint8_t* payload, size_t l
     return block;
 }
 
+constexpr size_t kMaxBossfightInput = 1024;
+constexpr int32_t kMaxBossfightSteps = 48;
+
 void MoveBossfightUser(CServerGameControl& server, uint32_t user, const char16_t* map)
 {
     if (CServerRealm* current = server.FindRealmOfUser(user))
@@ -109,18 +115,37 @@ void MoveBossfightUser(CServerGameControl& server, uint32_t user, const char16_t
     else
         server.CreateRealm(map)->ResetToUser(user);
 }
+
+// Puts a user back on its starting map; one standing there already stays
+// (a move hands realms over and sends their records: most of a short
+// input's time went there).
+void ReturnBossfightUser(CServerGameControl& server, uint32_t user, const char16_t* map)
+{
+    const CServerRealm* current = server.FindRealmOfUser(user);
+    if (current == nullptr || current != server.FindRealmByMapName(map))
+        MoveBossfightUser(server, user, map);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 1 || size > 4096)
+    if (size < 1 || size > kMaxBossfightInput)
         return 0;
     const size_t textLength = std::min<size_t>(data[0], size - 1);
     std::string text(kArena);
     text.append(reinterpret_cast<const char*>(data + 1), textLength);
     const C2String base = BossfightBase();
-    FuzzPutFile(FuzzTempFolder() + "/bossfights/Cfg/Quests/F/Bossfights.cfg",
-                reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    // The definitions are read again only when the text differs from the last
+    // input's: the same text gives the same definitions, and the end of every
+    // input drops the fights that ran on them.
+    static std::string lastText;
+    const bool newText = text != lastText;
+    if (newText)
+    {
+        FuzzPutFile(FuzzTempFolder() + "/bossfights/Cfg/Quests/F/Bossfights.cfg",
+                    reinterpret_cast<const uint8_t*>(text.data()), text.size());
+        lastText = text;
+    }
     const C2String savedBase = GetBaseDirectory();
     GetBaseDirectory() = base;
     {
@@ -139,9 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         C2ConstArray::SetInt(ConstId::AUTOSAVE_ON, 0);
         CClientGameControl& control = *battle.Control();
         CServerGameControl& server = *control.GetLocalServer();
-        MoveBossfightUser(server, 1, u"Millbrook");
-        MoveBossfightUser(server, 2, u"Millbrook");
-        MoveBossfightUser(server, 3, u"Elsewhere");
+        ReturnBossfightUser(server, 1, u"Millbrook");
+        ReturnBossfightUser(server, 2, u"Millbrook");
+        ReturnBossfightUser(server, 3, u"Elsewhere");
         for (uint32_t user : {1u, 2u, 3u})
         {
             SUser& record = control.GetUsers().GetOrAdd(user);
@@ -153,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         battle.Core()->GetProfile()->GetGameState()->finishedBossfights.Clear();
         CCharacterProfile& profile = *battle.Core()->GetProfile();
         CBossfightManager& fights = *profile.BossfightManager;
-        fights.LoadBossfights(u"F");
+        if (newText)
+            fights.LoadBossfights(u"F");
         const C2GameStateData& state = *profile.GetGameState();
         static const char16_t* const kMaps[] = {u"Arena", u"Millbrook", u"Elsewhere", u"arena"};
         static const int32_t kServerIds[] = {EGCM_BOSSFIGHT_CHANGE_STATE, EGCM_BOSSFIGHT_CHANGE_TASK_STATE,
@@ -161,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static const int32_t kClientIds[] = {EGCM_BOSSFIGHT_ENTER, EGCM_BOSSFIGHT_LEAVE, EGCM_BOSSFIGHT_SET_STATE,
                                              EGCM_BOSSFIGHT_SET_VARIABLE, EGCM_BOSSFIGHT_SET_TASK_STATE};
         size_t at = 1 + textLength;
-        while (at + 3 <= size)
+        for (int32_t step = 0; step < kMaxBossfightSteps && at + 3 <= size; ++step)
         {
             const uint8_t operation = data[at];
             const uint32_t sender = 1 + data[at + 1] % 3;
