@@ -201,6 +201,23 @@ void C2UIElement::RemoveChild(C2UIElement* child)
     child->m_pParent = nullptr;
 }
 
+void C2UIElement::RemoveChildren(const std::vector<C2UIElement*>& sorted)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < m_Children.GetCount(); ++i)
+    {
+        C2UIElement* child = m_Children[i];
+        if (child != nullptr && std::binary_search(sorted.begin(), sorted.end(), child))
+        {
+            child->m_pParent = nullptr;
+            continue;
+        }
+        m_Children[kept++] = child;
+    }
+    while (m_Children.GetCount() > kept)
+        m_Children.RemoveAt(m_Children.GetCount() - 1);
+}
+
 void C2UIElement::DetachFromTree()
 {
     if (m_pParent != nullptr)

@@ -19,6 +19,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <vector>
 
 class C2FontHelper;
 struct S2GUIRenderData;
@@ -146,6 +147,9 @@ public:
     C2Window* GetWindow() const;
     void AddChild(C2UIElement* child);
     void RemoveChild(C2UIElement* child);
+    // Takes every child found in the list (sorted by address) out in one pass
+    // over the children: a long child list is not searched once per child.
+    void RemoveChildren(const std::vector<C2UIElement*>& sorted);
     // Takes the element out of its parent's children and clears its children's
     // parent: the cascades walk these links, so both ends go together.
     void DetachFromTree();

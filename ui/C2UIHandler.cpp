@@ -182,6 +182,22 @@ void C2UIHandler::RemoveElements(const std::vector<C2UIElement*>& elements)
     // Out of the window and the key table first, then every pointer to each:
     // nothing may reach them once they are freed.
     m_Elements.EraseSorted(ids);
+    // Each parent lets go of its removed children in one pass: a pane with
+    // hundreds of children would otherwise be searched once per element.
+    std::vector<C2UIElement*> doomed;
+    std::vector<C2UIElement*> parents;
+    doomed.reserve(removing.size());
+    for (const auto& entry : removing)
+    {
+        doomed.push_back(entry.second);
+        if (C2UIElement* parent = entry.second->GetParent())
+            parents.push_back(parent);
+    }
+    std::sort(doomed.begin(), doomed.end());
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (C2UIElement* parent : parents)
+        parent->RemoveChildren(doomed);
     for (const auto& [id, element] : removing)
     {
         m_pManager->RemoveElementKeys(id);

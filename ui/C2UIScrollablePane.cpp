@@ -203,8 +203,24 @@ void C2UIScrollablePane::AddContent(C2UIElement* element, bool grow)
         m_Content.top = std::min(m_Content.top, r.top);
         m_Content.right = std::max(m_Content.right, r.right);
         m_Content.bottom = std::max(m_Content.bottom, r.bottom);
-        UpdateBars();
+        if (m_nContentBatch > 0)
+            m_bBarsPending = true;
+        else
+            UpdateBars();
     }
+}
+
+void C2UIScrollablePane::BeginContentBatch()
+{
+    ++m_nContentBatch;
+}
+
+void C2UIScrollablePane::EndContentBatch()
+{
+    if (m_nContentBatch == 0 || --m_nContentBatch > 0 || !m_bBarsPending)
+        return;
+    m_bBarsPending = false;
+    UpdateBars();
 }
 
 void C2UIScrollablePane::SetScrollArea(const C2Size& size, int32_t marginY, int32_t marginX)

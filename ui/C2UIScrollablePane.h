@@ -33,6 +33,10 @@ public:
     void SetScrollArea(const C2Size& size, int32_t marginY, int32_t marginX);
     void Relayout(int32_t marginY, int32_t marginX);
     void ResetScroll();
+    // Content added between these grows the content area as it comes; the
+    // bars follow once, at the end, rather than after every element.
+    void BeginContentBatch();
+    void EndContentBatch();
     void SetView(const C2Rect& rect);
     void ScrollByWheel(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     void OnVerticalValue(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
@@ -58,4 +62,6 @@ private:
     int32_t m_nMarginY = 0;
     int32_t m_nMarginX = 0;
     C2Point m_Scroll;
+    int32_t m_nContentBatch = 0;
+    bool m_bBarsPending = false;
 };

@@ -203,6 +203,13 @@ C2UIScrollablePane* CBattleJournalWindow::GetPane() const
 
 C2UIElement* CBattleJournalWindow::GroupElement(const SJournalQuest& group, int32_t offset) const
 {
+    const int64_t slot = int64_t{group.firstIndex} + offset - kFirstGroupIndex;
+    if (GetManager() != nullptr && slot >= 0 && slot < static_cast<int64_t>(m_GroupElementIds.size()))
+    {
+        // Ids are never reused: an element removed since is not found.
+        const uint32_t id = m_GroupElementIds[static_cast<size_t>(slot)];
+        return id != 0 ? FindElement(id) : nullptr;
+    }
     return ElementAt(static_cast<uint32_t>(group.firstIndex + offset));
 }
 
@@ -306,6 +313,12 @@ void CBattleJournalWindow::RemoveGroupElements(const SJournalQuest& group)
             pane->RemoveChild(element);
         RemoveElement(static_cast<uint32_t>(group.firstIndex + offset));
     }
+    for (int32_t offset = 0; offset < kGroupSize; ++offset)
+    {
+        const int64_t slot = int64_t{group.firstIndex} + offset - kFirstGroupIndex;
+        if (slot >= 0 && slot < static_cast<int64_t>(m_GroupElementIds.size()))
+            m_GroupElementIds[static_cast<size_t>(slot)] = 0;
+    }
 }
 
 void CBattleJournalWindow::PlaceInPane(uint32_t index, int32_t x, int32_t y)
@@ -337,10 +350,16 @@ void CBattleJournalWindow::ClearQuests()
         }
     }
     RemoveElements(doomed);
+    m_GroupElementIds.clear();
     m_Groups.Clear();
     m_nNextFirstIndex = kFirstGroupIndex;
     m_nActiveBottom = kListTop;
     m_nFinishedBottom = kListTop;
+    // The new list is placed from the pane's top: a scroll kept from the old
+    // one would be taken back from part of the new list only, at its first
+    // layout, leaving those entries off by the old scroll.
+    if (C2UIScrollablePane* pane = GetPane())
+        pane->ResetScroll();
     for (int32_t chapter = 1; chapter <= 3; ++chapter)
     {
         for (bool active : {true, false})
@@ -360,10 +379,22 @@ void CBattleJournalWindow::AddAllQuests()
     // a chapter: a quest of a lower chapter after a higher one would land
     // below the higher chapter's heading with no heading of its own.
     const A2Array<CQuest*> list = quests->GetQuests();
+    C2UIScrollablePane* pane = GetPane();
+    const bool outer = !m_bDeferRelayout;
+    m_bDeferRelayout = true;
+    if (pane != nullptr)
+        pane->BeginContentBatch();
     for (int32_t chapter = 1; chapter <= 3; ++chapter)
         for (CQuest* quest : list)
             if (quest != nullptr && LayoutChapter(quest) == chapter)
                 AddQuestGroup(JournalKeyOf(quest->GetId()));
+    if (pane != nullptr)
+        pane->EndContentBatch();
+    if (!outer)
+        return;
+    m_bDeferRelayout = false;
+    if (m_bRelayoutPending)
+        RelayoutPane();
 }
 
 void CBattleJournalWindow::MoveElementBy(C2UIElement* element, int32_t dy)
@@ -375,6 +406,13 @@ void CBattleJournalWindow::MoveElementBy(C2UIElement* element, int32_t dy)
 void CBattleJournalWindow::AddGroupElement(C2UIElement* element, int32_t index, const C2Rect& rect)
 {
     AddElement(element, static_cast<uint32_t>(index));
+    if (index >= kFirstGroupIndex)
+    {
+        const size_t slot = static_cast<size_t>(index - kFirstGroupIndex);
+        if (m_GroupElementIds.size() <= slot)
+            m_GroupElementIds.resize(slot + 1, 0);
+        m_GroupElementIds[slot] = element->GetElementId();
+    }
     element->SetRect(rect);
     if (C2UIScrollablePane* pane = GetPane())
         pane->AddContent(element, true);
@@ -887,6 +925,12 @@ void CBattleJournalWindow::RemoveQuestGroup(SJournalQuest* group)
 
 void CBattleJournalWindow::RelayoutPane()
 {
+    if (m_bDeferRelayout)
+    {
+        m_bRelayoutPending = true;
+        return;
+    }
+    m_bRelayoutPending = false;
     if (C2UIScrollablePane* pane = GetPane())
         pane->Relayout(-1, -1);
 }

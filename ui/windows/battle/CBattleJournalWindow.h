@@ -9,6 +9,7 @@
 #include "ui/C2Window.h"
 
 #include <cstdint>
+#include <vector>
 
 class C2UIElement;
 class C2UIScrollablePane;
@@ -111,6 +112,14 @@ private:
     void PlaceInPane(uint32_t index, int32_t x, int32_t y);
 
     A2Map<uint32_t, SJournalQuest> m_Groups;
+    // While the quests are added, the pane is laid out once at the end
+    // rather than after every group.
+    bool m_bDeferRelayout = false;
+    bool m_bRelayoutPending = false;
+    // The element id of each group index from kFirstGroupIndex (0: none): a
+    // group's elements are found by id, without a search of every window's
+    // control keys.
+    std::vector<uint32_t> m_GroupElementIds;
     int32_t m_nActiveBottom = kListTop;
     int32_t m_nFinishedBottom = kListTop;
     int32_t m_nTab = 0;

@@ -21,6 +21,8 @@
 #include "units/components/CComponent.h"
 #include "units/components/CComponent_Caster.h"
 #include "units/critter/CCritter.h"
+#include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"
@@ -34,6 +36,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 #include <utility>
 
 namespace
@@ -46,6 +49,9 @@ constexpr uint32_t kHostile = 5;
 constexpr uint32_t kExit = 8;
 constexpr uint32_t kWaypoint = 15;
 constexpr uint32_t kShrine = 17;
+// The kept name of a slot made from a unit (exits and shrines keep their point type).
+constexpr uint32_t kKeptUnit = 0;
+constexpr uint32_t kNoIcon = ~0u;
 constexpr int32_t kShrineTitleColour = 48;
 constexpr float kNetMargin = 0.1f;
 constexpr float kPi = 3.14159265358979f;
@@ -73,6 +79,12 @@ bool SameUnits(const C2String& a, const C2String& b)
     return a.GetLength() == b.GetLength() &&
            (a.GetLength() == 0 ||
             std::memcmp(a.GetBuffer(), b.GetBuffer(), static_cast<size_t>(a.GetLength()) * sizeof(char16_t)) == 0);
+}
+
+const C2String& NoTarget()
+{
+    static const C2String none;
+    return none;
 }
 
 // The point types' own icons as strings, made once: a slot's icon is checked
@@ -122,14 +134,76 @@ private:
     int32_t m_nHeight = 0;
 };
 
-// A turn by a matrix made once for many points; the same arithmetic as
-// RotateVector2 with that angle.
+// A turn by a matrix made once for many points: D3DXVec3TransformCoord's
+// arithmetic for a point with z = 0, term by term. A turn about z gives a w of
+// exactly 1, and a division by 1 changes no bit, so it is left out then.
 void TurnBy(D3DXVECTOR2& v, const D3DXMATRIX& turn)
 {
-    D3DXVECTOR3 r(v.x, v.y, 0.0f);
-    D3DXVec3TransformCoord(&r, &r, &turn);
-    v = D3DXVECTOR2(r.x, r.y);
+    const float x = v.x * turn._11 + v.y * turn._21 + 0.0f * turn._31 + turn._41;
+    const float y = v.x * turn._12 + v.y * turn._22 + 0.0f * turn._32 + turn._42;
+    const float w = v.x * turn._14 + v.y * turn._24 + 0.0f * turn._34 + turn._44;
+    v = w == 1.0f ? D3DXVECTOR2(x, y) : D3DXVECTOR2(x / w, y / w);
 }
+
+// Hostility to the controlled soldier for the many soldiers of a frame. A
+// soldier's own answer depends on its player alone, so it is asked once per
+// player; a hero also counts teams (CHero::IsEnemy, the only other answer),
+// so a hero whose player is not hostile is asked itself. Whether a kind of
+// soldier is a hero is found once per kind.
+class CHostility
+{
+public:
+    explicit CHostility(CSoldier* controlled) : m_pControlled(controlled) {}
+    bool operator()(CSoldier& soldier)
+    {
+        if (m_pControlled == nullptr)
+            return false;
+        if (PlayerHostile(soldier))
+            return true;
+        return IsHeroKind(soldier) && soldier.IsEnemy(m_pControlled);
+    }
+
+private:
+    static constexpr int32_t kKept = 8;
+    bool PlayerHostile(CSoldier& soldier)
+    {
+        const CPlayer* player = soldier.GetPlayer();
+        for (int32_t i = 0; i < m_nPlayers; ++i)
+            if (m_Players[i].player == player)
+                return m_Players[i].hostile;
+        const bool hostile = soldier.CSoldier::IsEnemy(m_pControlled);
+        if (m_nPlayers < kKept)
+            m_Players[m_nPlayers++] = {player, hostile};
+        return hostile;
+    }
+    bool IsHeroKind(CSoldier& soldier)
+    {
+        const std::type_info* kind = &typeid(soldier);
+        for (int32_t i = 0; i < m_nKinds; ++i)
+            if (m_Kinds[i].kind == kind)
+                return m_Kinds[i].hero;
+        const bool hero = dynamic_cast<CHero*>(&soldier) != nullptr;
+        if (m_nKinds < kKept)
+            m_Kinds[m_nKinds++] = {kind, hero};
+        return hero;
+    }
+
+    CSoldier* m_pControlled;
+    struct SPlayer
+    {
+        const CPlayer* player;
+        bool hostile;
+    };
+    struct SKind
+    {
+        const std::type_info* kind;
+        bool hero;
+    };
+    SPlayer m_Players[kKept] = {};
+    SKind m_Kinds[kKept] = {};
+    int32_t m_nPlayers = 0;
+    int32_t m_nKinds = 0;
+};
 
 D3DXVECTOR2 Flat(const D3DXVECTOR3& position)
 {
@@ -204,13 +278,18 @@ bool PullToEdge(D3DXVECTOR2& position, const D3DXVECTOR2& centre, const D3DXVECT
     return true;
 }
 
-// The name goes into out, the key built in text; a shrine without its spell
-// makes no new string.
-void WriteShrineName(CShrineObject& shrine, C2String& text, C2String& out)
+// A shrine's spell and its skill; both null when the shrine has none.
+void FindShrineSpell(CShrineObject& shrine, C2Spell*& spell, const C2Skill*& skill)
 {
     auto* caster = static_cast<CComponent_Caster*>(shrine.GetComponent(COMPONENT_CASTER));
-    C2Spell* spell = caster != nullptr ? caster->FindSpell(shrine.GetSkill()) : nullptr;
-    const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
+    spell = caster != nullptr ? caster->FindSpell(shrine.GetSkill()) : nullptr;
+    skill = spell != nullptr ? spell->GetSkill() : nullptr;
+}
+
+// The name goes into out, the key built in text; a shrine without its spell
+// makes no new string.
+void WriteShrineName(C2Spell* spell, const C2Skill* skill, C2String& text, C2String& out)
+{
     if (skill != nullptr)
     {
         text = Text(C2String(u"Skills.") + skill->name + u".Name");
@@ -227,11 +306,12 @@ void WriteShrineName(CShrineObject& shrine, C2String& text, C2String& out)
 } // namespace
 
 // Refills the points in place: a slot of the last update is written over, so
-// an update with no more points than the last allocates no storage.
+// an update with no more points than the last allocates no storage. Every
+// slot is handed out here, with what it kept from the last frame.
 class CBattleMapBase::CPoiFiller
 {
 public:
-    explicit CPoiFiller(A2Array<CPoiData>& points) : m_Points(points) {}
+    CPoiFiller(A2Array<CPoiData>& points, std::vector<SPointSlot>& slots) : m_Points(points), m_Slots(slots) {}
     CPoiFiller(const CPoiFiller&) = delete;
     CPoiFiller& operator=(const CPoiFiller&) = delete;
     // Points left over from the last update go, whichever way the update ends.
@@ -241,33 +321,69 @@ public:
             m_Points.RemoveAt(last);
     }
 
-    // A visible point with the type's own icon; the caller writes its name.
+    // A visible point with the type's own icon; the caller writes its name,
+    // so the slot's kept name is forgotten.
     CPoiData& Add(uint32_t type, const D3DXVECTOR2& position)
     {
-        CPoiData& point = Slot();
+        SPointSlot* kept = nullptr;
+        CPoiData& point = AddKept(type, position, kept);
+        kept->source = nullptr;
+        return point;
+    }
+    // The same, with what the slot kept: the caller names the point only when
+    // the kept key no longer holds, and keeps the new one.
+    CPoiData& AddKept(uint32_t type, const D3DXVECTOR2& position, SPointSlot*& kept)
+    {
+        CPoiData& point = Slot(kept);
         point.Type = type;
         point.Position = position;
         // A slot mostly holds the same kind of point as last frame: its icon
-        // is only written when the type's icon differs.
-        const C2String& icon = DefaultIcon(type);
-        if (!SameUnits(point.IconPath, icon))
-            point.IconPath = icon;
+        // is written only when it was another type's.
+        if (kept->iconType != type)
+        {
+            point.IconPath = DefaultIcon(type);
+            kept->iconType = type;
+        }
         point.Visible = true;
         return point;
     }
-    void AddCopy(const CPoiData& source) { Slot() = source; }
-    // The slot of the point added last.
-    int32_t LastSlot() const { return m_Used - 1; }
+    void AddCopy(const CPoiData& source)
+    {
+        SPointSlot* kept = nullptr;
+        CPoiData& point = Slot(kept);
+        kept->source = nullptr;
+        kept->iconType = kNoIcon;
+        // Field by field, so that texts the slot already holds are not copied.
+        static_assert(sizeof(CPoiData) == 24 + 2 * sizeof(C2String), "a new field of CPoiData is copied here too");
+        point.Type = source.Type;
+        point.Position = source.Position;
+        if (!SameUnits(point.Name, source.Name))
+            point.Name = source.Name;
+        if (!SameUnits(point.IconPath, source.IconPath))
+            point.IconPath = source.IconPath;
+        point.Visible = source.Visible;
+    }
 
 private:
-    CPoiData& Slot()
+    CPoiData& Slot(SPointSlot*& kept)
     {
-        if (m_Used == m_Points.GetCount())
+        const bool fresh = m_Used == m_Points.GetCount();
+        if (fresh)
             m_Points.AddInPlace();
+        if (m_Slots.size() <= static_cast<size_t>(m_Used))
+            m_Slots.resize(static_cast<size_t>(m_Used) + 1);
+        kept = &m_Slots[static_cast<size_t>(m_Used)];
+        // A new point holds nothing of what the slot kept.
+        if (fresh)
+        {
+            kept->source = nullptr;
+            kept->iconType = kNoIcon;
+        }
         return m_Points[m_Used++];
     }
 
     A2Array<CPoiData>& m_Points;
+    std::vector<SPointSlot>& m_Slots;
     int32_t m_Used = 0;
 };
 
@@ -296,18 +412,29 @@ uint32_t CBattleMapBase::GetPoiTypeForObject(CActor* object, uint32_t defaultTyp
 void CBattleMapBase::UpdatePois(C2UIMinimap& minimap, bool followHero)
 {
     A2Array<CPoiData>& points = minimap.GetDynamicPois();
+    // What the slots kept describes the points this logic left last frame.
+    if (&points != m_pSlotPoints || points.GetCount() != m_nSlotPointCount)
+    {
+        for (SPointSlot& slot : m_Slots)
+        {
+            slot.source = nullptr;
+            slot.iconType = kNoIcon;
+        }
+        m_pSlotPoints = &points;
+    }
     D3DXVECTOR2 centre(0.0f, 0.0f);
     CMainCore* core = CMainCore::FindInstance();
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     CCharacterProfile* profile = core != nullptr ? core->GetProfile() : nullptr;
+    bool filled = false;
     {
-        CPoiFiller filler(points);
-        if (battle == nullptr || battle->GetHumanPlayer() == nullptr || profile == nullptr)
-            return;
-        if (!FillPois(filler, *core, *battle, *profile, minimap, followHero, centre))
-            return;
+        CPoiFiller filler(points, m_Slots);
+        filled = battle != nullptr && battle->GetHumanPlayer() != nullptr && profile != nullptr &&
+                 FillPois(filler, *core, *battle, *profile, minimap, followHero, centre);
     }
-    PlacePois(points, *profile, minimap, centre, *core->GetLevelPropertyContainer());
+    if (filled)
+        PlacePois(points, *profile, minimap, centre, *core->GetLevelPropertyContainer());
+    m_nSlotPointCount = points.GetCount();
 }
 
 bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore& battle, CCharacterProfile& profile,
@@ -320,6 +447,7 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
 
     C2Selector* selector = C2Selector::HasInstance() ? C2Selector::GetInstance() : nullptr;
     CSoldier* controlled = selector != nullptr ? selector->GetControlledSoldier() : nullptr;
+    CHostility hostility(controlled);
     const uint32_t humanId = static_cast<uint32_t>(battle.GetHumanPlayerId());
     if (CEntityManager* entities = core.GetEntityManager())
     {
@@ -329,7 +457,7 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
             CSoldier* soldier = entry.second;
             if (soldier == nullptr)
                 continue;
-            const bool hostile = controlled != nullptr && soldier->IsEnemy(controlled);
+            const bool hostile = hostility(*soldier);
             if (!IsListed(*soldier, hostile, seen))
                 continue;
             const D3DXVECTOR2 position = Flat(soldier->GetPosition());
@@ -339,8 +467,9 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
             if (!hostile && soldier->GetPlayerId() == humanId)
             {
                 const bool isHero = selector != nullptr && selector->IsControlledSoldier(soldier->id);
-                CPoiData& own = filler.Add(isHero ? kHero : kOwnUnit, position);
-                WriteSoldierName(*soldier, filler.LastSlot(), own.Name, false);
+                SPointSlot* kept = nullptr;
+                CPoiData& own = filler.AddKept(isHero ? kHero : kOwnUnit, position, kept);
+                WriteSoldierName(*soldier, *kept, own.Name, false);
                 if (isHero)
                 {
                     D3DXVECTOR2 facing;
@@ -360,8 +489,9 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
                 if (type == 0)
                     continue;
             }
-            CPoiData& point = filler.Add(type, position);
-            WriteSoldierName(*soldier, filler.LastSlot(), point.Name, true);
+            SPointSlot* kept = nullptr;
+            CPoiData& point = filler.AddKept(type, position, kept);
+            WriteSoldierName(*soldier, *kept, point.Name, true);
         }
         for (const auto& entry : entities->GetUnitActors())
         {
@@ -404,19 +534,28 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
     CGameObjectManager* objects = battle.GetGameObjectManager();
     if (objects == nullptr)
         return true;
+    const uint64_t revision = GetTextRevision();
     for (CEntranceObject* entrance : objects->GetEntrances())
     {
         if (entrance == nullptr || !entrance->IsInteractionEnabled() || !explored(Flat(entrance->GetPosition())))
             continue;
+        SPointSlot* kept = nullptr;
+        CPoiData& point = filler.AddKept(kExit, Flat(entrance->GetPosition()), kept);
+        // The name comes from the target's level alone.
+        auto* door = dynamic_cast<CInteraction_Entrance*>(entrance->GetInteraction());
+        const C2String& target = door != nullptr ? door->GetTarget() : NoTarget();
+        if (kept->source == entrance && kept->sourceKind == kExit && kept->textRevision == revision &&
+            SameUnits(kept->keyText, target))
+            continue;
         m_PoiText.Assign(u"Battle.GUI.map.");
-        if (auto* door = dynamic_cast<CInteraction_Entrance*>(entrance->GetInteraction()))
-        {
-            const C2String& target = door->GetTarget();
-            const int32_t cut = target.Find(u';');
-            m_PoiText.Append(target.GetBuffer(), cut >= 0 ? cut : target.GetLength());
-        }
+        const int32_t cut = target.Find(u';');
+        m_PoiText.Append(target.GetBuffer(), cut >= 0 ? cut : target.GetLength());
         m_PoiText.Append(u".name");
-        filler.Add(kExit, Flat(entrance->GetPosition())).Name = GetText(m_PoiText.GetBuffer());
+        point.Name = GetText(m_PoiText.GetBuffer());
+        kept->source = entrance;
+        kept->sourceKind = kExit;
+        kept->textRevision = revision;
+        kept->keyText = target;
     }
     for (CWaypointObject* waypoint : objects->GetWaypoints())
     {
@@ -433,69 +572,81 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
     }
     for (CShrineObject* shrine : objects->GetShrines())
     {
-        if (shrine != nullptr && explored(Flat(shrine->GetPosition())))
-            WriteShrineName(*shrine, m_PoiText, filler.Add(kShrine, Flat(shrine->GetPosition())).Name);
+        if (shrine == nullptr || !explored(Flat(shrine->GetPosition())))
+            continue;
+        SPointSlot* kept = nullptr;
+        CPoiData& point = filler.AddKept(kShrine, Flat(shrine->GetPosition()), kept);
+        // The name comes from the spell's skill and level alone.
+        C2Spell* spell = nullptr;
+        const C2Skill* skill = nullptr;
+        FindShrineSpell(*shrine, spell, skill);
+        const int32_t level = spell != nullptr ? spell->GetLevel() : 0;
+        if (kept->source == shrine && kept->sourceKind == kShrine && kept->properties == skill &&
+            kept->soldierProperties == spell && kept->quality == level && kept->textRevision == revision)
+            continue;
+        WriteShrineName(spell, skill, m_PoiText, point.Name);
+        kept->source = shrine;
+        kept->sourceKind = kShrine;
+        kept->properties = skill;
+        kept->soldierProperties = spell;
+        kept->quality = level;
+        kept->textRevision = revision;
     }
     return true;
 }
 
-void CBattleMapBase::WriteSoldierName(CSoldier& soldier, int32_t slot, C2String& out, bool withOffer)
+void CBattleMapBase::WriteSoldierName(CSoldier& soldier, SPointSlot& kept, C2String& out, bool withOffer)
 {
-    if (slot < 0)
-        return;
-    if (m_UnitNames.size() <= static_cast<size_t>(slot))
-        m_UnitNames.resize(static_cast<size_t>(slot) + 1);
-    SUnitNameSlot& cached = m_UnitNames[static_cast<size_t>(slot)];
     // What a unit offers comes from its menu, which the key does not cover:
     // the few units with one are named every frame.
     if (withOffer && soldier.GetInteraction() != nullptr)
     {
-        cached.unit = nullptr;
+        kept.source = nullptr;
         WriteUnitPointName(soldier, out);
         return;
     }
     const CSoldierProperties* records = soldier.GetSoldierProperties();
     const int32_t quality = records != nullptr ? static_cast<int32_t>(records->quality) : 0;
     const uint64_t revision = GetTextRevision();
-    if (cached.unit == &soldier && cached.unitId == soldier.id && cached.properties == soldier.GetUnitProperties() &&
-        cached.soldierProperties == records && cached.quality == quality && cached.textRevision == revision &&
-        SameUnits(cached.nameOverride, soldier.GetDisplayNameOverride()))
-    {
-        if (!SameUnits(out, cached.name))
-            out = cached.name;
+    // The slot still holds the name made from this key.
+    if (kept.source == &soldier && kept.sourceKind == kKeptUnit && kept.unitId == soldier.id &&
+        kept.properties == soldier.GetUnitProperties() && kept.soldierProperties == records &&
+        kept.quality == quality && kept.textRevision == revision &&
+        SameUnits(kept.keyText, soldier.GetDisplayNameOverride()))
         return;
-    }
     soldier.GetDisplayName(out);
-    cached.unit = &soldier;
-    cached.unitId = soldier.id;
-    cached.properties = soldier.GetUnitProperties();
-    cached.soldierProperties = records;
-    cached.quality = quality;
-    cached.textRevision = revision;
-    cached.nameOverride = soldier.GetDisplayNameOverride();
-    cached.name = out;
+    kept.source = &soldier;
+    kept.sourceKind = kKeptUnit;
+    kept.unitId = soldier.id;
+    kept.properties = soldier.GetUnitProperties();
+    kept.soldierProperties = records;
+    kept.quality = quality;
+    kept.textRevision = revision;
+    kept.keyText = soldier.GetDisplayNameOverride();
 }
 
 void CBattleMapBase::DropUnitNameSlot(int32_t slot)
 {
-    if (slot < 0 || static_cast<size_t>(slot) >= m_UnitNames.size())
+    if (slot < 0 || static_cast<size_t>(slot) >= m_Slots.size())
         return;
-    // Swapped down rather than erased: each slot keeps a text block, so the
+    // Swapped down rather than erased: each slot keeps its text block, so the
     // next frame writes into it without allocating.
-    for (size_t i = static_cast<size_t>(slot); i + 1 < m_UnitNames.size(); ++i)
+    for (size_t i = static_cast<size_t>(slot); i + 1 < m_Slots.size(); ++i)
     {
-        SUnitNameSlot& here = m_UnitNames[i];
-        SUnitNameSlot& next = m_UnitNames[i + 1];
-        std::swap(here.unit, next.unit);
+        SPointSlot& here = m_Slots[i];
+        SPointSlot& next = m_Slots[i + 1];
+        std::swap(here.source, next.source);
+        std::swap(here.sourceKind, next.sourceKind);
         std::swap(here.unitId, next.unitId);
         std::swap(here.properties, next.properties);
         std::swap(here.soldierProperties, next.soldierProperties);
         std::swap(here.quality, next.quality);
         std::swap(here.textRevision, next.textRevision);
-        here.nameOverride.Swap(next.nameOverride);
-        here.name.Swap(next.name);
+        std::swap(here.iconType, next.iconType);
+        here.keyText.Swap(next.keyText);
     }
-    m_UnitNames.back().unit = nullptr;
+    m_Slots.back().source = nullptr;
+    m_Slots.back().iconType = kNoIcon;
 }
 
 void CBattleMapBase::PlacePois(A2Array<CPoiData>& points, CCharacterProfile& profile, C2UIMinimap& minimap,

@@ -49,25 +49,33 @@ private:
     void PlacePois(A2Array<CPoiData>& points, CCharacterProfile& profile, C2UIMinimap& minimap,
                    const D3DXVECTOR2& centre, const C2LevelPropertyContainer& level);
 
-    // What a point slot's unit name was made from. A unit's name changes only
-    // with these (its own name, its records, its quality, the texts), so while
-    // they hold the slot keeps its name and the frame skips the text look-ups.
-    struct SUnitNameSlot
+    // What a point slot holds from the last frame. A name changes only with
+    // what it was made from (a unit's own name, records and quality; an
+    // exit's target; a shrine's spell; the texts), so while that holds the
+    // slot keeps its name and the frame skips the text look-ups. The filler
+    // hands out every slot and forgets a slot that another writer takes, so
+    // a slot whose key holds still has the name written into it.
+    struct SPointSlot
     {
-        const CSoldier* unit = nullptr; // null: nothing cached
+        const void* source = nullptr; // the unit, exit or shrine named; null: nothing kept
+        uint32_t sourceKind = 0;       // the point type the name was made for
         uint32_t unitId = 0;
-        const void* properties = nullptr;
-        const void* soldierProperties = nullptr;
-        int32_t quality = 0;
+        const void* properties = nullptr;        // the unit's records; the shrine's skill
+        const void* soldierProperties = nullptr; // the soldier's records; the shrine's spell
+        int32_t quality = 0;                     // the soldier's quality; the spell's level
         uint64_t textRevision = 0;
-        C2String nameOverride;
-        C2String name;
+        C2String keyText;           // the unit's name override; the exit's target
+        uint32_t iconType = ~0u;    // the type whose own icon the slot holds; ~0u: not known
     };
     // A soldier's name into the point of the slot, with what it offers when asked.
-    void WriteSoldierName(CSoldier& soldier, int32_t slot, C2String& out, bool withOffer);
-    // The slot's point was removed: the later slots' names move down with their points.
+    void WriteSoldierName(CSoldier& soldier, SPointSlot& kept, C2String& out, bool withOffer);
+    // The slot's point was removed: the later slots move down with their points.
     void DropUnitNameSlot(int32_t slot);
 
     C2String m_PoiText; // reused for names and text keys, so a frame makes no new one
-    std::vector<SUnitNameSlot> m_UnitNames; // by point slot; grows only with the point count
+    std::vector<SPointSlot> m_Slots; // by point slot; grows only with the point count
+    // The points the slots describe: another array, or a count changed from
+    // elsewhere, starts the slots afresh.
+    const A2Array<CPoiData>* m_pSlotPoints = nullptr;
+    int32_t m_nSlotPointCount = 0;
 };

@@ -8,6 +8,7 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/HashName.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "quests/CQuest.h"
@@ -17,6 +18,7 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIImage.h"
+#include "ui/C2UIScrollablePane.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +121,27 @@ TEST_F(QuestJournal, ChaptersListInAscendingOrderEachUnderItsHeading)
         EXPECT_EQ(Top(Heading(c.chapter, true)), TitleTop(c.firstQuest) - 40) << c.chapter;
         EXPECT_FALSE(Heading(c.chapter, false)->IsVisible()) << c.chapter;
     }
+}
+
+// A rebuild while the list is scrolled places every entry as a rebuild of an
+// unscrolled list does, and the pane starts again from its top.
+TEST_F(QuestJournal, ARebuildWhileScrolledPlacesTheListAsFromTheTop)
+{
+    Fill({u"J1", u"J2", u"J3", u"J4"});
+    const int32_t headingTop = Top(Heading(1, true));
+    const int32_t firstTop = TitleTop(u"J1");
+    const int32_t lastTop = TitleTop(u"J3");
+    auto* pane = dynamic_cast<C2UIScrollablePane*>(window->ElementAt(Journal::kPane));
+    ASSERT_NE(pane, nullptr);
+    pane->OnVerticalValue(Key(Journal::kPane), UIMSG_VALUE_CHANGED, 100.0f, nullptr, 100);
+    ASSERT_EQ(pane->GetScroll().y, -100);
+    ASSERT_EQ(TitleTop(u"J1"), firstTop - 100);
+
+    window->OnEvent(E2EVENT_QUEST_TASKS_CHANGED, 0, nullptr);
+    EXPECT_EQ(pane->GetScroll().y, 0);
+    EXPECT_EQ(Top(Heading(1, true)), headingTop);
+    EXPECT_EQ(TitleTop(u"J1"), firstTop);
+    EXPECT_EQ(TitleTop(u"J3"), lastTop);
 }
 
 TEST_F(QuestJournal, OnlyChaptersOneAndThreeLeaveTheSecondHeadingHidden)

@@ -14,11 +14,13 @@
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/ui/windows/lair/LairWindowTexts.h"
 #include "ui/game/C2UIMinimap.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"
+#include "world/interactions/CInteraction_Entrance.h"
 #include "world/objects/CEntranceObject.h"
 #include "world/objects/CShrineObject.h"
 
@@ -26,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -199,11 +202,25 @@ TEST_F(MapPoints, AnUpdateOverAnEarlierOneGivesWhatAFreshOneGives)
     }
 }
 
-// A unit's name is kept with its slot between frames. After each change the
-// next frame must name every point as an update into an empty map does, and
-// the changed unit shows its new name.
+// A unit's, an exit's and a shrine's name is kept with its slot between
+// frames. After each change the next frame must name every point as an
+// update into an empty map does, and the changed point shows its new name.
 TEST_F(MapPoints, KeptUnitNamesFollowRenamesQualitiesAndSlotReuse)
 {
+    C2EntranceData doorData;
+    doorData.instanceid = u"Door1";
+    doorData.target = u"terep_cave;door";
+    auto* entrance = new CEntranceObject(doorData);
+    entrance->SetPosition(D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+    battle.Battle()->GetGameObjectManager()->GetEntrances().Add(entrance);
+    auto* door = dynamic_cast<CInteraction_Entrance*>(entrance->GetInteraction());
+    ASSERT_NE(door, nullptr);
+    auto* shrine = new CShrineObject(C2ShrineData());
+    shrine->SetPosition(D3DXVECTOR3(200.0f, 200.0f, 0.0f));
+    battle.Battle()->GetGameObjectManager()->GetShrines().Add(shrine);
+    const C2String shrineName(u"Egyfos\nMer' hogy nincs is ilyen spell.");
+    std::unique_ptr<CLairWindowTexts> texts;
+
     CBattleFixture::SSoldierOptions archer, knight;
     archer.typeName = u"Archer";
     knight.typeName = u"Knight";
@@ -241,6 +258,19 @@ TEST_F(MapPoints, KeptUnitNamesFollowRenamesQualitiesAndSlotReuse)
         {"the frame after the shift", [] {}, [&] { C2String n; second->GetDisplayName(n); return n; }},
         {"renamed after the shift", [&] { second->SetDisplayNameOverride(C2String(u"Kis Pista")); },
          [] { return C2String(u"Kis Pista"); }},
+        {"exit retargeted", [&] { door->SetTarget(C2String(u"terep_forest;gate")); },
+         [] { return C2String(u"Battle.GUI.map.terep_forest.name"); }},
+        {"texts loaded",
+         [&] {
+             texts = std::make_unique<CLairWindowTexts>(
+                 "<battle><gui><map><terep_forest><name><eng>Forest</eng></name></terep_forest></map></gui></battle>");
+         },
+         [] { return C2String(u"Forest"); }},
+        {"texts dropped", [&] { texts.reset(); }, [] { return C2String(u"Battle.GUI.map.terep_forest.name"); }},
+        // The shrine takes the exit's slot.
+        {"exit closed", [&] { door->SetEnabled(false); }, [&] { return shrineName; }},
+        {"exit open again", [&] { door->SetEnabled(true); },
+         [] { return C2String(u"Battle.GUI.map.terep_forest.name"); }},
     };
     MapLogic logic(false);
     logic.UpdatePois(minimap, true);
