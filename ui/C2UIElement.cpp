@@ -187,7 +187,9 @@ void C2UIElement::AddChild(C2UIElement* child)
     // children, which would otherwise keep it after it is removed and freed.
     if (child->m_pParent != nullptr && child->m_pParent != this)
         child->m_pParent->RemoveChild(child);
-    if (!m_Children.Contains(child))
+    // A child is listed exactly when its parent link names this element, so
+    // only a child already linked here needs the search of a long list.
+    if (child->m_pParent != this || !m_Children.Contains(child))
         m_Children.Add(child);
     child->m_pParent = this;
 }

@@ -108,3 +108,23 @@ TEST_F(ScrollablePaneFixture, AClickOnAShownBarHitsThePane)
     bar->SetProperty(UIProp::Visible, 0.0f, nullptr, 0);
     EXPECT_FALSE(m_pane->HitTest(&m));
 }
+
+// Content added in a batch grows the content area at once; the bars follow
+// when the outermost batch ends, as if each element had been added alone.
+TEST_F(ScrollablePaneFixture, ABatchOfContentShowsTheBarsOnceItEnds)
+{
+    ASSERT_FALSE(m_pane->GetVerticalBar()->IsVisible());
+    m_pane->BeginContentBatch();
+    m_pane->BeginContentBatch();
+    AddContent(C2Rect(0, 0, 150, 500));
+    EXPECT_EQ(m_pane->GetContent().bottom - m_pane->GetContent().top, 500);
+    EXPECT_FALSE(m_pane->GetVerticalBar()->IsVisible());
+    m_pane->EndContentBatch();
+    EXPECT_FALSE(m_pane->GetVerticalBar()->IsVisible()) << "an inner batch ended";
+    m_pane->EndContentBatch();
+    EXPECT_TRUE(m_pane->GetVerticalBar()->IsVisible());
+    EXPECT_FALSE(m_pane->GetHorizontalBar()->IsVisible());
+    m_pane->EndContentBatch(); // one end too many changes nothing
+    AddContent(C2Rect(0, 0, 400, 100));
+    EXPECT_TRUE(m_pane->GetHorizontalBar()->IsVisible()) << "out of a batch the bars follow each element";
+}

@@ -246,7 +246,7 @@ bool IsListed(CSoldier& soldier, bool hostile, const A2Map<uint32_t, float>& see
         const int32_t state = ai != nullptr ? ai->GetState() : 0;
         return soldier.IsHero() || forced || state == 3 || state == 4;
     }
-    if (!soldier.IsHero() && !soldier.IsAlive())
+    if (!soldier.IsAlive() && !soldier.IsHero())
         return false;
     return !soldier.HasSoldierFlag(SOLDIERFLAG_INVISIBLE);
 }
@@ -440,6 +440,7 @@ void CBattleMapBase::UpdatePois(C2UIMinimap& minimap, bool followHero)
 bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore& battle, CCharacterProfile& profile,
                               C2UIMinimap& minimap, bool followHero, D3DXVECTOR2& centre)
 {
+    m_nFrameTextRevision = GetTextRevision();
     for (const auto& entry : profile.GetPois())
         filler.AddCopy(entry.second);
     // The explored grid's area comes from the net's bounds: found once a frame.
@@ -534,7 +535,7 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
     CGameObjectManager* objects = battle.GetGameObjectManager();
     if (objects == nullptr)
         return true;
-    const uint64_t revision = GetTextRevision();
+    const uint64_t revision = m_nFrameTextRevision;
     for (CEntranceObject* entrance : objects->GetEntrances())
     {
         if (entrance == nullptr || !entrance->IsInteractionEnabled() || !explored(Flat(entrance->GetPosition())))
@@ -607,7 +608,7 @@ void CBattleMapBase::WriteSoldierName(CSoldier& soldier, SPointSlot& kept, C2Str
     }
     const CSoldierProperties* records = soldier.GetSoldierProperties();
     const int32_t quality = records != nullptr ? static_cast<int32_t>(records->quality) : 0;
-    const uint64_t revision = GetTextRevision();
+    const uint64_t revision = m_nFrameTextRevision;
     // The slot still holds the name made from this key.
     if (kept.source == &soldier && kept.sourceKind == kKeptUnit && kept.unitId == soldier.id &&
         kept.properties == soldier.GetUnitProperties() && kept.soldierProperties == records &&

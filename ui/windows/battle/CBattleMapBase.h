@@ -78,4 +78,5 @@ private:
     // elsewhere, starts the slots afresh.
     const A2Array<CPoiData>* m_pSlotPoints = nullptr;
     int32_t m_nSlotPointCount = 0;
+    uint64_t m_nFrameTextRevision = 0; // the texts' revision, read once a frame
 };
