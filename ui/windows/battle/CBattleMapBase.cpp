@@ -87,8 +87,8 @@ const C2String& NoTarget()
     return none;
 }
 
-// The point types' own icons as strings, made once: a slot's icon is checked
-// against its type's every frame, and a length and a block compare are cheap.
+// The point types' own icons as strings, made once: a slot that changes type
+// copies its new type's icon without building a string.
 const C2String& DefaultIcon(uint32_t type)
 {
     constexpr uint32_t kTypes = 32;
