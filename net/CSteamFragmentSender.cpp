@@ -1,0 +1,181 @@
+#include "net/CSteamFragmentSender.h"
+
+#include "net/SteamPackets.h"
+#include "platform/Clock.h"
+
+#include <cstring>
+
+CSteamFragmentSender::CSteamFragmentSender(CSteamFragmentFailureFunctor* onFailure, bool useGameServer,
+                                           ISteamNetworking* networking)
+    : m_bUseGameServer(useGameServer), m_pOnFailure(onFailure), m_pNetworking(networking)
+{
+}
+
+CSteamFragmentSender::~CSteamFragmentSender()
+{
+    m_pOnFailure.reset();
+    Reset();
+}
+
+ISteamNetworking* CSteamFragmentSender::Networking() const
+{
+    if (m_pNetworking != nullptr)
+        return m_pNetworking;
+    return m_bUseGameServer ? SteamGameServerNetworking() : SteamNetworking();
+}
+
+uint32_t CSteamFragmentSender::NextMessageId(CSteamID target, int32_t channel)
+{
+    A2Array<uint32_t>& counters = m_MessageCounters.GetOrAdd(target);
+    if (counters.IsEmpty())
+    {
+        counters.Add(1);
+        counters.Add(1);
+    }
+    return counters[channel]++;
+}
+
+bool CSteamFragmentSender::Send(CSteamID target, const uint8_t* data, uint32_t length, int32_t sendType,
+                                int32_t channel)
+{
+    using namespace steam_packets;
+    if (channel < 0 || channel > 1)
+        channel = 0;
+    if (sendType != k_EP2PSendReliable && length <= kFragmentPacketMax)
+    {
+        m_nSentBytes += length;
+        ISteamNetworking* networking = Networking();
+        return networking != nullptr &&
+               networking->SendP2PPacket(target, data, length, static_cast<EP2PSend>(sendType), channel);
+    }
+    auto packet = std::make_unique<SReliablePacket>();
+    packet->m_nMessageId = NextMessageId(target, channel);
+    packet->m_Target = target;
+    packet->m_nLastProgressTime = platform::TimeGetTime();
+    packet->m_nChannel = channel;
+    // An empty message still travels as one (empty) fragment, so that it is
+    // acknowledged and delivered instead of waiting to be given up.
+    const uint32_t count = length == 0 ? 1 : (length + kFragmentPayloadMax - 1) / kFragmentPayloadMax;
+    packet->m_nFragmentCount = static_cast<int32_t>(count);
+    packet->m_Fragments.resize(count);
+    packet->m_FragmentLengths.resize(count);
+    packet->m_Acknowledged.assign(count, false);
+    packet->m_LastSendTimes.assign(count, 0);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint32_t offset = i * static_cast<uint32_t>(kFragmentPayloadMax);
+        const uint32_t size = length - offset < kFragmentPayloadMax ? length - offset : kFragmentPayloadMax;
+        packet->m_Fragments[i] = std::make_unique<uint8_t[]>(size == 0 ? 1 : size);
+        if (size > 0)
+            std::memcpy(packet->m_Fragments[i].get(), data + offset, size);
+        packet->m_FragmentLengths[i] = size;
+    }
+    // A refused first pass leaves the message pending: later updates retry it.
+    Transmit(*packet);
+    m_Pending.Add(std::move(packet));
+    return true;
+}
+
+bool CSteamFragmentSender::Transmit(SReliablePacket& packet)
+{
+    using namespace steam_packets;
+    const uint32_t now = platform::TimeGetTime();
+    if (now - packet.m_nLastProgressTime > kGiveUpMs)
+        return false;
+    ISteamNetworking* networking = Networking();
+    uint8_t buffer[kFragmentPacketMax];
+    for (int32_t i = 0; i < packet.m_nFragmentCount; ++i)
+    {
+        const auto index = static_cast<size_t>(i);
+        if (packet.m_Acknowledged[index])
+            continue;
+        // Never-sent fragments (time 0) go at once; the rest every 500 ms.
+        if (packet.m_LastSendTimes[index] != 0 && now - packet.m_LastSendTimes[index] <= kResendMs)
+            continue;
+        steam_packets::PutFragmentHeader(buffer, SFragmentHeader{packet.m_nMessageId, i, packet.m_nFragmentCount});
+        const uint32_t size = packet.m_FragmentLengths[index];
+        if (size > 0)
+            std::memcpy(buffer + kFragmentHeaderSize, packet.m_Fragments[index].get(), size);
+        const uint32_t total = static_cast<uint32_t>(kFragmentHeaderSize) + size;
+        m_nSentBytes += total;
+        if (networking == nullptr ||
+            !networking->SendP2PPacket(packet.m_Target, buffer, total, k_EP2PSendUnreliableNoDelay, packet.m_nChannel))
+            return false;
+        // 0 means never sent: a send at timer 0 counts as 1.
+        packet.m_LastSendTimes[index] = now == 0 ? 1 : now;
+    }
+    return true;
+}
+
+void CSteamFragmentSender::Update()
+{
+    for (int32_t i = 0; i < m_Pending.GetCount(); ++i)
+    {
+        if (Transmit(*m_Pending[i]))
+            continue;
+        const CSteamID target = m_Pending[i]->m_Target;
+        m_Pending.RemoveAt(i);
+        // The callback may drop the peer or reset this object: nothing of the
+        // walk is used after it.
+        if (m_pOnFailure)
+            m_pOnFailure->Invoke(target);
+        return;
+    }
+}
+
+bool CSteamFragmentSender::OnPacket(const uint8_t* data, uint32_t length, CSteamID sender)
+{
+    using namespace steam_packets;
+    if (length < 2 || steam_packets::GetUInt16(data) != kAck)
+        return false;
+    m_nReceivedBytes += length;
+    if (length != kAckSize)
+        return false;
+    // Bytes 2-3 name the channel when the peer writes them (0 or 1); older
+    // peers leave them undefined, and then the first matching message counts.
+    const uint16_t channel = steam_packets::GetUInt16(data + 2);
+    const uint32_t messageId = steam_packets::GetUInt32(data + 4);
+    const auto index = static_cast<int32_t>(steam_packets::GetUInt32(data + 8));
+    if (index < 0)
+        return true;
+    for (int32_t i = 0; i < m_Pending.GetCount(); ++i)
+    {
+        SReliablePacket& packet = *m_Pending[i];
+        if (packet.m_nMessageId != messageId || packet.m_Target != sender || packet.m_nFragmentCount <= index)
+            continue;
+        if (channel <= 1 && packet.m_nChannel != channel)
+            continue;
+        packet.m_Acknowledged[static_cast<size_t>(index)] = true;
+        packet.m_nLastProgressTime = platform::TimeGetTime();
+        bool complete = true;
+        for (const bool acknowledged : packet.m_Acknowledged)
+            complete = complete && acknowledged;
+        if (complete)
+            m_Pending.RemoveAt(i);
+        break;
+    }
+    return true;
+}
+
+void CSteamFragmentSender::DropPeer(CSteamID peer)
+{
+    m_MessageCounters.Erase(peer);
+    for (int32_t i = m_Pending.GetCount() - 1; i >= 0; --i)
+        if (m_Pending[i]->m_Target == peer)
+            m_Pending.RemoveAt(i);
+}
+
+void CSteamFragmentSender::Reset()
+{
+    m_Pending.Clear();
+    m_MessageCounters.Clear();
+}
+
+bool CSteamFragmentSender::SendRaw(CSteamID target, const uint8_t* data, uint32_t length, int32_t sendType,
+                                   int32_t channel)
+{
+    m_nSentBytes += length;
+    ISteamNetworking* networking = Networking();
+    return networking != nullptr &&
+           networking->SendP2PPacket(target, data, length, static_cast<EP2PSend>(sendType), channel);
+}

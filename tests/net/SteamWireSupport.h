@@ -1,0 +1,58 @@
+#pragma once
+// An in-memory peer-to-peer interface for the fragment layer and packet
+// tests: it records every packet sent, may refuse sends, and can hold
+// incoming packets per channel for a reader.
+#include "platform/SteamApi.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+struct SSentPacket
+{
+    CSteamID target;
+    std::vector<uint8_t> bytes;
+    int32_t type = 0;
+    int32_t channel = 0;
+};
+
+class CRecordingNetworking final : public ISteamNetworking
+{
+public:
+    std::vector<SSentPacket> sent;
+    bool refuse = false;
+
+    bool SendP2PPacket(CSteamID remote, const void* data, uint32 size, EP2PSend type, int channel) override
+    {
+        if (refuse)
+            return false;
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        sent.push_back({remote, std::vector<uint8_t>(bytes, bytes + size), type, channel});
+        return true;
+    }
+    bool IsP2PPacketAvailable(uint32*, int) override { return false; }
+    bool ReadP2PPacket(void*, uint32, uint32*, CSteamID*, int) override { return false; }
+    bool AcceptP2PSessionWithUser(CSteamID) override { return true; }
+    bool CloseP2PSessionWithUser(CSteamID) override { return true; }
+};
+
+inline std::string Hex(const std::vector<uint8_t>& bytes, size_t count)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < count && i < bytes.size(); ++i)
+    {
+        if (i > 0)
+            out += ' ';
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+
+// Steam ids of individual accounts in the public universe.
+inline CSteamID UserId(uint32_t account)
+{
+    return CSteamID((uint64_t{1} << 56) | (uint64_t{1} << 52) | (uint64_t{1} << 32) | account);
+}
