@@ -1,4 +1,5 @@
 #include "gamecontrol/CServerGameControl.h"
+#include "net/CNetworkSteamServer.h"
 
 #include "app/main/CMainCore.h"
 #include "app/main/MainWindow.h"
@@ -354,11 +355,13 @@ void CServerGameControl::ResetForLocalGame()
 
 // ---- members whose Parts come later ----
 
-// Entering the user's connection in the Steam server's drop list joins with
-// the Steam transport; until then a ban is a kick.
+// A ban is a kick that, on a Steam server, also refuses the user's Steam id
+// for as long as the server lives. The server refuses only ids it still
+// knows, and the kick forgets the user: the removal is queued first.
 void CServerGameControl::KickAndBanUser(uint32_t userId)
 {
-    GameLeastForm("CServerGameControl::KickAndBanUser");
+    if (auto* steam = dynamic_cast<CNetworkSteamServer*>(m_NetworkServer))
+        steam->QueueClientRemoval(userId);
     KickUser(userId);
 }
 // Once per server: a later game keeps the mode it has.

@@ -13,6 +13,7 @@
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "net/CNetworkSteamServer.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "skills/C2Modifier.h"
@@ -64,7 +65,13 @@ void CServerGameControl::OnUserJoined(uint32_t userId)
     user.m_UserId = userId;
     user.m_Name = u"New Player";
     user.m_UserState = SUser::kStateJoined;
-    // The transport's 64-bit ids of users join with the platform services.
+    // The Steam id of a user who joined through the Steam server; 0 otherwise.
+    if (auto* steam = dynamic_cast<CNetworkSteamServer*>(m_NetworkServer))
+    {
+        CSteamID steamId;
+        if (steam->GetClientSteamId(userId, steamId))
+            user.m_PlatformId = steamId.ConvertToUint64();
+    }
     m_Users.Set(userId, user);
     m_Admission.Set(userId, ADMISSION_AWAITING_CHECKSUM);
     // A new connection starts with nothing pending, whoever had the id before.

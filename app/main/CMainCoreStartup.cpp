@@ -194,6 +194,12 @@ void CMainCore::CreateNetworkTransport()
         return;
     if (C2ConstArray::GetInt(ConstId::MULTIPLAYER_FORCE_LAN) == 0)
     {
+        // A lobby invitation during a battle leaves the level first.
+        CNetworkSteam::SetBattleExitHook([] {
+            if (CMainCore::GetCoreMode() == 1)
+                if (CMainCore* core = CMainCore::FindInstance())
+                    core->RequestExit();
+        });
         m_pNetwork = new CNetworkSteam(m_pGameControl);
         if (!m_pNetwork->Initialize())
             Destroy(m_pNetwork);

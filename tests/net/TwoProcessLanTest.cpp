@@ -2,6 +2,7 @@
 // discovery, the parent finds it by the loopback broadcast, joins and trades
 // one game block each way.
 #include "net/CNetworkEnet.h"
+#include "net/INetworkServerBase.h"
 #include "net/SServerSettings.h"
 #include "tests/net/NetTestSupport.h"
 

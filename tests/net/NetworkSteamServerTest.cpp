@@ -1,0 +1,254 @@
+// The Steam game server over the local online service (in-process): start,
+// lobby, tickets and the service's verdict, pings, refusals, the published
+// description. Its sends are recorded on the peer interface it is given.
+#include "net/CNetworkSteamServer.h"
+#include "net/SteamPackets.h"
+#include "platform/Clock.h"
+#include "tests/net/NetTestSupport.h"
+#include "tests/net/SteamWireSupport.h"
+#include "tests/platform/OnlineServiceRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+class NetworkSteamServerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(runner.Started());
+        ASSERT_TRUE(SteamAPI_Init());
+        platform::SetClockSource(&clock);
+        SServerSettings settings;
+        settings.m_GamePort = 27015;
+        settings.m_GameName = u"Host game";
+        ASSERT_TRUE(server.Start(settings));
+        ASSERT_TRUE(Pump([&] { return server.m_nState == 2; }));
+        own = SteamUser()->GetSteamID();
+    }
+    void TearDown() override
+    {
+        server.Stop();
+        platform::SetClockSource(nullptr);
+        SteamAPI_Shutdown();
+    }
+    template <class F> bool Pump(F done)
+    {
+        return PumpUntil(
+            [&] {
+                SteamAPI_RunCallbacks();
+                server.Update();
+            },
+            done);
+    }
+    std::vector<uint8_t> Ticket()
+    {
+        uint8_t ticket[1024] = {};
+        uint32 length = 0;
+        SteamUser()->GetAuthSessionTicket(ticket, 1024, &length);
+        const auto packet = steam_packets::MakeTicket(ticket, length);
+        return std::vector<uint8_t>(packet.begin(), packet.end());
+    }
+    void Feed(const std::vector<uint8_t>& packet, CSteamID from)
+    {
+        server.HandlePacket(packet.data(), static_cast<uint32_t>(packet.size()), from);
+    }
+    std::vector<std::string> Events() const
+    {
+        std::vector<std::string> out;
+        for (const SNetLogEntry& entry : logic.m_Log)
+            out.push_back(entry.what + " " + std::to_string(entry.kind) + ":" + std::to_string(entry.value));
+        return out;
+    }
+    // Admits the own user as client 2.
+    void Admit()
+    {
+        Feed(Ticket(), own);
+        ASSERT_TRUE(Pump([&] { return logic.m_Log.size() >= 2; }));
+        ASSERT_EQ(Events(), (std::vector<std::string>{"event 4:2", "event 6:2"}));
+    }
+
+    OnlineServiceRunner runner;
+    platform::SteppedClock clock{5000000};
+    CRecordingNetworking wire;
+    CRecordingServerLogic logic;
+    CNetworkSteamServer server{nullptr, &logic, &wire};
+    CSteamID own;
+};
+} // namespace
+
+TEST_F(NetworkSteamServerTest, AGreetingIsWelcomedAndAGoodTicketAccepted)
+{
+    EXPECT_TRUE(server.IsLoggedOn());
+    EXPECT_TRUE(server.GetLobby().IsValid());
+    Feed({26, 0}, UserId(77)); // anyone may greet
+    ASSERT_EQ(wire.sent.size(), 1u);
+    const std::vector<uint8_t>& welcome = wire.sent[0].bytes;
+    ASSERT_EQ(welcome.size(), 152u);
+    EXPECT_EQ(Hex(welcome, 8), "01 00 00 00 00 00 00 00");
+    EXPECT_EQ(steam_packets::GetUInt64(welcome.data() + 8), server.GetGameServerSteamId().ConvertToUint64());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(welcome.data() + 17)), "Host game");
+    EXPECT_EQ(wire.sent[0].type, k_EP2PSendReliable);
+
+    wire.sent.clear();
+    Admit();
+    ASSERT_EQ(wire.sent.size(), 1u);
+    EXPECT_EQ(wire.sent[0].target, own);
+    EXPECT_EQ(Hex(wire.sent[0].bytes, 99), "03 00 00 00 02 00 00 00");
+    CSteamID steamId;
+    ASSERT_TRUE(server.GetClientSteamId(2, steamId));
+    EXPECT_EQ(steamId, own);
+    EXPECT_FALSE(server.GetClientSteamId(3, steamId));
+    uint32_t id = 0;
+    EXPECT_TRUE(server.FindClientBySteamId(own, id));
+    EXPECT_EQ(id, 2u);
+
+    // A second ticket from a client does nothing.
+    Feed(Ticket(), own);
+    Pump([] { return false; });
+    EXPECT_EQ(logic.m_Log.size(), 2u);
+}
+
+TEST_F(NetworkSteamServerTest, MalformedTicketsAreDropped)
+{
+    struct Case
+    {
+        const char* what;
+        size_t size;
+        uint32_t statedLength;
+    };
+    const Case cases[] = {
+        {"1031 bytes", 1031, 100}, {"1033 bytes", 1033, 100}, {"length 0", 1032, 0}, {"length 1025", 1032, 1025},
+        {"length 0xFFFFFFFF", 1032, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> packet(c.size, 0);
+        packet[0] = 28;
+        for (int i = 0; i < 4 && 1028 + i < c.size; ++i)
+            packet[1028 + i] = static_cast<uint8_t>(c.statedLength >> (8 * i));
+        Feed(packet, own);
+        EXPECT_TRUE(logic.m_Log.empty()) << c.what;
+        EXPECT_TRUE(wire.sent.empty()) << c.what;
+    }
+    // A forged ticket of a good length: the service refuses it.
+    std::vector<uint8_t> forged = Ticket();
+    forged[10] ^= 0xFF;
+    Feed(forged, UserId(1234));
+    Pump([&] { return !wire.sent.empty(); });
+    ASSERT_FALSE(wire.sent.empty());
+    EXPECT_EQ(Hex(wire.sent.back().bytes, 99), "02 00");
+    uint32_t id = 0;
+    EXPECT_FALSE(server.FindClientBySteamId(UserId(1234), id));
+}
+
+TEST_F(NetworkSteamServerTest, UntilTheVerdictOnlyTheTicketAndPongsCount)
+{
+    Feed(Ticket(), own);
+    ASSERT_EQ(Events(), (std::vector<std::string>{"event 4:2"}));
+    // Before the service's verdict: a game packet and a link request are dropped.
+    server.HandlePacket(reinterpret_cast<const uint8_t*>("\xF5\x01\x09"), 3, own);
+    Feed({29, 0, 0, 0, 2, 0, 0, 0}, own);
+    EXPECT_EQ(logic.m_Log.size(), 1u);
+    EXPECT_TRUE(wire.sent.empty());
+    ASSERT_TRUE(Pump([&] { return logic.m_Log.size() >= 2; }));
+    wire.sent.clear();
+    server.HandlePacket(reinterpret_cast<const uint8_t*>("\xF5\x01\x09"), 3, own);
+    Feed({29, 0, 0, 0, 2, 0, 0}, own); // 7 bytes: dropped
+    Feed({29, 0, 0, 0, 2, 0, 0, 0}, own);
+    Feed({29, 0, 0, 0, 9, 0, 0, 0}, own); // unknown id: nothing
+    EXPECT_EQ(Events(), (std::vector<std::string>{"event 4:2", "event 6:2", "message 2:3"}));
+    ASSERT_EQ(wire.sent.size(), 1u);
+    EXPECT_EQ(Hex(wire.sent[0].bytes, 8), "04 00 00 00 02 00 00 00");
+    // A stranger's game packet goes nowhere.
+    server.HandlePacket(reinterpret_cast<const uint8_t*>("\xF5\x01\x09"), 3, UserId(4321));
+    EXPECT_EQ(logic.m_Log.size(), 3u);
+}
+
+TEST_F(NetworkSteamServerTest, PingsAreMeasuredOncePerSecond)
+{
+    Admit();
+    EXPECT_EQ(server.GetPing(2), 999);
+    EXPECT_EQ(server.GetPing(3), 0);
+    wire.sent.clear();
+    clock.AdvanceMilliseconds(1001);
+    server.Update();
+    ASSERT_EQ(wire.sent.size(), 1u);
+    EXPECT_EQ(Hex(wire.sent[0].bytes, 99), "1F 00 00 00");
+    EXPECT_EQ(wire.sent[0].type, k_EP2PSendUnreliable);
+    clock.AdvanceMilliseconds(37);
+    Feed({32, 0, 0, 0}, UserId(555)); // not a client: nothing
+    Feed({32, 0, 0, 0}, own);
+    EXPECT_EQ(server.GetPing(2), 37);
+}
+
+TEST_F(NetworkSteamServerTest, ABannedPlayerIsRefusedAndIdsAreNotReused)
+{
+    Admit();
+    server.QueueClientRemoval(2);
+    server.QueueClientRemoval(9); // unknown: nothing
+    EXPECT_EQ(server.GetRefusedPlayers().GetCount(), 1);
+    server.DisconnectUser(2);
+    EXPECT_EQ(Events().back(), "event 5:2");
+    EXPECT_EQ(Hex(wire.sent.back().bytes, 99), "02 00");
+    wire.sent.clear();
+    Feed(Ticket(), own);
+    ASSERT_EQ(wire.sent.size(), 1u);
+    EXPECT_EQ(Hex(wire.sent[0].bytes, 99), "02 00");
+    EXPECT_TRUE(server.GetClients().IsEmpty());
+}
+
+TEST_F(NetworkSteamServerTest, AFarewellRemovesTheClientAndIdsAreNotReused)
+{
+    Admit();
+    Feed({27, 0}, own);
+    EXPECT_EQ(Events().back(), "event 5:2");
+    EXPECT_TRUE(server.GetClients().IsEmpty());
+    Feed(Ticket(), own);
+    EXPECT_EQ(Events().back(), "event 4:3");
+}
+
+TEST_F(NetworkSteamServerTest, TheDescriptionGoesIntoTheLobbyOnlyWhenItChanges)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    SServerGameInfo info;
+    info.m_GameName = u"First";
+    info.m_MaxPlayers = 3;
+    info.m_Map = u"Harbour";
+    info.m_Level = 12;
+    info.m_Safety = true;
+    info.m_LevelLimitLow = 5;
+    server.SetGameInfo(info);
+    const CSteamID lobby = server.GetLobby();
+    struct Key
+    {
+        const char* key;
+        const char* value;
+    };
+    const Key keys[] = {
+        {"name", "First"}, {"max_player_count", "3"}, {"game_mode", "0"}, {"map", "Harbour"}, {"level", "12"},
+        {"difficulty", "0"}, {"safety", "1"}, {"levellimit_low", "5"}, {"levellimit_high", "-1"},
+        {"advance_level", "-1"}, {"hardcore", "0"}, {"password", "0"},
+    };
+    ASSERT_TRUE(Pump([&] { return std::string(matchmaking->GetLobbyData(lobby, "password")) == "0"; }));
+    for (const Key& k : keys)
+        EXPECT_STREQ(matchmaking->GetLobbyData(lobby, k.key), k.value) << k.key;
+    // Equal by the description's rule (the name's case, the region): nothing written.
+    SServerGameInfo same = info;
+    same.m_GameName = u"FIRST";
+    same.m_Region = u"ZZ";
+    server.SetGameInfo(same);
+    // Our own write after it: once it is seen, a write of the name would be too.
+    matchmaking->SetLobbyData(lobby, "level", "77");
+    ASSERT_TRUE(Pump([&] { return std::string(matchmaking->GetLobbyData(lobby, "level")) == "77"; }));
+    EXPECT_STREQ(matchmaking->GetLobbyData(lobby, "name"), "First");
+    info.m_Level = 13;
+    server.SetGameInfo(info);
+    ASSERT_TRUE(Pump([&] { return std::string(matchmaking->GetLobbyData(lobby, "level")) == "13"; }));
+    EXPECT_STREQ(matchmaking->GetLobbyData(lobby, "level"), "13");
+}
