@@ -197,6 +197,11 @@ void CNetworkSteam::SendAuthTicket()
     m_nConnectionState = 2;
 }
 
+void CNetworkSteam::ReportConnectionFailure()
+{
+    m_pGameControl->OnConnectionEvent(1, 0);
+}
+
 bool CNetworkSteam::Send(const uint8_t* block, uint32_t length, bool reliable, int32_t channel)
 {
     if (!m_Server.IsValid())

@@ -65,7 +65,7 @@ public:
     CNetworkSteamLobby* EnterLobby(uint64_t lobbyId);
     void SendAuthTicket();
     // A join that failed before any connection (a refused lobby enter): event 1.
-    void ReportConnectionFailure() { m_pGameControl->OnConnectionEvent(1, 0); }
+    void ReportConnectionFailure();
     // One incoming packet that the fragment layer did not consume.
     void HandlePacket(const uint8_t* data, uint32_t length, CSteamID sender);
 

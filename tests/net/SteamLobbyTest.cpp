@@ -1,0 +1,227 @@
+// The lobby and the match maker over the local online service (in-process),
+// and the road from the game list into a hosted game: the host opens its
+// server (which creates and starts its lobby), the match maker lists the
+// lobby and enters it, the first ready toggle connects to the game server,
+// and the server admits the player after the service's verdict.
+#include "net/CNetworkSteam.h"
+#include "net/CNetworkSteamLobby.h"
+#include "net/CNetworkSteamMatchMaker.h"
+#include "net/CNetworkSteamServer.h"
+#include "net/SServerGameInfo.h"
+#include "platform/Clock.h"
+#include "tests/net/NetTestSupport.h"
+#include "tests/platform/OnlineServiceRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+class CLobbyResponse : public INetworkMatchMakerResponse
+{
+public:
+    void OnServerUpdated() override { ++updates; }
+    void OnServerListChanged() override { ++lists; }
+    void OnLobbyEntered(INetworkLobbyBase* entered) override { lobby = entered; }
+    void OnRequestWiderSearch() override {}
+    void OnRequestWiderSearchAgain() override {}
+    void OnLobbyCreateFailed() override {}
+    int32_t updates = 0;
+    int32_t lists = 0;
+    INetworkLobbyBase* lobby = nullptr;
+};
+
+class SteamLobbyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(runner.Started());
+        ASSERT_TRUE(SteamAPI_Init());
+        platform::SetClockSource(&clock);
+    }
+    void TearDown() override
+    {
+        transport.reset();
+        platform::SetClockSource(nullptr);
+        SteamAPI_Shutdown();
+    }
+    template <class F> bool Pump(F done)
+    {
+        return PumpUntil(
+            [&] {
+                SteamAPI_RunCallbacks();
+                transport->Update();
+            },
+            done);
+    }
+    // The host's game: server, lobby, "starting" set by the server.
+    CSteamID Host()
+    {
+        SServerSettings settings;
+        settings.m_GamePort = 27015;
+        settings.m_GameName = u"Host game";
+        if (!transport->OpenServer(settings, &serverLogic, 0))
+            return CSteamID();
+        CNetworkSteamServer* server = transport->GetSteamServer();
+        SServerGameInfo info;
+        info.m_GameName = u"Host game";
+        info.m_MaxPlayers = 3;
+        info.m_Level = 7;
+        server->SetGameInfo(info);
+        const bool up = Pump([&] {
+            return server->m_nState == 2 && SteamMatchmaking()->GetLobbyData(server->GetLobby(), "starting") ==
+                                                std::string("1");
+        });
+        return up ? server->GetLobby() : CSteamID();
+    }
+
+    OnlineServiceRunner runner;
+    platform::SteppedClock clock{5000000};
+    CRecordingClientLogic clientLogic;
+    CRecordingServerLogic serverLogic;
+    std::unique_ptr<CNetworkSteam> transport = std::make_unique<CNetworkSteam>(&clientLogic);
+    CLobbyResponse response;
+};
+} // namespace
+
+TEST_F(SteamLobbyTest, TheGameListLeadsIntoTheHostedGame)
+{
+    const CSteamID lobby = Host();
+    ASSERT_TRUE(lobby.IsValid());
+    EXPECT_EQ(transport->GetLobbyDataInt(lobby.ConvertToUint64(), "level"), 7);
+    EXPECT_EQ(transport->GetLobbyDataInt(lobby.ConvertToUint64(), "no such key"), 0);
+
+    auto* matchMaker = static_cast<CNetworkSteamMatchMaker*>(transport->CreateMatchMaker(&response));
+    matchMaker->RequestServerList(4); // worldwide
+    ASSERT_TRUE(Pump([&] { return response.lists > 0; }));
+    ASSERT_EQ(matchMaker->GetServerCount(), 1);
+    SServerGameInfo found;
+    ASSERT_TRUE(matchMaker->GetServer(0, found));
+    EXPECT_FALSE(matchMaker->GetServer(1, found));
+    EXPECT_EQ(std::u16string(found.m_GameName.GetBuffer()), u"Host game");
+    EXPECT_EQ(found.m_Level, 7);
+    EXPECT_EQ(found.m_PlayerCount, 1);
+    EXPECT_FALSE(matchMaker->JoinServer(1));
+    ASSERT_TRUE(matchMaker->JoinServer(0));
+    ASSERT_TRUE(Pump([&] { return response.lobby != nullptr; }));
+    INetworkLobbyBase* entered = response.lobby;
+    EXPECT_EQ(entered, transport->m_pLobby);
+    EXPECT_EQ(entered->GetOwnMemberIndex(), -1); // before the first rebuild
+    transport->DestroyMatchMaker();
+
+    // The first toggle: ready, and as the lobby is starting, to the game server at once.
+    entered->ToggleReady();
+    EXPECT_EQ(transport->m_nConnectionState, 1);
+    EXPECT_FALSE(entered->IsActive());
+    ASSERT_TRUE(Pump([&] { return transport->m_nConnectionState == 3; }));
+    EXPECT_EQ(transport->GetOwnClientId(), 2u);
+    EXPECT_EQ(clientLogic.Summary(), (std::vector<std::string>{"event 0:2"}));
+    ASSERT_EQ(serverLogic.m_Log.size(), 2u);
+    EXPECT_EQ(serverLogic.m_Log[0].kind, 4);
+    EXPECT_EQ(serverLogic.m_Log[1].kind, 6);
+
+    // One game block each way.
+    const uint8_t up[] = {0xF5, 0x01, 1, 2, 3};
+    ASSERT_TRUE(transport->Send(up, sizeof(up), true, 0));
+    ASSERT_TRUE(Pump([&] { return serverLogic.m_Log.size() == 3; }));
+    EXPECT_EQ(serverLogic.m_Log[2].what, "message");
+    EXPECT_EQ(serverLogic.m_Log[2].kind, 2);
+    const uint8_t down[] = {0xF6, 0x01, 9};
+    ASSERT_TRUE(transport->GetSteamServer()->SendToUser(2, down, sizeof(down), true, 1));
+    ASSERT_TRUE(Pump([&] { return clientLogic.m_Log.size() == 2; }));
+    EXPECT_EQ(clientLogic.Summary()[1], "message 0:3");
+
+    // Leaving with reason 1: the server hears 5.
+    transport->Disconnect(1);
+    ASSERT_TRUE(Pump([&] { return serverLogic.m_Log.size() == 4; }));
+    EXPECT_EQ(serverLogic.m_Log[3].kind, 5);
+    EXPECT_EQ(transport->m_pLobby, nullptr);
+}
+
+namespace
+{
+struct SCreated
+{
+    uint64_t id = 0;
+    void OnCreated(LobbyCreated_t* result, bool) { id = result->m_ulSteamIDLobby; }
+    CCallResult<SCreated, LobbyCreated_t> result;
+};
+} // namespace
+
+TEST_F(SteamLobbyTest, ReadinessToggles)
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    SCreated created;
+    created.result.Set(matchmaking->CreateLobby(k_ELobbyTypePublic, 4), &created, &SCreated::OnCreated);
+    ASSERT_TRUE(Pump([&] { return created.id != 0; }));
+    const uint64_t lobbyId = created.id;
+    const CSteamID own = SteamUser()->GetSteamID();
+    {
+        // Unnamed lobbies are left out of the list.
+        auto* matchMaker = static_cast<CNetworkSteamMatchMaker*>(transport->CreateMatchMaker(&response));
+        matchMaker->RequestServerList(1);
+        ASSERT_TRUE(Pump([&] { return response.lists > 0; }));
+        EXPECT_EQ(matchMaker->GetServerCount(), 0);
+        transport->DestroyMatchMaker();
+    }
+    CNetworkSteamLobby* lobby = transport->EnterLobby(lobbyId);
+    EXPECT_EQ(transport->EnterLobby(lobbyId), lobby); // the same lobby is kept
+    lobby->PublishOwnName();
+    std::vector<std::string> values;
+    C2String value;
+    for (int i = 0; i < 3; ++i)
+    {
+        lobby->ToggleReady();
+        const char* expect = i == 1 ? "0" : "1";
+        ASSERT_TRUE(Pump([&] {
+            return matchmaking->GetLobbyMemberData(CSteamID(lobbyId), own, "isready") == std::string(expect);
+        })) << i;
+        lobby->Update();
+        ASSERT_EQ(lobby->GetOwnMemberIndex(), 0);
+        values.push_back(std::string(1, static_cast<char>(lobby->GetMemberValue(value, 0, 1).GetBuffer()[0])));
+    }
+    EXPECT_EQ(values, (std::vector<std::string>{"1", "0", "1"}));
+    EXPECT_EQ(transport->m_nConnectionState, 0); // not starting: no connection
+    EXPECT_EQ(std::u16string(lobby->GetMemberValue(value, 0, 2).GetBuffer()), u"1");
+    EXPECT_EQ(std::u16string(lobby->GetMemberValue(value, -1, 0).GetBuffer()), u"");
+    EXPECT_EQ(std::u16string(lobby->GetMemberValue(value, 5, 0).GetBuffer()), u"");
+    EXPECT_EQ(std::u16string(lobby->GetMemberValue(value, 0, 3).GetBuffer()), u"");
+}
+
+TEST(SteamMatchMakerTest, LobbyValuesAreReadIntoADescription)
+{
+    struct Case
+    {
+        std::map<std::string, std::string> values;
+        int32_t levelLimitLow;
+        bool safety;
+        bool hardcore;
+        bool password;
+    };
+    const Case cases[] = {
+        {{{"levellimit_low", "4"}, {"safety", "1"}, {"hardcore", "1"}, {"password", "1"}}, 4, true, true, true},
+        {{{"safety", "2"}, {"hardcore", "0"}, {"password", " 1"}}, 0, false, false, true},
+        {{{"levellimit_low", ""}, {"safety", "x"}}, 0, false, false, false},
+        {{}, 0, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SServerGameInfo info;
+        CNetworkSteamMatchMaker::FillDescriptionFrom(
+            [&](const char* key) -> const char* {
+                auto it = c.values.find(key);
+                return it == c.values.end() ? nullptr : it->second.c_str();
+            },
+            2, info);
+        EXPECT_EQ(info.m_LevelLimitLow, c.levelLimitLow);
+        EXPECT_EQ(info.m_Safety, c.safety);
+        EXPECT_EQ(info.m_Hardcore, c.hardcore);
+        EXPECT_EQ(info.m_Password, c.password);
+        EXPECT_EQ(info.m_PlayerCount, 2);
+    }
+}
