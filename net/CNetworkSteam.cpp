@@ -424,7 +424,9 @@ void CNetworkSteam::Disconnect(int32_t reason)
 
 bool CNetworkSteam::ConnectToPeer(uint32_t userId)
 {
-    if (userId == m_nOwnClientId)
+    // The server relays the request: without one there is nobody to ask, and
+    // an entry made now would outlive the disconnect that emptied the table.
+    if (userId == m_nOwnClientId || m_nConnectionState == 0)
         return false;
     if (const SP2PClient* link = m_Links.Find(userId))
         return link->m_nState != 0;

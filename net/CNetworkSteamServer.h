@@ -62,6 +62,7 @@ public:
 
     bool IsLoggedOn() const { return m_bLoggedOn; }
     CSteamID GetLobby() const { return m_Lobby; }
+    CNetworkSteam* GetTransport() const { return m_pTransport; }
     const A2Map<uint32_t, SUserInfo>& GetClients() const { return m_Clients; }
     const A2Array<uint64_t>& GetRefusedPlayers() const { return m_RefusedPlayers; }
 

@@ -33,9 +33,9 @@ void CSteamFragmentReceiver::Acknowledge(CSteamID sender, uint32_t messageId, in
 
 void CSteamFragmentReceiver::FreeMessage(SPacketSender& peer, const SReliablePacket& message)
 {
-    for (size_t i = 0; i < message.m_Received.size(); ++i)
-        if (message.m_Received[i])
-            peer.m_nHeldBytes -= static_cast<uint32_t>(message.m_FragmentLengths[i]);
+    for (const SReliablePacket::SFragment& fragment : message.m_Fragments)
+        if (fragment.m_bReceived)
+            peer.m_nHeldBytes -= static_cast<uint32_t>(fragment.m_nLength);
 }
 
 bool CSteamFragmentReceiver::MakeRoom(SPacketSender& peer, SChannel& channel, uint32_t messageId, uint32_t bytes)
@@ -84,7 +84,7 @@ bool CSteamFragmentReceiver::OnPacket(const uint8_t* data, uint32_t length, CSte
         return true; // every fragment of a message names the same count
     if (header.index >= 0 && header.index < header.count)
     {
-        const bool have = found != nullptr && (*found)->m_Received[static_cast<size_t>(header.index)];
+        const bool have = found != nullptr && (*found)->m_Fragments[static_cast<size_t>(header.index)].m_bReceived;
         if (!have)
         {
             if (!MakeRoom(peer, channel, header.messageId, payload))
@@ -96,20 +96,16 @@ bool CSteamFragmentReceiver::OnPacket(const uint8_t* data, uint32_t length, CSte
                 message->m_Sender = sender;
                 message->m_nMessageId = header.messageId;
                 message->m_nFragmentCount = header.count;
-                const auto count = static_cast<size_t>(header.count);
-                message->m_Received.assign(count, false);
-                message->m_Fragments.resize(count);
-                message->m_FragmentLengths.assign(count, 0);
+                message->m_Fragments.resize(static_cast<size_t>(header.count));
                 channel.m_Messages.Set(header.messageId, std::move(message));
                 found = channel.m_Messages.Find(header.messageId);
             }
-            SReliablePacket& message = **found;
-            const auto index = static_cast<size_t>(header.index);
-            message.m_Fragments[index] = std::make_unique<uint8_t[]>(payload == 0 ? 1 : payload);
+            SReliablePacket::SFragment& fragment = (*found)->m_Fragments[static_cast<size_t>(header.index)];
+            fragment.m_Bytes = std::make_unique<uint8_t[]>(payload == 0 ? 1 : payload);
             if (payload > 0)
-                std::memcpy(message.m_Fragments[index].get(), data + kFragmentHeaderSize, payload);
-            message.m_FragmentLengths[index] = static_cast<int32_t>(payload);
-            message.m_Received[index] = true;
+                std::memcpy(fragment.m_Bytes.get(), data + kFragmentHeaderSize, payload);
+            fragment.m_nLength = static_cast<int32_t>(payload);
+            fragment.m_bReceived = true;
             peer.m_nHeldBytes += payload;
         }
     }
@@ -131,8 +127,8 @@ void CSteamFragmentReceiver::Update()
                 if (next == nullptr)
                     break;
                 bool complete = true;
-                for (const bool received : (*next)->m_Received)
-                    complete = complete && received;
+                for (const SReliablePacket::SFragment& fragment : (*next)->m_Fragments)
+                    complete = complete && fragment.m_bReceived;
                 if (!complete)
                     break;
                 FreeMessage(peer, **next);
@@ -146,15 +142,19 @@ void CSteamFragmentReceiver::Update()
     std::vector<uint8_t> buffer;
     for (const auto& message : due)
     {
-        buffer.clear();
-        for (int32_t i = 0; i < message->m_nFragmentCount; ++i)
+        if (!m_pOnDelivery)
+            continue;
+        // A message of one fragment is delivered from its own bytes.
+        if (message->m_Fragments.size() == 1)
         {
-            const auto index = static_cast<size_t>(i);
-            const uint8_t* bytes = message->m_Fragments[index].get();
-            buffer.insert(buffer.end(), bytes, bytes + message->m_FragmentLengths[index]);
+            const SReliablePacket::SFragment& only = message->m_Fragments[0];
+            m_pOnDelivery->Invoke(only.m_Bytes.get(), static_cast<uint32_t>(only.m_nLength), message->m_Sender);
+            continue;
         }
-        if (m_pOnDelivery)
-            m_pOnDelivery->Invoke(buffer.data(), static_cast<uint32_t>(buffer.size()), message->m_Sender);
+        buffer.clear();
+        for (const SReliablePacket::SFragment& fragment : message->m_Fragments)
+            buffer.insert(buffer.end(), fragment.m_Bytes.get(), fragment.m_Bytes.get() + fragment.m_nLength);
+        m_pOnDelivery->Invoke(buffer.data(), static_cast<uint32_t>(buffer.size()), message->m_Sender);
     }
 }
 

@@ -48,9 +48,13 @@ public:
         CSteamID m_Sender;
         uint32_t m_nMessageId = 0;
         int32_t m_nFragmentCount = 0;
-        std::vector<bool> m_Received;
-        std::vector<std::unique_ptr<uint8_t[]>> m_Fragments;
-        std::vector<int32_t> m_FragmentLengths;
+        struct SFragment
+        {
+            std::unique_ptr<uint8_t[]> m_Bytes;
+            int32_t m_nLength = 0;
+            bool m_bReceived = false;
+        };
+        std::vector<SFragment> m_Fragments;
     };
     struct SChannel
     {

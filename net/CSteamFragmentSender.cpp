@@ -57,18 +57,13 @@ bool CSteamFragmentSender::Send(CSteamID target, const uint8_t* data, uint32_t l
     // acknowledged and delivered instead of waiting to be given up.
     const uint32_t count = length == 0 ? 1 : (length + kFragmentPayloadMax - 1) / kFragmentPayloadMax;
     packet->m_nFragmentCount = static_cast<int32_t>(count);
+    packet->m_Data.assign(data, data + length);
     packet->m_Fragments.resize(count);
-    packet->m_FragmentLengths.resize(count);
-    packet->m_Acknowledged.assign(count, false);
-    packet->m_LastSendTimes.assign(count, 0);
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint32_t offset = i * static_cast<uint32_t>(kFragmentPayloadMax);
-        const uint32_t size = length - offset < kFragmentPayloadMax ? length - offset : kFragmentPayloadMax;
-        packet->m_Fragments[i] = std::make_unique<uint8_t[]>(size == 0 ? 1 : size);
-        if (size > 0)
-            std::memcpy(packet->m_Fragments[i].get(), data + offset, size);
-        packet->m_FragmentLengths[i] = size;
+        packet->m_Fragments[i].m_nLength =
+            length - offset < kFragmentPayloadMax ? length - offset : static_cast<uint32_t>(kFragmentPayloadMax);
     }
     // A refused first pass leaves the message pending: later updates retry it.
     Transmit(*packet);
@@ -86,23 +81,24 @@ bool CSteamFragmentSender::Transmit(SReliablePacket& packet)
     uint8_t buffer[kFragmentPacketMax];
     for (int32_t i = 0; i < packet.m_nFragmentCount; ++i)
     {
-        const auto index = static_cast<size_t>(i);
-        if (packet.m_Acknowledged[index])
+        SReliablePacket::SFragment& fragment = packet.m_Fragments[static_cast<size_t>(i)];
+        if (fragment.m_bAcknowledged)
             continue;
         // Never-sent fragments (time 0) go at once; the rest every 500 ms.
-        if (packet.m_LastSendTimes[index] != 0 && now - packet.m_LastSendTimes[index] <= kResendMs)
+        if (fragment.m_nLastSendTime != 0 && now - fragment.m_nLastSendTime <= kResendMs)
             continue;
         steam_packets::PutFragmentHeader(buffer, SFragmentHeader{packet.m_nMessageId, i, packet.m_nFragmentCount});
-        const uint32_t size = packet.m_FragmentLengths[index];
+        const uint32_t size = fragment.m_nLength;
         if (size > 0)
-            std::memcpy(buffer + kFragmentHeaderSize, packet.m_Fragments[index].get(), size);
+            std::memcpy(buffer + kFragmentHeaderSize,
+                        packet.m_Data.data() + static_cast<size_t>(i) * kFragmentPayloadMax, size);
         const uint32_t total = static_cast<uint32_t>(kFragmentHeaderSize) + size;
         m_nSentBytes += total;
         if (networking == nullptr ||
             !networking->SendP2PPacket(packet.m_Target, buffer, total, k_EP2PSendUnreliableNoDelay, packet.m_nChannel))
             return false;
         // 0 means never sent: a send at timer 0 counts as 1.
-        packet.m_LastSendTimes[index] = now == 0 ? 1 : now;
+        fragment.m_nLastSendTime = now == 0 ? 1 : now;
     }
     return true;
 }
@@ -145,11 +141,11 @@ bool CSteamFragmentSender::OnPacket(const uint8_t* data, uint32_t length, CSteam
             continue;
         if (channel <= 1 && packet.m_nChannel != channel)
             continue;
-        packet.m_Acknowledged[static_cast<size_t>(index)] = true;
+        packet.m_Fragments[static_cast<size_t>(index)].m_bAcknowledged = true;
         packet.m_nLastProgressTime = platform::TimeGetTime();
         bool complete = true;
-        for (const bool acknowledged : packet.m_Acknowledged)
-            complete = complete && acknowledged;
+        for (const SReliablePacket::SFragment& fragment : packet.m_Fragments)
+            complete = complete && fragment.m_bAcknowledged;
         if (complete)
             m_Pending.RemoveAt(i);
         break;

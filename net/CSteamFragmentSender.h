@@ -50,10 +50,15 @@ public:
         uint32_t m_nLastProgressTime = 0;
         int32_t m_nChannel = 0;
         int32_t m_nFragmentCount = 0;
-        std::vector<std::unique_ptr<uint8_t[]>> m_Fragments;
-        std::vector<uint32_t> m_FragmentLengths;
-        std::vector<bool> m_Acknowledged;
-        std::vector<uint32_t> m_LastSendTimes; // 0 = never sent
+        // The message's bytes; fragment i starts at i x 1008.
+        std::vector<uint8_t> m_Data;
+        struct SFragment
+        {
+            uint32_t m_nLength = 0;
+            uint32_t m_nLastSendTime = 0; // 0 = never sent
+            bool m_bAcknowledged = false;
+        };
+        std::vector<SFragment> m_Fragments;
     };
 
     // Owns the callback. networking: the interface to send on instead of the

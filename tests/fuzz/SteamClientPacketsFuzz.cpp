@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         at += 2 + length;
         if (source == 3)
         {
-            client.ConnectToPeer(bytes[0] % 8);
+            client.ConnectToPeer(length > 0 ? bytes[0] % 8 : 0);
             continue;
         }
         const uint64_t from = source == 0 ? client.GetServerId().ConvertToUint64() : source == 1 ? kLinkPeer : kStranger;

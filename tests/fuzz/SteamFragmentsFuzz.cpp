@@ -57,7 +57,7 @@ void Check(const CSteamFragmentSender& sender, const CSteamFragmentReceiver& rec
     {
         const auto* packet = sender.GetPending(i);
         const auto count = static_cast<size_t>(packet->m_nFragmentCount);
-        if (count < 1 || packet->m_Fragments.size() != count || packet->m_Acknowledged.size() != count ||
+        if (count < 1 || packet->m_Fragments.size() != count ||
             packet->m_nChannel < 0 || packet->m_nChannel > 1)
             std::abort();
     }
@@ -72,11 +72,11 @@ void Check(const CSteamFragmentSender& sender, const CSteamFragmentReceiver& rec
                     std::abort();
                 const auto& m = *message.second;
                 if (m.m_nFragmentCount < 1 || m.m_nFragmentCount > steam_packets::kFragmentCountMax ||
-                    m.m_Received.size() != static_cast<size_t>(m.m_nFragmentCount))
+                    m.m_Fragments.size() != static_cast<size_t>(m.m_nFragmentCount))
                     std::abort();
-                for (size_t i = 0; i < m.m_Received.size(); ++i)
-                    if (m.m_Received[i])
-                        held += static_cast<uint64_t>(m.m_FragmentLengths[i]);
+                for (const auto& fragment : m.m_Fragments)
+                    if (fragment.m_bReceived)
+                        held += static_cast<uint64_t>(fragment.m_nLength);
             }
         if (held != entry.second.m_nHeldBytes || held > CSteamFragmentReceiver::kMaxHeldBytesPerPeer)
             std::abort();

@@ -286,7 +286,7 @@ TEST_F(SteamFragmentsTest, AcknowledgementsCompleteAMessageAndMatchTheirChannel)
     // An ack from another peer changes nothing.
     ack = Ack(1, 0, 0);
     EXPECT_TRUE(sender.OnPacket(ack.data(), 12, UserId(2)));
-    EXPECT_FALSE(sender.GetPending(0)->m_Acknowledged[0]);
+    EXPECT_FALSE(sender.GetPending(0)->m_Fragments[0].m_bAcknowledged);
     // Old peers leave the bytes undefined: the first match in the array counts.
     ack = Ack(1, 0, 0x7777);
     sender.OnPacket(ack.data(), 12, UserId(1));
