@@ -12,7 +12,7 @@
 
 namespace
 {
-class CNullNetworking final : public ISteamNetworking
+class CClientFuzzNetworking final : public ISteamNetworking
 {
 public:
     bool SendP2PPacket(CSteamID, const void*, uint32, EP2PSend, int) override { return true; }
@@ -22,11 +22,11 @@ public:
     bool CloseP2PSessionWithUser(CSteamID) override { return true; }
 };
 
-constexpr uint64_t kServer = (uint64_t{1} << 56) | (uint64_t{3} << 52) | 7;
-constexpr uint64_t kLinkPeer = (uint64_t{1} << 56) | (uint64_t{1} << 52) | (uint64_t{1} << 32) | 55;
-constexpr uint64_t kStranger = (uint64_t{1} << 56) | (uint64_t{1} << 52) | (uint64_t{1} << 32) | 99;
+constexpr uint64_t kClientFuzzServer = (uint64_t{1} << 56) | (uint64_t{3} << 52) | 7;
+constexpr uint64_t kClientFuzzLinkPeer = (uint64_t{1} << 56) | (uint64_t{1} << 52) | (uint64_t{1} << 32) | 55;
+constexpr uint64_t kClientFuzzStranger = (uint64_t{1} << 56) | (uint64_t{1} << 52) | (uint64_t{1} << 32) | 99;
 
-struct SLogic : INetworkClientGameLogic
+struct SClientFuzzLogic : INetworkClientGameLogic
 {
     CNetworkSteam* transport = nullptr;
     void OnMessage(uint32_t sender, const uint8_t* block, uint32_t length) override
@@ -49,21 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    CNullNetworking wire;
-    SLogic logic;
+    CClientFuzzNetworking wire;
+    SClientFuzzLogic logic;
     CNetworkSteam client(&logic, &wire);
     logic.transport = &client;
-    client.ConnectToServer(CSteamID(kServer));
+    client.ConnectToServer(CSteamID(kClientFuzzServer));
     // The first byte: start already accepted with a link to client 5.
     if ((data[0] & 1) != 0)
     {
-        const auto welcome = steam_packets::MakeWelcome(kServer, true, "x");
-        client.HandlePacket(welcome.data(), static_cast<uint32_t>(welcome.size()), CSteamID(kServer));
+        const auto welcome = steam_packets::MakeWelcome(kClientFuzzServer, true, "x");
+        client.HandlePacket(welcome.data(), static_cast<uint32_t>(welcome.size()), CSteamID(kClientFuzzServer));
         const auto accepted = steam_packets::MakeKindValue(steam_packets::kAccepted, 3);
-        client.HandlePacket(accepted.data(), static_cast<uint32_t>(accepted.size()), CSteamID(kServer));
+        client.HandlePacket(accepted.data(), static_cast<uint32_t>(accepted.size()), CSteamID(kClientFuzzServer));
         client.ConnectToPeer(5);
-        const auto info = steam_packets::MakeLinkInfo(5, kLinkPeer);
-        client.HandlePacket(info.data(), static_cast<uint32_t>(info.size()), CSteamID(kServer));
+        const auto info = steam_packets::MakeLinkInfo(5, kClientFuzzLinkPeer);
+        client.HandlePacket(info.data(), static_cast<uint32_t>(info.size()), CSteamID(kClientFuzzServer));
     }
     size_t at = 1;
     while (at + 2 <= size)
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             client.ConnectToPeer(length > 0 ? bytes[0] % 8 : 0);
             continue;
         }
-        const uint64_t from = source == 0 ? client.GetServerId().ConvertToUint64() : source == 1 ? kLinkPeer : kStranger;
+        const uint64_t from = source == 0 ? client.GetServerId().ConvertToUint64() : source == 1 ? kClientFuzzLinkPeer : kClientFuzzStranger;
         client.HandlePacket(bytes, static_cast<uint32_t>(length), CSteamID(from));
         const int32_t state = client.m_nConnectionState;
         if (state < 0 || state > 3)

@@ -16,7 +16,7 @@
 
 namespace
 {
-class CNullNetworking final : public ISteamNetworking
+class CFragmentsFuzzNetworking final : public ISteamNetworking
 {
 public:
     bool refuse = false;
@@ -27,12 +27,12 @@ public:
     bool CloseP2PSessionWithUser(CSteamID) override { return true; }
 };
 
-CSteamID Peer(uint8_t which)
+CSteamID FragmentsFuzzPeer(uint8_t which)
 {
     return CSteamID((uint64_t{1} << 56) | (uint64_t{1} << 52) | (uint64_t{1} << 32) | (1u + which % 3));
 }
 
-struct SHarness
+struct SFragmentsFuzzHarness
 {
     CSteamFragmentSender* sender = nullptr;
     CSteamFragmentReceiver* receiver = nullptr;
@@ -51,7 +51,7 @@ struct SHarness
     }
 };
 
-void Check(const CSteamFragmentSender& sender, const CSteamFragmentReceiver& receiver)
+void FragmentsFuzzCheck(const CSteamFragmentSender& sender, const CSteamFragmentReceiver& receiver)
 {
     for (int32_t i = 0; i < sender.GetPendingCount(); ++i)
     {
@@ -88,10 +88,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static platform::SteppedClock clock(1000000);
     platform::SetClockSource(&clock);
-    CNullNetworking wire;
-    SHarness harness;
-    CSteamFragmentSender sender(new CSteamFragmentFailureSpec<SHarness>(&harness, &SHarness::OnFailure), false, &wire);
-    CSteamFragmentReceiver receiver(new CSteamFragmentDeliverySpec<SHarness>(&harness, &SHarness::OnDelivery), false,
+    CFragmentsFuzzNetworking wire;
+    SFragmentsFuzzHarness harness;
+    CSteamFragmentSender sender(new CSteamFragmentFailureSpec<SFragmentsFuzzHarness>(&harness, &SFragmentsFuzzHarness::OnFailure), false, &wire);
+    CSteamFragmentReceiver receiver(new CSteamFragmentDeliverySpec<SFragmentsFuzzHarness>(&harness, &SFragmentsFuzzHarness::OnDelivery), false,
                                     &wire);
     harness.sender = &sender;
     harness.receiver = &receiver;
@@ -122,27 +122,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             at += 12;
             const size_t payload = (arg & 0x40) != 0 ? 1008 : (arg & 0x3F);
             packet.resize(16 + payload, static_cast<uint8_t>(op));
-            receiver.OnPacket(packet.data(), static_cast<uint32_t>(packet.size()), Peer(arg), op & 1);
+            receiver.OnPacket(packet.data(), static_cast<uint32_t>(packet.size()), FragmentsFuzzPeer(arg), op & 1);
             break;
         }
         case 2: // raw bytes to both
         {
             const size_t length = arg % 32 < size - at ? arg % 32 : size - at;
-            receiver.OnPacket(data + at, static_cast<uint32_t>(length), Peer(op >> 3), (op >> 5) % 3);
-            sender.OnPacket(data + at, static_cast<uint32_t>(length), Peer(op >> 3));
+            receiver.OnPacket(data + at, static_cast<uint32_t>(length), FragmentsFuzzPeer(op >> 3), (op >> 5) % 3);
+            sender.OnPacket(data + at, static_cast<uint32_t>(length), FragmentsFuzzPeer(op >> 3));
             at += length;
             break;
         }
         case 3: // an acknowledgement
         {
             const auto ack = steam_packets::MakeAck(arg % 8, (op >> 3) % 4, (op >> 5) % 3);
-            sender.OnPacket(ack.data(), static_cast<uint32_t>(ack.size()), Peer(arg >> 6));
+            sender.OnPacket(ack.data(), static_cast<uint32_t>(ack.size()), FragmentsFuzzPeer(arg >> 6));
             break;
         }
         case 4: // a send
         {
             std::vector<uint8_t> message(static_cast<size_t>(arg) * 17, op);
-            sender.Send(Peer(op >> 3), message.data(), static_cast<uint32_t>(message.size()), (op >> 5) % 3,
+            sender.Send(FragmentsFuzzPeer(op >> 3), message.data(), static_cast<uint32_t>(message.size()), (op >> 5) % 3,
                         (arg >> 6) % 3);
             break;
         }
@@ -153,9 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 6:
             if ((arg & 1) != 0)
-                sender.DropPeer(Peer(arg >> 1));
+                sender.DropPeer(FragmentsFuzzPeer(arg >> 1));
             else
-                receiver.DropPeer(Peer(arg >> 1));
+                receiver.DropPeer(FragmentsFuzzPeer(arg >> 1));
             break;
         case 7:
             wire.refuse = (arg & 1) != 0;
@@ -167,9 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
             break;
         }
-        Check(sender, receiver);
+        FragmentsFuzzCheck(sender, receiver);
     }
     receiver.Update();
-    Check(sender, receiver);
+    FragmentsFuzzCheck(sender, receiver);
     return 0;
 }

@@ -14,7 +14,7 @@
 
 namespace
 {
-class CNullNetworking final : public ISteamNetworking
+class CServerFuzzNetworking final : public ISteamNetworking
 {
 public:
     bool SendP2PPacket(CSteamID, const void*, uint32, EP2PSend, int) override { return true; }
@@ -53,13 +53,13 @@ public:
     CSteamID GetSteamID() override { return CSteamID((uint64_t{1} << 56) | (uint64_t{3} << 52) | 7); }
 };
 
-CSteamID User(uint8_t which)
+CSteamID ServerFuzzUser(uint8_t which)
 {
     return CSteamID((uint64_t{1} << 56) | (uint64_t{1} << 52) | (uint64_t{1} << 32) | (10u + which % 4));
 }
-constexpr uint64_t kStranger = (uint64_t{1} << 56) | (uint64_t{1} << 52) | (uint64_t{1} << 32) | 99;
+constexpr uint64_t kServerFuzzStranger = (uint64_t{1} << 56) | (uint64_t{1} << 52) | (uint64_t{1} << 32) | 99;
 
-struct SLogic : INetworkServerGameLogic
+struct SServerFuzzLogic : INetworkServerGameLogic
 {
     CNetworkSteamServer* server = nullptr;
     std::set<uint32_t> verified;
@@ -82,9 +82,9 @@ struct SLogic : INetworkServerGameLogic
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CNullNetworking wire;
+    CServerFuzzNetworking wire;
     CFuzzGameServer gameServer;
-    SLogic logic;
+    SServerFuzzLogic logic;
     CNetworkSteamServer server(nullptr, &logic, &wire, &gameServer);
     logic.server = &server;
     size_t at = 0;
@@ -100,13 +100,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             ticket[0] = arg;
             const auto packet = steam_packets::MakeTicket(ticket, 1 + arg);
-            server.HandlePacket(packet.data(), static_cast<uint32_t>(packet.size()), User(op >> 3));
+            server.HandlePacket(packet.data(), static_cast<uint32_t>(packet.size()), ServerFuzzUser(op >> 3));
             break;
         }
         case 1: // the service's verdict
         {
             ValidateAuthTicketResponse_t response{};
-            response.m_SteamID = User(op >> 3);
+            response.m_SteamID = ServerFuzzUser(op >> 3);
             response.m_eAuthSessionResponse = static_cast<EAuthSessionResponse>(arg % 9);
             server.OnValidateAuthTicketResponse(&response);
             break;
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             const size_t wanted = arg == 255 ? 1032 : arg;
             const size_t length = wanted < size - at ? wanted : size - at;
-            const CSteamID from = (op & 0x80) != 0 ? CSteamID(kStranger) : User(op >> 3);
+            const CSteamID from = (op & 0x80) != 0 ? CSteamID(kServerFuzzStranger) : ServerFuzzUser(op >> 3);
             server.HandlePacket(data + at, static_cast<uint32_t>(length), from);
             at += length;
             break;

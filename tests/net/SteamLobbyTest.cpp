@@ -162,11 +162,16 @@ TEST_F(SteamLobbyTest, ReadinessToggles)
     const uint64_t lobbyId = created.id;
     const CSteamID own = SteamUser()->GetSteamID();
     {
-        // Unnamed lobbies are left out of the list.
+        // Unnamed lobbies are left out of the list; a newer request replaces the pending one.
         auto* matchMaker = static_cast<CNetworkSteamMatchMaker*>(transport->CreateMatchMaker(&response));
         matchMaker->RequestServerList(1);
+        matchMaker->RequestServerList(2);
         ASSERT_TRUE(Pump([&] { return response.lists > 0; }));
         EXPECT_EQ(matchMaker->GetServerCount(), 0);
+        // The unnamed lobby's data was requested: its answer notifies nobody, as it is not listed.
+        Pump([&] { return response.lists > 1 || response.updates > 0; });
+        EXPECT_EQ(response.lists, 1);
+        EXPECT_EQ(response.updates, 0);
         transport->DestroyMatchMaker();
     }
     CNetworkSteamLobby* lobby = transport->EnterLobby(lobbyId);
