@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -119,11 +120,21 @@ CInteractableObject* FindQuestInteractable(CGameObjectManager* objects, uint32_t
 // a hash, so the first match is the one a walk would find. Ids, not pointers:
 // an entry is checked against the registry before use, and a registry whose
 // size changed since is walked instead.
+struct SQuestMarkSoldierEntry
+{
+    uint32_t hash;
+    uint32_t order;
+    uint32_t id;
+};
+
 class CQuestMarkSoldierIndex
 {
 public:
-    explicit CQuestMarkSoldierIndex(const CEntityManager* entities) : m_entities(entities)
+    // The entries are kept in storage the caller reuses between rebuilds.
+    CQuestMarkSoldierIndex(const CEntityManager* entities, std::vector<SQuestMarkSoldierEntry>& storage)
+        : m_entities(entities), m_entries(storage)
     {
+        m_entries.clear();
         if (entities == nullptr)
             return;
         m_count = entities->GetSoldiers().GetCount();
@@ -157,15 +168,10 @@ public:
     }
 
 private:
-    struct SEntry
-    {
-        uint32_t hash;
-        uint32_t order;
-        uint32_t id;
-    };
+    using SEntry = SQuestMarkSoldierEntry;
     const CEntityManager* m_entities;
     int32_t m_count = 0;
-    std::vector<SEntry> m_entries;
+    std::vector<SEntry>& m_entries;
 };
 
 // The index of the rebuild in progress (null outside one).
@@ -325,6 +331,7 @@ void RemoveQuestMarks(CCharacterProfile& profile, std::span<const uint32_t> sort
     // The marks that stay keep their order; the list is final before any effect
     // is stopped, so that whatever a stop reaches sees no half-removed mark.
     std::vector<SAttachedQuestMark> removed;
+    removed.reserve(static_cast<size_t>(profile.AttachedQuestMarks.GetCount()));
     int32_t kept = 0;
     for (int32_t i = 0; i < profile.AttachedQuestMarks.GetCount(); ++i)
     {
@@ -363,30 +370,81 @@ uint32_t CCharacterProfile::GetQuestMarkerKey(const C2QuestMarkerData& marker)
     return HashName(key.c_str());
 }
 
+namespace
+{
+// Containers a rebuild reuses, one set per nesting depth: after the first
+// rebuild their elements keep their storage, so a rebuild copies markers
+// without allocating.
+struct SQuestMarkScratch
+{
+    std::vector<uint32_t> keys;
+    std::vector<SQuestMarkSoldierEntry> soldiers;
+    A2Array<C2QuestMarkerData> markers; // the list a rebuild walks
+};
+
+class CQuestMarkScratchDepth
+{
+public:
+    CQuestMarkScratchDepth()
+    {
+        if (s_pool.size() <= s_depth)
+            s_pool.push_back(std::make_unique<SQuestMarkScratch>());
+        m_scratch = s_pool[s_depth].get();
+        ++s_depth;
+    }
+    ~CQuestMarkScratchDepth() { --s_depth; }
+    CQuestMarkScratchDepth(const CQuestMarkScratchDepth&) = delete;
+    CQuestMarkScratchDepth& operator=(const CQuestMarkScratchDepth&) = delete;
+    SQuestMarkScratch& Get() const { return *m_scratch; }
+
+private:
+    SQuestMarkScratch* m_scratch = nullptr;
+    static thread_local std::vector<std::unique_ptr<SQuestMarkScratch>> s_pool;
+    static thread_local size_t s_depth;
+};
+thread_local std::vector<std::unique_ptr<SQuestMarkScratch>> CQuestMarkScratchDepth::s_pool;
+thread_local size_t CQuestMarkScratchDepth::s_depth = 0;
+} // namespace
+
 void CCharacterProfile::UpdateQuestMarkers()
 {
+    const CQuestMarkScratchDepth depth;
+    SQuestMarkScratch& scratch = depth.Get();
     // Every mark of the previous markers' keys goes, in one pass over the marks.
-    std::vector<uint32_t> oldKeys;
-    oldKeys.reserve(static_cast<size_t>(QuestMarkers.GetCount()));
+    std::vector<uint32_t>& oldKeys = scratch.keys;
+    oldKeys.clear();
     for (const C2QuestMarkerData& marker : QuestMarkers)
         oldKeys.push_back(GetQuestMarkerKey(marker));
     std::sort(oldKeys.begin(), oldKeys.end());
     oldKeys.erase(std::unique(oldKeys.begin(), oldKeys.end()), oldKeys.end());
     RemoveQuestMarks(*this, oldKeys);
-    QuestMarkers.Clear();
+    // The new list is written over the old elements, whose texts keep their storage.
+    int32_t count = 0;
+    const auto put = [this, &count](const C2QuestMarkerData& marker) {
+        if (count < QuestMarkers.GetCount())
+            QuestMarkers[count] = marker;
+        else
+            QuestMarkers.Add(marker);
+        ++count;
+    };
     if (QuestManager != nullptr)
         for (CQuest* quest : QuestManager->GetQuests())
         {
             const C2QuestMarkerData* marker = quest != nullptr ? quest->GetCurrentMarker() : nullptr;
             if (marker != nullptr && marker->markKind != kMarkerNone)
-                QuestMarkers.Add(*marker);
+                put(*marker);
         }
     if (GameState != nullptr)
         for (const C2QuestMarkerData& marker : GameState->questMarkers)
-            QuestMarkers.Add(marker);
-    // Placing may reach code that rebuilds again: walk a copy.
-    const A2Array<C2QuestMarkerData> markers = QuestMarkers;
-    const CQuestMarkSoldierIndex index(CMainCore::FindEntityManager());
+            put(marker);
+    if (count == 0)
+        QuestMarkers.Clear();
+    while (QuestMarkers.GetCount() > count)
+        QuestMarkers.RemoveAt(QuestMarkers.GetCount() - 1);
+    // Placing may reach code that rebuilds again or changes the list: walk a copy.
+    A2Array<C2QuestMarkerData>& markers = scratch.markers;
+    markers = QuestMarkers;
+    const CQuestMarkSoldierIndex index(CMainCore::FindEntityManager(), scratch.soldiers);
     const CQuestMarkSoldierIndex* const outer = std::exchange(g_questMarkSoldierIndex, &index);
     for (const C2QuestMarkerData& marker : markers)
         PlaceQuestMarker(marker);
@@ -467,7 +525,9 @@ void CCharacterProfile::PlaceQuestMarker(const C2QuestMarkerData& marker)
         }
         AttachedQuestMarks.Add(mark);
     }
-    PointsOfInterest.Set(key, CPoiData(type, target.position, text, C2String()));
+    CPoiData poi(type, target.position, C2String(), C2String());
+    poi.Name = std::move(text);
+    PointsOfInterest.Set(key, std::move(poi));
 }
 
 void CCharacterProfile::RemoveQuestMark(uint32_t keyHash)
