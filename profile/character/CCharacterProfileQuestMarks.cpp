@@ -114,12 +114,6 @@ CInteractableObject* FindQuestInteractable(CGameObjectManager* objects, uint32_t
     return nullptr;
 }
 
-// The soldiers by lower-cased name hash, for one rebuild: a rebuild looks up
-// every marker's soldier, and a walk of the registry per marker cost more
-// than all the rest of the rebuild. Entries keep the registry's order within
-// a hash, so the first match is the one a walk would find. Ids, not pointers:
-// an entry is checked against the registry before use, and a registry whose
-// size changed since is walked instead.
 struct SQuestMarkSoldierEntry
 {
     uint32_t hash;
@@ -127,6 +121,12 @@ struct SQuestMarkSoldierEntry
     uint32_t id;
 };
 
+// The soldiers by lower-cased name hash, for one rebuild: a rebuild looks up
+// every marker's soldier, and a walk of the registry per marker cost more
+// than all the rest of the rebuild. Entries keep the registry's order within
+// a hash, so the first match is the one a walk would find. Ids, not pointers:
+// an entry is checked against the registry before use, and a registry whose
+// size changed since is walked instead.
 class CQuestMarkSoldierIndex
 {
 public:
