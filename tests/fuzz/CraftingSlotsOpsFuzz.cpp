@@ -301,7 +301,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (item == nullptr)
                 break;
             const uint32_t extra = in.Byte();
-            item->stackCount = 1 + static_cast<int32_t>(extra % 4);
+            // Stacks only of what stacks (essences, candles), as the game makes them.
+            if (item->GetPropertyValue(ARTIFACT_PROPERTY_STACKABLE) > 1)
+                item->stackCount = 1 + static_cast<int32_t>(extra % 4);
             item->rarity = static_cast<int32_t>((extra >> 2) % 3);
             item->locked = (extra & 0x80u) != 0;
             if (name == kCraftSlotsNames[2])
@@ -415,5 +417,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         world.Check();
         world.battle.Entities()->DeleteQueuedArtifacts();
     }
+    // The items the input made go with it (the windows stay for the next).
+    world.Reset();
     return 0;
 }

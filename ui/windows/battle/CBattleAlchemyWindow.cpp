@@ -665,14 +665,16 @@ void CBattleAlchemyWindow::ApplyOperation(uint64_t, bool confirmed)
 void CBattleAlchemyWindow::ReturnInputs(bool updatePreview)
 {
     // An input that lies outside the hero's and the companion's places goes
-    // to the hero's inventory; held by id, one no longer listed is gone.
+    // to the hero's inventory; held by id, one no longer listed is gone. One
+    // that went into an ink monster's candle slot meanwhile lies there: given
+    // back as well, it was in two places.
     CCharacterProfile* profile = crafting::Profile();
     CEntityManager* entities = CMainCore::FindEntityManager();
     for (uint32_t& id : inputIds)
     {
         CArtifact* artifact = id != 0 && entities != nullptr ? entities->GetArtifact(id) : nullptr;
         if (artifact != nullptr && profile != nullptr && !crafting::IsHeld(artifact) && artifact->inventory == nullptr &&
-            artifact->wearer == nullptr)
+            artifact->wearer == nullptr && !profile->InkMonsterItems.Contains(artifact))
             crafting::GiveTo(profile->HeroInventory, artifact);
         id = 0;
     }

@@ -152,20 +152,26 @@ void ShowItemTooltip(C2Window& window, CArtifact* item, CHero* viewer, const C2P
     C2UI* manager = window.GetManager();
     if (manager == nullptr)
         return;
+    const auto ownedHere = [&](const CBattlePropertyPopup* popup) {
+        const uint32_t owner = popup->GetOwnerKey();
+        return popup->IsVisible() && (owner > 0xFFFFu ? owner >> 16 : owner) == window.GetWindowId();
+    };
+    auto* popup = dynamic_cast<CBattlePropertyPopup*>(manager->GetHandler(61));
+    // The same item still shown in our popup: it stays as it is (hiding and
+    // showing it again each frame cost the manager's state notices).
+    const bool keep = item != nullptr && popup != nullptr && key == storedKey && ownedHere(popup);
     for (uint32_t id = 61; id <= 63; ++id)
     {
-        auto* popup = dynamic_cast<CBattlePropertyPopup*>(manager->GetHandler(id));
-        const uint32_t owner = popup != nullptr ? popup->GetOwnerKey() : 0;
-        if (popup != nullptr && popup->IsVisible() && (owner > 0xFFFFu ? owner >> 16 : owner) == window.GetWindowId())
-            popup->Hide();
+        auto* other = dynamic_cast<CBattlePropertyPopup*>(manager->GetHandler(id));
+        if (other != nullptr && !(keep && id == 61) && ownedHere(other))
+            other->Hide();
     }
     if (item == nullptr)
     {
         storedKey = 0;
         return;
     }
-    auto* popup = dynamic_cast<CBattlePropertyPopup*>(manager->GetHandler(61));
-    if (popup == nullptr)
+    if (popup == nullptr || keep)
         return;
     popup->Show(false);
     if (key != storedKey)

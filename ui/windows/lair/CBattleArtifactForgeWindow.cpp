@@ -1,5 +1,7 @@
 #include "ui/windows/lair/CBattleArtifactForgeWindow.h"
 
+#include <utility>
+
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -344,14 +346,22 @@ void CBattleArtifactForgeWindow::Forge()
         }
     }
 
+    // Kept in one pass, in their order, moved down in place: removing one at
+    // a time moved the rest of a thousand names for every name dropped.
     A2Array<C2String> candidates = definitions->FindCandidates(type, subType, 0, rarity, -1, -1);
-    for (int32_t i = candidates.GetCount() - 1; i >= 0; --i)
+    int32_t kept = 0;
+    for (int32_t i = 0; i < candidates.GetCount(); ++i)
     {
         const SArtifactProperties* definition = definitions->FindByName(candidates[i]);
         const int64_t price = definition != nullptr ? definition->GetPropertyValue(ARTIFACT_PROPERTY_VALUE) : 0;
         if (definition == nullptr || definition->type >= ARTIFACT_TYPE_COMPONENT || price < lower || price > upper)
-            candidates.RemoveAt(i);
+            continue;
+        if (kept != i)
+            candidates[kept] = std::move(candidates[i]);
+        ++kept;
     }
+    while (candidates.GetCount() > kept)
+        candidates.RemoveAt(candidates.GetCount() - 1);
     if (candidates.IsEmpty())
         if (CHero* hero = crafting::LocalHero())
             candidates = definitions->FindCandidates(type, subType, 0, rarity, hero->GetLevel(), hero->GetLevel());

@@ -12,6 +12,7 @@
 #include "bench/ui/BenchWindow.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
+#include "foundation/CEventHandler.h"
 #include "foundation/HashName.h"
 #include "gamedata/registries/CArtifactAlchemyRecipeMap.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
@@ -206,9 +207,11 @@ BENCHMARK(BM_CraftAlchemyPreviewCloneInsertReference)->Unit(benchmark::kMicrosec
 void CraftRefill(benchmark::State& state, bool windowsOpen)
 {
     SCraftWorld world;
+    // Rings and essences, and two swords in the last cells.
     for (int32_t cell = 0; cell < kCraftPageCells; ++cell)
-        world.profile->HeroInventory.PlaceItem(SInventoryIndex(kCraftPage, cell),
-                                                world.Make(cell % 2 == 0 ? u"Band" : u"Moss"));
+        world.profile->HeroInventory.PlaceItem(
+            SInventoryIndex(kCraftPage, cell),
+            world.Make(cell >= kCraftPageCells - 2 ? u"Sword" : (cell % 2 == 0 ? u"Band" : u"Moss")));
     auto* plain = new BenchUIWindow(world.ui, 90);
     auto* grid = new C2UI_Inventory();
     grid->m_nInventoryKind = INVENTORY_HERO;
@@ -219,11 +222,15 @@ void CraftRefill(benchmark::State& state, bool windowsOpen)
     if (windowsOpen)
     {
         CInventory& bag = world.profile->HeroInventory;
-        CraftEnchantingAltar(world, world.Give(u"Sword"), bag.GetItemAt(SInventoryIndex(kCraftPage, 1)));
+        CBattleAlchemyWindow_Win* altar =
+            CraftEnchantingAltar(world, bag.GetItemAt(SInventoryIndex(kCraftPage, kCraftPageCells - 2)),
+                                 bag.GetItemAt(SInventoryIndex(kCraftPage, 1)));
+        if (altar->GetResult() == nullptr)
+            state.SkipWithError("the altar shows no enchanted sword");
         auto* enchant = new CBattleEnchantWindow(world.ui, 33);
         enchant->SetMaxEnchantCount(3);
         enchant->Show(false);
-        if (!enchant->SetArtifact(world.Give(u"Sword")))
+        if (!enchant->SetArtifact(bag.GetItemAt(SInventoryIndex(kCraftPage, kCraftPageCells - 1))))
             state.SkipWithError("the enchant window took no sword");
         auto* forge = new CBattleArtifactForgeWindow(world.ui, 40);
         forge->Show(false);
@@ -278,6 +285,8 @@ void BM_CraftForge(benchmark::State& state)
         forge->Hide(); // the result goes to the hero's inventory
         world.DeleteHeroItems();
         forge->Show(false);
+        // The events the forge and the deletions queued, delivered as each frame does.
+        CEventHandler::UpdateDelayedEvents(16.0f);
         state.ResumeTiming();
     }
     if (made != static_cast<int64_t>(state.iterations()))
@@ -304,6 +313,7 @@ void BM_CraftForgeFindCreateReference(benchmark::State& state)
             state.SkipWithError("nothing was created");
         else
             world.battle.Entities()->DeleteArtifact(made, false, false);
+        CEventHandler::UpdateDelayedEvents(16.0f);
         state.ResumeTiming();
     }
 }
