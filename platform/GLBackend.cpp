@@ -71,7 +71,11 @@ GLQuery::~GLQuery()
 bool GLBackend::Init(std::string* error)
 {
     glEnable(GL_DEBUG_OUTPUT);
+#ifndef NDEBUG
+    // Debug builds, where the tests run, take each message in the call that
+    // raised it; an optimised build lets the driver report when it likes.
     glEnable(GL_DEBUG_OUTPUT_SYNCHRONOUS);
+#endif
     glDebugMessageCallback(&GLBackend::OnDebugMessage, this);
     // Notifications (buffer placement and the like) are noise.
     glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DEBUG_SEVERITY_NOTIFICATION, 0, nullptr, GL_FALSE);
@@ -99,7 +103,6 @@ bool GLBackend::Init(std::string* error)
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
     glCreateFramebuffers(1, &m_presentFramebuffer);
-    glCreateProgramPipelines(1, &m_pipeline);
     glCreateProgramPipelines(1, &m_fixedPipeline);
 
     const GLsizeiptr sizes[3] = {kVertexConstantRegisters * 16, kPixelConstantRegisters * 16, kDeviceBlockBytes};
@@ -125,6 +128,7 @@ bool GLBackend::Init(std::string* error)
     }
     glUseProgramStages(m_fixedPipeline, GL_VERTEX_SHADER_BIT, m_fixedVertexProgram);
     glUseProgramStages(m_fixedPipeline, GL_FRAGMENT_SHADER_BIT, m_fixedPixelProgram);
+    glValidateProgramPipeline(m_fixedPipeline);
     if (!MakeGammaProgram())
     {
         if (error)
@@ -146,16 +150,18 @@ GLBackend::~GLBackend()
     glDeleteTextures(1, &m_gammaTable);
     glDeleteTextures(1, &m_gammaTarget);
     glDeleteProgram(m_gammaProgram);
-    glDeleteProgramPipelines(1, &m_pipeline);
+    for (const auto& [programs, pipeline] : m_pipelines)
+        glDeleteProgramPipelines(1, &pipeline);
     glDeleteProgramPipelines(1, &m_fixedPipeline);
     glDeleteProgram(m_fixedVertexProgram);
     glDeleteProgram(m_fixedPixelProgram);
     glDeleteBuffers(3, m_registerBuffers);
     glDeleteSamplers(kSamplerSlotCount, m_samplers);
     glDebugMessageCallback(nullptr, nullptr);
+    m_driverMessages.WriteCounts();
 }
 
-void GLAPIENTRY GLBackend::OnDebugMessage(GLenum source, GLenum type, GLuint, GLenum severity, GLsizei,
+void GLAPIENTRY GLBackend::OnDebugMessage(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei,
                                           const GLchar* message, const void* user)
 {
     auto* self = static_cast<GLBackend*>(const_cast<void*>(user));
@@ -164,7 +170,43 @@ void GLAPIENTRY GLBackend::OnDebugMessage(GLenum source, GLenum type, GLuint, GL
         self->m_errors.fetch_add(1);
     if (severity == GL_DEBUG_SEVERITY_NOTIFICATION)
         return;
-    OutputDebugStringA((std::string("GL: ") + (message ? message : "") + "\n").c_str());
+    self->m_driverMessages.Note(source, type, id, message ? message : "");
+}
+
+GLuint GLBackend::PipelineOf(GLuint vertexProgram, GLuint pixelProgram)
+{
+    const uint64_t key = static_cast<uint64_t>(vertexProgram) << 32 | pixelProgram;
+    if (const auto found = m_pipelines.find(key); found != m_pipelines.end())
+        return found->second;
+    GLuint pipeline = 0;
+    glCreateProgramPipelines(1, &pipeline);
+    glUseProgramStages(pipeline, GL_VERTEX_SHADER_BIT, vertexProgram);
+    glUseProgramStages(pipeline, GL_FRAGMENT_SHADER_BIT, pixelProgram);
+    glValidateProgramPipeline(pipeline);
+    m_pipelines.emplace(key, pipeline);
+    return pipeline;
+}
+
+void GLBackend::ForgetPipelinesOf(GLuint program)
+{
+    // A program's name may be given again to a new program.
+    for (auto entry = m_pipelines.begin(); entry != m_pipelines.end();)
+    {
+        if (static_cast<GLuint>(entry->first >> 32) != program && static_cast<GLuint>(entry->first) != program)
+        {
+            ++entry;
+            continue;
+        }
+        if (m_boundPipeline == entry->second)
+        {
+            glBindProgramPipeline(0);
+            m_boundPipeline = 0;
+        }
+        if (m_pipeline == entry->second)
+            m_pipeline = 0;
+        glDeleteProgramPipelines(1, &entry->second);
+        entry = m_pipelines.erase(entry);
+    }
 }
 
 void GLBackend::Discard(GLKind kind, GLuint name)
@@ -203,6 +245,7 @@ void GLBackend::DeleteNow(GLKind kind, GLuint name)
         glDeleteVertexArrays(1, &name);
         break;
     case GLKind::Program:
+        ForgetPipelinesOf(name);
         glDeleteProgram(name);
         break;
     }
@@ -699,12 +742,10 @@ HRESULT GLBackend::Draw(D3D9DeviceState& state, const D3D9DrawCall& draw)
     }
     else
     {
-        if (state.dirty & D3D9DeviceState::kDirtyShaders)
+        if ((state.dirty & D3D9DeviceState::kDirtyShaders) || m_pipeline == 0)
         {
-            glUseProgramStages(m_pipeline, GL_VERTEX_SHADER_BIT,
-                               static_cast<GLObject*>(vertexShader->GetBackendObject())->name);
-            glUseProgramStages(m_pipeline, GL_FRAGMENT_SHADER_BIT,
-                               static_cast<GLObject*>(pixelShader->GetBackendObject())->name);
+            m_pipeline = PipelineOf(static_cast<GLObject*>(vertexShader->GetBackendObject())->name,
+                                    static_cast<GLObject*>(pixelShader->GetBackendObject())->name);
             state.dirty &= ~D3D9DeviceState::kDirtyShaders;
         }
         if (m_boundPipeline != m_pipeline)

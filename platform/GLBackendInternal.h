@@ -5,6 +5,7 @@
 // the conventions it keeps.
 #include "platform/D3D9Backend.h"
 #include "platform/GLContext.h"
+#include "platform/GLDriverMessages.h"
 #include "platform/GLFormats.h"
 
 #include <epoxy/gl.h>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::gl
@@ -143,6 +145,11 @@ private:
     HRESULT MakeDeclaration(D3D9VertexDeclaration& declaration);
     HRESULT MakeShader(D3D9Shader& shader);
     GLuint MakeProgram(GLenum stage, const char* text, std::string* log);
+    // The pipeline of a vertex and a pixel program, made and validated the
+    // first time the pair draws: a pipeline whose stages change is validated
+    // again by the driver at its next draw.
+    GLuint PipelineOf(GLuint vertexProgram, GLuint pixelProgram);
+    void ForgetPipelinesOf(GLuint program);
     static void WriteRows(GLuint texture, GLint level, GLint layer, const D3DBOX& box, const GLFormat& format,
                           const uint8_t* first, uint32_t rowPitch, uint32_t unit);
     // The texture and level a surface draws into; false when it has none.
@@ -165,6 +172,7 @@ private:
     std::unique_ptr<GLContext> m_context;
     std::thread::id m_owner;
     std::atomic<uint64_t> m_errors{0};
+    GLDriverMessages m_driverMessages;
     std::mutex m_discardLock;
     std::vector<std::pair<GLKind, GLuint>> m_discarded;
     std::vector<GLsync> m_discardedFences;
@@ -186,7 +194,8 @@ private:
     uint32_t m_gammaTargetHeight = 0;
     GLuint m_gammaFramebuffer = 0;
     GLuint m_presentFramebuffer = 0;
-    GLuint m_pipeline = 0;
+    std::unordered_map<uint64_t, GLuint> m_pipelines; // by vertex program << 32 | pixel program
+    GLuint m_pipeline = 0;                            // the pipeline of the shaders set
     GLuint m_fixedPipeline = 0;
     GLuint m_fixedVertexProgram = 0;
     GLuint m_fixedPixelProgram = 0;
