@@ -1,7 +1,9 @@
 #include "foundation/CXML.h"
 #include "foundation/C2TextTable.h"
 #include "foundation/CXMLElement.h"
+#include "foundation/GetText.h"
 #include "foundation/HashName.h"
+#include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 
 #include "TempFolder.h"
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -152,6 +156,43 @@ TEST(C2TextTable, KeysFromNestedElementsAndLaterFilesWin)
     EXPECT_EQ(table.Find(u"x.y", true), nullptr);
 
     platform::SetWorkingDirectory(std::u16string(previous.GetBuffer()));
+}
+
+namespace
+{
+std::vector<std::string> g_logged;
+}
+
+// A key the table lacks is drawn as itself; the log names it the first time
+// it is asked for, once, and not when the caller only probes for it.
+TEST(C2TextTable, AMissingKeyIsLoggedOnce)
+{
+    TempFolder folder;
+    folder.WriteFile("Strings/Lang.xml", kLang);
+    folder.WriteFile("Strings/A.xml", "<?xml?>\n<T><here><eng>Here</eng></here></T>");
+    const C2String previous = C2String(platform::GetWorkingDirectory().c_str());
+    platform::SetWorkingDirectory(std::u16string(folder.GamePath(u"").GetBuffer()));
+    C2TextTable table(folder.GamePath(u"Strings\\Lang.xml"), u"eng");
+    SetActiveTextTable(&table);
+    g_logged.clear();
+    const platform::DebugOutputSink sink = platform::SetDebugOutputSink([](const char* t) { g_logged.emplace_back(t); });
+
+    const char16_t* key = u"Logged.Once.Key";
+    for (int32_t time = 0; time < 100; ++time)
+        EXPECT_EQ(GetText(key), key);
+    EXPECT_EQ(GetText(u"logged.once.KEY"), std::u16string_view(u"logged.once.KEY")) << "the same key, other case";
+    EXPECT_EQ(GetText(u"Probed.Only.Key", true), nullptr);
+    EXPECT_EQ(Narrow(GetText(u"here")), "Here");
+    EXPECT_EQ(Narrow(GetTextById(HashName(u"missing.by.id"))), "Invalid Text!!");
+    EXPECT_EQ(Narrow(GetTextById(HashName(u"missing.by.id"))), "Invalid Text!!");
+    EXPECT_EQ(GetTextById(HashName(u"probed.by.id"), true), nullptr);
+
+    platform::SetDebugOutputSink(sink);
+    SetActiveTextTable(nullptr);
+    platform::SetWorkingDirectory(std::u16string(previous.GetBuffer()));
+    ASSERT_EQ(g_logged.size(), 2u);
+    EXPECT_EQ(g_logged[0], "Texts: no text for the key \"Logged.Once.Key\"\n");
+    EXPECT_EQ(g_logged[1], "Texts: no text for the key \"#" + std::to_string(HashName(u"missing.by.id")) + "\"\n");
 }
 
 TEST(C2TextTable, LanguageLists)
