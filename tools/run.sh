@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game optimised (no sanitizers) and starts it on the sample data in
 # data/, which is its working and base directory. Arguments are the program's
-# switches (win, res=W,H, nopause, nominimize, ...). Without a display it runs
-# headless, its sound to SDL's dummy driver (unless SDL_AUDIODRIVER names
-# another), and, unless quitafter=MS is given, ends by itself after 5 seconds.
+# switches (win, res=W,H, nopause, nominimize, ...). SDL chooses the sound
+# output (SDL_AUDIODRIVER names another, "dummy" for none); where the machine
+# has none, the menu says that the sound could not start and the game plays
+# on silent. Without a display it runs headless and, unless quitafter=MS is
+# given, ends by itself after 5 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -16,9 +18,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   if [[ " ${args[*]:-} " != *" quitafter="* ]]; then
     args+=("quitafter=5000")
   fi
-  # Nobody listens to a headless run: its mix goes to SDL's null sink, not to
-  # whatever output device the machine may lack.
-  export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 fi
 cd data
 exec ../build/release/zadkelmoth "${args[@]}"

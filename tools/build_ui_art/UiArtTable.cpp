@@ -369,6 +369,27 @@ const std::vector<Picture>& Pictures()
         {"UI\\spells\\buff__arcanehealing_idle.tga", 80, 80, Recipe::Icon, State::Idle, 0x00000000u},
         {"UI\\spells\\buff__arcanehealing_rollover.tga", 80, 80, Recipe::Icon, State::Rollover, 0x00000000u},
         {"UI\\spells\\buff__arcanehealing_pressed.tga", 80, 80, Recipe::Icon, State::Pressed, 0x00000000u},
+        // The skills window: its panels, the slot frames of its auras and blessings, its rows' plates and buttons.
+        {"UI\\SkillWindow\\Skills_hatter.tga", 960, 860, Recipe::Panel, State::Plain, 0xFF4A3C2Eu},
+        {"UI\\SkillWindow\\Mastery_hatter.tga", 132, 640, Recipe::Panel, State::Plain, 0xFF3A3028u},
+        {"UI\\SkillWindow\\Mastery_csik.tga", 25, 587, Recipe::Panel, State::Plain, 0xFFB08840u},
+        {"UI\\SkillWindow\\Buffs_and_Auras_hatter.tga", 900, 620, Recipe::Panel, State::Plain, 0xFF3E342Au},
+        {"UI\\SkillWindow\\Perk_slot_keret.tga", 84, 84, Recipe::Slot, State::Plain, 0xFFA08050u},
+        {"UI\\SkillWindow\\Perk_slot_hatter.tga", 128, 128, Recipe::Slot, State::Plain, 0xFF5C4430u},
+        {"UI\\SkillWindow\\Skill_powerup_hatter.tga", 152, 84, Recipe::Panel, State::Plain, 0xFF5C4430u},
+        {"UI\\SkillWindow\\Skill_tier_hatter1.tga", 76, 60, Recipe::Panel, State::Plain, 0xFF6A5038u},
+        {"UI\\SkillWindow\\Skill_tier_hatter2.tga", 76, 52, Recipe::Panel, State::Plain, 0xFF6A5038u},
+        {"UI\\SkillWindow\\Skill_ikon_hatter.tga", 100, 100, Recipe::Slot, State::Plain, 0xFF5C4430u},
+        {"UI\\Alap_UI\\ikonok\\Plusz_ikon_idle.tga", 24, 24, Recipe::Icon, State::Idle, 0x00000000u},
+        {"UI\\Alap_UI\\ikonok\\Plusz_ikon_rollover.tga", 24, 24, Recipe::Icon, State::Rollover, 0x00000000u},
+        {"UI\\Alap_UI\\ikonok\\Plusz_ikon_pressed.tga", 24, 24, Recipe::Icon, State::Pressed, 0x00000000u},
+        {"UI\\Alap_UI\\ikonok\\Minusz_ikon_idle.tga", 24, 24, Recipe::Icon, State::Idle, 0x00000000u},
+        {"UI\\Alap_UI\\ikonok\\Minusz_ikon_rollover.tga", 24, 24, Recipe::Icon, State::Rollover, 0x00000000u},
+        {"UI\\Alap_UI\\ikonok\\Minusz_ikon_pressed.tga", 24, 24, Recipe::Icon, State::Pressed, 0x00000000u},
+        // The game menu's panel and the battle message box's time bar.
+        {"UI\\menu\\Menu_hatter.tga", 188, 276, Recipe::Panel, State::Plain, 0xFF4A3C2Eu},
+        {"UI\\Alap_UI\\BattleMsgBox\\hatter.tga", 320, 12, Recipe::Bar, State::Plain, 0xFF3A3028u},
+        {"UI\\Alap_UI\\BattleMsgBox\\skala.tga", 320, 12, Recipe::Bar, State::Plain, 0xFFD8B040u},
     };
     // clang-format on
     return table;
