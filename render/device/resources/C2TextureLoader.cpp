@@ -5,6 +5,7 @@
 #include "foundation/HashName.h"
 #include "foundation/PathUtils.h"
 #include "platform/D3DXTexture.h"
+#include "platform/DebugOutput.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
@@ -12,6 +13,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -182,7 +186,28 @@ const C2String& GetCommonTexturesFolder()
     return CommonFolder();
 }
 
-void ReportLoadError(const C2String&, const C2String&) {}
+// A missing picture is asked for again at every use (nothing is cached for
+// it): the log names each one once.
+void ReportLoadError(const C2String& what, const C2String& path)
+{
+    static std::mutex lock;
+    static std::unordered_set<uint32_t> reported;
+    C2String lowered = what + u": " + path;
+    lowered.MakeLower();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!reported.insert(HashName(lowered.GetBuffer())).second)
+            return;
+    }
+    std::string line = "Textures: ";
+    for (const C2String* text : {&what, &path})
+    {
+        for (const char16_t* unit = text->GetBuffer(); unit != nullptr && *unit != 0; ++unit)
+            line += *unit < 0x80 ? static_cast<char>(*unit) : '?';
+        line += text == &what ? ": " : "\n";
+    }
+    OutputDebugStringA(line.c_str());
+}
 
 bool OpenTextureFile(C2Archive& archive, C2String& path)
 {

@@ -2,6 +2,7 @@
 
 #include "foundation/BaseDirectory.h"
 #include "platform/D3DXTexture.h"
+#include "platform/DebugOutput.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/environment/C2Terrain.h"
 #include "render/models/C2Model.h"
@@ -130,6 +131,28 @@ TEST_F(C2TextureLoaderTest, PathsThatAreEmptyMissingOrLeaveTheGameFoldersFail)
     EXPECT_EQ(loader->LoadTexture2D(u"..\\x.dds", &texture, false), E_FAIL);
     EXPECT_EQ(loader->LoadTexture2D(Path(u"x.dds"), nullptr, false), E_FAIL);
     EXPECT_TRUE(loader->GetEntries().IsEmpty());
+}
+
+namespace
+{
+std::vector<std::string> g_loaderLog;
+}
+
+// A missing picture is asked for at every use; the log names it once.
+TEST_F(C2TextureLoaderTest, AMissingPictureIsLoggedOnceHoweverOftenItIsAskedFor)
+{
+    g_loaderLog.clear();
+    const DebugOutputSink previous = SetDebugOutputSink([](const char* text) { g_loaderLog.emplace_back(text); });
+    CGFXTexture2D* texture = nullptr;
+    for (int32_t time = 0; time < 50; ++time)
+        EXPECT_EQ(loader->LoadTexture2D(Path(u"m\\logged_once.tga"), &texture, false), E_FAIL);
+    EXPECT_EQ(loader->LoadTexture2D(Path(u"m\\LOGGED_ONCE.tga"), &texture, false), E_FAIL) << "the same name";
+    EXPECT_EQ(loader->LoadTexture2D(Path(u"m\\other_missing.tga"), &texture, false), E_FAIL);
+    SetDebugOutputSink(previous);
+    ASSERT_EQ(g_loaderLog.size(), 2u);
+    EXPECT_NE(g_loaderLog[0].find("Could not find file"), std::string::npos) << g_loaderLog[0];
+    EXPECT_NE(g_loaderLog[0].find("logged_once.tga"), std::string::npos) << g_loaderLog[0];
+    EXPECT_NE(g_loaderLog[1].find("other_missing.tga"), std::string::npos) << g_loaderLog[1];
 }
 
 TEST_F(C2TextureLoaderTest, AQualityReloadRefillsFromTheNewFolderOrKeepsTheOldPath)
