@@ -344,6 +344,17 @@ TEST_F(GUIImageTest, TexturesLoadOncePerIdAndReloadByPath)
     EXPECT_EQ(gui->GetTextureCount(), 0);
 }
 
+TEST_F(GUIImageTest, APathThatAlreadyStartsAtTheProgramsFolderIsNotPutBelowItAgain)
+{
+    constexpr uint32_t kAbsoluteId = 4321;
+    const C2String absolute = GetBaseDirectory() + u"UI\\picture.tga";
+    EXPECT_EQ(gui->GetTexture(kAbsoluteId, absolute), nullptr);
+    const C2GUIManager::SGUITextureEntry* entry = gui->GetTexture(kAbsoluteId, absolute);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->sPath, absolute);
+    EXPECT_NE(gui->FindTexture(kAbsoluteId), nullptr) << "the picture loads";
+}
+
 TEST_F(GUIImageTest, VideosThatDoNotOpenAreDroppedAndUnknownIdsIgnored)
 {
     gui->CreateVideoPlayer(u"Videos\\intro.wmv", C2Rect(0, 0, 64, 32), 5, false, true, false, 0);
