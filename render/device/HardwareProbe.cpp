@@ -41,25 +41,6 @@ void Log(const std::string& line)
     OutputDebugStringA(("Hardware probe: " + line + "\n").c_str());
 }
 
-// A compiled program beside the descriptor: its name with ".bin" for the extension.
-bool ReadProgram(const C2String& folder, const C2String& name, std::vector<uint8_t>& code)
-{
-    C2String path = folder + name;
-    const int32_t dot = path.ReverseFind(u'.');
-    if (dot > 0)
-        path = path.Left(dot);
-    path += u".bin";
-    C2Archive archive;
-    if (!archive.OpenRead(path, true))
-        return false;
-    uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&bytes, &size);
-    if (bytes == nullptr || size == 0)
-        return false;
-    code.assign(bytes, bytes + size);
-    return true;
-}
 
 HRESULT ClearAll(D3D9Device& device, bool withDepth)
 {
@@ -131,7 +112,8 @@ bool CHardwareProbe::LoadEffect()
     std::vector<uint8_t> vertexCode, pixelCode;
     // The programs lie in the folder named after the group.
     const C2String folder = root + u"Probe\\";
-    if (!ReadProgram(folder, pass->VertexShader, vertexCode) || !ReadProgram(folder, pass->PixelShader, pixelCode))
+    if (!ReadCompiledShader(folder + pass->VertexShader, vertexCode) ||
+        !ReadCompiledShader(folder + pass->PixelShader, pixelCode))
     {
         Log("the programs of Probe.QZSD are missing");
         return false;

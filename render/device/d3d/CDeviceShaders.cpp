@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
+#include "render/device/shaders/C2QZSDDataIO.h"
 
 #include <algorithm>
 #include <atomic>
@@ -99,23 +100,6 @@ bool FilterMode(int32_t mode, uint32_t& value)
     return true;
 }
 
-// A shader's compiled bytes: the ".bin" beside its name (from disk or the folder's package).
-bool ReadCompiledShader(const C2String& path, std::vector<uint8_t>& code)
-{
-    C2String bin = path;
-    StripExtension(bin);
-    bin += u".bin";
-    C2Archive archive;
-    if (!archive.OpenRead(bin, true))
-        return false;
-    uint8_t* bytes = nullptr;
-    uint32_t size = 0;
-    archive.GetBuffer(&bytes, &size);
-    if (bytes == nullptr || size == 0)
-        return false;
-    code.assign(bytes, bytes + size);
-    return true;
-}
 } // namespace
 
 const char16_t* CDevice::GetGroupFileName(int32_t group)

@@ -312,3 +312,20 @@ void C2QZSDDataIO::GetPass(uint32_t key, int32_t index, int32_t& vertexType, C2S
     pixelShader = pass->PixelShader;
     parameters = pass->Parameters;
 }
+
+bool ReadCompiledShader(const C2String& path, std::vector<uint8_t>& code)
+{
+    C2String bin = path;
+    StripExtension(bin);
+    bin += u".bin";
+    C2Archive archive;
+    if (!archive.OpenRead(bin, true))
+        return false;
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    archive.GetBuffer(&bytes, &size);
+    if (bytes == nullptr || size == 0)
+        return false;
+    code.assign(bytes, bytes + size);
+    return true;
+}

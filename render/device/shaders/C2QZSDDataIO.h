@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class C2Archive;
 
@@ -120,3 +121,7 @@ private:
     bool m_bOpened = false;
     std::string m_loadError;
 };
+
+// A shader's compiled bytes: the ".bin" beside its name (from disk or the
+// folder's package). False when there is none or it is empty.
+bool ReadCompiledShader(const C2String& path, std::vector<uint8_t>& code);
