@@ -28,13 +28,13 @@ WorkingDirectory& Working()
 // The folder of the innermost CScopedThreadDirectory of this thread.
 thread_local WorkingDirectory t_scoped;
 
+} // namespace
+
 bool IsAbsoluteGamePath(const C2String& path)
 {
     // A drive, a share, or the root of this file system.
     return path.Find(u':') >= 0 || (path.GetAt(0) == u'\\' && path.GetAt(1) == u'\\') || path.GetAt(0) == u'/';
 }
-
-} // namespace
 
 C2String& GetBaseDirectory()
 {

@@ -6,6 +6,9 @@
 
 #include <string>
 
+// A path with a drive, a share ("\\\\") or the file system's root is already
+// absolute; every other game path goes below a folder.
+bool IsAbsoluteGamePath(const C2String& path);
 // The process's current directory at the first call, followed by a backslash.
 C2String& GetBaseDirectory();
 // The working directory set last, or the base directory while none is set; on a

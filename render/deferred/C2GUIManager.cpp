@@ -94,14 +94,11 @@ D3DXMATRIX GUIIdentity()
     return identity;
 }
 
-// A game path without a drive or a leading root goes below the program's
-// folder (the rule of the thread directory); on Linux the program's folder
-// itself starts at the root, and must not be put in front twice.
+// Interface pictures follow the game's path rule; on Linux the program's folder
+// itself starts at the root, so it is never put in front twice.
 C2String GUIAbsolutePath(const C2String& path)
 {
-    if (path.Find(u':') >= 0 || path.StartsWith(C2String(u"\\"), false) || path.StartsWith(C2String(u"/"), false))
-        return path;
-    return GetBaseDirectory() + path;
+    return IsAbsoluteGamePath(path) ? path : GetBaseDirectory() + path;
 }
 
 C2Point GUICursor()

@@ -100,6 +100,21 @@ TEST(PathUtils, IsHostPath)
         EXPECT_EQ(IsHostPath(C2String(c.path)), c.host) << static_cast<int>(c.path[0]);
 }
 
+TEST(PathUtils, IsAbsoluteGamePath)
+{
+    const struct
+    {
+        const char16_t* path;
+        bool absolute;
+    } cases[] = {
+        {u"C:\\Game\\x.tga", true}, {u"\\\\server\\share", true}, {u"/work/game/x.tga", true},
+        {u"UI\\x.tga", false},       {u"\\UI\\x.tga", false},          {u"./x.tga", false},
+        {u"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsAbsoluteGamePath(C2String(c.path)), c.absolute) << static_cast<int>(c.path[0]);
+}
+
 TEST(PathUtils, ThreadDirectory)
 {
     const C2String& base = GetBaseDirectory();
