@@ -475,7 +475,11 @@ void CNetworkSteamServer::OnPolicyResponse(GSPolicyResponse_t* response)
 
 void CNetworkSteamServer::OnP2PSessionRequest(P2PSessionRequest_t* request)
 {
-    if (m_nState != 2)
+    // Also while the lobby is still being made (state 1): the service asks
+    // once per peer, and the host's own join greets as soon as the server is
+    // logged on, so a request refused then left that join waiting until the
+    // service gave it up. Packets are still read only in state 2.
+    if (m_nState == 0)
         return;
     if (ISteamNetworking* networking = Networking())
         networking->AcceptP2PSessionWithUser(request->m_steamIDRemote);

@@ -143,6 +143,31 @@ TEST_F(SteamLobbyTest, TheGameListLeadsIntoTheHostedGame)
     EXPECT_EQ(transport->m_pLobby, nullptr);
 }
 
+// The host's own join greets its server as soon as the server is logged on,
+// which may be before its lobby exists: the server takes the session then and
+// reads the greeting once the lobby is made.
+TEST_F(SteamLobbyTest, TheHostJoinsItsOwnServerBeforeTheLobbyIsMade)
+{
+    SServerSettings settings;
+    settings.m_GamePort = 27015;
+    ASSERT_TRUE(transport->OpenServer(settings, &serverLogic, 1));
+    CNetworkSteamServer* server = transport->GetSteamServer();
+    // Only the transport and the game server run: the lobby's creation (a
+    // result of the player's side) is not delivered yet.
+    uint32 size = 0;
+    ASSERT_TRUE(PumpUntil([&] { transport->Update(); },
+                          [&] {
+                              return transport->m_nConnectionState == 1 &&
+                                     SteamGameServerNetworking()->IsP2PPacketAvailable(&size, 0);
+                          }))
+        << "the greeting waits for a session the server never took";
+    EXPECT_EQ(server->m_nState, 1);
+    EXPECT_FALSE(server->GetLobby().IsValid());
+    ASSERT_TRUE(Pump([&] { return transport->m_nConnectionState == 3; }));
+    EXPECT_EQ(server->m_nState, 2);
+    EXPECT_EQ(transport->GetOwnClientId(), 2u);
+}
+
 namespace
 {
 struct SCreated
