@@ -1,11 +1,8 @@
 // The LAN transport against ENet driven bare (through the platform's one-call
 // wrappers) over the same loopback traffic: a round trip of a 200-byte game
 // block, and the host's frame with 15 clients sending 20 blocks each.
-#include "net/CNetworkEnet.h"
+#include "bench/net/NetBenchSession.h"
 #include "net/CNetworkEnetServer.h"
-#include "net/INetworkClientGameLogic.h"
-#include "net/INetworkServerGameLogic.h"
-#include "net/SServerSettings.h"
 #include "platform/Clock.h"
 #include "platform/EnetLibrary.h"
 #include "platform/UdpSocket.h"
@@ -18,78 +15,8 @@
 
 namespace
 {
-constexpr size_t kNetBenchBlockSize = 200;
 constexpr int32_t kNetBenchClients = 15;
 constexpr int32_t kNetBenchBlocksPerFrame = 20;
-
-uint16_t NetBenchFreePort()
-{
-    platform::UdpSocket probe;
-    return probe.Open(0x7F000001, 0, false, false) ? probe.GetLocalPort() : 0;
-}
-
-std::vector<uint8_t> NetBenchBlock()
-{
-    std::vector<uint8_t> block(kNetBenchBlockSize, 0x5A);
-    block[0] = 0xF5; // a game message id, 501
-    block[1] = 0x01;
-    return block;
-}
-
-struct SNetBenchClientLogic : INetworkClientGameLogic
-{
-    void OnMessage(uint32_t, const uint8_t*, uint32_t) override { ++received; }
-    void OnConnectionEvent(int32_t, uint64_t) override {}
-    void OnGameEnd() override {}
-    int64_t received = 0;
-};
-
-struct SNetBenchServerLogic : INetworkServerGameLogic
-{
-    void OnMessage(uint32_t user, const uint8_t*, uint32_t) override
-    {
-        ++received;
-        lastSender = user;
-    }
-    void OnConnectionEvent(int32_t, uint32_t, void*) override {}
-    int64_t received = 0;
-    uint32_t lastSender = 0;
-};
-
-// A hosting transport and its clients, connected on loopback.
-struct SNetBenchSession
-{
-    explicit SNetBenchSession(int32_t clientCount)
-    {
-        host = std::make_unique<CNetworkEnet>(&hostLogic, NetBenchFreePort(), NetBenchFreePort());
-        host->Initialize();
-        SServerSettings settings;
-        settings.m_GamePort = NetBenchFreePort();
-        settings.m_MaxPlayers = clientCount;
-        ok = host->OpenServer(settings, &serverLogic, 0);
-        for (int32_t i = 0; i < clientCount && ok; ++i)
-        {
-            clients.push_back(std::make_unique<CNetworkEnet>(&clientLogic, NetBenchFreePort(), NetBenchFreePort()));
-            CNetworkEnet& client = *clients.back();
-            client.Initialize();
-            ok = client.Connect(C2String(u"127.0.0.1"), static_cast<uint32_t>(settings.m_GamePort));
-            for (int32_t wait = 0; wait < 5000 && ok && client.m_nConnectionState != 3; ++wait)
-            {
-                host->Update();
-                client.Update();
-                platform::Sleep(1);
-            }
-            ok = ok && client.m_nConnectionState == 3;
-        }
-    }
-
-    SNetBenchClientLogic hostLogic;
-    SNetBenchClientLogic clientLogic;
-    SNetBenchServerLogic serverLogic;
-    std::unique_ptr<CNetworkEnet> host;
-    std::vector<std::unique_ptr<CNetworkEnet>> clients;
-    bool ok = false;
-};
 
 // Bare hosts: one server, the clients connected to it.
 struct SNetBenchBare
