@@ -224,6 +224,17 @@ int OnlineService::AdoptForTest(int fd)
     return static_cast<int>(m_connections.size() - 1);
 }
 
+bool OnlineService::RaiseEventForTest(uint64_t id, uint32_t callback, const std::vector<uint64_t>& values,
+                                      const std::string& text)
+{
+    Connection* to = FindById(id);
+    // The frame holds at most eight values.
+    if (to == nullptr || values.size() > 8)
+        return false;
+    EventWith(*to, callback, 0, values.data(), values.size(), text);
+    return true;
+}
+
 void OnlineService::FeedForTest(int connection, const uint8_t* data, size_t size)
 {
     if (connection < 0 || static_cast<size_t>(connection) >= m_connections.size())
@@ -306,10 +317,16 @@ void OnlineService::Reply(Connection& c, uint32_t request, uint32_t result, int6
 void OnlineService::Event(Connection& c, uint32_t id, uint64_t call, std::initializer_list<uint64_t> values,
                           const std::string& text)
 {
+    EventWith(c, id, call, values.begin(), values.size(), text);
+}
+
+void OnlineService::EventWith(Connection& c, uint32_t id, uint64_t call, const uint64_t* values, size_t count,
+                              const std::string& text)
+{
     BodyWriter body;
-    body.U32(id).U64(call).U8(static_cast<uint8_t>(values.size()));
-    for (const uint64_t v : values)
-        body.U64(v);
+    body.U32(id).U64(call).U8(static_cast<uint8_t>(count));
+    for (size_t i = 0; i < count; ++i)
+        body.U64(values[i]);
     body.Str(text);
     Queue(c, Kind::Event, 0, body);
 }

@@ -869,6 +869,16 @@ template <class P> void RunWith(const Frame& frame, bool gameServer)
         param.m_ulSteamID = v[0];
         param.m_nChangeFlags = static_cast<int32>(v[1]);
     }
+    else if constexpr (std::is_same_v<P, GameLobbyJoinRequested_t>)
+    {
+        param.m_steamIDLobby = CSteamID(v[0]);
+        param.m_steamIDFriend = CSteamID(v[1]);
+    }
+    else if constexpr (std::is_same_v<P, GameRichPresenceJoinRequested_t>)
+    {
+        param.m_steamIDFriend = CSteamID(v[0]);
+        CopyText(param.m_rgchConnect, sizeof(param.m_rgchConnect), text);
+    }
     else if constexpr (std::is_same_v<P, LobbyEnter_t>)
     {
         param.m_ulSteamIDLobby = v[0];
@@ -961,6 +971,8 @@ void Dispatch(const Frame& frame, bool gameServer)
     case 115: RunWith<GSPolicyResponse_t>(frame, gameServer); break;
     case 143: RunWith<ValidateAuthTicketResponse_t>(frame, gameServer); break;
     case 304: RunWith<PersonaStateChange_t>(frame, gameServer); break;
+    case 333: RunWith<GameLobbyJoinRequested_t>(frame, gameServer); break;
+    case 337: RunWith<GameRichPresenceJoinRequested_t>(frame, gameServer); break;
     case 504: RunWith<LobbyEnter_t>(frame, gameServer); break;
     case 505: RunWith<LobbyDataUpdate_t>(frame, gameServer); break;
     case 506: RunWith<LobbyChatUpdate_t>(frame, gameServer); break;

@@ -7,9 +7,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class OnlineServiceRunner
 {
@@ -31,7 +36,16 @@ public:
         platform::SelectOnlineBackend(platform::OnlineBackendKind::Local, &folders);
         m_thread = std::thread([this] {
             while (!m_stop)
+            {
+                std::vector<std::function<void()>> tasks;
+                {
+                    std::lock_guard<std::mutex> lock(m_taskLock);
+                    tasks.swap(m_tasks);
+                }
+                for (auto& task : tasks)
+                    task();
                 m_service->Poll(5);
+            }
         });
     }
     ~OnlineServiceRunner()
@@ -50,6 +64,23 @@ public:
     std::string Socket() const { return m_folder + "/online.sock"; }
     platform::SteppedClock& Clock() { return m_clock; }
 
+    // A notification raised by the service at the connection of that Steam id
+    // (on the service's thread, between two polls); false when none has it.
+    bool RaiseEvent(uint64_t id, uint32_t callback, std::initializer_list<uint64_t> values,
+                    const std::string& text = std::string())
+    {
+        const std::vector<uint64_t> copied(values);
+        auto done = std::make_shared<std::promise<bool>>();
+        std::future<bool> raised = done->get_future();
+        {
+            std::lock_guard<std::mutex> lock(m_taskLock);
+            m_tasks.push_back([this, id, callback, copied, text, done] {
+                done->set_value(m_service->RaiseEventForTest(id, callback, copied, text));
+            });
+        }
+        return raised.get();
+    }
+
 private:
     std::string m_folder;
     platform::SteppedClock m_clock;
@@ -57,4 +88,6 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     bool m_started = false;
+    std::mutex m_taskLock;
+    std::vector<std::function<void()>> m_tasks;
 };
