@@ -1,5 +1,6 @@
 #include "net/CSteamFragmentSender.h"
 
+#include "net/CSteamFragmentReceiver.h"
 #include "net/SteamPackets.h"
 #include "platform/Clock.h"
 
@@ -65,8 +66,17 @@ bool CSteamFragmentSender::Send(CSteamID target, const uint8_t* data, uint32_t l
         packet->m_Fragments[i].m_nLength =
             length - offset < kFragmentPayloadMax ? length - offset : static_cast<uint32_t>(kFragmentPayloadMax);
     }
+    // Beyond the window the message waits for an update that finds it inside.
+    bool inWindow = true;
+    for (const auto& pending : m_Pending)
+        if (pending->m_Target == target && pending->m_nChannel == channel)
+        {
+            inWindow = packet->m_nMessageId - pending->m_nMessageId < kWindowIds;
+            break;
+        }
     // A refused first pass leaves the message pending: later updates retry it.
-    Transmit(*packet);
+    if (inWindow)
+        Transmit(*packet);
     m_Pending.Add(std::move(packet));
     return true;
 }
@@ -103,11 +113,33 @@ bool CSteamFragmentSender::Transmit(SReliablePacket& packet)
     return true;
 }
 
+static_assert(CSteamFragmentSender::kWindowIds <= CSteamFragmentReceiver::kMaxIdsAhead,
+              "a message inside the sender's window is one the receiver takes");
+
 void CSteamFragmentSender::Update()
 {
+    m_WindowStarts.clear();
+    const uint32_t now = platform::TimeGetTime();
     for (int32_t i = 0; i < m_Pending.GetCount(); ++i)
     {
-        if (Transmit(*m_Pending[i]))
+        SReliablePacket& packet = *m_Pending[i];
+        uint32_t firstId = packet.m_nMessageId;
+        bool seen = false;
+        for (const SWindowStart& start : m_WindowStarts)
+            if (start.m_Target == packet.m_Target && start.m_nChannel == packet.m_nChannel)
+            {
+                firstId = start.m_nFirstId;
+                seen = true;
+                break;
+            }
+        if (!seen)
+            m_WindowStarts.push_back({packet.m_Target, packet.m_nChannel, packet.m_nMessageId});
+        if (packet.m_nMessageId - firstId >= kWindowIds)
+        {
+            packet.m_nLastProgressTime = now; // held, not lost: it does not age
+            continue;
+        }
+        if (Transmit(packet))
             continue;
         const CSteamID target = m_Pending[i]->m_Target;
         m_Pending.RemoveAt(i);

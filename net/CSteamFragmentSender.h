@@ -4,6 +4,7 @@
 // fragments of at most 1008 bytes behind a 16-byte header, each resent every
 // 500 ms until acknowledged; a message without any acknowledgement for
 // 10,000 ms is given up and its peer reported through the failure callback.
+// At most 64 messages of a peer's channel are on their way at a time.
 // No transport installs the layer yet: it stands ready for one that does.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
@@ -42,6 +43,12 @@ class CSteamFragmentSender
 public:
     static constexpr uint32_t kResendMs = 500;
     static constexpr uint32_t kGiveUpMs = 10000;
+    // A message goes out only while its id is less than this far above the
+    // oldest pending one of its peer and channel: the receiver takes ids at
+    // most 64 above the last it delivered, and a message sent beyond that
+    // would be dropped and age towards its give-up without any fault of the
+    // wire. A held message does not age.
+    static constexpr uint32_t kWindowIds = 64;
 
     struct SReliablePacket
     {
@@ -92,6 +99,16 @@ private:
     uint32_t NextMessageId(CSteamID target, int32_t channel);
     // Sends the fragments that are due; false when the message is to be given up.
     bool Transmit(SReliablePacket& packet);
+
+    // The oldest pending message id of a peer's channel, met first in a walk
+    // of the pending messages (they stay in the order they were sent).
+    struct SWindowStart
+    {
+        CSteamID m_Target;
+        int32_t m_nChannel = 0;
+        uint32_t m_nFirstId = 0;
+    };
+    std::vector<SWindowStart> m_WindowStarts; // scratch of Update
 
     bool m_bUseGameServer;
     A2Array<std::unique_ptr<SReliablePacket>> m_Pending;

@@ -398,3 +398,57 @@ TEST_F(SteamFragmentsTest, TwoLayersCarryALargeMessageOverALossyWire)
     EXPECT_EQ(deliveries.messages[0], data);
     EXPECT_EQ(sender.GetPendingCount(), 0);
 }
+
+// A burst far larger than the receiver's 64-message window, with and without
+// the loss of the first message's first send: the sender keeps to the window,
+// so nothing is sent only to be dropped, nothing ages towards its give-up
+// while it waits, and the burst arrives whole within a second of 16 ms frames.
+TEST_F(SteamFragmentsTest, ABurstBeyondTheReceiversWindowArrivesWhole)
+{
+    for (const bool loseFirstSend : {false, true})
+    {
+        CRecordingNetworking back;
+        CSteamFragmentSender sender(new CSteamFragmentFailureSpec<SFailures>(&failures, &SFailures::OnFailure), false,
+                                    &wire);
+        CSteamFragmentReceiver receiver(
+            new CSteamFragmentDeliverySpec<SDeliveries>(&deliveries, &SDeliveries::OnDelivery), false, &back);
+        failures = SFailures();
+        deliveries = SDeliveries();
+        wire.sent.clear();
+        constexpr uint32_t kBurst = 1400;
+        for (uint32_t i = 0; i < kBurst; ++i)
+        {
+            const std::vector<uint8_t> message = Bytes(100, static_cast<uint8_t>(i));
+            sender.Send(UserId(2), message.data(), 100, k_EP2PSendReliable, 0);
+        }
+        EXPECT_EQ(wire.sent.size(), CSteamFragmentSender::kWindowIds) << "only the window goes out at once";
+        bool dropped = false;
+        int32_t frames = 0;
+        for (; frames < 1000 && deliveries.messages.size() < kBurst && failures.peers.empty(); ++frames)
+        {
+            for (const SSentPacket& packet : wire.sent)
+            {
+                if (loseFirstSend && !dropped)
+                {
+                    dropped = true;
+                    continue;
+                }
+                receiver.OnPacket(packet.bytes.data(), static_cast<uint32_t>(packet.bytes.size()), UserId(1),
+                                  packet.channel);
+            }
+            wire.sent.clear();
+            for (const SSentPacket& ack : back.sent)
+                sender.OnPacket(ack.bytes.data(), static_cast<uint32_t>(ack.bytes.size()), UserId(2));
+            back.sent.clear();
+            receiver.Update();
+            clock.AdvanceMilliseconds(16);
+            sender.Update();
+        }
+        EXPECT_TRUE(failures.peers.empty()) << loseFirstSend;
+        ASSERT_EQ(deliveries.messages.size(), kBurst) << loseFirstSend;
+        for (uint32_t i = 0; i < kBurst; ++i)
+            ASSERT_EQ(deliveries.messages[i], Bytes(100, static_cast<uint8_t>(i))) << i;
+        EXPECT_LT(frames * 16, 1000) << loseFirstSend;
+        EXPECT_EQ(sender.GetPendingCount(), 0);
+    }
+}
