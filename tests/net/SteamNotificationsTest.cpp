@@ -1,9 +1,11 @@
 // What the Steam transport does with the service's notifications, delivered
 // through the layer's own callbacks from the local online service
 // (in-process): peer sessions asked for by the server and by strangers, a
-// peer that cannot be reached, a rich-presence join, a lobby invitation, the
-// end of the service, and the service connection's own state.
+// peer that cannot be reached, a rich-presence join, a lobby's game server, a
+// lobby invitation, the end of the service, and the service connection's own
+// state.
 #include "net/CNetworkSteam.h"
+#include "net/CNetworkSteamLobby.h"
 #include "net/CNetworkSteamServer.h"
 #include "net/CSteamHolder.h"
 #include "net/SServerSettings.h"
@@ -160,6 +162,27 @@ TEST_F(SteamNotificationsTest, AServerThatCannotBeReachedEndsTheJoinWithEventOne
     // Refused, then the closing of the connection (reason 0).
     EXPECT_EQ(clientLogic.Summary(), (std::vector<std::string>{"event 1:0", "event 3:0"}));
     EXPECT_FALSE(transport->GetServerId().IsValid());
+}
+
+TEST_F(SteamNotificationsTest, OnlyTheHeldLobbysGameServerIsFollowed)
+{
+    CNetworkSteamServer* server = OpenServer();
+    ASSERT_NE(server, nullptr);
+    const CSteamID lobbyId = server->GetLobby();
+    // The service's own 509 for the server's lobby has been handled (it marks the lobby starting).
+    ASSERT_TRUE(Pump([&] { return transport->GetLobbyDataInt(lobbyId.ConvertToUint64(), "starting") == 1; }));
+    CNetworkSteamLobby* lobby = transport->EnterLobby(lobbyId.ConvertToUint64());
+    // Another lobby's game, on a server nobody runs: followed, it would end in event 1.
+    const uint64_t otherLobby = lobbyId.ConvertToUint64() + 1;
+    const uint64_t gone = (uint64_t{1} << 56) | (uint64_t{3} << 52) | 4243;
+    ASSERT_TRUE(runner.RaiseEvent(own, 509, {otherLobby, gone, 0x7F000001, 27016}));
+    ASSERT_TRUE(runner.RaiseEvent(own, 509,
+                                  {lobbyId.ConvertToUint64(), server->GetGameServerSteamId().ConvertToUint64(),
+                                   0x7F000001, 27015}));
+    ASSERT_TRUE(Pump([&] { return transport->m_nConnectionState == 3; }));
+    EXPECT_EQ(transport->GetServerId(), server->GetGameServerSteamId());
+    EXPECT_EQ(clientLogic.Summary(), (std::vector<std::string>{"event 0:2"}));
+    EXPECT_FALSE(lobby->IsActive());
 }
 
 TEST_F(SteamNotificationsTest, ALobbyInvitationIsKeptAndLeavesARunningBattle)
