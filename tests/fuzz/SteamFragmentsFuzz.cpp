@@ -2,8 +2,9 @@
 // peers on two channels into a sender and a receiver, sends, peer drops and
 // updates on a stepped clock, as a sequence of operations. After each: the
 // receiver holds at most its bound per peer, its held bytes match what it
-// keeps, nothing ahead of its window; the sender's messages are well formed;
-// deliveries come in id order per peer and channel.
+// keeps, nothing ahead of its window; the sender's messages are well formed
+// and none beyond its window was sent; deliveries come in id order per peer
+// and channel.
 #include "net/CSteamFragmentReceiver.h"
 #include "net/CSteamFragmentSender.h"
 #include "net/SteamPackets.h"
@@ -53,6 +54,14 @@ struct SFragmentsFuzzHarness
 
 void FragmentsFuzzCheck(const CSteamFragmentSender& sender, const CSteamFragmentReceiver& receiver)
 {
+    // The oldest pending id per peer and channel: nothing beyond the window was ever sent.
+    struct SFirst
+    {
+        CSteamID peer;
+        int32_t channel;
+        uint32_t id;
+    };
+    std::vector<SFirst> firsts;
     for (int32_t i = 0; i < sender.GetPendingCount(); ++i)
     {
         const auto* packet = sender.GetPending(i);
@@ -60,6 +69,20 @@ void FragmentsFuzzCheck(const CSteamFragmentSender& sender, const CSteamFragment
         if (count < 1 || packet->m_Fragments.size() != count ||
             packet->m_nChannel < 0 || packet->m_nChannel > 1)
             std::abort();
+        uint32_t first = packet->m_nMessageId;
+        bool seen = false;
+        for (const SFirst& f : firsts)
+            if (f.peer == packet->m_Target && f.channel == packet->m_nChannel)
+            {
+                first = f.id;
+                seen = true;
+            }
+        if (!seen)
+            firsts.push_back({packet->m_Target, packet->m_nChannel, packet->m_nMessageId});
+        if (packet->m_nMessageId - first >= CSteamFragmentSender::kWindowIds)
+            for (const auto& fragment : packet->m_Fragments)
+                if (fragment.m_nLastSendTime != 0)
+                    std::abort();
     }
     for (const auto& entry : receiver.GetPeers())
     {
