@@ -203,7 +203,9 @@ TEST_F(SteamNotificationsTest, ALobbyInvitationIsKeptAndLeavesARunningBattle)
     for (const Case& c : {Case{false, lobbyBase | 11, 0}, Case{true, lobbyBase | 12, 1}})
     {
         if (c.connected)
+        {
             ASSERT_TRUE(JoinOwnServer(server));
+        }
         ASSERT_TRUE(runner.RaiseEvent(own, 333, {c.lobby, own}));
         ASSERT_TRUE(Pump([&] { return holder->GetPendingLobby() == c.lobby; })) << c.lobby;
         EXPECT_EQ(g_battleExits, c.battleExits) << c.connected;
