@@ -854,8 +854,10 @@ void PostWindowMessage(uint32_t windowId, EUIMsgType type, float value, const ch
 void PostElementProperty(uint32_t windowId, uint32_t controlKey, uint32_t propertyId, float value, const char16_t* text,
                          uint64_t intValue)
 {
-    // A full control key names the same index as its low half.
-    PostToGameCore(new CCTID_MC_HandleUIMessage(static_cast<int32_t>(windowId), static_cast<int32_t>(controlKey & 0xFFFF),
+    // A full control key names the same index as its low half; no control key
+    // is the window itself (index -1), whose low half would name element 65535.
+    const int32_t index = controlKey == kNoControlKey ? -1 : static_cast<int32_t>(controlKey & 0xFFFF);
+    PostToGameCore(new CCTID_MC_HandleUIMessage(static_cast<int32_t>(windowId), index,
                                                 static_cast<int32_t>(propertyId), value,
                                                 C2String(text != nullptr ? text : u""),
                                                 static_cast<int32_t>(static_cast<uint32_t>(intValue))));

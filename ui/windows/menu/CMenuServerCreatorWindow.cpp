@@ -234,7 +234,7 @@ void CMenuServerCreatorWindow::OnShow()
     if (profile == nullptr || !profile->LoadGame(m_SaveName, false) || profile->GetGameState() == nullptr)
         return;
     const C2GameStateData* character = profile->GetGameState();
-    menuparts::SetInt(this, kSafety, UIProp::State, character->cloudSave ? 1 : 0);
+    menuparts::SetInt(this, kSafety, UIProp::Value, character->cloudSave ? 1 : 0);
 
     if (auto* visibility = dynamic_cast<C2UIComboBox*>(menuparts::Find(this, kVisibility)))
     {

@@ -4,6 +4,8 @@
 #include "ui/windows/menu/C2MenuMainWindow.h"
 
 #include "app/main/CGraphicsCoreThread.h"
+#include "app/core/CCoreThreadInterchangeData.h"
+#include "app/core/GameCorePost.h"
 #include "app/main/CMainCore.h"
 #include "foundation/EscapeMarkup.h"
 #include "foundation/C2Archive.h"
@@ -21,8 +23,10 @@
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
+#include "ui/windows/menu/CMenuGameListWindow.h"
 #include "ui/windows/menu/CMenuNewsWindow.h"
 #include "ui/windows/menu/CMenuProfileListWindow.h"
+#include "ui/windows/menu/CMenuServerCreatorWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -579,4 +583,51 @@ TEST(MainMenuText, NamesFromFilesCannotOpenColourTags)
     EXPECT_EQ(runs.GetCount(), 0);
     EXPECT_EQ(shown.GetAt(0), u'[');
     EXPECT_GE(shown.Find(u"x"), 0);
+}
+
+namespace
+{
+std::vector<CCoreThreadInterchangeData*> g_mainMenuPosted;
+void MainMenuCollectPosted(CCoreThreadInterchangeData* command) { g_mainMenuPosted.push_back(command); }
+// Runs what was posted to the game core, as its next frame does.
+void MainMenuRunPosted()
+{
+    std::vector<CCoreThreadInterchangeData*> posted;
+    posted.swap(g_mainMenuPosted);
+    for (CCoreThreadInterchangeData* command : posted)
+    {
+        command->Execute();
+        delete command;
+    }
+}
+} // namespace
+
+TEST_F(MainMenuTest, HostAndJoinOpenTheMultiplayerWindows)
+{
+    SetGameCorePoster(&MainMenuCollectPosted);
+    MakeProfiles(1, 0);
+    WriteSave(SaveFolder(u"p0"), {u"Ann", MainMenuTime(2024, 1, 1, 10, 0)});
+    C2ConstArray::SetInt(ConstId::IS_MULTIPLAYER_ENABLED, 1);
+    auto* gameList = new CMenuGameListWindow(&m_harness->UI(), 11);
+    auto* creator = new CMenuServerCreatorWindow(&m_harness->UI(), 12);
+    MakeWindow();
+    Frame();
+    // The characters, the game modes, multiplayer.
+    for (uint32_t button : {2u, 70u, 85u})
+        Click(button);
+    ASSERT_EQ(m_window->GetPage(), C2MenuMainWindow::kPageMultiplayer);
+
+    Click(84); // host
+    ASSERT_TRUE(creator->IsVisible());
+    const char16_t* name = m_harness->Element(creator, CMenuServerCreatorWindow::kName)->GetText();
+    EXPECT_EQ(std::u16string(name != nullptr ? name : u""), u"Ann's game");
+    EXPECT_EQ(creator->GetMapPath(), C2String());
+    creator->Hide();
+
+    Click(85); // join: the character loads, the list opens with the game core's next frame
+    EXPECT_FALSE(gameList->IsVisible());
+    MainMenuRunPosted();
+    SetGameCorePoster(nullptr);
+    EXPECT_TRUE(gameList->IsVisible());
+    EXPECT_EQ(MainMenuNarrow(m_profile->GetGameState()->characterName), "Ann");
 }
