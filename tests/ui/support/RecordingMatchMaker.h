@@ -88,7 +88,7 @@ public:
     CRecordingSearchNetwork() : INetworkBase(nullptr) {}
     bool Initialize() override { return true; }
     bool Connect(const C2String&, uint32_t) override { return false; }
-    void Disconnect(int32_t) override {}
+    void Disconnect(int32_t reason) override { disconnects.push_back(reason); }
     void Update() override {}
     bool Send(const uint8_t* block, uint32_t length, bool, int32_t) override
     {
@@ -108,4 +108,5 @@ public:
     std::vector<SServerGameInfo> servers; // what each new search lists
     int32_t created = 0;
     std::vector<std::vector<uint8_t>> sent; // blocks to the server
+    std::vector<int32_t> disconnects;        // their reasons
 };

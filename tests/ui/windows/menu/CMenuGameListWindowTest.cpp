@@ -369,9 +369,20 @@ TEST_F(GameListTest, TheFriendPanelShowsSixteenPlayingFriends)
     EXPECT_FALSE(Visible(m_window, CMenuGameListWindow::kFriendInLobbyFirst));
     EXPECT_TRUE(Visible(m_window, CMenuGameListWindow::kFriendInLobbyFirst + 1));
 
-    // Unchanged friends load no picture again; the panel refreshes every 5000 ms.
+    // Unchanged friends load no picture again.
     m_window->RefreshFriends();
     EXPECT_EQ(g_gameListAvatarPosts, 16);
+
+    // The panel reads the friends again every 5000 ms.
+    friends.push_back(std::make_unique<platform::online::OnlineClient>());
+    ASSERT_TRUE(friends.back()->Connect(runner.Socket(), platform::online::Role::User));
+    ASSERT_TRUE(GameListPumpUntil([&] { return SteamFriends()->GetFriendCount(4) == 21; }));
+    m_harness->Clock().AdvanceMilliseconds(5000);
+    m_window->Update(16.0f, nullptr, nullptr);
+    EXPECT_EQ(m_window->GetFriends().GetCount(), 20);
+    m_harness->Clock().AdvanceMilliseconds(1);
+    m_window->Update(16.0f, nullptr, nullptr);
+    EXPECT_EQ(m_window->GetFriends().GetCount(), 21);
 
     // Selecting a friend outside a lobby hides the join button; one in a lobby shows it.
     m_harness->Send(m_window, CMenuGameListWindow::kFriendSlotFirst, UIMSG_LEFT_CLICK);

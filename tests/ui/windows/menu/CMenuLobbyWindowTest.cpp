@@ -219,3 +219,12 @@ TEST_F(LobbyTest, ChatLinesAndTheButtons)
     EXPECT_TRUE(m_window->OnEscape());
     EXPECT_FALSE(m_window->IsVisible());
 }
+
+TEST_F(LobbyTest, ExitClosesTheWindowAndLeavesTheGame)
+{
+    SetLobby(GAME_MODE_DEATHMATCH, u"", -1, 0);
+    m_harness->Send(m_window, CMenuLobbyWindow::kExit, UIMSG_LEFT_CLICK);
+    EXPECT_FALSE(m_window->IsVisible());
+    EXPECT_EQ(m_control->GetGameModeInfo(), nullptr);
+    EXPECT_EQ(m_network.disconnects, std::vector<int32_t>{1});
+}
