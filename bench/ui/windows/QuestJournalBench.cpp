@@ -5,6 +5,7 @@
 // (goal: within 2x).
 #include "bench/foundation/BenchFolder.h"
 #include "bench/ui/BenchWindow.h"
+#include "app/main/CMainCore.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/GetText.h"

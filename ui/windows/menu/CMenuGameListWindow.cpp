@@ -413,6 +413,7 @@ void CMenuGameListWindow::RebuildServers()
     INetworkMatchMaker* matchMaker = LiveMatchMaker();
     if (matchMaker != nullptr && matchMaker->GetServerCount() > 0)
     {
+        m_AllServers.ReserveRoomFor(matchMaker->GetServerCount());
         for (int32_t i = 0; i < matchMaker->GetServerCount(); ++i)
         {
             SServerGameInfo info;
@@ -420,22 +421,22 @@ void CMenuGameListWindow::RebuildServers()
                 continue;
             SServer server;
             server.listIndex = i;
-            server.name = info.m_GameName;
+            server.name = std::move(info.m_GameName);
             server.gameMode = info.m_GameMode;
             server.difficulty = info.m_Difficulty;
             server.players = info.m_PlayerCount;
             // The host advertises its maximum without itself; a peer's extreme value must not overflow.
             server.maxPlayers = info.m_MaxPlayers < INT32_MAX ? info.m_MaxPlayers + 1 : INT32_MAX;
             server.level = info.m_Level;
-            server.map = info.m_Map;
+            server.map = std::move(info.m_Map);
             server.safety = info.m_Safety;
             server.levelLimitLow = info.m_LevelLimitLow;
             server.levelLimitHigh = info.m_LevelLimitHigh;
             server.advanceLevel = info.m_AdvanceLevel;
             server.hardcore = info.m_Hardcore;
             server.password = info.m_Password;
-            server.region = info.m_Region;
-            m_AllServers.Add(server);
+            server.region = std::move(info.m_Region);
+            m_AllServers.Add(std::move(server));
         }
     }
     FillGrid();
@@ -452,6 +453,7 @@ void CMenuGameListWindow::ApplyFilters()
     const int32_t difficulty = SelectedValue(kDifficultyFilter, kAllDifficulties);
     auto* showFullBox = dynamic_cast<C2UICheckBox*>(menuparts::Find(this, kShowFull));
     const bool showFull = showFullBox != nullptr && showFullBox->GetState() == 1;
+    m_ShownServers.ReserveRoomFor(m_AllServers.GetCount());
     for (int32_t i = 0; i < m_AllServers.GetCount(); ++i)
     {
         const SServer& server = m_AllServers[i];
@@ -502,20 +504,48 @@ void CMenuGameListWindow::FillGrid()
         grid->RemoveRow(grid->GetCount() - 1);
     while (grid->GetCount() < count)
         grid->AddRow();
+    // The list is rewritten many times a second while games change: texts of
+    // the few modes, difficulties and maps are looked up once per fill.
+    A2Map<int32_t, C2String> modeTexts;
+    A2Map<int32_t, C2String> difficultyTexts;
+    A2Map<C2String, C2String> mapNames;
     for (int32_t i = 0; i < count; ++i)
     {
         const SServer& server = m_ShownServers[i];
         grid->SetCellInt(i, 0, i);
-        grid->SetCellText(i, 2, GameListPlain(server.name));
-        grid->SetCellText(i, 3, C2String(GetText(
-                                    (C2String(u"gamemode.gamemode.") + GameModeTypeToName(server.gameMode)).GetBuffer())));
-        grid->SetCellText(i, 4, C2String(GetText((C2String(u"menu.difficulty.") +
-                                                   EDifficultyLevelToString(server.difficulty) + u".name")
-                                                      .GetBuffer())));
+        // Only a name that could open a tag needs its escaped copy.
+        if (server.name.Find(u'[') < 0)
+            grid->SetCellText(i, 2, server.name);
+        else
+            grid->SetCellText(i, 2, GameListPlain(server.name));
+        C2String* mode = modeTexts.Find(server.gameMode);
+        if (mode == nullptr)
+        {
+            mode = &modeTexts[server.gameMode];
+            *mode = C2String(GetText((C2String(u"gamemode.gamemode.") + GameModeTypeToName(server.gameMode)).GetBuffer()));
+        }
+        grid->SetCellText(i, 3, *mode);
+        C2String* difficulty = difficultyTexts.Find(server.difficulty);
+        if (difficulty == nullptr)
+        {
+            difficulty = &difficultyTexts[server.difficulty];
+            *difficulty = C2String(GetText(
+                (C2String(u"menu.difficulty.") + EDifficultyLevelToString(server.difficulty) + u".name").GetBuffer()));
+        }
+        grid->SetCellText(i, 4, *difficulty);
         grid->SetCellText(i, 5, C2String::FromFormat(u"%d / %d", server.players, server.maxPlayers));
         grid->SetCellInt(i, 6, server.level);
-        grid->SetCellText(i, 7, MapDisplayName(server.map));
-        grid->SetCellText(i, 8, GameListPlain(server.region));
+        C2String* map = mapNames.Find(server.map);
+        if (map == nullptr)
+        {
+            map = &mapNames[server.map];
+            *map = MapDisplayName(server.map);
+        }
+        grid->SetCellText(i, 7, *map);
+        if (server.region.Find(u'[') < 0)
+            grid->SetCellText(i, 8, server.region);
+        else
+            grid->SetCellText(i, 8, GameListPlain(server.region));
         grid->SetCellBool(i, 1, server.password);
     }
     grid->SetSelectedIndex(remembered < count ? remembered : count);

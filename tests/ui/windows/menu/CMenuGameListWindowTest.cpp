@@ -6,6 +6,8 @@
 
 #include "foundation/C2ConstIds.h"
 #include "foundation/EscapeMarkup.h"
+#include "net/CNetworkSteam.h"
+#include "net/CNetworkSteamMatchMaker.h"
 #include "net/CSteamHolder.h"
 #include "platform/OnlineClient.h"
 #include "platform/SteamApi.h"
@@ -396,7 +398,28 @@ TEST_F(GameListTest, TheFriendPanelShowsSixteenPlayingFriends)
     m_harness->Send(m_window, CMenuGameListWindow::kJoinFriend, UIMSG_LEFT_CLICK);
     EXPECT_FALSE(m_connecting->IsVisible());
 
+    // Through the online service's own search the friend's lobby is entered,
+    // from inside the search's callback; the search goes at the next frame.
+    auto steam = std::make_unique<CNetworkSteam>(m_control);
+    m_control->SetNetwork(steam.get());
+    m_window->Hide();
+    Open();
+    ASSERT_NE(dynamic_cast<CNetworkSteamMatchMaker*>(m_window->GetMatchMaker()), nullptr);
+    m_harness->Send(m_window, CMenuGameListWindow::kFriendSlotFirst + 1, UIMSG_LEFT_CLICK);
+    m_harness->Send(m_window, CMenuGameListWindow::kJoinFriend, UIMSG_LEFT_CLICK);
+    EXPECT_TRUE(m_connecting->IsVisible());
+    ASSERT_TRUE(GameListPumpUntil([&] {
+        steam->Update();
+        return !m_window->IsVisible();
+    }));
+    EXPECT_NE(steam->m_pLobby, nullptr);
+    EXPECT_TRUE(m_window->IsMatchMakerReleasePending());
+    m_window->Update(16.0f, nullptr, nullptr);
+    EXPECT_EQ(steam->m_pMatchMaker, nullptr);
+
     m_harness.reset();
+    m_control->SetNetwork(&m_network);
+    steam.reset();
     CSteamHolder::SetAvatarPoster(nullptr);
     CSteamHolder::SetHost(nullptr);
     CSteamHolder::DestroyInstance();
