@@ -12,7 +12,7 @@
 #include "platform/OnlineClient.h"
 #include "platform/SteamApi.h"
 #include "tests/platform/OnlineServiceRunner.h"
-#include "tests/ui/support/MultiplayerWindowsFixture.h"
+#include "tests/ui/windows/support/MultiplayerWindowsFixture.h"
 #include "ui/C2UICheckBox.h"
 #include "ui/C2UIComboBox.h"
 #include "ui/C2UIGrid.h"

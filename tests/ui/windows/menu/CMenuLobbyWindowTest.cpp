@@ -12,7 +12,7 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/protocol/SGameModeSettings.h"
 #include "platform/FileSystem.h"
-#include "tests/ui/support/MultiplayerWindowsFixture.h"
+#include "tests/ui/windows/support/MultiplayerWindowsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CServerGameControl.h"
-#include "tests/ui/support/MultiplayerWindowsFixture.h"
+#include "tests/ui/windows/support/MultiplayerWindowsFixture.h"
 #include "ui/C2UICheckBox.h"
 #include "ui/C2UIComboBox.h"
 

@@ -16,7 +16,7 @@
 #include "profile/options/C2Options.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/UIHarness.h"
-#include "tests/ui/support/RecordingMatchMaker.h"
+#include "tests/ui/windows/support/RecordingMatchMaker.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIText.h"
 #include "ui/WindowIds.h"
