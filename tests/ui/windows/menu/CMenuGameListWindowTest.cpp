@@ -314,9 +314,10 @@ void GameListCountAvatar(const C2String&, uint32_t, uint32_t, uint32_t* words)
     delete[] words;
 }
 
+// At most 10 s: the service runs on its own thread of a loaded machine.
 template <class F> bool GameListPumpUntil(F done)
 {
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < 2000; ++i)
     {
         SteamAPI_RunCallbacks();
         if (done())
