@@ -71,10 +71,14 @@ C2String& GetKeyComboText(C2String& out, int32_t message, uint64_t key, bool ctr
     return out;
 }
 
+SCmdKeyReg GetActionKey(int32_t action)
+{
+    return GetUISettings().FindCommandKey(action, g_bGamepadEnabled.load() ? kMessagePadDown : 0);
+}
+
 C2String& GetActionKeyText(C2String& out, int32_t action)
 {
-    const bool pad = g_bGamepadEnabled.load();
-    const SCmdKeyReg binding = GetUISettings().FindCommandKey(action, pad ? kMessagePadDown : 0);
+    const SCmdKeyReg binding = GetActionKey(action);
     if (binding.keyCode != 0 || binding.message == kMessagePadDown)
         GetKeyComboText(out, binding.message, binding.keyCode, binding.ctrl, binding.alt, binding.shift);
     else

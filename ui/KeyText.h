@@ -1,6 +1,7 @@
 #pragma once
 // The display texts of keys and key bindings.
 #include "foundation/C2String.h"
+#include "ui/CommandKeys.h"
 
 #include <cstdint>
 
@@ -11,6 +12,10 @@ C2String GetKeyName(int32_t message, uint64_t key, bool extended);
 // name; for pad messages the button's name alone. Key 0 without modifiers
 // gives an empty text.
 C2String& GetKeyComboText(C2String& out, int32_t message, uint64_t key, bool ctrl, bool alt, bool shift);
+// The key bound to a game action (its pad binding while the gamepad is in
+// use); the empty key when none is. Cheap: callers that cache the text of
+// GetActionKeyText compare this to know when to build it again.
+SCmdKeyReg GetActionKey(int32_t action);
 // The text of the key bound to a game action (its pad binding while the
 // gamepad is in use), or the text of "common.unassigned".
 C2String& GetActionKeyText(C2String& out, int32_t action);

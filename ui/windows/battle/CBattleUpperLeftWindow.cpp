@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -247,8 +248,18 @@ void CBattleUpperLeftWindow::SetValue(uint32_t control, uint32_t property, float
         element->SetProperty(property, value, nullptr, intValue);
 }
 
+void CBattleUpperLeftWindow::ForgetShownTexts()
+{
+    // The language may have changed: every tooltip is built again next frame.
+    m_nTextRevision = GetTextRevision();
+    m_bCompanionShown = false;
+    for (bool& shown : m_bRowShown)
+        shown = false;
+}
+
 void CBattleUpperLeftWindow::ApplyTexts()
 {
+    ForgetShownTexts();
     if (!HasCompanionPart())
         return;
     SetText(kFirstForm, UIProp::TooltipText, PortraitText(u"Battle.GUI.Companion.form.Melee.popup"));
@@ -273,6 +284,8 @@ void CBattleUpperLeftWindow::Update(float, C2MouseParams*, const C2MouseParams*)
     CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
     if (hero == nullptr)
         return;
+    if (GetTextRevision() != m_nTextRevision)
+        ForgetShownTexts();
     if (HasCompanionPart())
         UpdateCompanion(hero);
     UpdatePlayers();
@@ -283,6 +296,14 @@ void CBattleUpperLeftWindow::Update(float, C2MouseParams*, const C2MouseParams*)
     }
 }
 
+bool CBattleUpperLeftWindow::SCompanionShown::operator==(const SCompanionShown& other) const
+{
+    return id == other.id && health == other.health && maxHealth == other.maxHealth && level == other.level &&
+           experience == other.experience && nextExperience == other.nextExperience && away == other.away &&
+           seconds == other.seconds && key.keyCode == other.key.keyCode && key.alt == other.key.alt &&
+           key.shift == other.key.shift && key.ctrl == other.key.ctrl && key.message == other.key.message;
+}
+
 void CBattleUpperLeftWindow::UpdateCompanion(CHero* hero)
 {
     CHero* companion = hero->GetCompanion();
@@ -291,24 +312,17 @@ void CBattleUpperLeftWindow::UpdateCompanion(CHero* hero)
     SetShown(kPointsMarker, companion->GetSkillPoints() > 0 || companion->GetAbilityPoints() > 0);
     SetShown(kRing, m_bLevelUpNotice);
 
-    C2String key;
-    GetActionKeyText(key, CKT_PET_WINDOW);
-    WrapInColorTag(key, 140);
-    const C2String& name = companion->GetName();
-    C2String tooltip = C2String(GetText(name.GetBuffer() != nullptr ? name.GetBuffer() : u"")) +
-                       FormatText(C2String(u" (%s)"), key);
     const CSoldierAIBase* ai = companion->GetAIController();
-    SPlayerInfo info;
-    info.health = ai != nullptr && ai->GetState() == kPortraitKnockedOut ? 0 : PortraitInt(companion->GetHealth());
-    info.maxHealth = companion->GetMaxHealth(false);
-    info.level = companion->GetLevel();
-    info.experience = companion->GetExperience();
-    info.nextExperience = companion->GetExperienceForLevel(info.level < INT32_MAX ? info.level + 1 : info.level);
-    tooltip += PortraitValueLines(info);
+    SCompanionShown now;
+    now.id = companion->id;
+    now.health = ai != nullptr && ai->GetState() == kPortraitKnockedOut ? 0 : PortraitInt(companion->GetHealth());
+    now.maxHealth = companion->GetMaxHealth(false);
+    now.level = companion->GetLevel();
+    now.experience = companion->GetExperience();
+    now.nextExperience = companion->GetExperienceForLevel(now.level < INT32_MAX ? now.level + 1 : now.level);
+    now.key = GetActionKey(CKT_PET_WINDOW);
 
     float opacity = 1.0f;
-    bool formsEnabled = true;
-    SetShown(kSweep, false);
     const auto* own = dynamic_cast<const CCompanion*>(companion);
     const int32_t start = own != nullptr ? own->GetErrandStartTime() : 0;
     const float respawn = own != nullptr ? own->GetRespawnTimer() : 0.0f;
@@ -320,36 +334,64 @@ void CBattleUpperLeftWindow::UpdateCompanion(CHero* hero)
         {
             const int32_t seconds = PortraitInt(C2ConstArray::GetFloat(ConstId::COMPANION_ERRAND_TIME_SEC));
             const int64_t duration = static_cast<int64_t>(seconds) * 1000;
-            const int64_t now = battle != nullptr ? battle->GetGameTimeMs() : 0;
+            const int64_t clock = battle != nullptr ? battle->GetGameTimeMs() : 0;
             // A clock behind the start (a load, a clock reset) counts as no time spent.
-            const int64_t elapsed = std::clamp<int64_t>(now - start, 0, std::max<int64_t>(duration, 0));
+            const int64_t elapsed = std::clamp<int64_t>(clock - start, 0, std::max<int64_t>(duration, 0));
             // A duration below one second gives the full sweep without dividing.
             progress = duration >= 1 ? static_cast<float>(static_cast<double>(elapsed) / static_cast<double>(duration))
                                      : 1.0f;
             const int64_t left = static_cast<int64_t>(static_cast<double>(duration - elapsed) * 0.001);
-            tooltip = FormatText(PortraitText(u"Battle.GUI.UpperLeftWindow.OnErrand.popup"),
-                                 static_cast<int32_t>(std::clamp<int64_t>(left, 0, INT32_MAX)));
+            now.away = 1;
+            now.seconds = static_cast<int32_t>(std::clamp<int64_t>(left, 0, INT32_MAX));
         }
         else
         {
             const float full = C2ConstArray::GetFloat(ConstId::COMPANION_RESPAWN_TIME_SEC);
             progress = full >= 1.0f ? std::clamp(1.0f - respawn / full, 0.0f, 1.0f) : 1.0f;
-            tooltip = FormatText(PortraitText(u"Battle.GUI.UpperLeftWindow.Dead.popup"), PortraitInt(respawn));
+            now.away = 2;
+            now.seconds = PortraitInt(respawn);
         }
-        SetShown(kSweep, true);
         SetValue(kSweep, 178, progress, 0);
         opacity = 0.5f;
-        formsEnabled = false;
     }
-    SetText(kPortrait, UIProp::TooltipText, tooltip);
+    SetShown(kSweep, now.away != 0);
+
+    const C2String& name = companion->GetName();
+    if (!m_bCompanionShown || !(now == m_CompanionShown) || !m_CompanionName.Equals(name))
+    {
+        C2String tooltip;
+        if (now.away == 1)
+            tooltip = FormatText(PortraitText(u"Battle.GUI.UpperLeftWindow.OnErrand.popup"), now.seconds);
+        else if (now.away == 2)
+            tooltip = FormatText(PortraitText(u"Battle.GUI.UpperLeftWindow.Dead.popup"), now.seconds);
+        else
+        {
+            C2String key;
+            GetActionKeyText(key, CKT_PET_WINDOW);
+            WrapInColorTag(key, 140);
+            SPlayerInfo info;
+            info.health = now.health;
+            info.maxHealth = now.maxHealth;
+            info.level = now.level;
+            info.experience = now.experience;
+            info.nextExperience = now.nextExperience;
+            tooltip = C2String(GetText(name.GetBuffer() != nullptr ? name.GetBuffer() : u"")) +
+                      FormatText(C2String(u" (%s)"), key) + PortraitValueLines(info);
+        }
+        SetText(kPortrait, UIProp::TooltipText, tooltip);
+        m_CompanionShown = now;
+        m_CompanionName = name;
+        m_bCompanionShown = true;
+        ++m_nTextBuilds;
+    }
     SetValue(kPortrait, UIProp::Alpha, opacity, 0);
     const int32_t form = own != nullptr ? own->GetBehaviour() : 0;
     for (uint32_t f = 0; f < 3; ++f)
     {
-        SetValue(kFirstForm + f, UIProp::Enabled, 0.0f, formsEnabled ? 1 : 0);
+        SetValue(kFirstForm + f, UIProp::Enabled, 0.0f, now.away == 0 ? 1 : 0);
         SetValue(kFirstForm + f, UIProp::State, 0.0f, static_cast<int32_t>(f) + 1 == form ? 2 : 0);
     }
-    SetValue(kHealthBar, UIProp::FractionBottom, PortraitFraction(info.health, info.maxHealth), 0);
+    SetValue(kHealthBar, UIProp::FractionBottom, PortraitFraction(now.health, now.maxHealth), 0);
 }
 
 C2String CBattleUpperLeftWindow::BuildPlayerTooltip(const SPlayerInfo& info)
@@ -384,88 +426,98 @@ void CBattleUpperLeftWindow::UpdatePlayers()
 {
     m_ListedUsers.Clear();
     CClientGameControl* control = PortraitControl();
-    CEntityManager* entities = CMainCore::FindEntityManager();
-    A2Array<SPlayerInfo> rows;
+    int32_t shown = 0;
     if (control != nullptr && !control->HasGameModeLobby())
     {
-        A2Array<uint32_t> ids;
-        for (auto& entry : control->GetUsers())
-            if (entry.first != control->GetOwnUserId())
-                ids.Add(entry.first);
-        std::sort(ids.begin(), ids.end());
+        CEntityManager* entities = CMainCore::FindEntityManager();
         const bool steam = PortraitSteamRuns();
-        for (uint32_t id : ids)
+        // The table holds the users by id, lowest first: the rows go to the lowest ids.
+        for (const auto& [id, user] : control->GetUsers())
         {
-            const SUser* user = control->FindUser(id);
-            if (user == nullptr)
+            if (id == control->GetOwnUserId())
                 continue;
             m_ListedUsers.Add(id);
-            if (rows.GetCount() >= kPlayerRows)
-                continue;
-            SPlayerInfo info;
-            info.name = user->m_Name;
-            info.avatar = C2String(kPortraitDefaultAvatar);
-            if (steam && user->m_PlatformId != 0)
-            {
-                const C2String path = CSteamHolder::GetInstance()->LoadAvatar(user->m_PlatformId, 1);
-                if (path.GetLength() > 0)
-                    info.avatar = path;
-            }
-            CHero* unit = entities != nullptr && user->m_HeroId > 0 ? entities->GetHero(static_cast<uint32_t>(user->m_HeroId))
-                                                                  : nullptr;
-            if (unit != nullptr)
-            {
-                info.health = PortraitInt(unit->GetHealth());
-                info.maxHealth = unit->GetMaxHealth(false);
-                info.mana = PortraitInt(unit->GetMana());
-                info.maxMana = unit->GetMaxMana();
-                info.rage = unit->GetRage();
-                info.maxRage = unit->GetMaxRage();
-                info.level = unit->GetLevel();
-                const int32_t cap = dynamic_cast<const CCompanion*>(unit) != nullptr ? kPortraitCompanionLevelCap
-                                                                                     : kPortraitHeroLevelCap;
-                const int32_t capExperience = unit->GetExperienceForLevel(cap);
-                info.experience = std::min(unit->GetExperience(), capExperience);
-                info.nextExperience =
-                    unit->GetExperienceForLevel(info.level < INT32_MAX ? info.level + 1 : info.level);
-            }
-            else
-            {
-                info.health = -1;
-                info.maxHealth = -1;
-                info.mapName = user->m_GameState.currentMap;
-            }
-            info.ping = user->m_Ping;
-            rows.Add(info);
+            if (shown < kPlayerRows)
+                UpdatePlayerRow(shown++, user, entities, steam);
         }
     }
-    for (int32_t k = 0; k < kPlayerRows; ++k)
+    for (int32_t k = shown; k < kPlayerRows; ++k)
     {
         const auto row = static_cast<uint32_t>(k);
-        if (k >= rows.GetCount())
-        {
-            for (uint32_t base : {kFirstAvatar, kFirstName, kFirstBarBack, kFirstBar})
-                SetShown(base + row, false);
-            continue;
-        }
-        const SPlayerInfo& info = rows[k];
-        SetShown(kFirstAvatar + row, true);
-        if (auto* avatar = dynamic_cast<C2UIImage*>(ElementAt(kFirstAvatar + row));
-            avatar != nullptr && !(info.avatar == m_ShownAvatars[k]))
-        {
-            avatar->SetImage(info.avatar.GetBuffer(), false);
-            m_ShownAvatars[k] = info.avatar;
-        }
-        SetText(kFirstAvatar + row, UIProp::TooltipText, BuildPlayerTooltip(info));
-        SetShown(kFirstName + row, true);
-        SetText(kFirstName + row, UIProp::Text, EscapeMarkup(info.name));
-        const bool away = info.maxHealth == -1;
-        SetShown(kFirstBarBack + row, !away);
-        SetShown(kFirstBar + row, !away);
-        if (!away)
-            SetValue(kFirstBar + row, UIProp::FractionBottom, PortraitFraction(info.health, info.maxHealth), 0);
-        SetValue(kFirstAvatar + row, UIProp::Alpha, away ? 0.5f : 1.0f, 0);
+        for (uint32_t base : {kFirstAvatar, kFirstName, kFirstBarBack, kFirstBar})
+            SetShown(base + row, false);
+        m_bRowShown[k] = false;
     }
+}
+
+void CBattleUpperLeftWindow::UpdatePlayerRow(int32_t k, const SUser& user, CEntityManager* entities, bool steam)
+{
+    const auto row = static_cast<uint32_t>(k);
+    // The numbers of this frame; the peer's texts are compared where they are.
+    SPlayerInfo info;
+    CHero* unit =
+        entities != nullptr && user.m_HeroId > 0 ? entities->GetHero(static_cast<uint32_t>(user.m_HeroId)) : nullptr;
+    if (unit != nullptr)
+    {
+        info.health = PortraitInt(unit->GetHealth());
+        info.maxHealth = unit->GetMaxHealth(false);
+        info.mana = PortraitInt(unit->GetMana());
+        info.maxMana = unit->GetMaxMana();
+        info.rage = unit->GetRage();
+        info.maxRage = unit->GetMaxRage();
+        info.level = unit->GetLevel();
+        const int32_t cap =
+            dynamic_cast<const CCompanion*>(unit) != nullptr ? kPortraitCompanionLevelCap : kPortraitHeroLevelCap;
+        info.experience = std::min(unit->GetExperience(), unit->GetExperienceForLevel(cap));
+        info.nextExperience = unit->GetExperienceForLevel(info.level < INT32_MAX ? info.level + 1 : info.level);
+    }
+    else
+    {
+        info.health = -1;
+        info.maxHealth = -1;
+    }
+    info.ping = user.m_Ping;
+    const C2String* mapName = unit == nullptr ? &user.m_GameState.currentMap : nullptr;
+
+    SetShown(kFirstAvatar + row, true);
+    if (auto* avatar = dynamic_cast<C2UIImage*>(ElementAt(kFirstAvatar + row)))
+    {
+        C2String path;
+        if (steam && user.m_PlatformId != 0)
+            path = CSteamHolder::GetInstance()->LoadAvatar(user.m_PlatformId, 1);
+        const char16_t* wanted = path.GetLength() > 0 ? path.GetBuffer() : kPortraitDefaultAvatar;
+        if (!m_ShownAvatars[k].Equals(wanted))
+        {
+            avatar->SetImage(wanted, false);
+            m_ShownAvatars[k] = wanted;
+        }
+    }
+
+    SPlayerInfo& last = m_ShownRows[k];
+    const bool same = m_bRowShown[k] && info.health == last.health && info.maxHealth == last.maxHealth &&
+                      info.mana == last.mana && info.maxMana == last.maxMana && info.rage == last.rage &&
+                      info.maxRage == last.maxRage && info.level == last.level &&
+                      info.experience == last.experience && info.nextExperience == last.nextExperience &&
+                      info.ping == last.ping && last.name.Equals(user.m_Name) &&
+                      (mapName != nullptr ? last.mapName.Equals(*mapName) : last.mapName.GetLength() == 0);
+    if (!same)
+    {
+        info.name = user.m_Name;
+        if (mapName != nullptr)
+            info.mapName = *mapName;
+        SetText(kFirstAvatar + row, UIProp::TooltipText, BuildPlayerTooltip(info));
+        SetText(kFirstName + row, UIProp::Text, EscapeMarkup(info.name));
+        last = std::move(info);
+        m_bRowShown[k] = true;
+        ++m_nTextBuilds;
+    }
+    SetShown(kFirstName + row, true);
+    const bool away = last.maxHealth == -1;
+    SetShown(kFirstBarBack + row, !away);
+    SetShown(kFirstBar + row, !away);
+    if (!away)
+        SetValue(kFirstBar + row, UIProp::FractionBottom, PortraitFraction(last.health, last.maxHealth), 0);
+    SetValue(kFirstAvatar + row, UIProp::Alpha, away ? 0.5f : 1.0f, 0);
 }
 
 void CBattleUpperLeftWindow::UpdatePlayerCommands()

@@ -6,9 +6,13 @@
 #include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
 #include "ui/C2Window.h"
+#include "ui/CommandKeys.h"
 #include "ui/UIIds.h"
 
 #include <cstdint>
+
+class CEntityManager;
+struct SUser;
 
 class CBattleUpperLeftWindow : public C2Window, public CEventHandler
 {
@@ -77,11 +81,31 @@ public:
     uint32_t GetSelectedUser() const { return m_nSelectedUser; }
     const A2Array<EPlayerCommand>& GetPlayerCommands() const { return m_PlayerCommands; }
     const A2Array<uint32_t>& GetListedUsers() const { return m_ListedUsers; }
+    // How many tooltip texts were built: a frame whose values did not change builds none.
+    int32_t GetTextBuilds() const { return m_nTextBuilds; }
 
 private:
+    // What the companion's tooltip was built from.
+    struct SCompanionShown
+    {
+        uint32_t id = 0;
+        int32_t health = 0;
+        int32_t maxHealth = 0;
+        int32_t level = 0;
+        int32_t experience = 0;
+        int32_t nextExperience = 0;
+        int32_t away = 0; // 0 here, 1 on an errand, 2 dead
+        int32_t seconds = 0;
+        SCmdKeyReg key;
+
+        bool operator==(const SCompanionShown& other) const;
+    };
+
     bool HasCompanionPart() const;
+    void ForgetShownTexts();
     void UpdateCompanion(class CHero* hero);
     void UpdatePlayers();
+    void UpdatePlayerRow(int32_t row, const SUser& user, CEntityManager* entities, bool steam);
     void SetShown(uint32_t control, bool shown);
     void SetText(uint32_t control, uint32_t property, const C2String& text);
     void SetValue(uint32_t control, uint32_t property, float value, uint64_t intValue);
@@ -92,4 +116,14 @@ private:
     A2Array<uint32_t> m_ListedUsers;
     // The avatar picture each row shows, so that a frame sets a picture only when it changes.
     C2String m_ShownAvatars[kPlayerRows];
+    // Texts are built only when what they show changes: a frame of unchanged
+    // values formats nothing and allocates nothing. ApplyTexts and new
+    // texts (the text revision) forget them.
+    uint64_t m_nTextRevision = 0;
+    bool m_bCompanionShown = false;
+    SCompanionShown m_CompanionShown;
+    C2String m_CompanionName;
+    bool m_bRowShown[kPlayerRows] = {};
+    SPlayerInfo m_ShownRows[kPlayerRows];
+    int32_t m_nTextBuilds = 0;
 };

@@ -243,7 +243,7 @@ void CBattleCompanionWindow_Win::FillEquipmentPanel()
     }
     if (auto* grid = dynamic_cast<C2UI_Inventory*>(ElementAt(kGrid)); grid != nullptr && profile != nullptr)
     {
-        const A2Map<SInventoryIndex, CArtifact*> items = profile->CompanionInventory.GetItems();
+        const A2Map<SInventoryIndex, CArtifact*>& items = profile->CompanionInventory.GetItems();
         grid->SetItems(items, m_nInventoryPage);
     }
     m_nHoveredArtifact = 0;

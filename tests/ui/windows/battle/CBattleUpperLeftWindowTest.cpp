@@ -1,6 +1,8 @@
 // The party portraits: the rows of the other players, the command popup by
 // host and Steam, the companion's sweep while away or dead, the level-up ring
 // and peer texts shown literally.
+#include "foundation/GetText.h"
+#include "gamecontrol/CClientGameModeInfo.h"
 #include "net/CSteamHolder.h"
 #include "tests/ui/windows/mouse/CompanionTestWorld.h"
 #include "ui/C2UIImage.h"
@@ -9,6 +11,9 @@
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 
 namespace
 {
@@ -234,4 +239,72 @@ TEST_F(PortraitsWindow, ThePlayersWayThroughTheCompanionWindows)
     CCompanionTestWorld::Click(companionWindow, CBattleCompanionWindow_Win::kFirstSkillMinus);
     EXPECT_EQ(w.companion->GetSkillPoints(), 1);
     EXPECT_EQ(companionWindow->GetLearnedInWindow(CCompanionTestWorld::Pet(0)), 0);
+}
+
+TEST_F(PortraitsWindow, AFrameOfUnchangedValuesBuildsNoTextAndAChangeShows)
+{
+    CHero* peer = w.battle.AddHero(w.battle.AddPlayer(), D3DXVECTOR3(300.0f, 300.0f, 0.0f));
+    AddUser(4, u"peer").m_HeroId = static_cast<int32_t>(peer->id);
+    w.companion->m_Level = 3;
+    peer->SetLevel(4);
+    Frame();
+    const int32_t first = window->GetTextBuilds();
+    EXPECT_EQ(first, 2); // the companion's tooltip and the peer's row
+    Frame();
+    EXPECT_EQ(window->GetTextBuilds(), first);
+
+    struct SCase
+    {
+        const char* name;
+        std::function<void()> change;
+        uint32_t control;
+        bool tooltip;
+        const char16_t* shows;
+    };
+    const SCase cases[] = {
+        {"companion level", [&] { w.companion->m_Level = 7; }, Window::kPortrait, true, u"common.Labels.Level: 7"},
+        {"peer level", [&] { peer->SetLevel(9); }, Window::kFirstAvatar, true, u"common.Labels.Level: 9"},
+        {"peer name", [&] { w.battle.Control()->GetUsers()[4].m_Name = C2String(u"renamed"); }, Window::kFirstName,
+         false, u"renamed"},
+        {"peer leaves the map", [&] { w.battle.Control()->GetUsers()[4].m_HeroId = 0; }, Window::kFirstAvatar, true,
+         u"Battle.GUI.UpperLeftWindow.Unavailable.popup"},
+        {"companion sent away", [&] { w.companion->m_ErrandStartTime = 1000; }, Window::kPortrait, true,
+         u"Battle.GUI.UpperLeftWindow.OnErrand.popup"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int32_t before = window->GetTextBuilds();
+        c.change();
+        Frame();
+        EXPECT_EQ(window->GetTextBuilds(), before + 1);
+        const std::u16string text =
+            c.tooltip ? CCompanionTestWorld::TooltipOf(window, c.control) : CCompanionTestWorld::TextOf(window, c.control);
+        EXPECT_NE(text.find(c.shows), std::u16string::npos);
+        Frame();
+        EXPECT_EQ(window->GetTextBuilds(), before + 1);
+    }
+    // New texts build every tooltip again.
+    const int32_t before = window->GetTextBuilds();
+    NoteTextsChanged();
+    Frame();
+    EXPECT_EQ(window->GetTextBuilds(), before + 2);
+}
+
+TEST_F(PortraitsWindow, ALobbyRecordListsNoRowsAndClosesThePopup)
+{
+    AddUser(4, u"peer");
+    w.battle.Control()->CreateServerControl();
+    Frame();
+    RightClick(0);
+    ASSERT_TRUE(CCompanionTestWorld::Shown(window, Window::kPopup));
+    w.battle.Control()->ReplaceGameModeInfo(new CClientGameModeInfo());
+    Frame();
+    EXPECT_EQ(window->GetListedUsers().GetCount(), 0);
+    EXPECT_FALSE(CCompanionTestWorld::Shown(window, Window::kFirstAvatar));
+    EXPECT_FALSE(CCompanionTestWorld::Shown(window, Window::kPopup));
+    EXPECT_EQ(window->GetSelectedUser(), 0u);
+    w.battle.Control()->ReplaceGameModeInfo(nullptr);
+    Frame();
+    EXPECT_EQ(window->GetListedUsers().GetCount(), 1);
 }

@@ -3,6 +3,8 @@
 // and the skills tab with its record of levels learned while open.
 #include "tests/ui/windows/mouse/CompanionTestWorld.h"
 #include "ai/CSoldierAIBase.h"
+#include "ui/CommandKeys.h"
+#include "ui/game/ExecuteGameCommand.h"
 #include "ui/windows/battle/CBattleAlchemyWindow.h"
 #include "ui/windows/battle/CBattleSkillsPopup.h"
 #include "ui/windows/mouse/CBattleCompanionWindow_Win.h"
@@ -442,4 +444,23 @@ TEST_F(CompanionWindow, TheInventoryRouteAndTheHotKeyReachTheWindow)
     EXPECT_TRUE(window->IsVisible());
     w.battle.UseUI()->SendWindowMessage(26, static_cast<EUIMsgType>(1), 0.0f, nullptr, 2);
     EXPECT_FALSE(window->IsVisible());
+}
+
+TEST_F(CompanionWindow, TheCompanionKeyTogglesTheWindowThroughTheCommandDispatcher)
+{
+    constexpr int32_t kKeyDown = 256;
+    constexpr int32_t kKeyUp = 257;
+    w.battle.Battle()->AddWindow(window);
+    // Outside a level the key does nothing.
+    CMainCore::SetCoreModeForTest(CMainCore::kModeMenu);
+    ExecuteGameCommand(kKeyDown, CKT_PET_WINDOW);
+    EXPECT_FALSE(window->IsVisible());
+    CMainCore::SetCoreModeForTest(CMainCore::kModeLevel);
+    ExecuteGameCommand(kKeyDown, CKT_PET_WINDOW);
+    EXPECT_TRUE(window->IsVisible());
+    ExecuteGameCommand(kKeyUp, CKT_PET_WINDOW);
+    EXPECT_TRUE(window->IsVisible()) << "the window toggles on the press";
+    ExecuteGameCommand(kKeyDown, CKT_PET_WINDOW);
+    EXPECT_FALSE(window->IsVisible());
+    CMainCore::SetCoreModeForTest(CMainCore::kModeNone);
 }
