@@ -31,6 +31,8 @@
 #include "units/companion/CCompanion.h"
 #include "units/registry/CEntityManager.h"
 
+#include <algorithm>
+
 using namespace companion_window;
 
 namespace
@@ -608,24 +610,20 @@ void CBattleCompanionWindow_Win::UpdateItemHover()
     }
     HighlightSlotsFor(item);
 
-    for (uint32_t id = WindowId::BattleItemTooltip1; id < WindowId::BattleItemTooltip1 + 3; ++id)
-    {
-        auto* popup = dynamic_cast<CBattlePropertyPopup*>(ui->GetHandler(id));
-        const uint32_t owner = popup != nullptr ? popup->GetOwnerKey() : 0;
-        if (popup != nullptr && popup->IsVisible() && (owner > 0xFFFFu ? owner >> 16 : owner) == GetWindowId())
-            popup->Hide();
-    }
-
+    // What the item popups show this frame: the hovered worn item and, with
+    // Alt, the hero's worn items it compares with.
+    CArtifact* shown[3] = {};
+    int32_t shownCount = 0;
+    CHero* viewer = companion;
+    C2Point anchor;
     if (hovered != nullptr && item != nullptr && item->equipped)
     {
         const C2Rect& rect = hovered->GetScreenRect();
-        C2Point anchor(rect.right, rect.top + (rect.bottom - rect.top) / 2);
+        anchor = C2Point(rect.right, rect.top + (rect.bottom - rect.top) / 2);
         item->SetNewFlag(false);
         if (ItemType(item) != ARTIFACT_TYPE_POTION)
         {
-            A2Array<CArtifact*> shown;
-            shown.Add(item);
-            CHero* viewer = companion;
+            shown[shownCount++] = item;
             CCompanion* own = OwnCompanion();
             CHero* hero = NewestKeys().alt && own != nullptr ? own->GetOwnerHero() : nullptr;
             if (hero != nullptr)
@@ -633,8 +631,8 @@ void CBattleCompanionWindow_Win::UpdateItemHover()
                 viewer = hero;
                 const auto addWorn = [&](int32_t slot) {
                     CArtifact* worn = slot >= 0 && slot < kNoSlot ? hero->GetEquippedItem(slot, false) : nullptr;
-                    if (worn != nullptr && !shown.Contains(worn))
-                        shown.Add(worn);
+                    if (worn != nullptr && shownCount < 3 && std::find(shown, shown + shownCount, worn) == shown + shownCount)
+                        shown[shownCount++] = worn;
                 };
                 if (ItemType(item) == ARTIFACT_TYPE_RING)
                 {
@@ -644,17 +642,29 @@ void CBattleCompanionWindow_Win::UpdateItemHover()
                 else
                     addWorn(hero->FindEquipSlot(item, true));
             }
-            for (int32_t n = 0; n < shown.GetCount() && n < 3; ++n)
-            {
-                auto* popup = dynamic_cast<CBattlePropertyPopup*>(
-                    ui->GetHandler(WindowId::BattleItemTooltip1 + static_cast<uint32_t>(n)));
-                if (popup == nullptr)
-                    break;
-                popup->ShowArtifact(viewer, shown[n], anchor, GetWindowId(), 1, false, true, true);
-                const C2Rect& frame = popup->GetFrame();
-                anchor.y += frame.bottom - frame.top;
-            }
         }
+    }
+
+    // A popup of this window with nothing to show is hidden; the others stay
+    // up: asked again for the same item, a popup neither rebuilds nor shows
+    // itself anew (no window-shown event every frame).
+    for (int32_t n = shownCount; n < 3; ++n)
+    {
+        auto* popup =
+            dynamic_cast<CBattlePropertyPopup*>(ui->GetHandler(WindowId::BattleItemTooltip1 + static_cast<uint32_t>(n)));
+        const uint32_t owner = popup != nullptr ? popup->GetOwnerKey() : 0;
+        if (popup != nullptr && popup->IsVisible() && (owner > 0xFFFFu ? owner >> 16 : owner) == GetWindowId())
+            popup->Hide();
+    }
+    for (int32_t n = 0; n < shownCount; ++n)
+    {
+        auto* popup =
+            dynamic_cast<CBattlePropertyPopup*>(ui->GetHandler(WindowId::BattleItemTooltip1 + static_cast<uint32_t>(n)));
+        if (popup == nullptr)
+            break;
+        popup->ShowArtifact(viewer, shown[n], anchor, GetWindowId(), 1, false, true, true);
+        const C2Rect& frame = popup->GetFrame();
+        anchor.y += frame.bottom - frame.top;
     }
     m_nHoveredArtifact = item != nullptr ? item->id : 0;
 }

@@ -5,7 +5,9 @@
 #include "ai/CSoldierAIBase.h"
 #include "ui/CommandKeys.h"
 #include "ui/game/ExecuteGameCommand.h"
+#include "foundation/CEventHandler.h"
 #include "ui/windows/battle/CBattleAlchemyWindow.h"
+#include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/battle/CBattleSkillsPopup.h"
 #include "ui/windows/mouse/CBattleCompanionWindow_Win.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
@@ -88,6 +90,15 @@ public:
 
 class CompanionWindow : public ::testing::Test, public CompanionScene
 {
+};
+
+// Counts the showings of the first item popup (event 51 names the window shown).
+class CPopupShownCounter final : public CEventHandler
+{
+public:
+    CPopupShownCounter() { CEventHandler::Register(this, static_cast<E2Event>(51)); }
+    void OnEvent(E2Event, uint64_t parameter, void*) override { count += parameter == 61 ? 1 : 0; }
+    int32_t count = 0;
 };
 } // namespace
 
@@ -463,4 +474,37 @@ TEST_F(CompanionWindow, TheCompanionKeyTogglesTheWindowThroughTheCommandDispatch
     ExecuteGameCommand(kKeyDown, CKT_PET_WINDOW);
     EXPECT_FALSE(window->IsVisible());
     CMainCore::SetCoreModeForTest(CMainCore::kModeNone);
+}
+
+TEST_F(CompanionWindow, AHoveredWornItemShowsItsPopupOnceAndAltComparesWithTheHero)
+{
+    CBattlePropertyPopup* popups[3];
+    for (uint32_t n = 0; n < 3; ++n)
+        popups[n] = new CBattlePropertyPopup(w.battle.UseUI(), 61 + n);
+    CArtifact* sword = w.CompanionItem(u"Sword", 0);
+    CArtifact* heroSword = w.HeroItem(u"Sword", 0);
+    window->Show(false);
+    window->SetTab(0);
+    w.battle.UseUI()->SetFocus(window->ElementAt(CBattleCompanionWindow_Win::kFirstSlotIcon));
+    CPopupShownCounter shown;
+    window->Update(16.0f, nullptr, nullptr);
+    window->Update(16.0f, nullptr, nullptr);
+    EXPECT_TRUE(popups[0]->IsVisible());
+    EXPECT_EQ(popups[0]->GetArtifact(), sword);
+    EXPECT_EQ(popups[0]->GetBuildCount(), 1) << "the same item is built once";
+    EXPECT_EQ(shown.count, 1) << "and shown once";
+    EXPECT_FALSE(popups[1]->IsVisible());
+
+    CCompanionTestWorld::Keys(true, false, false);
+    window->Update(16.0f, nullptr, nullptr);
+    EXPECT_EQ(popups[0]->GetOwner(), w.hero);
+    EXPECT_TRUE(popups[1]->IsVisible());
+    EXPECT_EQ(popups[1]->GetArtifact(), heroSword);
+
+    CCompanionTestWorld::Keys(false, false, false);
+    window->Update(16.0f, nullptr, nullptr);
+    EXPECT_FALSE(popups[1]->IsVisible());
+    w.battle.UseUI()->SetFocus(nullptr);
+    window->Update(16.0f, nullptr, nullptr);
+    EXPECT_FALSE(popups[0]->IsVisible());
 }
