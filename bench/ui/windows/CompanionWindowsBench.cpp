@@ -8,6 +8,7 @@
 // - the companion window's frame with the same equipped item hovered: no
 //   tooltip rebuilt after the first frame (builds/iter is 0).
 #include "bench/support/CountingAllocator.h"
+#include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -181,23 +182,28 @@ void BM_CompanionPortraitsReadAndFillReference(benchmark::State& state)
     CompanionMeasure(state, [&] {
         CGLBattleCore* battle = CMainCore::FindBattleCore();
         CHero* hero = battle->GetLocalHero();
-        CHero* companion = hero->GetCompanion();
-        int32_t sum = companion->GetLevel() + companion->GetExperience() + companion->GetSkillPoints() +
-                      companion->GetAbilityPoints();
+        auto* companion = dynamic_cast<CCompanion*>(hero->GetCompanion());
+        const CSoldierAIBase* ai = companion->GetAIController();
+        const int32_t level = companion->GetLevel();
+        int64_t sum = companion->GetSkillPoints() + companion->GetAbilityPoints() + level +
+                      companion->GetExperience() + companion->GetExperienceForLevel(level + 1) +
+                      companion->GetErrandStartTime() + companion->GetBehaviour() +
+                      static_cast<int64_t>(companion->GetRespawnTimer()) + (ai != nullptr ? ai->GetState() : 0);
         window->ElementAt(CBattleUpperLeftWindow::kHealthBar)
             ->SetProperty(UIProp::FractionBottom,
                           CompanionBenchFraction(companion->GetHealth(), companion->GetMaxHealth(false)), nullptr, 0);
         CClientGameControl* control = CMainCore::FindGameControl();
         CEntityManager* entities = CMainCore::FindEntityManager();
         uint32_t row = 0;
-        for (auto& entry : control->GetUsers())
+        for (const auto& [id, user] : control->GetUsers())
         {
-            if (entry.first == control->GetOwnUserId() || row >= kCompanionBenchUsers)
+            if (id == control->GetOwnUserId() || row >= kCompanionBenchUsers)
                 continue;
-            const SUser* user = control->FindUser(entry.first);
-            CHero* unit = entities->GetHero(static_cast<uint32_t>(user->m_HeroId));
-            sum += unit->GetLevel() + unit->GetExperience() + unit->GetRage() + user->m_Ping;
-            sum += static_cast<int32_t>(unit->GetMana());
+            CHero* unit = entities->GetHero(static_cast<uint32_t>(user.m_HeroId));
+            const int32_t unitLevel = unit->GetLevel();
+            sum += unitLevel + unit->GetExperience() + unit->GetExperienceForLevel(30) +
+                   unit->GetExperienceForLevel(unitLevel + 1) + unit->GetMaxMana() + unit->GetRage() +
+                   unit->GetMaxRage() + user.m_Ping + static_cast<int64_t>(unit->GetMana());
             window->ElementAt(CBattleUpperLeftWindow::kFirstBar + row)
                 ->SetProperty(UIProp::FractionBottom, CompanionBenchFraction(unit->GetHealth(), unit->GetMaxHealth(false)),
                               nullptr, 0);

@@ -230,21 +230,35 @@ bool CBattleUpperLeftWindow::HasCompanionPart() const
     return C2ConstArray::GetInt(ConstId::NO_SZELLEM_CSAJ) == 0;
 }
 
+C2UIElement* CBattleUpperLeftWindow::Control(uint32_t control)
+{
+    if (control >= kControlCount)
+        return ElementAt(control);
+    uint32_t& id = m_ControlIds[control];
+    C2UIElement* element = id != 0 ? FindElement(id) : nullptr;
+    if (element == nullptr)
+    {
+        element = ElementAt(control);
+        id = element != nullptr ? element->GetElementId() : 0;
+    }
+    return element;
+}
+
 void CBattleUpperLeftWindow::SetShown(uint32_t control, bool shown)
 {
-    if (C2UIElement* element = ElementAt(control))
+    if (C2UIElement* element = Control(control))
         element->SetProperty(UIProp::Visible, 0.0f, nullptr, shown ? 1 : 0);
 }
 
 void CBattleUpperLeftWindow::SetText(uint32_t control, uint32_t property, const C2String& text)
 {
-    if (C2UIElement* element = ElementAt(control))
+    if (C2UIElement* element = Control(control))
         element->SetProperty(property, 0.0f, text.GetBuffer() != nullptr ? text.GetBuffer() : u"", 0);
 }
 
 void CBattleUpperLeftWindow::SetValue(uint32_t control, uint32_t property, float value, uint64_t intValue)
 {
-    if (C2UIElement* element = ElementAt(control))
+    if (C2UIElement* element = Control(control))
         element->SetProperty(property, value, nullptr, intValue);
 }
 
@@ -480,7 +494,7 @@ void CBattleUpperLeftWindow::UpdatePlayerRow(int32_t k, const SUser& user, CEnti
     const C2String* mapName = unit == nullptr ? &user.m_GameState.currentMap : nullptr;
 
     SetShown(kFirstAvatar + row, true);
-    if (auto* avatar = dynamic_cast<C2UIImage*>(ElementAt(kFirstAvatar + row)))
+    if (auto* avatar = dynamic_cast<C2UIImage*>(Control(kFirstAvatar + row)))
     {
         C2String path;
         if (steam && user.m_PlatformId != 0)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class C2UIElement;
 class CEntityManager;
 struct SUser;
 
@@ -55,6 +56,7 @@ public:
     static constexpr uint32_t kFirstBar = 24;
     static constexpr uint32_t kPopup = 29;
     static constexpr uint32_t kFirstCommand = 30;
+    static constexpr uint32_t kControlCount = kFirstCommand + 3;
 
     CBattleUpperLeftWindow(C2UI* manager, uint32_t windowId);
     ~CBattleUpperLeftWindow() override;
@@ -106,6 +108,9 @@ private:
     void UpdateCompanion(class CHero* hero);
     void UpdatePlayers();
     void UpdatePlayerRow(int32_t row, const SUser& user, CEntityManager* entities, bool steam);
+    // The element of a control index, through the element ids looked up once:
+    // a frame touches some forty controls, and the manager's key map is large.
+    C2UIElement* Control(uint32_t control);
     void SetShown(uint32_t control, bool shown);
     void SetText(uint32_t control, uint32_t property, const C2String& text);
     void SetValue(uint32_t control, uint32_t property, float value, uint64_t intValue);
@@ -126,4 +131,7 @@ private:
     bool m_bRowShown[kPlayerRows] = {};
     SPlayerInfo m_ShownRows[kPlayerRows];
     int32_t m_nTextBuilds = 0;
+    // Element ids by control index; 0 until looked up. Ids are never reused,
+    // so a removed element is found missing and looked up again.
+    uint32_t m_ControlIds[kControlCount] = {};
 };

@@ -165,21 +165,35 @@ CCompanion* CBattleCompanionWindow_Win::OwnCompanion() const
     return dynamic_cast<CCompanion*>(companion);
 }
 
+C2UIElement* CBattleCompanionWindow_Win::Control(uint32_t controlIndex)
+{
+    if (controlIndex >= kControlCount)
+        return ElementAt(controlIndex);
+    uint32_t& id = m_ControlIds[controlIndex];
+    C2UIElement* element = id != 0 ? FindElement(id) : nullptr;
+    if (element == nullptr)
+    {
+        element = ElementAt(controlIndex);
+        id = element != nullptr ? element->GetElementId() : 0;
+    }
+    return element;
+}
+
 void CBattleCompanionWindow_Win::SetShown(uint32_t controlIndex, bool shown)
 {
-    if (C2UIElement* element = ElementAt(controlIndex))
+    if (C2UIElement* element = Control(controlIndex))
         element->SetProperty(UIProp::Visible, 0.0f, nullptr, shown ? 1 : 0);
 }
 
 void CBattleCompanionWindow_Win::SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text)
 {
-    if (C2UIElement* element = ElementAt(controlIndex))
+    if (C2UIElement* element = Control(controlIndex))
         element->SetProperty(propertyId, 0.0f, text.GetBuffer() != nullptr ? text.GetBuffer() : u"", 0);
 }
 
 void CBattleCompanionWindow_Win::SetValue(uint32_t controlIndex, uint32_t propertyId, float value, uint64_t intValue)
 {
-    if (C2UIElement* element = ElementAt(controlIndex))
+    if (C2UIElement* element = Control(controlIndex))
         element->SetProperty(propertyId, value, nullptr, intValue);
 }
 

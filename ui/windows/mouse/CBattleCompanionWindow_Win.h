@@ -50,6 +50,7 @@ public:
     static constexpr uint32_t kBuyMana = 234;
     static constexpr uint32_t kHealthCount = 235;
     static constexpr uint32_t kManaCount = 236;
+    static constexpr uint32_t kControlCount = 239;
     static constexpr int32_t kRows = 6;
     static constexpr int32_t kSkillSlots = 10;
 
@@ -135,6 +136,9 @@ protected:
 
 private:
     CCompanion* OwnCompanion() const;
+    // The element of a control index, through the element ids looked up once:
+    // a fill touches some two hundred controls, and the manager's key map is large.
+    C2UIElement* Control(uint32_t controlIndex);
     void SetShown(uint32_t controlIndex, bool shown);
     void SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text);
     void SetValue(uint32_t controlIndex, uint32_t propertyId, float value, uint64_t intValue);
@@ -160,4 +164,7 @@ private:
     uint32_t m_nHoveredArtifact = 0;
     // Set while a fill writes the controls: their change messages are not the player's.
     bool m_bFilling = false;
+    // Element ids by control index; 0 until looked up. Ids are never reused,
+    // so a removed element is found missing and looked up again.
+    uint32_t m_ControlIds[kControlCount] = {};
 };

@@ -211,7 +211,7 @@ void CBattleCompanionWindow_Win::FillEquipmentPanel()
         }
         SetShown(kFirstSlotFrame + offset, false);
         SetShown(kFirstSlotIcon + offset, true);
-        if (C2UIElement* icon = ElementAt(kFirstSlotIcon + offset))
+        if (C2UIElement* icon = Control(kFirstSlotIcon + offset))
         {
             const SArtifactProperties* definition = item->GetProperties();
             icon->SetProperty(UIProp::ShowItem, 0.0f, nullptr,
@@ -222,7 +222,7 @@ void CBattleCompanionWindow_Win::FillEquipmentPanel()
                 icon->HideDropHighlight();
         }
         SetShown(kItemFrame + offset, true);
-        if (auto* back = dynamic_cast<C2UIIcon*>(ElementAt(kItemFrame + offset)))
+        if (auto* back = dynamic_cast<C2UIIcon*>(Control(kItemFrame + offset)))
         {
             const C2String stem = item->GetIconBackground(companion);
             const bool plain = stem.GetLength() == 0;
@@ -243,7 +243,7 @@ void CBattleCompanionWindow_Win::FillEquipmentPanel()
                          capacity >= 1.0f ? static_cast<float>(values[b]) / capacity : 1.0f, 0);
         }
     }
-    if (auto* grid = dynamic_cast<C2UI_Inventory*>(ElementAt(kGrid)); grid != nullptr && profile != nullptr)
+    if (auto* grid = dynamic_cast<C2UI_Inventory*>(Control(kGrid)); grid != nullptr && profile != nullptr)
     {
         const A2Map<SInventoryIndex, CArtifact*>& items = profile->CompanionInventory.GetItems();
         grid->SetItems(items, m_nInventoryPage);
