@@ -131,6 +131,37 @@ public:
             ++m_keyRevision;
     }
 
+    // An entry taken out whole, with its node: a caller that erases and sets
+    // many entries again reuses the nodes, and the values' own storage with
+    // them, instead of freeing and allocating each one.
+    using NodeType = typename MapType::node_type;
+
+    // Takes the entry out (an empty node when the key is not there).
+    NodeType ExtractNode(const KEY& key)
+    {
+        NodeType node = m_map.extract(key);
+        if (!node.empty())
+            ++m_keyRevision;
+        return node;
+    }
+
+    // Set with a taken node: its key and value enter the map. When the key is
+    // there already, that entry's value is moved from the node's and the node
+    // comes back, for reuse; otherwise an empty node comes back.
+    NodeType SetNode(NodeType node)
+    {
+        if (node.empty())
+            return node;
+        auto result = m_map.insert(std::move(node));
+        if (result.inserted)
+        {
+            ++m_keyRevision;
+            return NodeType();
+        }
+        result.position->second = std::move(result.node.mapped());
+        return std::move(result.node);
+    }
+
     iterator Erase(const_iterator position)
     {
         ++m_keyRevision;

@@ -426,6 +426,13 @@ public:
     bool LoadedFromCloud = false;
 
 private:
+    // Counts the quest-marker rebuilds: a rebuild's walk of the list stops when
+    // a placement started another one (that one placed the whole list).
+    uint32_t QuestMarkerRebuilds = 0;
+    // Points of interest the markers' removals took out, kept for the next
+    // placements: a rebuild sets the same points again in their storage.
+    std::vector<A2Map<uint32_t, CPoiData>::NodeType> SparePointsOfInterest;
+
     // ---- per frame (CCharacterProfileQuestMarks.cpp, CCharacterProfileLevel.cpp) ----
     // Keeps the points of interest on their moving targets and drops the saved
     // markers of targets found dead or gone.

@@ -318,13 +318,25 @@ CComponent_Effect* QuestMarkEffects(const SIDHolder& target)
 
 namespace
 {
+using CQuestPoiNode = A2Map<uint32_t, CPoiData>::NodeType;
+using CQuestPoiSpares = std::vector<CQuestPoiNode>;
+
+// Enough spare points for the marks of a large quest log; more are freed.
+constexpr size_t kMaxSparePois = 512;
+
+void PutSparePoi(CQuestPoiSpares& spares, CQuestPoiNode node)
+{
+    if (!node.empty() && spares.size() < kMaxSparePois)
+        spares.push_back(std::move(node));
+}
+
 // RemoveQuestMark for each of the keys (sorted ascending), in one pass over the marks.
-void RemoveQuestMarks(CCharacterProfile& profile, std::span<const uint32_t> sortedKeys)
+void RemoveQuestMarks(CCharacterProfile& profile, CQuestPoiSpares& spares, std::span<const uint32_t> sortedKeys)
 {
     if (sortedKeys.empty())
         return;
     for (uint32_t key : sortedKeys)
-        profile.PointsOfInterest.Erase(key);
+        PutSparePoi(spares, profile.PointsOfInterest.ExtractNode(key));
     const auto listed = [&sortedKeys](uint32_t key) {
         return std::binary_search(sortedKeys.begin(), sortedKeys.end(), key);
     };
@@ -359,27 +371,34 @@ void RemoveQuestMarks(CCharacterProfile& profile, std::span<const uint32_t> sort
 }
 } // namespace
 
+namespace
+{
+// HashName carried on over more units up to the terminator, as if they were appended.
+uint32_t ContinueHashName(uint32_t h, const char16_t* text)
+{
+    if (text != nullptr)
+        for (; *text != 0; ++text)
+            h = h * 65599u + *text;
+    return h;
+}
+} // namespace
+
 uint32_t CCharacterProfile::GetQuestMarkerKey(const C2QuestMarkerData& marker)
 {
-    // The hash of quest + "_" + target, made in a buffer kept between calls: a rebuild asks for hundreds.
-    thread_local std::u16string key;
-    key.clear();
-    key.append(marker.questName.GetBuffer() != nullptr ? marker.questName.GetBuffer() : u"");
-    key += u'_';
-    key.append(marker.targetName.GetBuffer() != nullptr ? marker.targetName.GetBuffer() : u"");
-    return HashName(key.c_str());
+    // The hash of quest + "_" + target, carried over the pieces: a rebuild asks
+    // for hundreds, and the joined text would only be hashed.
+    const uint32_t quest = HashName(marker.questName.GetBuffer());
+    return ContinueHashName(quest * 65599u + u'_', marker.targetName.GetBuffer());
 }
 
 namespace
 {
 // Containers a rebuild reuses, one set per nesting depth: after the first
-// rebuild their elements keep their storage, so a rebuild copies markers
-// without allocating.
+// rebuild their elements keep their storage.
 struct SQuestMarkScratch
 {
     std::vector<uint32_t> keys;
     std::vector<SQuestMarkSoldierEntry> soldiers;
-    A2Array<C2QuestMarkerData> markers; // the list a rebuild walks
 };
 
 class CQuestMarkScratchDepth
@@ -404,12 +423,141 @@ private:
 };
 thread_local std::vector<std::unique_ptr<SQuestMarkScratch>> CQuestMarkScratchDepth::s_pool;
 thread_local size_t CQuestMarkScratchDepth::s_depth = 0;
+
+// The point of interest a placement fills: a spare node when there is one,
+// so that its texts are written into storage they already have.
+class CQuestPoiSlot
+{
+public:
+    explicit CQuestPoiSlot(CQuestPoiSpares& spares) : m_spares(spares)
+    {
+        if (spares.empty())
+            return;
+        m_node = std::move(spares.back());
+        spares.pop_back();
+        m_node.mapped().Name.Clear();
+    }
+    ~CQuestPoiSlot() { PutSparePoi(m_spares, std::move(m_node)); }
+    CQuestPoiSlot(const CQuestPoiSlot&) = delete;
+    CQuestPoiSlot& operator=(const CQuestPoiSlot&) = delete;
+
+    // The name is filled first; it starts empty.
+    C2String& Name() { return Value().Name; }
+
+    // Sets the point under the key, as CPoiData(type, position, name, no icon) would be.
+    void SetInto(A2Map<uint32_t, CPoiData>& pois, uint32_t key, uint32_t type, const D3DXVECTOR2& position)
+    {
+        CPoiData& poi = Value();
+        poi.Type = type;
+        poi.Position = position;
+        poi.IconPath = CPoiData::GetDefaultIcon(type);
+        poi.Visible = true;
+        if (m_node.empty())
+        {
+            pois.Set(key, std::move(m_local));
+            return;
+        }
+        m_node.key() = key;
+        m_node = pois.SetNode(std::move(m_node));
+    }
+
+private:
+    CPoiData& Value() { return m_node.empty() ? m_local : m_node.mapped(); }
+    CQuestPoiSpares& m_spares;
+    CQuestPoiNode m_node;
+    CPoiData m_local;
+};
+
+// Places one marker under its key. Everything it needs from the marker is
+// read before the first call into effect code: that code may rebuild the
+// markers or clear the list the marker belongs to.
+void PlaceQuestMarkerUnder(CCharacterProfile& profile, CQuestPoiSpares& spares, const C2QuestMarkerData& marker,
+                           uint32_t key)
+{
+    const CQuest* quest = profile.QuestManager != nullptr
+                              ? profile.QuestManager->FindQuest(HashNameLower(marker.questName.GetBuffer()))
+                              : nullptr;
+    const bool mainQuest = quest != nullptr && quest->IsMainQuest();
+    const int32_t markKind = marker.markKind;
+    CQuestPoiSlot poi(spares);
+    C2String& text = poi.Name();
+    if (quest != nullptr && marker.taskName.GetLength() != 0)
+    {
+        // The last task of that name wins.
+        for (const SQuestTask& task : quest->GetTasks())
+            if (task.id.EqualsNoCase(marker.taskName))
+                text = quest->GetText(task.id);
+    }
+    else if (marker.textKey.GetLength() != 0)
+        text = GetText(marker.textKey.GetBuffer());
+    const uint32_t type = QuestMarkPoiType(markKind, mainQuest);
+
+    if (!marker.mapName.EqualsNoCase(profile.CurrentMapPath))
+    {
+        // Another map: a way out towards it, for all but new quests.
+        D3DXVECTOR2 exit(0.0f, 0.0f);
+        if (markKind != CCharacterProfile::kMarkerNew &&
+            CPathFinderBetweenMaps::FindRouteBetweenMaps(profile.CurrentMapPath, marker.mapName, exit, &profile))
+            poi.SetInto(profile.PointsOfInterest, key, type, exit);
+        return;
+    }
+
+    const SQuestMarkTarget target = FindQuestMarkTarget(marker);
+    if (!QuestMarkHasPosition(target.position))
+        return;
+    if (target.unit != nullptr)
+    {
+        SAttachedQuestMark mark;
+        mark.KeyHash = key;
+        mark.Target = SIDHolder(target.unit->kind, target.unit->id);
+        if (auto* effects = static_cast<CComponent_Effect*>(target.unit->GetComponent(COMPONENT_EFFECT)))
+        {
+            const int32_t entry = QuestMarkEffectEntry(markKind, mainQuest);
+            effects->RemoveEffect(0, -1);
+            const uint32_t effect = QuestMarkPreloadedEffect(entry);
+            if (effect != 0)
+            {
+                const D3DXVECTOR3 offset(0.0f, 0.0f, 2.0f * target.unit->GetSize().z + 5.0f);
+                mark.EffectInstanceId = static_cast<int32_t>(effects->AddEffect(
+                    static_cast<int32_t>(effect), EFFECT_LINK_POSITION, 0, false, false, false, offset,
+                    D3DXVECTOR3(0.0f, 0.0f, 0.0f), 1.0f, target.unit->kind == EID_SOLDIER, 0.0f, 0.0f, 0, 0, false,
+                    false, false, true));
+            }
+        }
+        profile.AttachedQuestMarks.Add(mark);
+        if (text.GetLength() == 0)
+            target.unit->GetDisplayName(text);
+    }
+    else if (markKind == CCharacterProfile::kMarkerTargetPos)
+    {
+        const uint32_t instance = NewEffectInstanceId();
+        SAttachedQuestMark mark;
+        mark.KeyHash = key;
+        mark.EffectInstanceId = static_cast<int32_t>(instance);
+        mark.Target = SIDHolder(EID_WORLD, instance);
+        mark.Position = target.position;
+        const uint32_t effect = QuestMarkPreloadedEffect(mainQuest ? kEffectNewMain : kEffectNewOther);
+        if (effect != 0)
+        {
+            const C2QuadNet* net = CMainCore::FindQuadNet();
+            const float ground =
+                net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, target.position.x, target.position.y) : 0.0f;
+            SEffectPlacement at;
+            D3DXMatrixTranslation(&at.matrix, target.position.x, target.position.y, ground + kWorldMarkLift);
+            PlayEffect(effect, instance, at, SEffectPlacement(), 0, true, true, true);
+            mark.WorldEffectId = effect;
+        }
+        profile.AttachedQuestMarks.Add(mark);
+    }
+    poi.SetInto(profile.PointsOfInterest, key, type, target.position);
+}
 } // namespace
 
 void CCharacterProfile::UpdateQuestMarkers()
 {
     const CQuestMarkScratchDepth depth;
     SQuestMarkScratch& scratch = depth.Get();
+    const uint32_t rebuild = ++QuestMarkerRebuilds;
     // Every mark of the previous markers' keys goes, in one pass over the marks.
     std::vector<uint32_t>& oldKeys = scratch.keys;
     oldKeys.clear();
@@ -417,7 +565,7 @@ void CCharacterProfile::UpdateQuestMarkers()
         oldKeys.push_back(GetQuestMarkerKey(marker));
     std::sort(oldKeys.begin(), oldKeys.end());
     oldKeys.erase(std::unique(oldKeys.begin(), oldKeys.end()), oldKeys.end());
-    RemoveQuestMarks(*this, oldKeys);
+    RemoveQuestMarks(*this, SparePointsOfInterest, oldKeys);
     // The new list is written over the old elements, whose texts keep their storage.
     int32_t count = 0;
     const auto put = [this, &count](const C2QuestMarkerData& marker) {
@@ -441,99 +589,25 @@ void CCharacterProfile::UpdateQuestMarkers()
         QuestMarkers.Clear();
     while (QuestMarkers.GetCount() > count)
         QuestMarkers.RemoveAt(QuestMarkers.GetCount() - 1);
-    // Placing may reach code that rebuilds again or changes the list: walk a copy.
-    A2Array<C2QuestMarkerData>& markers = scratch.markers;
-    markers = QuestMarkers;
+    // The list is walked in place. A placement may rebuild again (that rebuild
+    // places the whole list, so this walk ends) or clear the list (the bound
+    // is read anew before each marker).
     const CQuestMarkSoldierIndex index(CMainCore::FindEntityManager(), scratch.soldiers);
     const CQuestMarkSoldierIndex* const outer = std::exchange(g_questMarkSoldierIndex, &index);
-    for (const C2QuestMarkerData& marker : markers)
-        PlaceQuestMarker(marker);
+    for (int32_t i = 0; i < QuestMarkers.GetCount() && QuestMarkerRebuilds == rebuild; ++i)
+        PlaceQuestMarkerUnder(*this, SparePointsOfInterest, QuestMarkers[i], GetQuestMarkerKey(QuestMarkers[i]));
     g_questMarkSoldierIndex = outer;
 }
 
 void CCharacterProfile::PlaceQuestMarker(const C2QuestMarkerData& marker)
 {
-    const CQuest* quest =
-        QuestManager != nullptr ? QuestManager->FindQuest(HashNameLower(marker.questName.GetBuffer())) : nullptr;
-    const bool mainQuest = quest != nullptr && quest->IsMainQuest();
-    C2String text;
-    if (quest != nullptr && marker.taskName.GetLength() != 0)
-    {
-        // The last task of that name wins.
-        for (const SQuestTask& task : quest->GetTasks())
-            if (task.id.EqualsNoCase(marker.taskName))
-                text = quest->GetText(task.id);
-    }
-    else if (marker.textKey.GetLength() != 0)
-        text = C2String(GetText(marker.textKey.GetBuffer()));
-    const uint32_t type = QuestMarkPoiType(marker.markKind, mainQuest);
-    const uint32_t key = GetQuestMarkerKey(marker);
-
-    if (!marker.mapName.EqualsNoCase(CurrentMapPath))
-    {
-        // Another map: a way out towards it, for all but new quests.
-        D3DXVECTOR2 exit(0.0f, 0.0f);
-        if (marker.markKind != kMarkerNew &&
-            CPathFinderBetweenMaps::FindRouteBetweenMaps(CurrentMapPath, marker.mapName, exit, this))
-            SetPoi(key, CPoiData(type, exit, text, C2String()));
-        return;
-    }
-
-    const SQuestMarkTarget target = FindQuestMarkTarget(marker);
-    if (!QuestMarkHasPosition(target.position))
-        return;
-    if (target.unit != nullptr)
-    {
-        SAttachedQuestMark mark;
-        mark.KeyHash = key;
-        mark.Target = SIDHolder(target.unit->kind, target.unit->id);
-        if (auto* effects = static_cast<CComponent_Effect*>(target.unit->GetComponent(COMPONENT_EFFECT)))
-        {
-            effects->RemoveEffect(0, -1);
-            const uint32_t effect = QuestMarkPreloadedEffect(QuestMarkEffectEntry(marker.markKind, mainQuest));
-            if (effect != 0)
-            {
-                const D3DXVECTOR3 offset(0.0f, 0.0f, 2.0f * target.unit->GetSize().z + 5.0f);
-                mark.EffectInstanceId = static_cast<int32_t>(effects->AddEffect(
-                    static_cast<int32_t>(effect), EFFECT_LINK_POSITION, 0, false, false, false, offset,
-                    D3DXVECTOR3(0.0f, 0.0f, 0.0f), 1.0f, target.unit->kind == EID_SOLDIER, 0.0f, 0.0f, 0, 0, false,
-                    false, false, true));
-            }
-        }
-        AttachedQuestMarks.Add(mark);
-        if (text.GetLength() == 0)
-            target.unit->GetDisplayName(text);
-    }
-    else if (marker.markKind == kMarkerTargetPos)
-    {
-        const uint32_t instance = NewEffectInstanceId();
-        SAttachedQuestMark mark;
-        mark.KeyHash = key;
-        mark.EffectInstanceId = static_cast<int32_t>(instance);
-        mark.Target = SIDHolder(EID_WORLD, instance);
-        mark.Position = target.position;
-        const uint32_t effect = QuestMarkPreloadedEffect(mainQuest ? kEffectNewMain : kEffectNewOther);
-        if (effect != 0)
-        {
-            const C2QuadNet* net = CMainCore::FindQuadNet();
-            const float ground =
-                net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, target.position.x, target.position.y) : 0.0f;
-            SEffectPlacement at;
-            D3DXMatrixTranslation(&at.matrix, target.position.x, target.position.y, ground + kWorldMarkLift);
-            PlayEffect(effect, instance, at, SEffectPlacement(), 0, true, true, true);
-            mark.WorldEffectId = effect;
-        }
-        AttachedQuestMarks.Add(mark);
-    }
-    CPoiData poi(type, target.position, C2String(), C2String());
-    poi.Name = std::move(text);
-    PointsOfInterest.Set(key, std::move(poi));
+    PlaceQuestMarkerUnder(*this, SparePointsOfInterest, marker, GetQuestMarkerKey(marker));
 }
 
 void CCharacterProfile::RemoveQuestMark(uint32_t keyHash)
 {
     const uint32_t keys[1] = {keyHash};
-    RemoveQuestMarks(*this, keys);
+    RemoveQuestMarks(*this, SparePointsOfInterest, keys);
 }
 
 

@@ -51,6 +51,47 @@ TEST(A2Map, GetThrowsZeroOnMissingKeyAndInsertsNothing)
     EXPECT_FALSE((A2Map<int, int>().Contains(0)));
 }
 
+// Taken nodes are set again under other keys with their values' storage; the
+// key revision moves as Erase and Set move it.
+TEST(A2Map, TakenNodesAreSetAgainUnderOtherKeysAndKeepTheirValuesStorage)
+{
+    A2Map<uint32_t, C2String> m;
+    m.Set(1, u"first point");
+    m.Set(2, u"second");
+    uint64_t revision = m.GetKeyRevision();
+
+    EXPECT_TRUE(m.ExtractNode(7).empty());
+    EXPECT_EQ(m.GetKeyRevision(), revision);
+    auto node = m.ExtractNode(1);
+    ASSERT_FALSE(node.empty());
+    EXPECT_GT(m.GetKeyRevision(), revision);
+    EXPECT_FALSE(m.Contains(1));
+    const char16_t* storage = node.mapped().GetBuffer();
+
+    // A new key: the node enters and nothing comes back.
+    node.key() = 5;
+    node.mapped() = u"moved";
+    revision = m.GetKeyRevision();
+    EXPECT_TRUE(m.SetNode(std::move(node)).empty());
+    EXPECT_GT(m.GetKeyRevision(), revision);
+    ASSERT_NE(m.Find(5), nullptr);
+    EXPECT_EQ(*m.Find(5), u"moved");
+    EXPECT_EQ(m.Find(5)->GetBuffer(), storage);
+
+    // A key that is there: its value is replaced, the node comes back, no key moved.
+    auto again = m.ExtractNode(2);
+    again.key() = 5;
+    again.mapped() = u"over";
+    revision = m.GetKeyRevision();
+    auto back = m.SetNode(std::move(again));
+    EXPECT_FALSE(back.empty());
+    EXPECT_EQ(m.GetKeyRevision(), revision);
+    EXPECT_EQ(*m.Find(5), u"over");
+    EXPECT_EQ(m.GetCount(), 1);
+    EXPECT_TRUE(m.SetNode(decltype(back)()).empty()); // an empty node sets nothing
+    EXPECT_EQ(m.GetCount(), 1);
+}
+
 TEST(A2Map, IteratesInKeyOrderAndMergesOverwriting)
 {
     A2Map<int32_t, int> m;

@@ -206,6 +206,66 @@ TEST_F(QuestMarks, OneKeyOnePoiAndRebuildsDoNotPileUp)
     EXPECT_EQ(Poi(Key(u"SideOne", u"Guard")), nullptr);
 }
 
+TEST_F(QuestMarks, TheKeyIsTheHashOfQuestUnderscoreTarget)
+{
+    struct Case
+    {
+        const char16_t* quest;
+        const char16_t* target;
+        const char16_t* joined;
+    };
+    const Case cases[] = {
+        {u"SideOne", u"Guard", u"SideOne_Guard"}, {u"", u"Guard", u"_Guard"}, {u"SideOne", u"", u"SideOne_"},
+        {u"", u"", u"_"},                          {u"a_b", u"c", u"a_b_c"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CCharacterProfile::GetQuestMarkerKey(Marker(c.quest, 2, EID_SOLDIER, c.target)),
+                  HashName(c.joined))
+            << static_cast<const void*>(c.joined);
+    EXPECT_EQ(CCharacterProfile::GetQuestMarkerKey(C2QuestMarkerData()), HashName(u"_"));
+}
+
+// A rebuild sets its points again in the storage of the ones it removed: no
+// field of a removed point may show through in a new one.
+TEST_F(QuestMarks, ARebuiltPointIsWrittenWhole)
+{
+    State().questMarkers.Add(Marker(u"SideOne", 1, EID_SOLDIER, u"Guard"));
+    profile->UpdateQuestMarkers();
+    const uint32_t guardKey = Key(u"SideOne", u"Guard");
+    guard->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, 0.0f, true);
+    profile->Update(16.0f);
+    ASSERT_NE(Poi(guardKey), nullptr);
+    EXPECT_FALSE(Poi(guardKey)->Visible);
+
+    C2String displayName;
+    guard->GetDisplayName(displayName);
+    profile->UpdateQuestMarkers();
+    ASSERT_NE(Poi(guardKey), nullptr);
+    EXPECT_TRUE(Poi(guardKey)->Visible); // a new point is visible until the next frame
+    EXPECT_EQ(Poi(guardKey)->Name, displayName);
+    EXPECT_EQ(Poi(guardKey)->Type, 12u);
+
+    // The guard's marker goes, a pin with the task's text comes.
+    State().questMarkers.Clear();
+    C2QuestMarkerData pin = Marker(u"MainOne", 3, 30, u"Pin");
+    pin.position = D3DXVECTOR2(5.0f, 7.0f);
+    pin.taskName = u"FIND";
+    State().questMarkers.Add(pin);
+    profile->UpdateQuestMarkers();
+    const CQuest* quest = profile->QuestManager->FindQuestByName(u"MainOne");
+    ASSERT_NE(quest, nullptr);
+    const CPoiData expected(13, D3DXVECTOR2(5.0f, 7.0f), quest->GetText(u"find"), C2String());
+    const CPoiData* poi = Poi(Key(u"MainOne", u"Pin"));
+    ASSERT_NE(poi, nullptr);
+    EXPECT_EQ(poi->Type, expected.Type);
+    EXPECT_EQ(poi->Position, expected.Position);
+    EXPECT_EQ(poi->Name, expected.Name);
+    EXPECT_EQ(poi->IconPath, expected.IconPath);
+    EXPECT_TRUE(poi->Visible);
+    EXPECT_EQ(Poi(guardKey), nullptr);
+    EXPECT_EQ(profile->GetPois().GetCount(), 1);
+}
+
 TEST_F(QuestMarks, MarkersOfOtherMapsShowOnlyAWayOut)
 {
     // The map in play has no exit towards it: nothing shows.
