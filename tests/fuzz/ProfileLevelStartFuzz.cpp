@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <vector>
 
 namespace
 {
@@ -80,13 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     C2MapData map;
     map.name = u"Startmoor";
     const int32_t count = in.Byte() % 64;
-    std::set<int32_t> listed;
     for (int32_t i = 0; i < count && !in.Empty() && i < kLevelStartFuzzMaxCells; ++i)
     {
         const uint8_t how = in.Byte();
         const int32_t cell = how & 1 ? in.Int32() : static_cast<int32_t>(in.Byte()) * 4 - 16;
         map.exploredcells.Add(cell);
-        listed.insert(cell);
     }
     battle.Battle()->SetMapDescription(&map);
 
@@ -97,19 +95,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     LevelStartFuzzRequire(static_cast<int32_t>(profile->ExploredGrid.size()) == cells);
     const bool lair = state->lair.lairMapName.EqualsNoCase(u"Startmoor");
     LevelStartFuzzRequire(profile->MapRevealed == lair);
-    for (int32_t i = 0; i < cells; ++i)
-    {
-        const uint8_t value = profile->ExploredGrid[static_cast<size_t>(i)];
-        LevelStartFuzzRequire(value == (lair || listed.count(i) != 0 ? 255 : 0));
-    }
+    // The grid expected, compared whole: a grid has up to tens of thousands of
+    // cells, and a look-up per cell cost more than the level start itself.
+    std::vector<uint8_t> expected(static_cast<size_t>(cells), lair ? 255 : 0);
+    for (int32_t cell : map.exploredcells)
+        if (cell >= 0 && cell < cells)
+            expected[static_cast<size_t>(cell)] = 255;
+    LevelStartFuzzRequire(cells == 0 || std::memcmp(profile->ExploredGrid.data(), expected.data(), expected.size()) == 0);
 
     const C2MapData* captured = profile->CaptureMapState();
     LevelStartFuzzRequire(captured != nullptr);
-    std::set<int32_t> stored;
+    std::vector<uint8_t> stored(static_cast<size_t>(cells), 0);
     for (int32_t cell : captured->exploredcells)
     {
         LevelStartFuzzRequire(cell >= 0 && cell < cells);
-        LevelStartFuzzRequire(stored.insert(cell).second);
+        LevelStartFuzzRequire(stored[static_cast<size_t>(cell)] == 0);
+        stored[static_cast<size_t>(cell)] = 1;
     }
     return 0;
 }
