@@ -245,25 +245,39 @@ TEST_F(QuestMarks, ARebuiltPointIsWrittenWhole)
     EXPECT_EQ(Poi(guardKey)->Name, displayName);
     EXPECT_EQ(Poi(guardKey)->Type, 12u);
 
-    // The guard's marker goes, a pin with the task's text comes.
-    State().questMarkers.Clear();
-    C2QuestMarkerData pin = Marker(u"MainOne", 3, 30, u"Pin");
-    pin.position = D3DXVECTOR2(5.0f, 7.0f);
-    pin.taskName = u"FIND";
-    State().questMarkers.Add(pin);
-    profile->UpdateQuestMarkers();
+    // Each round's marker takes the place of the one before: a pin without a
+    // text (no name may show through), then one with the task's text.
     const CQuest* quest = profile->QuestManager->FindQuestByName(u"MainOne");
     ASSERT_NE(quest, nullptr);
-    const CPoiData expected(13, D3DXVECTOR2(5.0f, 7.0f), quest->GetText(u"find"), C2String());
-    const CPoiData* poi = Poi(Key(u"MainOne", u"Pin"));
-    ASSERT_NE(poi, nullptr);
-    EXPECT_EQ(poi->Type, expected.Type);
-    EXPECT_EQ(poi->Position, expected.Position);
-    EXPECT_EQ(poi->Name, expected.Name);
-    EXPECT_EQ(poi->IconPath, expected.IconPath);
-    EXPECT_TRUE(poi->Visible);
-    EXPECT_EQ(Poi(guardKey), nullptr);
-    EXPECT_EQ(profile->GetPois().GetCount(), 1);
+    struct Round
+    {
+        const char16_t* task;
+        C2String name;
+        D3DXVECTOR2 position;
+    };
+    const Round rounds[] = {
+        {u"", C2String(), D3DXVECTOR2(5.0f, 7.0f)},
+        {u"FIND", quest->GetText(u"find"), D3DXVECTOR2(9.0f, 3.0f)},
+    };
+    for (const Round& round : rounds)
+    {
+        State().questMarkers.Clear();
+        C2QuestMarkerData pin = Marker(u"MainOne", 3, 30, u"Pin");
+        pin.position = round.position;
+        pin.taskName = round.task;
+        State().questMarkers.Add(pin);
+        profile->UpdateQuestMarkers();
+        const CPoiData expected(13, round.position, round.name, C2String());
+        const CPoiData* poi = Poi(Key(u"MainOne", u"Pin"));
+        ASSERT_NE(poi, nullptr);
+        EXPECT_EQ(poi->Type, expected.Type);
+        EXPECT_EQ(poi->Position, expected.Position);
+        EXPECT_EQ(poi->Name, expected.Name) << static_cast<const void*>(round.task);
+        EXPECT_EQ(poi->IconPath, expected.IconPath);
+        EXPECT_TRUE(poi->Visible);
+        EXPECT_EQ(Poi(guardKey), nullptr);
+        EXPECT_EQ(profile->GetPois().GetCount(), 1);
+    }
 }
 
 TEST_F(QuestMarks, MarkersOfOtherMapsShowOnlyAWayOut)
