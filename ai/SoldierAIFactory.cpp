@@ -6,6 +6,13 @@
 #include "ai/CAI_LakeSnake.h"
 #include "ai/CAI_PlainKinds.h"
 #include "ai/CSoldierAIBase.h"
+#include "ai/bosses/CAI_AutomatedSentinelMechanism.h"
+#include "ai/bosses/CAI_AutomatedTurretDistributor.h"
+#include "ai/bosses/CAI_BrainBreeder.h"
+#include "ai/bosses/CAI_Bumblebee_Ornithopter.h"
+#include "ai/bosses/CAI_Domovoy.h"
+#include "ai/bosses/CAI_Gargoyle.h"
+#include "ai/bosses/CAI_RadidBoss.h"
 
 #include <new>
 
@@ -32,9 +39,22 @@ CSoldierAIBase* FactoryBuildKind(CSoldier* unit, int32_t type)
         return new (std::nothrow) CAI_Kukac(unit);
     case SOLDIER_BEHAVIOUR_COWARD_FOLLOWER:
         return new (std::nothrow) CAI_CowardFollower(unit);
+    case SOLDIER_BEHAVIOUR_DOMOVOY_BOMB:
+        return new (std::nothrow) CAI_Domovoy(unit);
+    case SOLDIER_BEHAVIOUR_RADID_BOSS:
+        return new (std::nothrow) CAI_RadidBoss(unit);
+    case SOLDIER_BEHAVIOUR_GARGOYLE:
+        return new (std::nothrow) CAI_Gargoyle(unit);
+    case SOLDIER_BEHAVIOUR_BREAINBREEDER:
+        return new (std::nothrow) CAI_BrainBreeder(unit);
+    case SOLDIER_BEHAVIOUR_SENTINELMECHANISM:
+        return new (std::nothrow) CAI_AutomatedSentinelMechanism(unit);
+    case SOLDIER_BEHAVIOUR_TURRETDISTRIBUTOR:
+        return new (std::nothrow) CAI_AutomatedTurretDistributor(unit);
+    case SOLDIER_BEHAVIOUR_BUMBLEBEEORNITHOPTER:
+        return new (std::nothrow) CAI_Bumblebee_Ornithopter(unit);
     default:
-        // The boss AIs join with their own classes; until then (and for any
-        // other number) the unit gets the base AI.
+        // Any other number (24 and those outside the table) gets the base AI.
         return nullptr;
     }
 }

@@ -394,6 +394,9 @@ public:
     // The target, or a point 5 units outside the obstacle that holds it; unset without a net or quad.
     D3DXVECTOR2 GetReachablePoint(CMovingUnitActor* unit, const D3DXVECTOR2& target, const D3DXVECTOR2& start);
     bool GetApproachPoint(CMovingUnitActor* unit, const D3DXVECTOR2& target, D3DXVECTOR2& out);
+    // Whether the unit can walk to the point over the navigation net (a path
+    // from its quad exists); false without a net or a path.
+    bool CanFlankTarget(CMovingUnitActor* unit, const D3DXVECTOR2& point);
     void NotifyOccupancyChanged(CMovingUnitActor* unit);
     // Puts a shoved unit back across the obstacle edge it was pushed through.
     bool PushOutOfObstacle(CMovingUnitActor* unit);

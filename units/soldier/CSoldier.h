@@ -330,6 +330,17 @@ public:
     void SetCatchUpSpeed(float factor);
     float GetCatchUpSpeed() const { return catchUpSpeed; }
     void UpdateMovement(float seconds);
+    // The unit rides another actor's bone: each frame, after its movement, it
+    // is placed at the bone's world matrix times the local offset; kind 0 is
+    // detached. An actor or bone that is gone detaches it.
+    void AttachTo(const SIDHolder& actor, int32_t bone, const D3DXVECTOR3& offset);
+    void Detach();
+    void UpdateAttachment();
+    const SIDHolder& GetAttachActor() const { return attachActor; }
+    int32_t GetAttachBone() const { return attachBone; }
+    int32_t GetAttachKind() const { return attachKind; }
+    const D3DXVECTOR3& GetAttachOffset() const { return attachOffset; }
+    void SetAttachOffset(const D3DXVECTOR3& offset) { attachOffset = offset; }
     void UpdateMoveAnimSpeed();
     float GetWalkAnimationRatio() const { return walkAnimationRatio; }
     // Animation: the form of a generic animation this unit plays (variant -1: any),
@@ -378,6 +389,8 @@ public:
     int32_t GetSquadId() const { return squadId; }
     void SetSquadId(int32_t id) { squadId = id; }
     int32_t GetDeathKind() const { return deathKind; }
+    // The death kind (EHalalType) a controller chooses for a death it stages itself.
+    void SetDeathKind(int32_t kind) { deathKind = kind; }
     const C2String& GetAppearAnimation() const { return appearAnimation; }
     void SetAppearAnimation(const C2String& name) { appearAnimation = name; }
     // Set by the quest command that walks the soldier off the map: from then
@@ -456,6 +469,10 @@ protected:
     float hitAnimationCooldown = 0.0f; // s
     A2Map<uint32_t, float> recentAttackers; // soldier id to seconds left
     uint32_t lastFootstepTime = 0;
+    SIDHolder attachActor;
+    int32_t attachBone = -1;
+    D3DXVECTOR3 attachOffset{0.0f, 0.0f, 0.0f};
+    int32_t attachKind = 0; // 0 detached
 
 private:
     void ClearLastDamage();

@@ -446,6 +446,45 @@ void CSoldier::UpdateMovement(float seconds)
         return;
     UpdateMoveAnimSpeed();
     CMovingUnitActor::Update(seconds);
+    UpdateAttachment();
+}
+
+void CSoldier::AttachTo(const SIDHolder& actor, int32_t bone, const D3DXVECTOR3& offset)
+{
+    attachActor = actor;
+    attachBone = bone;
+    attachOffset = offset;
+    attachKind = actor.kind != EID_NONE ? 1 : 0;
+}
+
+void CSoldier::Detach()
+{
+    attachActor = SIDHolder();
+    attachBone = -1;
+    attachOffset = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    attachKind = 0;
+}
+
+void CSoldier::UpdateAttachment()
+{
+    if (attachKind == 0)
+        return;
+    auto* actor = dynamic_cast<CAnimActor*>(CActor::FindActor(attachActor));
+    D3DXMATRIX bone;
+    // An attachment whose actor or bone is gone lets the unit go where it is.
+    if (actor == nullptr || actor == this || !actor->GetBoneWorldMatrix(attachBone, bone))
+    {
+        Detach();
+        return;
+    }
+    D3DXVECTOR3 placed;
+    D3DXVec3TransformCoord(&placed, &attachOffset, &bone);
+    if (!std::isfinite(placed.x) || !std::isfinite(placed.y) || !std::isfinite(placed.z))
+    {
+        Detach();
+        return;
+    }
+    SetPosition(placed);
 }
 
 void CSoldier::UpdateMoveAnimSpeed()
