@@ -11,8 +11,12 @@
 #include "ai/bosses/CAI_BrainBreeder.h"
 #include "ai/bosses/CAI_Bumblebee_Ornithopter.h"
 #include "ai/bosses/CAI_Domovoy.h"
+#include "ai/bosses/CAI_Finalboss_KennelGate.h"
+#include "ai/bosses/CAI_Finalboss_OrniConst.h"
+#include "ai/bosses/CAI_Finalboss_Tower.h"
 #include "ai/bosses/CAI_Gargoyle.h"
 #include "ai/bosses/CAI_RadidBoss.h"
+#include "ai/bosses/CAI_TheDoomsdayAutomaton.h"
 
 #include <new>
 
@@ -51,8 +55,20 @@ CSoldierAIBase* FactoryBuildKind(CSoldier* unit, int32_t type)
         return new (std::nothrow) CAI_AutomatedSentinelMechanism(unit);
     case SOLDIER_BEHAVIOUR_TURRETDISTRIBUTOR:
         return new (std::nothrow) CAI_AutomatedTurretDistributor(unit);
+    case SOLDIER_BEHAVIOUR_THEDOOMSDAYAUTOMATON:
+        return new (std::nothrow) CAI_TheDoomsdayAutomaton(unit);
     case SOLDIER_BEHAVIOUR_BUMBLEBEEORNITHOPTER:
         return new (std::nothrow) CAI_Bumblebee_Ornithopter(unit);
+    case SOLDIER_BEHAVIOUR_FINALBOSS_TOWER:
+        return new (std::nothrow) CAI_Finalboss_Tower(unit);
+    case SOLDIER_BEHAVIOUR_FINALBOSS_REPAIR_TOWER:
+        return new (std::nothrow) CAI_Finalboss_Repair_Tower(unit);
+    case SOLDIER_BEHAVIOUR_FINALBOSS_SHIELD_TOWER:
+        return new (std::nothrow) CAI_Finalboss_Shield_Tower(unit);
+    case SOLDIER_BEHAVIOUR_FINALBOSS_KENNELGATE:
+        return new (std::nothrow) CAI_Finalboss_KennelGate(unit);
+    case SOLDIER_BEHAVIOUR_FINALBOSS_ORNICONST:
+        return new (std::nothrow) CAI_Finalboss_OrniConst(unit);
     default:
         // Any other number (24 and those outside the table) gets the base AI.
         return nullptr;

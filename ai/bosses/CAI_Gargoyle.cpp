@@ -18,7 +18,7 @@ using namespace boss_ai;
 namespace
 {
 constexpr int32_t kMarkerFadeMs = 400;
-constexpr int32_t kMagicStateReached = 8;
+constexpr int32_t kDiveReachedState = 8;
 
 bool IsDive(int32_t skillId) { return static_cast<uint32_t>(skillId) == Keys().gargoyleDive; }
 } // namespace
@@ -145,7 +145,7 @@ void CAI_Gargoyle::OnCastStarted(int32_t skillId)
 
 void CAI_Gargoyle::OnMagicStateChanged(int32_t /*oldState*/, int32_t newState, C2Magic* magic)
 {
-    if (newState != kMagicStateReached || magic == nullptr || magic->skill == nullptr ||
+    if (newState != kDiveReachedState || magic == nullptr || magic->skill == nullptr ||
         magic->skill->id != Keys().gargoyleDive)
         return;
     if (MarkerInstance != 0)
