@@ -5,6 +5,17 @@
 #include "ai/CAI_LakeSnake.h"
 #include "ai/CAI_PlainKinds.h"
 #include "ai/SoldierAIFactory.h"
+#include "ai/bosses/CAI_AutomatedSentinelMechanism.h"
+#include "ai/bosses/CAI_AutomatedTurretDistributor.h"
+#include "ai/bosses/CAI_BrainBreeder.h"
+#include "ai/bosses/CAI_Bumblebee_Ornithopter.h"
+#include "ai/bosses/CAI_Domovoy.h"
+#include "ai/bosses/CAI_Finalboss_KennelGate.h"
+#include "ai/bosses/CAI_Finalboss_OrniConst.h"
+#include "ai/bosses/CAI_Finalboss_Tower.h"
+#include "ai/bosses/CAI_Gargoyle.h"
+#include "ai/bosses/CAI_RadidBoss.h"
+#include "ai/bosses/CAI_TheDoomsdayAutomaton.h"
 #include "tests/support/BattleFixture.h"
 #include "units/soldier/CSoldier.h"
 
@@ -27,7 +38,7 @@ TEST(AIKinds, TheFactoryBuildsTheClassOfEachType)
         int32_t type;
         std::type_index expected;
     };
-    // The boss AIs (11-23) build the base until their classes join.
+    // The boss AIs (11-23) have their own classes; 24 and beyond build the base.
     const Case cases[] = {
         {0, base},
         {1, typeid(CAI_Frog_charge)},
@@ -38,8 +49,19 @@ TEST(AIKinds, TheFactoryBuildsTheClassOfEachType)
         {8, typeid(CAI_ChimneySweep)},
         {9, typeid(CAI_Kukac)},
         {10, typeid(CAI_CowardFollower)},
-        {11, base}, {12, base}, {13, base}, {14, base}, {15, base}, {16, base}, {17, base},
-        {18, base}, {19, base}, {20, base}, {21, base}, {22, base}, {23, base},
+        {11, typeid(CAI_Domovoy)},
+        {12, typeid(CAI_RadidBoss)},
+        {13, typeid(CAI_Gargoyle)},
+        {14, typeid(CAI_BrainBreeder)},
+        {15, typeid(CAI_AutomatedSentinelMechanism)},
+        {16, typeid(CAI_AutomatedTurretDistributor)},
+        {17, typeid(CAI_TheDoomsdayAutomaton)},
+        {18, typeid(CAI_Bumblebee_Ornithopter)},
+        {19, typeid(CAI_Finalboss_Tower)},
+        {20, typeid(CAI_Finalboss_Repair_Tower)},
+        {21, typeid(CAI_Finalboss_Shield_Tower)},
+        {22, typeid(CAI_Finalboss_KennelGate)},
+        {23, typeid(CAI_Finalboss_OrniConst)},
         {24, base},
         {25, base},
         {-1, base},
