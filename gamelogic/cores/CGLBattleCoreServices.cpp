@@ -46,6 +46,10 @@ float GroundDistanceSq(const D3DXVECTOR3& a, const D3DXVECTOR2& b)
 // Whether a dead soldier's body has served its time (by its death kind).
 bool IsCorpseFinished(CSoldier* soldier, const A2Array<D3DXVECTOR2>& viewpoints, float rangeSq)
 {
+    // A unit with "chicken" keeps moving after its health is gone (a boss
+    // walking to where it falls): it is no body yet.
+    if (soldier->HasSoldierFlag(SOLDIERFLAG_CHICKEN))
+        return false;
     switch (soldier->GetDeathKind())
     {
     case 3:

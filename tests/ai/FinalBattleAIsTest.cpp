@@ -1,6 +1,7 @@
 // The final battle's AIs on the battle fixture: the towers and their boss,
 // the kennel gate and the ornithopter constructor, and the final boss's
 // stances, turns, attacks, drones, pillars, equipment and death.
+#include "ai/SoldierAIFactory.h"
 #include "ai/bosses/CAI_Bumblebee_Ornithopter.h"
 #include "ai/bosses/CAI_Finalboss_KennelGate.h"
 #include "ai/bosses/CAI_Finalboss_OrniConst.h"
@@ -496,5 +497,50 @@ TEST(FinalBattleAIs, TheSameStrikeIsNeverChosenTwiceInARow)
             EXPECT_GE(index, 0);
             EXPECT_LT(index, 2);
         }
+}
+} // namespace
+
+namespace
+{
+// The arena with its boss, towers and two heroes runs headless; the boss is
+// killed and walks wounded to its death position, where it falls.
+TEST(FinalBattleAIs, TheArenaRunsToTheBossesFall)
+{
+    SArena arena;
+    arena.battle.GiveAnimations(arena.boss, 9306,
+                                {{0, 1000, {}}, {3, 800, {}}, {5, 800, {}}, {8, 1000, {}}, {22, 600, {300}}});
+    arena.boss->GetSoldierProperties()->movementspeed = 100.0f;
+    for (CSoldier* tower : arena.towers)
+        tower->SetAIController(CreateSoldierAI(tower, 19));
+    CSoldier* heroes[2] = {arena.battle.AddHero(arena.foe, D3DXVECTOR3(420.0f, 420.0f, 0.0f)),
+                           arena.battle.AddHero(arena.foe, D3DXVECTOR3(580.0f, 420.0f, 0.0f))};
+    C2MapData map;
+    C2DummyData point;
+    point.name = u"HalalPos1";
+    point.position = D3DXVECTOR2(650.0f, 500.0f);
+    map.dummy.Add(point);
+    arena.battle.Battle()->SetMapDescription(&map);
+    arena.battle.MarkLevelRunning();
+    // The heroes stay near it in a fight: it keeps its frame.
+    arena.battle.Battle()->SetAlwaysActive(arena.boss->id, true);
+    bool fell = false;
+    for (int32_t frame = 0; frame < 2000 && !fell; ++frame)
+    {
+        if (frame == 200)
+            arena.boss->Die(heroes[0], 2);
+        arena.battle.RunUnitFrame(16.0f);
+        for (const auto& entry : arena.battle.Entities()->GetSoldiers())
+        {
+            ASSERT_TRUE(std::isfinite(entry.second->GetPosition().x));
+            ASSERT_TRUE(std::isfinite(entry.second->GetDirection().x));
+        }
+        fell = frame > 200 && !arena.boss->HasSoldierFlag(SOLDIERFLAG_CHICKEN);
+    }
+    EXPECT_EQ(arena.ai->GetStance(), 2);
+    EXPECT_TRUE(fell) << arena.boss->GetPosition().x << "," << arena.boss->GetPosition().y << " dest "
+                      << arena.boss->GetDestination().x << "," << arena.boss->GetDestination().y << " moving "
+                      << arena.boss->IsMoving() << " speed " << arena.boss->GetMoveSpeed() << " activated "
+                      << arena.boss->IsActivated();
+    EXPECT_EQ(arena.boss->GetCurrentType(), ANIM_DEATH);
 }
 } // namespace
