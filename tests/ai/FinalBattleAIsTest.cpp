@@ -544,3 +544,25 @@ TEST(FinalBattleAIs, TheArenaRunsToTheBossesFall)
     EXPECT_EQ(arena.boss->GetCurrentType(), ANIM_DEATH);
 }
 } // namespace
+
+namespace
+{
+TEST(FinalBattleAIs, AnAttachedUnitRidesTheBoneAndLetsGoWhenItIsGone)
+{
+    SBossBattle b;
+    CBonedSoldier* carrier =
+        b.Boned(b.own, u"orni_constructor", D3DXVECTOR3(100.0f, 200.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 30.0f));
+    CSoldier* rider = b.Unit(b.own, u"assault_orni_finalboss", D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    rider->AttachTo(SIDHolder(EID_SOLDIER, carrier->id), 0, D3DXVECTOR3(5.0f, -1.0f, -20.0f));
+    rider->UpdateAttachment();
+    EXPECT_EQ(rider->GetPosition(), D3DXVECTOR3(105.0f, 199.0f, 10.0f));
+    carrier->hasBones = false; // the bone is gone
+    rider->UpdateAttachment();
+    EXPECT_EQ(rider->GetAttachKind(), 0);
+    EXPECT_EQ(rider->GetPosition(), D3DXVECTOR3(105.0f, 199.0f, 10.0f));
+    rider->AttachTo(SIDHolder(EID_SOLDIER, carrier->id), 0, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    b.battle.Entities()->DeleteSoldier(carrier); // the actor is gone
+    rider->UpdateAttachment();
+    EXPECT_EQ(rider->GetAttachKind(), 0);
+}
+} // namespace

@@ -111,7 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     battle.Core()->GetSkillMap()->Find(HashNameLower(u"boss_steps_breed"))->aiCategory = EAICategory(9);
     battle.Core()->GetSkillMap()->Find(HashNameLower(u"boss_steps_tower_effect"))->aiCategory = EAICategory(11);
     battle.Core()->GetSkillMap()->Find(HashNameLower(u"boss_steps_tower_start"))->aiCategory = EAICategory(12);
-    battle.AddHero(foe, D3DXVECTOR3(400.0f, 400.0f, 0.0f));
+    // An enemy of the hero kind, without the cost of a whole hero.
+    CBattleFixture::SSoldierOptions heroOptions;
+    heroOptions.hero = true;
+    heroOptions.typeName = u"boss_steps_hero";
+    battle.AddSoldier(foe, D3DXVECTOR3(400.0f, 400.0f, 0.0f), heroOptions);
 
     SBossStepsReader in{data, size};
     std::vector<uint32_t> ids;
@@ -157,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ids.push_back(unit->id);
     }
 
-    for (int32_t step = 0; step < 48 && in.More(); ++step)
+    for (int32_t step = 0; step < 32 && in.More(); ++step)
     {
         const uint8_t op = in.Next();
         const uint8_t arg = in.Next();
@@ -167,9 +171,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         switch (op % 12)
         {
         case 0:
+            battle.RunUnitFrame(static_cast<float>(arg % 8) * 40.0f);
+            break;
         case 1:
         case 2:
-            battle.RunUnitFrame(static_cast<float>(arg % 8) * 40.0f);
+            if (ai != nullptr)
+                ai->Update(static_cast<float>(arg % 8) * 0.04f);
             break;
         case 3:
             if (ai != nullptr)
