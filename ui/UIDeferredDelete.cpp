@@ -28,6 +28,12 @@ Scope::~Scope()
     batch.swap(Pending());
     for (auto& [object, destroy] : batch)
         destroy(object);
+    // The list keeps its room for the next batch: freeing a large block
+    // right after a window's worth of small ones makes the allocator merge
+    // them all, and the elements made next then come from the merged space.
+    batch.clear();
+    if (Pending().empty())
+        Pending().swap(batch);
 }
 
 bool InDispatch()

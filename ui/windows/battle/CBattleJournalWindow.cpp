@@ -651,14 +651,50 @@ void CBattleJournalWindow::AddQuestGroup(uint32_t questKey)
     SJournalQuest group;
     group.questKey = questKey;
     group.firstIndex = first;
-    group.expanded = true;
+    group.expanded = false;
     group.inActiveList = active;
     group.top = groupTop;
     m_Groups.Set(static_cast<uint32_t>(first), group);
     ListBottom(active) = y + 10;
-    UpdateQuestGroup(first);
-    ToggleExpanded(m_Groups.Find(static_cast<uint32_t>(first)));
+    ShowNewGroupCollapsed(*m_Groups.Find(static_cast<uint32_t>(first)), *quest, chapter);
     m_nNextFirstIndex += kGroupSize;
+}
+
+void CBattleJournalWindow::ShowNewGroupCollapsed(SJournalQuest& group, const CQuest& quest, int32_t chapter)
+{
+    // A new group is left as opening it, then closing it again, would leave
+    // it, without laying out the open form first: only the title, the
+    // tracked box and the separator can be seen, and the hidden lines and
+    // rewards are laid out when the group opens (from the description down,
+    // whatever their place before).
+    const bool onTab = (m_nTab == 0) == group.inActiveList;
+    C2UIElement* title = GroupElement(group, kGroupTitle);
+    int32_t bottom = title != nullptr ? title->GetLayoutRect().bottom : 0;
+    for (int32_t offset = 0; offset < kGroupSize; ++offset)
+    {
+        C2UIElement* element = GroupElement(group, offset);
+        if (element == nullptr)
+            continue;
+        // The title shows even off its tab, as a closing title does; the
+        // next Refresh hides it there.
+        bool shown = offset == kGroupTitle;
+        if (offset == kGroupTrack)
+            shown = onTab && m_nTab == 0;
+        else if (offset == kGroupSeparator)
+            shown = onTab;
+        element->SetVisible(shown);
+        if (shown && offset != kGroupSeparator)
+            bottom = std::max(bottom, element->GetLayoutRect().bottom);
+    }
+    if (title != nullptr)
+        title->SetProperty(UIProp::TooltipText, 0.0f, GetText(Units(quest.GetDescTextKey())), 0);
+    if (C2UIElement* separator = GroupElement(group, kGroupSeparator))
+    {
+        const int32_t delta = bottom + 10 - separator->GetLayoutRect().top;
+        MoveElementBy(separator, delta);
+        ShiftList(group.top, delta, group.inActiveList, chapter);
+        RelayoutPane();
+    }
 }
 
 CBattleJournalWindow::SJournalQuest* CBattleJournalWindow::FindQuestEntry(uint32_t questKey)

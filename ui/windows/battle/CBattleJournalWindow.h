@@ -109,6 +109,8 @@ private:
     void RemoveGroupElements(const SJournalQuest& group);
     int32_t AddRewardIcons(CQuest& quest, int32_t firstIndex, int32_t x, int32_t y);
     void MoveElementBy(C2UIElement* element, int32_t dy);
+    // Shows a group just made in its closed form and places what follows.
+    void ShowNewGroupCollapsed(SJournalQuest& group, const CQuest& quest, int32_t chapter);
     void PlaceInPane(uint32_t index, int32_t x, int32_t y);
 
     A2Map<uint32_t, SJournalQuest> m_Groups;

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -91,6 +92,38 @@ protected:
         return window->ElementAt(Journal::HeadingIndex(chapter, active));
     }
     static uint32_t Key(uint32_t index) { return (21u << 16) + index; }
+
+    // What a player can see of the list: each element's visibility and, when
+    // it shows, its place; both lists' bottoms; the headings.
+    struct SSeen
+    {
+        std::vector<int32_t> values;
+        bool operator==(const SSeen&) const = default;
+    };
+    SSeen Seen()
+    {
+        SSeen seen;
+        auto add = [&](const C2UIElement* element) {
+            seen.values.push_back(element == nullptr ? -1 : element->IsVisible() ? 1 : 0);
+            if (element == nullptr || !element->IsVisible())
+                return;
+            const C2Rect& r = element->GetLayoutRect();
+            seen.values.insert(seen.values.end(), {r.left, r.top, r.right, r.bottom});
+        };
+        for (const auto& entry : window->GetGroups())
+            for (int32_t offset = 0; offset < Journal::kGroupSize; ++offset)
+                add(Element(entry.second, offset));
+        for (int32_t chapter = 1; chapter <= 3; ++chapter)
+            for (bool active : {true, false})
+                add(Heading(chapter, active));
+        seen.values.push_back(window->GetActiveBottom());
+        seen.values.push_back(window->GetFinishedBottom());
+        return seen;
+    }
+    void ClickTitle(const Journal::SJournalQuest& group)
+    {
+        window->OnQuestTitleClicked(Key(group.firstIndex), UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+    }
 
     TempFolder m_folder;
     C2String m_savedBase;
@@ -234,4 +267,32 @@ TEST_F(QuestJournal, CompletedQuestMovesToTheFinishedListUnderItsHeading)
     EXPECT_TRUE(Heading(2, false)->IsVisible());
     EXPECT_EQ(Top(Heading(2, false)), TitleTop(u"J2") - 40);
     EXPECT_FALSE(Element(moved, Journal::kGroupTrack)->IsVisible());
+}
+
+// A new group shows as one opened and closed again shows, and opens the same
+// the first time as later, whichever tab the list was built on.
+TEST_F(QuestJournal, NewGroupsShowAndOpenAsGroupsOpenedBefore)
+{
+    for (uint32_t builtOnTab : {Journal::kActiveTab, Journal::kFinishedTab})
+    {
+        SCOPED_TRACE(builtOnTab);
+        window->OnTabClicked(Key(builtOnTab), UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+        Fill({u"J1", u"J2", u"J3", u"J4"});
+        window->OnTabClicked(Key(Journal::kActiveTab), UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+        ASSERT_EQ(window->GetGroups().GetCount(), 4);
+        for (const char16_t* id : {u"J1", u"J4", u"J2", u"J3"})
+        {
+            const Journal::SJournalQuest& group = Group(id);
+            const SSeen closed = Seen();
+            ClickTitle(group);
+            const SSeen open = Seen();
+            EXPECT_NE(open, closed);
+            ClickTitle(group);
+            EXPECT_EQ(Seen(), closed);
+            ClickTitle(group);
+            EXPECT_EQ(Seen(), open);
+            ClickTitle(group);
+            EXPECT_EQ(Seen(), closed);
+        }
+    }
 }
