@@ -21,30 +21,55 @@ SArtifactProperties* CArtifactPropertiesMap::FindByName(const C2String& name) co
     return Find(HashName(name.GetBuffer() != nullptr ? name.GetBuffer() : u""));
 }
 
+namespace
+{
+// Whether random generation may pick the definition; rarity already mapped
+// (magic and rare items are normal definitions with rolled enchantments).
+bool IsCandidate(const SArtifactProperties& d, int32_t type, int32_t subType, uint32_t categoryHash, int32_t rarity,
+                 int32_t lowerLevel, int32_t upperLevel)
+{
+    if (d.unique || !d.droppable)
+        return false;
+    if (lowerLevel != -1 && (d.maxLevel < lowerLevel || d.minLevel > std::max(lowerLevel, upperLevel)))
+        return false;
+    if ((type != 0 && d.type != type) || (subType != 0 && d.subType != subType))
+        return false;
+    if (categoryHash != 0 ? HashName(d.category.GetBuffer() != nullptr ? d.category.GetBuffer() : u"") != categoryHash
+                          : d.category.GetLength() != 0)
+        return false;
+    return d.rarity == rarity || (rarity == ARTIFACT_RARITY_EPIC && d.rarity == ARTIFACT_RARITY_SET);
+}
+
+int32_t CandidateRarity(int32_t rarity)
+{
+    return rarity == ARTIFACT_RARITY_MAGIC || rarity == ARTIFACT_RARITY_RARE ? ARTIFACT_RARITY_NORMAL : rarity;
+}
+} // namespace
+
 A2Array<C2String> CArtifactPropertiesMap::FindCandidates(int32_t type, int32_t subType, uint32_t categoryHash,
                                                          int32_t rarity, int32_t lowerLevel, int32_t upperLevel) const
 {
-    // Magic and rare items are normal definitions with rolled enchantments.
-    if (rarity == ARTIFACT_RARITY_MAGIC || rarity == ARTIFACT_RARITY_RARE)
-        rarity = ARTIFACT_RARITY_NORMAL;
+    rarity = CandidateRarity(rarity);
     A2Array<C2String> names;
     for (const auto& entry : objects)
-    {
-        const SArtifactProperties& d = *entry.second;
-        if (d.unique || !d.droppable)
-            continue;
-        if (lowerLevel != -1 && (d.maxLevel < lowerLevel || d.minLevel > std::max(lowerLevel, upperLevel)))
-            continue;
-        if ((type != 0 && d.type != type) || (subType != 0 && d.subType != subType))
-            continue;
-        if (categoryHash != 0 ? HashName(d.category.GetBuffer() != nullptr ? d.category.GetBuffer() : u"") != categoryHash
-                              : d.category.GetLength() != 0)
-            continue;
-        if (d.rarity != rarity && !(rarity == ARTIFACT_RARITY_EPIC && d.rarity == ARTIFACT_RARITY_SET))
-            continue;
-        names.Add(d.name);
-    }
+        if (IsCandidate(*entry.second, type, subType, categoryHash, rarity, lowerLevel, upperLevel))
+            names.Add(entry.second->name);
     return names;
+}
+
+A2Array<const SArtifactProperties*> CArtifactPropertiesMap::FindCandidateDefinitions(int32_t type, int32_t subType,
+                                                                                     uint32_t categoryHash,
+                                                                                     int32_t rarity,
+                                                                                     int32_t lowerLevel,
+                                                                                     int32_t upperLevel) const
+{
+    rarity = CandidateRarity(rarity);
+    A2Array<const SArtifactProperties*> found;
+    found.ReserveRoomFor(objects.GetCount());
+    for (const auto& entry : objects)
+        if (IsCandidate(*entry.second, type, subType, categoryHash, rarity, lowerLevel, upperLevel))
+            found.Add(entry.second);
+    return found;
 }
 
 A2Array<C2String> CArtifactPropertiesMap::GetNamesOfSubType(int32_t subType, bool unique) const

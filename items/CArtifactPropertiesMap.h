@@ -33,6 +33,11 @@ public:
     // Names of the definitions random generation may pick.
     A2Array<C2String> FindCandidates(int32_t type, int32_t subType, uint32_t categoryHash, int32_t rarity,
                                      int32_t lowerLevel, int32_t upperLevel) const;
+    // The same definitions themselves, in the same order, for a caller that
+    // filters them further (no name copied, none looked up again).
+    A2Array<const SArtifactProperties*> FindCandidateDefinitions(int32_t type, int32_t subType, uint32_t categoryHash,
+                                                                 int32_t rarity, int32_t lowerLevel,
+                                                                 int32_t upperLevel) const;
     // Names of a sub type's definitions whose unique flag equals the argument,
     // by minimum level, then "Value", equal keys in registry order.
     A2Array<C2String> GetNamesOfSubType(int32_t subType, bool unique) const;

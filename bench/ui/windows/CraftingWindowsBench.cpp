@@ -285,8 +285,11 @@ void BM_CraftForge(benchmark::State& state)
         forge->Hide(); // the result goes to the hero's inventory
         world.DeleteHeroItems();
         forge->Show(false);
-        // The events the forge and the deletions queued, delivered as each frame does.
+        // The events the forge and the deletions queued, delivered, and the
+        // sources it queued for deletion freed, as each frame does: a queue
+        // left to grow made every later deletion scan it.
         CEventHandler::UpdateDelayedEvents(16.0f);
+        world.battle.Entities()->DeleteQueuedArtifacts();
         state.ResumeTiming();
     }
     if (made != static_cast<int64_t>(state.iterations()))

@@ -346,32 +346,29 @@ void CBattleArtifactForgeWindow::Forge()
         }
     }
 
-    // Kept in one pass, in their order, moved down in place: removing one at
-    // a time moved the rest of a thousand names for every name dropped.
-    A2Array<C2String> candidates = definitions->FindCandidates(type, subType, 0, rarity, -1, -1);
-    int32_t kept = 0;
-    for (int32_t i = 0; i < candidates.GetCount(); ++i)
+    // The definitions themselves are filtered, in their order: looking each
+    // candidate's name up again cost more than the search.
+    const A2Array<const SArtifactProperties*> found =
+        definitions->FindCandidateDefinitions(type, subType, 0, rarity, -1, -1);
+    A2Array<const SArtifactProperties*> candidates;
+    candidates.ReserveRoomFor(found.GetCount());
+    for (const SArtifactProperties* definition : found)
     {
-        const SArtifactProperties* definition = definitions->FindByName(candidates[i]);
-        const int64_t price = definition != nullptr ? definition->GetPropertyValue(ARTIFACT_PROPERTY_VALUE) : 0;
-        if (definition == nullptr || definition->type >= ARTIFACT_TYPE_COMPONENT || price < lower || price > upper)
-            continue;
-        if (kept != i)
-            candidates[kept] = std::move(candidates[i]);
-        ++kept;
+        const int64_t price = definition->GetPropertyValue(ARTIFACT_PROPERTY_VALUE);
+        if (definition->type < ARTIFACT_TYPE_COMPONENT && price >= lower && price <= upper)
+            candidates.Add(definition);
     }
-    while (candidates.GetCount() > kept)
-        candidates.RemoveAt(candidates.GetCount() - 1);
     if (candidates.IsEmpty())
         if (CHero* hero = crafting::LocalHero())
-            candidates = definitions->FindCandidates(type, subType, 0, rarity, hero->GetLevel(), hero->GetLevel());
+            candidates = definitions->FindCandidateDefinitions(type, subType, 0, rarity, hero->GetLevel(),
+                                                               hero->GetLevel());
     if (candidates.IsEmpty())
     {
         ForgeMessage(GetManager(), u"battle.gui.ArtifactForgeWindow.CantCreateArtifact");
         return;
     }
-    const C2String name = candidates[artifact_services::RandInt(candidates.GetCount())];
-    const uint32_t definitionId = HashName(name.GetBuffer());
+    const C2String& name = candidates[artifact_services::RandInt(candidates.GetCount())]->name;
+    const uint32_t definitionId = HashName(name.GetBuffer() != nullptr ? name.GetBuffer() : u"");
     CArtifact* made = CArtifact::CreateRolled(definitionId, level, rarity, strength, count);
     if (made == nullptr)
     {
@@ -408,6 +405,29 @@ void CBattleArtifactForgeWindow::Forge()
     Refresh();
 }
 
+void CBattleArtifactForgeWindow::SetFrameShape(C2UIImage& frame, int32_t slot, int32_t width, int32_t height)
+{
+    const int32_t shape = width * 256 + height;
+    if (m_FrameShape[slot] == shape && shape != 0)
+        return;
+    m_FrameShape[slot] = shape;
+    const C2String path = FormatText(C2String(u"UI\\BATTLE_UI\\PropertyPopup\\Slot_keret_%dx%d.tga"), width, height);
+    frame.SetImage(path.GetBuffer(), false);
+}
+
+void CBattleArtifactForgeWindow::SetPlateStem(C2UIElement& plate, int32_t slot, const C2String& stem)
+{
+    if (m_PlateSet[slot] && m_PlateStem[slot] == stem)
+        return;
+    m_PlateSet[slot] = true;
+    m_PlateStem[slot] = stem;
+    if (stem.GetLength() > 0)
+        plate.SetIconImages((stem + u"_idle.tga").GetBuffer(), (stem + u"_rollover.tga").GetBuffer(),
+                            (stem + u"_pressed.tga").GetBuffer(), false);
+    else
+        plate.SetIconImages(u"", u"", u"", false);
+}
+
 void CBattleArtifactForgeWindow::Refresh()
 {
     const float capacity = static_cast<float>(C2ConstArray::GetInt(ConstId::ARTIFACT_ALCHEMY_CAPACITY_MAX));
@@ -431,12 +451,12 @@ void CBattleArtifactForgeWindow::Refresh()
             if (frame != nullptr)
             {
                 frame->SetRect(empty);
-                frame->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Slot_keret_2x2.tga", false);
+                SetFrameShape(*frame, slot, 2, 2);
             }
             if (plate != nullptr)
             {
                 plate->SetRect(empty);
-                plate->SetIconImages(u"", u"", u"", false);
+                SetPlateStem(*plate, slot, C2String());
             }
             for (uint32_t element : {kForgeIcon + u, kForgeCapacity + u, kForgeFill + u})
                 ForgeVisible(ElementAt(element), false);
@@ -448,19 +468,12 @@ void CBattleArtifactForgeWindow::Refresh()
         if (frame != nullptr)
         {
             frame->SetRect(C2Rect(cell.left - 5, cell.top - 5, cell.right + 5, cell.bottom + 5));
-            const C2String path =
-                FormatText(C2String(u"UI\\BATTLE_UI\\PropertyPopup\\Slot_keret_%dx%d.tga"), width, height);
-            frame->SetImage(path.GetBuffer(), false);
+            SetFrameShape(*frame, slot, width, height);
         }
         if (plate != nullptr)
         {
             plate->SetRect(cell);
-            const C2String stem = item->GetIconBackground(crafting::LocalHero());
-            if (stem.GetLength() > 0)
-                plate->SetIconImages((stem + u"_idle.tga").GetBuffer(), (stem + u"_rollover.tga").GetBuffer(),
-                                     (stem + u"_pressed.tga").GetBuffer(), false);
-            else
-                plate->SetIconImages(u"", u"", u"", false);
+            SetPlateStem(*plate, slot, item->GetIconBackground(crafting::LocalHero()));
         }
         if (icon != nullptr)
         {

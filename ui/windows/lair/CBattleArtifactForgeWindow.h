@@ -3,6 +3,7 @@
 // item fixing the kind and one fixing the enchantment count, become one new
 // item of their rarity. The items put in are held by id and stay where they
 // lie until forged; the result belongs to the forge until it is handed out.
+#include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2Window.h"
@@ -11,6 +12,8 @@
 #include <cstdint>
 
 class CArtifact;
+class C2UIElement;
+class C2UIImage;
 
 class CBattleArtifactForgeWindow : public C2Window, public CEventHandler
 {
@@ -50,9 +53,17 @@ private:
     bool AcceptsInSlot(CArtifact* artifact, int32_t slot);
     // Hands the result to the inventory (dropWhenFull: else the ground); true when it left the forge.
     bool HandOutResult(bool toCompanion, bool dropWhenFull);
+    // The frame's picture for an item of the cells (2 x 2 when empty); the plate's background pictures.
+    void SetFrameShape(C2UIImage& frame, int32_t slot, int32_t width, int32_t height);
+    void SetPlateStem(C2UIElement& plate, int32_t slot, const C2String& stem);
 
     uint32_t m_SlotIds[kResultSlot] = {};
     CArtifact* m_pResult = nullptr; // owned until handed out; listed by the entity manager
     uint32_t m_nResultId = 0;
     uint32_t m_nHoveredId = 0;
+    // What each slot's frame and plate were last given: a redraw sets a
+    // picture only when it changes (each set is a texture and hit-mask request).
+    int32_t m_FrameShape[kSlotCount] = {}; // cells wide * 256 + high; 0 when never set
+    C2String m_PlateStem[kSlotCount];
+    bool m_PlateSet[kSlotCount] = {};
 };
