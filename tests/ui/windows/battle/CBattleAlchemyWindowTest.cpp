@@ -2,6 +2,7 @@
 // the price, and an apply that either completes or changes nothing.
 #include "ui/windows/mouse/CBattleAlchemyWindow_Win.h"
 
+#include "profile/CBadassManager.h"
 #include "tests/ui/windows/lair/CraftingTestWorld.h"
 #include "ui/C2UIElement.h"
 #include "ui/UIIds.h"
@@ -138,6 +139,11 @@ TEST_F(AlchemyWindow, ItemEnchantCostFollowsLevelValueAndEssence)
 
 TEST_F(AlchemyWindow, ApplyingWithExactGoldPutsTheResultWhereTheWornInputWas)
 {
+    // The deed statistics an apply counts: crafts (45) and the gold they cost (21).
+    CBadassManager* deeds = battle.Battle()->GetBadassManager();
+    ASSERT_NE(deeds, nullptr);
+    deeds->DefineStatistic(C2String(u"crafts"), {45, 0});
+    deeds->DefineStatistic(C2String(u"craft_gold"), {21, 0});
     OpenOn(CBattleAlchemyWindow::item_enchant);
     CArtifact* loop = Worn(u"Loop", 10);
     CArtifact* moss = Give(u"Moss", 3);
@@ -150,12 +156,15 @@ TEST_F(AlchemyWindow, ApplyingWithExactGoldPutsTheResultWhereTheWornInputWas)
     EXPECT_FALSE(ApplyEnabled());
     window->ConfirmApply(); // the key does nothing either
     EXPECT_EQ(hero->GetEquippedItem(10, false), loop);
+    EXPECT_EQ(deeds->GetProgress({21, 0}), 0);
 
     SetGold(cost);
     window->Refresh();
     EXPECT_TRUE(ApplyEnabled());
     window->ConfirmApply();
     EXPECT_EQ(Gold(), 0);
+    EXPECT_EQ(deeds->GetProgress({45, 0}), 1);
+    EXPECT_EQ(deeds->GetProgress({21, 0}), cost);
     CArtifact* made = hero->GetEquippedItem(10, false);
     ASSERT_NE(made, nullptr);
     EXPECT_NE(made, loop);

@@ -5,6 +5,7 @@
 #include "ui/windows/lair/CBattleEnchantWindow.h"
 #include "ui/windows/lair/CBattleInkMonsterWindow.h"
 
+#include "app/core/C2Mouse.h"
 #include "foundation/GetText.h"
 #include "foundation/NamedColors.h"
 #include "tests/ui/windows/lair/CraftingTestWorld.h"
@@ -347,4 +348,28 @@ TEST_F(InkWindow, CandlesMoveOneAtATime)
     window->OnSlotRightClick((39u << 16) | 38u, UIMSG_RIGHT_CLICK, 0.0f, nullptr, 0);
     EXPECT_EQ(profile->GetInkMonsterItem(0), nullptr);
     EXPECT_TRUE(profile->HeroInventory.Contains(first));
+}
+
+TEST_F(InkWindow, ARightClickGivesTheCandleToTheHeroOrWithShiftToTheCompanion)
+{
+    struct Case
+    {
+        bool shift;
+        bool toCompanion;
+    };
+    C2Mouse* mouse = battle.Core()->GetMouse();
+    ASSERT_NE(mouse, nullptr);
+    for (const Case c : {Case{false, false}, Case{true, true}})
+    {
+        SCOPED_TRACE(c.shift);
+        CArtifact* candle = Give(u"Taper");
+        ASSERT_TRUE(window->PutArtifact(candle, 1));
+        mouse->m_current.bShift = c.shift;
+        window->OnSlotRightClick((39u << 16) | 39u, UIMSG_RIGHT_CLICK, 0.0f, nullptr, 0);
+        mouse->m_current.bShift = false;
+        EXPECT_EQ(profile->GetInkMonsterItem(1), nullptr);
+        EXPECT_EQ(profile->CompanionInventory.Contains(candle), c.toCompanion);
+        EXPECT_EQ(profile->HeroInventory.Contains(candle), !c.toCompanion);
+        EXPECT_TRUE(Alive(candle));
+    }
 }
