@@ -15,6 +15,7 @@
 // Input: a list of operations, one byte each, followed by the bytes they read.
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
+#include "foundation/CEventHandler.h"
 #include "foundation/CIDHolder.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -184,6 +185,13 @@ struct SCraftSlotsWorld
             Deleted(id);
         pending.clear();
         battle.Entities()->DeleteQueuedArtifacts();
+        // The events the input's moves posted are delivered, as the next
+        // frame would: left queued, the queue grew with every input, each
+        // input ended with more allocations than frees (so libFuzzer ran its
+        // leak scan after nearly every one) and each post scanned a longer
+        // queue. Deferred events fall due one update later.
+        CEventHandler::UpdateDelayedEvents(16.0f);
+        CEventHandler::UpdateDelayedEvents(16.0f);
         CraftSlotsRequire(Held().empty());
         CraftSlotsRequire(alchemy->GetInputArtifact(0) == nullptr && alchemy->GetInputArtifact(1) == nullptr);
         CraftSlotsRequire(alchemy->GetResult() == nullptr && alchemy->GetByproducts().IsEmpty());
