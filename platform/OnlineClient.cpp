@@ -139,7 +139,7 @@ bool OnlineClient::WaitReadable(int timeoutMs)
 
 bool OnlineClient::ReadOnce(uint32_t awaited, Frame* reply, bool& answered)
 {
-    uint8_t buffer[64 * 1024];
+    uint8_t buffer[kReadBytes];
     const ssize_t got = ::recv(m_fd, buffer, sizeof(buffer), MSG_DONTWAIT);
     if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
     {
@@ -191,11 +191,12 @@ bool OnlineClient::Call(Kind kind, BodyWriter& body, Frame& reply)
 void OnlineClient::Pump()
 {
     // Reads straight away: a poll before each read doubled the system calls
-    // of a game that pumps every frame.
+    // of a game that pumps every frame. A read that did not fill the buffer
+    // emptied the socket, so the next pump reads what comes after it.
     while (m_fd >= 0)
     {
         bool answered = false;
-        if (!ReadOnce(0, nullptr, answered) || m_lastRead <= 0)
+        if (!ReadOnce(0, nullptr, answered) || m_lastRead < static_cast<ssize_t>(kReadBytes))
             return;
     }
 }

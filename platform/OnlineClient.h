@@ -101,6 +101,7 @@ private:
     bool Handle(Frame& frame, uint32_t awaited, Frame* reply);
     bool ReadOnce(uint32_t awaited, Frame* reply, bool& answered);
 
+    static constexpr size_t kReadBytes = 64 * 1024;
     int m_fd = -1;
     ssize_t m_lastRead = 0; // what the last read gave: < 0 nothing waited
     uint32_t m_nextRequest = 1;

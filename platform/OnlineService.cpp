@@ -290,6 +290,12 @@ void OnlineService::Accept()
 
 void OnlineService::Queue(Connection& c, Kind kind, uint32_t request, BodyWriter& body)
 {
+    QueueParts(c, kind, request, body.Bytes().data(), body.Bytes().size(), nullptr, 0);
+}
+
+void OnlineService::QueueParts(Connection& c, Kind kind, uint32_t request, const uint8_t* head, size_t headSize,
+                               const uint8_t* tail, size_t tailSize)
+{
     if (c.dead)
         return;
     if (c.outOffset > 0 && c.outOffset == c.out.size())
@@ -297,7 +303,7 @@ void OnlineService::Queue(Connection& c, Kind kind, uint32_t request, BodyWriter
         c.out.clear();
         c.outOffset = 0;
     }
-    AppendFrame(c.out, kind, request, body.Bytes().data(), body.Bytes().size());
+    AppendFrame(c.out, kind, request, head, headSize, tail, tailSize);
     // A client that stops reading is cut rather than held in memory without end.
     if (c.Unsent() > kMaxUnsentBytes)
     {
@@ -367,6 +373,10 @@ size_t OnlineService::ReadFrom(Connection& c)
         total += static_cast<size_t>(got);
         c.reader.Feed(buffer, static_cast<size_t>(got));
         HandleFrames(c);
+        // A read that did not fill the buffer emptied the socket: another
+        // would only say so (poll or the next round reads what comes later).
+        if (static_cast<size_t>(got) < sizeof(buffer))
+            break;
     }
     return total;
 }
@@ -434,7 +444,8 @@ void OnlineService::Drop(Connection& c)
 
 void OnlineService::Poll(int timeoutMs)
 {
-    std::vector<pollfd> fds;
+    std::vector<pollfd>& fds = m_pollFds;
+    fds.clear();
     fds.push_back({m_listenFd, POLLIN, 0});
     for (auto& c : m_connections)
         fds.push_back({c->fd, static_cast<short>(POLLIN | (c->Unsent() > 0 ? POLLOUT : 0)), 0});
@@ -821,14 +832,19 @@ void OnlineService::FailP2P(uint64_t sender, uint64_t remote, uint8_t error)
         Event(*c, 1203, 0, {remote, error});
 }
 
-void OnlineService::Deliver(Connection& to, uint64_t sender, uint8_t channel, const std::vector<uint8_t>& bytes,
+void OnlineService::Deliver(Connection& to, uint64_t sender, uint8_t channel, const uint8_t* bytes, size_t size,
                             bool reliable)
 {
     if (!reliable && to.Unsent() > kUnreliableRoom)
         return; // an unreliable packet may be lost; a reliable one cuts a receiver that stopped reading
-    BodyWriter body;
-    body.U64(sender).U8(channel).Blob(bytes.data(), bytes.size());
-    Queue(to, Kind::P2PData, 0, body);
+    // Sender, channel and length go before the payload, which is copied once, from the frame read.
+    uint8_t head[13];
+    for (int i = 0; i < 8; ++i)
+        head[i] = static_cast<uint8_t>(sender >> (8 * i));
+    head[8] = channel;
+    for (int i = 0; i < 4; ++i)
+        head[9 + i] = static_cast<uint8_t>(static_cast<uint32_t>(size) >> (8 * i));
+    QueueParts(to, Kind::P2PData, 0, head, sizeof(head), bytes, size);
     if (to.dead && reliable)
         FailP2P(sender, to.id, k_DestinationGone);
 }
@@ -862,15 +878,16 @@ bool OnlineService::HandleP2P(Connection& c, Frame& frame)
             for (auto& packet : pending.packets)
             {
                 c.pendingBytes -= std::min(c.pendingBytes, packet.second.size());
-                Deliver(c, remote, packet.first, packet.second, true);
+                Deliver(c, remote, packet.first, packet.second.data(), packet.second.size(), true);
             }
         }
         return true;
     }
     uint8_t type = 0, channel = 0;
-    std::vector<uint8_t> bytes;
-    if (!in.U64(remote) || !in.U8(type) || !in.U8(channel) || !in.Blob(bytes, kMaxP2PPacket) || !in.Done() ||
-        type > 3 || channel > 1)
+    const uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    if (!in.U64(remote) || !in.U8(type) || !in.U8(channel) || !in.BlobView(bytes, size, kMaxP2PPacket) ||
+        !in.Done() || type > 3 || channel > 1)
         return false;
     // Sending to a remote accepts its packets in return.
     c.accepted.insert(remote);
@@ -883,7 +900,7 @@ bool OnlineService::HandleP2P(Connection& c, Frame& frame)
     const bool reliable = type >= 2;
     if (to->accepted.count(c.id) != 0)
     {
-        Deliver(*to, c.id, channel, bytes, reliable);
+        Deliver(*to, c.id, channel, bytes, size, reliable);
         return true;
     }
     auto found = to->pendingFrom.find(c.id);
@@ -893,14 +910,14 @@ bool OnlineService::HandleP2P(Connection& c, Frame& frame)
         found->second.deadline = NowMs() + kSessionTimeoutMs;
         Event(*to, 1202, 0, {c.id});
     }
-    if (to->pendingBytes + bytes.size() > kMaxPendingBytes)
+    if (to->pendingBytes + size > kMaxPendingBytes)
     {
         if (reliable)
             FailP2P(c.id, remote, k_EP2PTimeout);
         return true;
     }
-    to->pendingBytes += bytes.size();
-    found->second.packets.emplace_back(channel, std::move(bytes));
+    to->pendingBytes += size;
+    found->second.packets.emplace_back(channel, std::vector<uint8_t>(bytes, bytes + size));
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <deque>
 #include <initializer_list>
 #include <map>
+#include <poll.h>
 #include <memory>
 #include <set>
 #include <string>
@@ -82,6 +83,8 @@ private:
     bool HandleServer(Connection& c, Frame& frame);
     bool HandleP2P(Connection& c, Frame& frame);
     void Queue(Connection& c, Kind kind, uint32_t request, BodyWriter& body);
+    void QueueParts(Connection& c, Kind kind, uint32_t request, const uint8_t* head, size_t headSize,
+                    const uint8_t* tail, size_t tailSize);
     void Reply(Connection& c, uint32_t request, uint32_t result, int64_t a = 0, int64_t b = 0);
     void Event(Connection& c, uint32_t id, uint64_t call, std::initializer_list<uint64_t> values,
                const std::string& text = std::string());
@@ -110,7 +113,7 @@ private:
 
     // Peer-to-peer.
     void FailP2P(uint64_t sender, uint64_t remote, uint8_t error);
-    void Deliver(Connection& to, uint64_t sender, uint8_t channel, const std::vector<uint8_t>& bytes,
+    void Deliver(Connection& to, uint64_t sender, uint8_t channel, const uint8_t* bytes, size_t size,
                  bool reliable);
 
     Settings m_settings;
@@ -123,6 +126,7 @@ private:
     std::string m_loginName;
     uint32_t m_uid = 0;
     std::vector<std::unique_ptr<Connection>> m_connections;
+    std::vector<pollfd> m_pollFds; // kept between rounds: no allocation per poll
     int64_t m_lastClientMs = 0;
     uint32_t m_nextServerAccount = 1;
     uint32_t m_nextLobbyAccount = 1;

@@ -256,32 +256,51 @@ bool BodyReader::Str(std::string& text, uint32_t maxBytes)
 
 bool BodyReader::Blob(std::vector<uint8_t>& bytes, uint32_t maxBytes)
 {
+    const uint8_t* data = nullptr;
     uint32_t size = 0;
-    if (!U32(size))
+    if (!BlobView(data, size, maxBytes))
         return false;
-    if (size > maxBytes || m_size - m_position < size)
+    bytes.assign(data, data + size);
+    return true;
+}
+
+bool BodyReader::BlobView(const uint8_t*& data, uint32_t& size, uint32_t maxBytes)
+{
+    uint32_t length = 0;
+    if (!U32(length))
+        return false;
+    if (length > maxBytes || m_size - m_position < length)
     {
         m_failed = true;
         return false;
     }
-    bytes.assign(m_data + m_position, m_data + m_position + size);
-    m_position += size;
+    data = m_data + m_position;
+    size = length;
+    m_position += length;
     return true;
 }
 
 void AppendFrame(std::vector<uint8_t>& out, Kind kind, uint32_t request, const uint8_t* body, size_t size)
 {
+    AppendFrame(out, kind, request, body, size, nullptr, 0);
+}
+
+void AppendFrame(std::vector<uint8_t>& out, Kind kind, uint32_t request, const uint8_t* head, size_t headSize,
+                 const uint8_t* tail, size_t tailSize)
+{
     const size_t at = out.size();
-    out.resize(at + kHeaderSize);
-    uint8_t* head = out.data() + at;
-    Store32(head, static_cast<uint32_t>(size + kLengthCovered));
-    head[4] = static_cast<uint8_t>(static_cast<uint16_t>(kind));
-    head[5] = static_cast<uint8_t>(static_cast<uint16_t>(kind) >> 8);
-    head[6] = 0;
-    head[7] = 0;
-    Store32(head + 8, request);
-    if (size > 0)
-        out.insert(out.end(), body, body + size);
+    out.resize(at + kHeaderSize + headSize + tailSize);
+    uint8_t* frame = out.data() + at;
+    Store32(frame, static_cast<uint32_t>(headSize + tailSize + kLengthCovered));
+    frame[4] = static_cast<uint8_t>(static_cast<uint16_t>(kind));
+    frame[5] = static_cast<uint8_t>(static_cast<uint16_t>(kind) >> 8);
+    frame[6] = 0;
+    frame[7] = 0;
+    Store32(frame + 8, request);
+    if (headSize > 0)
+        std::memcpy(frame + kHeaderSize, head, headSize);
+    if (tailSize > 0)
+        std::memcpy(frame + kHeaderSize + headSize, tail, tailSize);
 }
 
 std::vector<uint8_t> EncodeFrame(Kind kind, uint32_t request, const std::vector<uint8_t>& body)

@@ -176,6 +176,8 @@ public:
     // Refuses a text above the bound or one that is not valid UTF-8.
     bool Str(std::string& text, uint32_t maxBytes);
     bool Blob(std::vector<uint8_t>& bytes, uint32_t maxBytes);
+    // The same blob left in the body: data points into it, valid while the body lives.
+    bool BlobView(const uint8_t*& data, uint32_t& size, uint32_t maxBytes);
     bool Ok() const { return !m_failed; }
     bool Done() const { return !m_failed && m_position == m_size; }
 
@@ -190,6 +192,10 @@ private:
 // A whole frame ready to send.
 std::vector<uint8_t> EncodeFrame(Kind kind, uint32_t request, const std::vector<uint8_t>& body);
 void AppendFrame(std::vector<uint8_t>& out, Kind kind, uint32_t request, const uint8_t* body, size_t size);
+// A frame whose body is the two pieces one after the other (a relayed payload
+// goes out without being copied into a body of its own first).
+void AppendFrame(std::vector<uint8_t>& out, Kind kind, uint32_t request, const uint8_t* head, size_t headSize,
+                 const uint8_t* tail, size_t tailSize);
 
 bool IsValidUtf8(std::string_view text);
 // The service's rule for a cloud file name: not empty, at most 255 bytes, no

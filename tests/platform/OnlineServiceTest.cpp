@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -174,6 +176,37 @@ TEST(OnlineProtocol, HelloFrameFromItsBytes)
         FrameReader r;
         r.Feed(c.head.data(), c.head.size());
         EXPECT_EQ(r.Next(frame), c.expected);
+    }
+}
+
+TEST(OnlineProtocol, BlobViewsStayInsideTheBody)
+{
+    struct Case
+    {
+        std::vector<uint8_t> body;
+        uint32_t maxBytes;
+        bool ok;
+        uint32_t size;
+    };
+    const Case cases[] = {
+        {{3, 0, 0, 0, 'a', 'b', 'c'}, 16, true, 3},
+        {{0, 0, 0, 0}, 16, true, 0},
+        {{3, 0, 0, 0, 'a', 'b', 'c'}, 2, false, 0},             // above the bound
+        {{4, 0, 0, 0, 'a', 'b', 'c'}, 16, false, 0},            // longer than what is left
+        {{0xFF, 0xFF, 0xFF, 0xFF, 'a'}, 0xFFFFFFFFu, false, 0}, // a length that would wrap
+        {{3, 0, 0}, 16, false, 0},                              // the length cut short
+    };
+    for (const Case& c : cases)
+    {
+        BodyReader in(c.body);
+        const uint8_t* data = nullptr;
+        uint32_t size = 0;
+        EXPECT_EQ(in.BlobView(data, size, c.maxBytes), c.ok) << c.body.size();
+        if (!c.ok)
+            continue;
+        EXPECT_TRUE(in.Done());
+        EXPECT_EQ(size, c.size);
+        EXPECT_EQ(data, c.body.data() + 4);
     }
 }
 
@@ -416,6 +449,48 @@ TEST_F(OnlineServiceTest, TicketsAndGameServers)
     EXPECT_EQ(begin(forged), std::make_pair(0u, uint64_t{8}));
 }
 
+TEST_F(OnlineServiceTest, RelayedPacketsKeepTheirBytesAndAreStampedWithTheSender)
+{
+    OnlineClient a, b;
+    ASSERT_TRUE(a.Connect(Socket(), Role::User));
+    ASSERT_TRUE(b.Connect(Socket(), Role::User));
+    // B accepts A by sending first; A's packets then go straight through.
+    BodyWriter hello;
+    hello.U64(a.selfId).U8(k_EP2PSendReliable).U8(0).Blob(nullptr, 0);
+    b.Send(Kind::P2PSend, hello);
+    // A hears of the session B opened once the service took B's packet.
+    ASSERT_TRUE(WaitFor(a, [&] { return HasEvent(a, 1202); }));
+    struct Case
+    {
+        size_t size;
+        uint8_t type;
+        uint8_t channel;
+    };
+    // More than one read buffer in all, on both channels, reliable and not.
+    const Case cases[] = {
+        {0, k_EP2PSendReliable, 0},     {1, k_EP2PSendUnreliable, 1},           {1000, k_EP2PSendReliable, 1},
+        {70000, k_EP2PSendReliable, 0}, {kMaxP2PPacket, k_EP2PSendReliable, 1}, {1000, k_EP2PSendUnreliable, 0}};
+    std::vector<std::vector<uint8_t>> sent[2];
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        std::vector<uint8_t> bytes(cases[i].size);
+        for (size_t j = 0; j < bytes.size(); ++j)
+            bytes[j] = static_cast<uint8_t>(j * 7 + i);
+        BodyWriter packet;
+        packet.U64(b.selfId).U8(cases[i].type).U8(cases[i].channel).Blob(bytes.data(), bytes.size());
+        a.Send(Kind::P2PSend, packet);
+        sent[cases[i].channel].push_back(std::move(bytes));
+    }
+    ASSERT_TRUE(
+        WaitFor(b, [&] { return b.packets[0].size() == sent[0].size() && b.packets[1].size() == sent[1].size(); }));
+    for (int channel = 0; channel < 2; ++channel)
+        for (size_t i = 0; i < sent[channel].size(); ++i)
+        {
+            EXPECT_EQ(b.packets[channel][i].sender, a.selfId);
+            EXPECT_EQ(b.packets[channel][i].bytes, sent[channel][i]) << channel << " " << i;
+        }
+}
+
 TEST_F(OnlineServiceTest, AReceiverThatStopsReadingIsCut)
 {
     OnlineClient reader, sender;
@@ -436,6 +511,121 @@ TEST_F(OnlineServiceTest, AReceiverThatStopsReadingIsCut)
     }
     EXPECT_TRUE(WaitFor(sender, [&] { return !EventsOf(sender, 1203).empty(); }));
     EXPECT_TRUE(WaitFor(reader, [&] { return !reader.IsConnected(); }));
+}
+
+// A stand-in service that answers the hello, then queues more packets than one
+// read takes before the client pumps once.
+TEST(OnlineClientPump, OnePumpReadsEverythingQueued)
+{
+    char name[] = "/tmp/online_pump.XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    const std::string folder = name;
+    const std::string path = folder + "/online.sock";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    constexpr int kPackets = 120;
+    constexpr size_t kPacketBytes = 1000;
+    std::atomic<bool> connected{false}, queued{false};
+    std::thread service([&] {
+        const int fd = ::accept(listener, nullptr, nullptr);
+        if (fd < 0)
+            return;
+        FrameReader reader;
+        Frame hello;
+        uint8_t buffer[256];
+        while (reader.Next(hello) != FrameReader::Status::Ready)
+        {
+            const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+            if (got <= 0)
+                break;
+            reader.Feed(buffer, static_cast<size_t>(got));
+        }
+        BodyWriter welcome;
+        welcome.U64(MakeUserId(1)).U32(480).Str("stand-in").Str(folder);
+        const std::vector<uint8_t> answer = EncodeFrame(Kind::Welcome, hello.request, welcome.Bytes());
+        if (::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(answer.size()))
+            return (void)::close(fd);
+        for (int i = 0; i < 400 && !connected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::vector<uint8_t> out;
+        // P2P data frames from their layout: length, kind, zero, request; sender, channel, blob.
+        for (int i = 0; i < kPackets; ++i)
+        {
+            const uint32_t length = 8 + 8 + 1 + 4 + kPacketBytes;
+            const uint16_t kind = static_cast<uint16_t>(Kind::P2PData);
+            const uint8_t head[] = {uint8_t(length),
+                                    uint8_t(length >> 8),
+                                    0,
+                                    0,
+                                    uint8_t(kind),
+                                    uint8_t(kind >> 8),
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    9,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    0,
+                                    uint8_t(i & 1),
+                                    uint8_t(kPacketBytes),
+                                    uint8_t(kPacketBytes >> 8),
+                                    0,
+                                    0};
+            out.insert(out.end(), head, head + sizeof(head));
+            out.insert(out.end(), kPacketBytes, static_cast<uint8_t>(i));
+        }
+        size_t done = 0;
+        while (done < out.size())
+        {
+            const ssize_t sent = ::send(fd, out.data() + done, out.size() - done, MSG_NOSIGNAL);
+            if (sent <= 0)
+                break;
+            done += static_cast<size_t>(sent);
+        }
+        queued = true;
+        // Holds the connection until the client has read.
+        ::recv(fd, buffer, sizeof(buffer), 0);
+        ::close(fd);
+    });
+    // Checked once the stand-in has ended, so a failure never leaves its thread running.
+    bool ok = false, wasQueued = false;
+    std::deque<ReceivedPacket> received[2];
+    {
+        OnlineClient client;
+        ok = client.Connect(path, Role::User);
+        connected = true;
+        for (int i = 0; ok && i < 400 && !queued; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        wasQueued = queued;
+        client.Pump();
+        received[0] = std::move(client.packets[0]);
+        received[1] = std::move(client.packets[1]);
+    }
+    ::shutdown(listener, SHUT_RDWR); // ends a stand-in still waiting to accept
+    service.join();
+    ::close(listener);
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(ok);
+    ASSERT_TRUE(wasQueued);
+    ASSERT_EQ(received[0].size() + received[1].size(), static_cast<size_t>(kPackets));
+    for (int channel = 0; channel < 2; ++channel)
+        for (size_t i = 0; i < received[channel].size(); ++i)
+        {
+            EXPECT_EQ(received[channel][i].sender, 9u);
+            EXPECT_EQ(received[channel][i].bytes,
+                      std::vector<uint8_t>(kPacketBytes, static_cast<uint8_t>(i * 2 + channel)));
+        }
 }
 
 // Slow: the real service program, started on demand, leaves 10 s after its last client.
