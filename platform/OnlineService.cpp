@@ -110,6 +110,8 @@ struct OnlineService::Connection
     FrameReader reader;
     std::vector<uint8_t> out;
     size_t outOffset = 0;
+    // The last read filled its buffer every time: more may be waiting.
+    bool moreWaiting = false;
     uint32_t seat = 0;
     uint32_t account = 0;
     uint64_t id = 0;
@@ -360,6 +362,7 @@ size_t OnlineService::ReadFrom(Connection& c)
 {
     uint8_t buffer[64 * 1024];
     size_t total = 0;
+    c.moreWaiting = false;
     for (int round = 0; round < 32 && !c.dead; ++round)
     {
         const ssize_t got = ::recv(c.fd, buffer, sizeof(buffer), MSG_DONTWAIT);
@@ -376,8 +379,9 @@ size_t OnlineService::ReadFrom(Connection& c)
         // A read that did not fill the buffer emptied the socket: another
         // would only say so (poll or the next round reads what comes later).
         if (static_cast<size_t>(got) < sizeof(buffer))
-            break;
+            return total;
     }
+    c.moreWaiting = !c.dead;
     return total;
 }
 
@@ -456,14 +460,16 @@ void OnlineService::Poll(int timeoutMs)
         for (size_t i = 0; i < before; ++i)
         {
             Connection& c = *m_connections[i];
-            if (!c.dead && (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) && ReadFrom(c) > 0)
+            if (!c.dead && (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) && ReadFrom(c) > 0 && c.moreWaiting)
                 busy.push_back(&c);
         }
         if (m_listenFd >= 0 && (fds[0].revents & POLLIN))
             Accept();
         // A round reads every readable client, then writes every answer once;
-        // while the clients that sent keep sending, the next round reads them
-        // straight away rather than polling for each packet.
+        // while a client sends faster than one read takes, the next round reads
+        // it straight away rather than polling. A client whose socket a read
+        // emptied waits for the poll: reading it again at once found nothing
+        // nearly every time, a system call per wake for no packet.
         for (int round = 0; round < kRoundsWithoutPoll && !busy.empty(); ++round)
         {
             for (auto& c : m_connections)
@@ -471,7 +477,7 @@ void OnlineService::Poll(int timeoutMs)
                     WriteTo(*c);
             size_t kept = 0;
             for (Connection* c : busy)
-                if (!c->dead && ReadFrom(*c) > 0)
+                if (!c->dead && ReadFrom(*c) > 0 && c->moreWaiting)
                     busy[kept++] = c;
             busy.resize(kept);
         }
