@@ -855,6 +855,21 @@ void OnlineService::Deliver(Connection& to, uint64_t sender, uint8_t channel, co
         FailP2P(sender, to.id, k_DestinationGone);
 }
 
+void OnlineService::AcceptFrom(Connection& c, uint64_t remote)
+{
+    c.accepted.insert(remote);
+    auto found = c.pendingFrom.find(remote);
+    if (found == c.pendingFrom.end())
+        return;
+    Connection::Pending pending = std::move(found->second);
+    c.pendingFrom.erase(found);
+    for (auto& packet : pending.packets)
+    {
+        c.pendingBytes -= std::min(c.pendingBytes, packet.second.size());
+        Deliver(c, remote, packet.first, packet.second.data(), packet.second.size(), true);
+    }
+}
+
 bool OnlineService::HandleP2P(Connection& c, Frame& frame)
 {
     BodyReader in(frame.body);
@@ -875,18 +890,7 @@ bool OnlineService::HandleP2P(Connection& c, Frame& frame)
             }
             return true;
         }
-        c.accepted.insert(remote);
-        auto found = c.pendingFrom.find(remote);
-        if (found != c.pendingFrom.end())
-        {
-            Connection::Pending pending = std::move(found->second);
-            c.pendingFrom.erase(found);
-            for (auto& packet : pending.packets)
-            {
-                c.pendingBytes -= std::min(c.pendingBytes, packet.second.size());
-                Deliver(c, remote, packet.first, packet.second.data(), packet.second.size(), true);
-            }
-        }
+        AcceptFrom(c, remote);
         return true;
     }
     uint8_t type = 0, channel = 0;
@@ -895,8 +899,9 @@ bool OnlineService::HandleP2P(Connection& c, Frame& frame)
     if (!in.U64(remote) || !in.U8(type) || !in.U8(channel) || !in.BlobView(bytes, size, kMaxP2PPacket) ||
         !in.Done() || type > 3 || channel > 1)
         return false;
-    // Sending to a remote accepts its packets in return.
-    c.accepted.insert(remote);
+    // Sending to a remote accepts its packets in return, those it sent before too:
+    // two ends that send to each other at once would otherwise lose the first ones.
+    AcceptFrom(c, remote);
     Connection* to = FindById(remote);
     if (to == nullptr || to == &c)
     {

@@ -113,6 +113,8 @@ private:
 
     // Peer-to-peer.
     void FailP2P(uint64_t sender, uint64_t remote, uint8_t error);
+    // Accepts the remote's packets and hands over those held for c until now.
+    void AcceptFrom(Connection& c, uint64_t remote);
     void Deliver(Connection& to, uint64_t sender, uint8_t channel, const uint8_t* bytes, size_t size,
                  bool reliable);
 

@@ -491,6 +491,26 @@ TEST_F(OnlineServiceTest, RelayedPacketsKeepTheirBytesAndAreStampedWithTheSender
         }
 }
 
+TEST_F(OnlineServiceTest, SendingBackHandsOverWhatWasHeld)
+{
+    OnlineClient a, b;
+    ASSERT_TRUE(a.Connect(Socket(), Role::User));
+    ASSERT_TRUE(b.Connect(Socket(), Role::User));
+    // A sends before B has spoken to A: held, B hears of the session.
+    const uint8_t byte = 7;
+    BodyWriter early;
+    early.U64(b.selfId).U8(k_EP2PSendReliable).U8(0).Blob(&byte, 1);
+    a.Send(Kind::P2PSend, early);
+    ASSERT_TRUE(WaitFor(b, [&] { return HasEvent(b, 1202); }));
+    // B sends back instead of accepting: that accepts A, and the held packet comes.
+    BodyWriter reply;
+    reply.U64(a.selfId).U8(k_EP2PSendReliable).U8(0).Blob(nullptr, 0);
+    b.Send(Kind::P2PSend, reply);
+    ASSERT_TRUE(WaitFor(b, [&] { return b.packets[0].size() == 1; }));
+    EXPECT_EQ(b.packets[0][0].sender, a.selfId);
+    EXPECT_EQ(b.packets[0][0].bytes, std::vector<uint8_t>{byte});
+}
+
 TEST_F(OnlineServiceTest, AReceiverThatStopsReadingIsCut)
 {
     OnlineClient reader, sender;
