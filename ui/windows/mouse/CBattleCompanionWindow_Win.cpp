@@ -11,21 +11,26 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "quests/CTutorialManager.h"
 #include "ui/C2UI.h"
+#include "ui/C2UICheckBox.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIIcon.h"
+#include "ui/C2UIRadioGroup.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
 #include "ui/UISounds.h"
 #include "ui/WindowIds.h"
 #include "ui/game/C2UI_Inventory.h"
 #include "ui/windows/battle/CBattleSkillsPopup.h"
+#include "ui/windows/battle/SheetAttributes.h"
 #include "ui/windows/mouse/CompanionWindowShared.h"
 #include "units/companion/CCompanion.h"
 #include "units/components/CComponent_Modifier.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <typeinfo>
 
 using namespace companion_window;
 
@@ -175,14 +180,64 @@ C2UIElement* CBattleCompanionWindow_Win::Control(uint32_t controlIndex)
     {
         element = ElementAt(controlIndex);
         id = element != nullptr ? element->GetElementId() : 0;
+        m_ControlKinds[controlIndex] = kKindUnknown;
     }
     return element;
 }
 
+namespace
+{
+// Kinds whose hide reaches nothing but their children: hiding one whose
+// whole tree is hidden changes nothing. Other kinds (a grid's title bar, a
+// combo box's list, a slider's parts) are always told.
+bool CompanionWinHidesOnlyItsTree(const C2UIElement& element)
+{
+    const std::type_info& kind = typeid(element);
+    const bool plain = kind == typeid(C2UIElement) || kind == typeid(C2UIDummy) || kind == typeid(C2UIImage) ||
+                       kind == typeid(C2UIText) || kind == typeid(C2UIIcon) || kind == typeid(C2UICheckBox) ||
+                       kind == typeid(C2UIRadioGroup);
+    if (!plain)
+        return false;
+    for (int32_t i = 0; i < element.GetChildCount(); ++i)
+    {
+        const C2UIElement* child = element.GetChild(i);
+        if (child != nullptr && !CompanionWinHidesOnlyItsTree(*child))
+            return false;
+    }
+    return true;
+}
+
+// True when the element and everything below it are hidden already.
+bool CompanionWinAlreadyHidden(const C2UIElement& element)
+{
+    if (element.IsVisible())
+        return false;
+    for (int32_t i = 0; i < element.GetChildCount(); ++i)
+    {
+        const C2UIElement* child = element.GetChild(i);
+        if (child != nullptr && !CompanionWinAlreadyHidden(*child))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 void CBattleCompanionWindow_Win::SetShown(uint32_t controlIndex, bool shown)
 {
-    if (C2UIElement* element = Control(controlIndex))
-        element->SetProperty(UIProp::Visible, 0.0f, nullptr, shown ? 1 : 0);
+    C2UIElement* element = Control(controlIndex);
+    if (element == nullptr)
+        return;
+    // A fill hides the other tabs' hundred-odd controls: hiding one already
+    // hidden changes nothing and walks its children several times over.
+    if (!shown && controlIndex < kControlCount)
+    {
+        uint8_t& kind = m_ControlKinds[controlIndex];
+        if (kind == kKindUnknown)
+            kind = CompanionWinHidesOnlyItsTree(*element) ? kKindPlain : kKindAlwaysTold;
+        if (kind == kKindPlain && CompanionWinAlreadyHidden(*element))
+            return;
+    }
+    element->SetProperty(UIProp::Visible, 0.0f, nullptr, shown ? 1 : 0);
 }
 
 void CBattleCompanionWindow_Win::SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text)
@@ -223,53 +278,133 @@ void CBattleCompanionWindow_Win::ApplyTexts()
         SetText(kFirstTab + static_cast<uint32_t>(t), UIProp::TooltipText, Text((key + u".popup").GetBuffer()));
     }
     ApplyPanelTexts(*this);
+    ForgetShownTexts();
 }
+
+void CBattleCompanionWindow_Win::ForgetShownTexts()
+{
+    std::fill(std::begin(m_bShownKnown), std::end(m_bShownKnown), false);
+    m_bNameKnown = false;
+    m_nTextRevision = GetTextRevision();
+}
+
+bool CBattleCompanionWindow_Win::TextChanged(uint32_t slot, uint32_t controlIndex,
+                                             std::initializer_list<int64_t> values)
+{
+    if (GetTextRevision() != m_nTextRevision)
+        ForgetShownTexts();
+    SShownKey key;
+    if (const C2UIElement* element = Control(controlIndex))
+        key.elementId = element->GetElementId();
+    std::copy_n(values.begin(), std::min(values.size(), std::size(key.values)), key.values);
+    if (slot >= kShownCount)
+        return true;
+    if (m_bShownKnown[slot] && m_Shown[slot] == key)
+        return false;
+    m_bShownKnown[slot] = true;
+    m_Shown[slot] = key;
+    ++m_nTextBuilds;
+    return true;
+}
+
+namespace
+{
+// Two element ids as one key value: a text that goes to two controls is
+// written again when either was replaced.
+int64_t CompanionWinIdPair(const C2UIElement* first, const C2UIElement* second)
+{
+    const uint64_t a = first != nullptr ? first->GetElementId() : 0;
+    const uint64_t b = second != nullptr ? second->GetElementId() : 0;
+    return static_cast<int64_t>((a << 32) | b);
+}
+
+int64_t CompanionWinFloatBits(float value)
+{
+    return static_cast<int64_t>(std::bit_cast<uint32_t>(value));
+}
+} // namespace
 
 void CBattleCompanionWindow_Win::UpdateValues()
 {
     CCompanion* own = OwnCompanion();
     if (companion == nullptr)
         return;
+    if (GetTextRevision() != m_nTextRevision)
+        ForgetShownTexts();
     const C2String& name = companion->GetName();
-    SetText(2, UIProp::Text, Text(name.GetBuffer() != nullptr ? name.GetBuffer() : u""));
+    const C2UIElement* nameElement = Control(2);
+    const uint32_t nameId = nameElement != nullptr ? nameElement->GetElementId() : 0;
+    if (!m_bNameKnown || m_nNameElement != nameId || !(m_ShownName == name))
+    {
+        SetText(2, UIProp::Text, Text(name.GetBuffer() != nullptr ? name.GetBuffer() : u""));
+        m_bNameKnown = true;
+        m_nNameElement = nameId;
+        m_ShownName = name;
+        ++m_nTextBuilds;
+    }
     const int32_t level = companion->GetLevel();
     const int32_t next = companion->GetExperienceForLevel(level < INT32_MAX ? level + 1 : level);
-    const C2String levelTooltip =
-        next >= 0x7FFFFFFF ? Text(u"common.levellimitreached")
-                           : FormatText(C2String(u"%s: %d (%s %d/%d)"), Text(u"battle.GUI.companion.Level"), level,
-                                        Text(u"battle.GUI.companion.xp"), companion->GetExperience(), next);
-    SetText(kLevel, UIProp::Text, FormatText(C2String(u"%d"), level));
-    SetText(kLevel, UIProp::TooltipText, levelTooltip);
+    const int32_t experience = companion->GetExperience();
+    if (TextChanged(kShownLevel, kLevel, {level, experience, next}))
+    {
+        const C2String levelTooltip =
+            next >= 0x7FFFFFFF ? Text(u"common.levellimitreached")
+                               : FormatText(C2String(u"%s: %d (%s %d/%d)"), Text(u"battle.GUI.companion.Level"), level,
+                                            Text(u"battle.GUI.companion.xp"), experience, next);
+        SetText(kLevel, UIProp::Text, FormatText(C2String(u"%d"), level));
+        SetText(kLevel, UIProp::TooltipText, levelTooltip);
+    }
     const int32_t freePoints = companion->GetAbilityPoints();
-    SetText(kFreePoints, UIProp::Text,
-            FormatText(C2String(u"%s: %d"), Text(u"battle.GUI.charactersheet.AvailablePoints.label"), freePoints));
+    if (TextChanged(kShownFreePoints, kFreePoints, {freePoints}))
+        SetText(kFreePoints, UIProp::Text,
+                FormatText(C2String(u"%s: %d"), Text(u"battle.GUI.charactersheet.AvailablePoints.label"), freePoints));
     for (int32_t i = 0; i < kCompanionWinAttributes; ++i)
     {
         const auto base = static_cast<uint32_t>(4 + 6 * i);
-        SetText(base + 2, UIProp::Text, GetAttributeText(i));
+        const auto slot = static_cast<uint32_t>(i);
+        const int32_t current = SheetAttributeValue(companion, i, false);
+        const int32_t spent = SheetAttributeValue(companion, i, true);
+        if (TextChanged(kShownAttribute + slot, base + 2, {current, spent}))
+            SetText(base + 2, UIProp::Text, GetAttributeText(i));
         SetShown(base + 3, freePoints > 0);
         SetShown(base + 4, attributeChanges.Contains(static_cast<EHeroStat>(i)));
-        const C2String tooltip = GetAttributeTooltip(i);
-        for (uint32_t control : {base + 3, base + 4, base + 5})
-            SetText(control, UIProp::TooltipText, tooltip);
+        // Body and dexterity show the damage bonus; the popup's other figures are constants.
+        const int32_t bonus = i < 2 ? companion->GetDamageBonusPercent(i == 1) : 0;
+        if (TextChanged(kShownAttributeTip + slot, base + 5,
+                        {current, spent, bonus, CompanionWinIdPair(Control(base + 3), Control(base + 4))}))
+        {
+            const C2String tooltip = GetAttributeTooltip(i);
+            for (uint32_t control : {base + 3, base + 4, base + 5})
+                SetText(control, UIProp::TooltipText, tooltip);
+        }
     }
 
     const CSoldierAIBase* ai = companion->GetAIController();
     const bool knockedOut = ai != nullptr && ai->GetState() == kCompanionWinKnockedOut;
     const int32_t health = knockedOut ? 0 : ClampToInt(companion->GetHealth());
-    SetText(kHitPoints, UIProp::Text, FormatText(C2String(u"%d/%d"), health, companion->GetMaxHealth(false)));
+    const int32_t maxHealth = companion->GetMaxHealth(false);
+    if (TextChanged(kShownHitPoints, kHitPoints, {health, maxHealth}))
+        SetText(kHitPoints, UIProp::Text, FormatText(C2String(u"%d/%d"), health, maxHealth));
 
     const int32_t attack = level > (INT32_MAX - 20) / 18 ? INT32_MAX : level * 18 + 20;
-    SetText(40, UIProp::Text, FormatText(C2String(u"%d"), companion->GetDefense()));
-    SetText(41, UIProp::TooltipText,
-            FormatText(Text(u"battle.GUI.charactersheet.DEFENSE.popup"), 100 - companion->GetDefenseHitChance(attack)));
+    const int32_t defense = companion->GetDefense();
+    const int32_t avoided = 100 - companion->GetDefenseHitChance(attack);
+    if (TextChanged(kShownDefense, 40, {defense, avoided, CompanionWinIdPair(Control(41), nullptr)}))
+    {
+        SetText(40, UIProp::Text, FormatText(C2String(u"%d"), defense));
+        SetText(41, UIProp::TooltipText, FormatText(Text(u"battle.GUI.charactersheet.DEFENSE.popup"), avoided));
+    }
     for (int32_t r = 0; r < 3; ++r)
     {
         const auto base = static_cast<uint32_t>(43 + 3 * r);
-        SetText(base, UIProp::Text, FormatText(C2String(u"%d"), companion->GetResistance(kCompanionWinResistBits[r])));
-        SetText(base + 1, UIProp::TooltipText,
-                FormatText(Text(kCompanionWinResistPopups[r]),
-                           companion->GetResistanceAgainst(kCompanionWinResistBits[r], attack)));
+        const int32_t resistance = companion->GetResistance(kCompanionWinResistBits[r]);
+        const int32_t against = companion->GetResistanceAgainst(kCompanionWinResistBits[r], attack);
+        if (TextChanged(kShownResistance + static_cast<uint32_t>(r), base,
+                        {resistance, against, CompanionWinIdPair(Control(base + 1), nullptr)}))
+        {
+            SetText(base, UIProp::Text, FormatText(C2String(u"%d"), resistance));
+            SetText(base + 1, UIProp::TooltipText, FormatText(Text(kCompanionWinResistPopups[r]), against));
+        }
     }
     if (own != nullptr)
         UpdateDamagePreview();
@@ -296,9 +431,13 @@ void CBattleCompanionWindow_Win::UpdateDamagePreview()
         // Silent: no event, no message, the previous behaviour untouched.
         own->SetBehaviour(j == 0 ? 1 : 2, true);
         const uint32_t value = j == 0 ? kMeleeDps : kRangedDps;
-        SetText(value, UIProp::Text,
-                FormatText(C2String(u"%.2f"), static_cast<double>(own->GetActionDps(j == 0 ? -1 : -2))));
+        const float dps = own->GetActionDps(j == 0 ? -1 : -2);
         const float factor = own->GetDamageFactor();
+        if (!TextChanged(kShownDps + static_cast<uint32_t>(j), value,
+                         {CompanionWinFloatBits(dps), CompanionWinFloatBits(factor),
+                          CompanionWinIdPair(Control(value + 1), nullptr)}))
+            continue;
+        SetText(value, UIProp::Text, FormatText(C2String(u"%.2f"), static_cast<double>(dps)));
         const C2String percent = FormatText(C2String(u"%.4g%%"), static_cast<double>(factor) * 100.0);
         C2String coloured = percent;
         WrapInColorTag(coloured, factor >= 1.0f ? 148 : 149);

@@ -8,6 +8,7 @@
 #include "ui/windows/battle/CBattleCompanionWindow.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class C2UIElement;
 class CArtifact;
@@ -123,6 +124,8 @@ public:
     const A2Array<uint32_t>& GetHighlightedRows() const { return m_HighlightedRows; }
     int32_t GetLearnedInWindow(uint32_t skillId) const;
     uint32_t GetHoveredArtifact() const { return m_nHoveredArtifact; }
+    // How many value texts a fill built: a fill of unchanged values builds none.
+    int32_t GetTextBuilds() const { return m_nTextBuilds; }
 
 protected:
     // The crafting windows' intake: seams over the windows' own members, so
@@ -155,6 +158,31 @@ private:
     bool DropOnPage(int32_t page, CArtifact* item);
     void UpdateDamagePreview();
 
+    // The value texts a fill writes, each remembered with what it was built from.
+    enum EShownText : uint32_t
+    {
+        kShownLevel,
+        kShownFreePoints,
+        kShownAttribute,                                      // four
+        kShownAttributeTip = kShownAttribute + 4,             // four
+        kShownHitPoints = kShownAttributeTip + 4,
+        kShownDefense,
+        kShownResistance,                                     // three
+        kShownDps = kShownResistance + 3,                     // two
+        kShownCount = kShownDps + 2
+    };
+    struct SShownKey
+    {
+        uint32_t elementId = 0;
+        int64_t values[4] = {};
+
+        bool operator==(const SShownKey& other) const = default;
+    };
+    // True (and remembered) when the text of slot, shown by controlIndex, must
+    // be built again: a first fill, new texts, another element or other values.
+    bool TextChanged(uint32_t slot, uint32_t controlIndex, std::initializer_list<int64_t> values);
+    void ForgetShownTexts();
+
     A2Array<uint32_t> m_HighlightedRows;
     C2String m_DefaultSlotImages[kRows];
     A2Array<uint32_t> m_PageSkills;
@@ -167,4 +195,23 @@ private:
     // Element ids by control index; 0 until looked up. Ids are never reused,
     // so a removed element is found missing and looked up again.
     uint32_t m_ControlIds[kControlCount] = {};
+    // Whether a control holds a kind that must be told of every hide (found
+    // when its id is looked up), so that hiding it again is never skipped.
+    static constexpr uint8_t kKindUnknown = 0;
+    static constexpr uint8_t kKindPlain = 1;
+    static constexpr uint8_t kKindAlwaysTold = 2;
+    uint8_t m_ControlKinds[kControlCount] = {};
+    // A fill formats only the texts whose values changed: the window refills
+    // on every equipment, item and form event. ApplyTexts and new texts (the
+    // text revision) forget them.
+    uint64_t m_nTextRevision = 0;
+    bool m_bShownKnown[kShownCount] = {};
+    SShownKey m_Shown[kShownCount];
+    bool m_bNameKnown = false;
+    uint32_t m_nNameElement = 0;
+    C2String m_ShownName;
+    // The background each worn row's frame shows, with the frame's element id.
+    C2String m_RowBackStems[kRows];
+    uint32_t m_RowBackIds[kRows] = {};
+    int32_t m_nTextBuilds = 0;
 };

@@ -32,6 +32,7 @@
 #include "units/registry/CEntityManager.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace companion_window;
 
@@ -224,12 +225,18 @@ void CBattleCompanionWindow_Win::FillEquipmentPanel()
         SetShown(kItemFrame + offset, true);
         if (auto* back = dynamic_cast<C2UIIcon*>(Control(kItemFrame + offset)))
         {
-            const C2String stem = item->GetIconBackground(companion);
-            const bool plain = stem.GetLength() == 0;
-            const C2String idle = plain ? stem : stem + u"_idle.tga";
-            const C2String rollover = plain ? stem : stem + u"_rollover.tga";
-            const C2String pressed = plain ? stem : stem + u"_pressed.tga";
-            back->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+            C2String stem = item->GetIconBackground(companion);
+            // The three pictures are built and set only when the background changes.
+            if (m_RowBackIds[k] != back->GetElementId() || !(m_RowBackStems[k] == stem))
+            {
+                const bool plain = stem.GetLength() == 0;
+                const C2String idle = plain ? stem : stem + u"_idle.tga";
+                const C2String rollover = plain ? stem : stem + u"_rollover.tga";
+                const C2String pressed = plain ? stem : stem + u"_pressed.tga";
+                back->SetIconImages(idle.GetBuffer(), rollover.GetBuffer(), pressed.GetBuffer(), false);
+                m_RowBackIds[k] = back->GetElementId();
+                m_RowBackStems[k] = std::move(stem);
+            }
         }
         const int32_t values[] = {item->GetAlchemyValue(false, true), item->GetTotalAlchemyValue(false, true)};
         const uint32_t bars[] = {kItemCapacity, kItemFill};

@@ -6,6 +6,7 @@
 #include "ui/CommandKeys.h"
 #include "ui/game/ExecuteGameCommand.h"
 #include "foundation/CEventHandler.h"
+#include "foundation/GetText.h"
 #include "ui/windows/battle/CBattleAlchemyWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/battle/CBattleSkillsPopup.h"
@@ -507,4 +508,93 @@ TEST_F(CompanionWindow, AHoveredWornItemShowsItsPopupOnceAndAltComparesWithTheHe
     w.battle.UseUI()->SetFocus(nullptr);
     window->Update(16.0f, nullptr, nullptr);
     EXPECT_FALSE(popups[0]->IsVisible());
+}
+
+TEST_F(CompanionWindow, AFillBuildsOnlyTheTextsWhoseValuesChangedAndEachChangeShows)
+{
+    w.companion->body = 10;
+    window->Show(false);
+    window->SetTab(0);
+    const int32_t first = window->GetTextBuilds();
+    window->UpdateValues();
+    EXPECT_EQ(window->GetTextBuilds(), first) << "a fill of unchanged values builds no text";
+
+    struct SShown
+    {
+        uint32_t control;
+        bool tooltip;
+    };
+    struct SCase
+    {
+        const char* name;
+        std::function<void(CompanionScene&)> change;
+        std::vector<SShown> shows;
+    };
+    const SCase cases[] = {
+        {"level", [](CompanionScene& t) { t.w.companion->m_Level = 6; },
+         {{CBattleCompanionWindow_Win::kLevel, false}, {CBattleCompanionWindow_Win::kLevel, true}}},
+        {"experience", [](CompanionScene& t) { t.w.companion->SetExperience(t.w.companion->GetExperience() + 7); },
+         {{CBattleCompanionWindow_Win::kLevel, true}}},
+        {"free points", [](CompanionScene& t) { t.w.companion->m_AbilityPoints += 2; },
+         {{CBattleCompanionWindow_Win::kFreePoints, false}}},
+        {"body", [](CompanionScene& t) { t.w.companion->body += 3; }, {{6, false}, {9, true}, {7, true}, {8, true}}},
+        {"health", [](CompanionScene& t) { t.w.companion->SetHealth(t.w.companion->GetHealth() - 5.0f); },
+         {{CBattleCompanionWindow_Win::kHitPoints, false}}},
+        {"name", [](CompanionScene& t) { t.w.companion->SetName(u"Rex the second"); }, {{2, false}}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<std::u16string> before;
+        for (const SShown& s : c.shows)
+            before.push_back(s.tooltip ? TooltipOf(s.control) : TextOf(s.control));
+        const int32_t builds = window->GetTextBuilds();
+        c.change(*this);
+        window->UpdateValues();
+        EXPECT_GT(window->GetTextBuilds(), builds);
+        std::vector<std::u16string> after;
+        for (size_t i = 0; i < c.shows.size(); ++i)
+        {
+            const SShown& s = c.shows[i];
+            after.push_back(s.tooltip ? TooltipOf(s.control) : TextOf(s.control));
+            EXPECT_NE(after[i], before[i]) << "control " << s.control;
+        }
+        // Built from scratch (new texts forget what was shown), every text reads the same.
+        NoteTextsChanged();
+        window->UpdateValues();
+        for (size_t i = 0; i < c.shows.size(); ++i)
+        {
+            const SShown& s = c.shows[i];
+            EXPECT_EQ(s.tooltip ? TooltipOf(s.control) : TextOf(s.control), after[i]) << "control " << s.control;
+        }
+        const int32_t settled = window->GetTextBuilds();
+        window->UpdateValues();
+        EXPECT_EQ(window->GetTextBuilds(), settled);
+    }
+}
+
+TEST_F(CompanionWindow, EveryTabShowsTheSameControlsWhateverTabWasFilledBefore)
+{
+    window->Show(false);
+    const auto snapshot = [&] {
+        std::vector<bool> shown;
+        for (uint32_t index = 0; index < CBattleCompanionWindow_Win::kControlCount; ++index)
+            shown.push_back(Shown(index));
+        return shown;
+    };
+    std::vector<bool> firstFill[3];
+    for (int32_t tab = 0; tab < 3; ++tab)
+    {
+        window->SetTab(tab);
+        firstFill[tab] = snapshot();
+    }
+    const int32_t order[] = {1, 0, 2, 1, 2, 0, 0};
+    for (int32_t tab : order)
+    {
+        SCOPED_TRACE(tab);
+        window->SetTab(tab);
+        EXPECT_EQ(snapshot(), firstFill[tab]);
+    }
+    EXPECT_NE(firstFill[0], firstFill[1]);
+    EXPECT_NE(firstFill[0], firstFill[2]);
 }
