@@ -11,6 +11,7 @@
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "tests/ai/BossAITestSupport.h"
 #include "units/components/CComponentPool.h"
+#include "units/hero/CHero.h"
 #include "world/CGameObjectManager.h"
 #include "world/objects/CInteractableObject.h"
 #include "world/objects/CTerrainGameObject.h"
