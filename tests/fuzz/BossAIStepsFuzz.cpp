@@ -6,6 +6,10 @@
 // without a player). After each step every soldier's position and facing are
 // finite, and the boss's drone list names only drones that are still here
 // (ASan catches any use of a removed unit).
+// Cost per input: libFuzzer spends its time on every feature an input touches
+// that few inputs touched before, so an input's whole battle frames are
+// bounded, and places, facings and clip marks take a few values each (their
+// edges, 0 and past the clip's end, are among them) rather than one per byte.
 #include "ai/SoldierAIFactory.h"
 #include "ai/bosses/CAI_Bumblebee_Ornithopter.h"
 #include "ai/bosses/CAI_Finalboss_KennelGate.h"
@@ -73,6 +77,25 @@ const char16_t* const kBossStepsSkills[] = {
     u"__finalboss_turret_shoot", u"boss_steps_breed", u"boss_steps_tower_effect", u"boss_steps_tower_start"};
 const int32_t kBossStepsAITypes[] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
 const int32_t kBossStepsClipKinds[] = {0, 3, 5, 8, 10, 11, 22, 42, 43, 53, 67, 68};
+// Whole battle frames run every unit's movement and the path searches: a few per input are enough.
+constexpr int32_t kBossStepsMaxFrames = 4;
+
+// The skills' keys, hashed once per process.
+struct SBossStepsSkillKeys
+{
+    uint32_t keys[std::size(kBossStepsSkills)];
+    SBossStepsSkillKeys()
+    {
+        for (size_t s = 0; s < std::size(kBossStepsSkills); ++s)
+            keys[s] = HashNameLower(kBossStepsSkills[s]);
+    }
+};
+
+const SBossStepsSkillKeys& SkillKeys()
+{
+    static const SBossStepsSkillKeys keys;
+    return keys;
+}
 
 bool Finite(const D3DXVECTOR3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -83,7 +106,8 @@ struct SBossStepsReader
     size_t at = 0;
     uint8_t Next() { return at < size ? data[at++] : 0; }
     bool More() const { return at < size; }
-    float Unit() { return static_cast<float>(Next()) / 255.0f; }
+    // One of eight steps from 0 to 1, both ends included.
+    float Unit() { return static_cast<float>(Next() % 8) / 7.0f; }
 };
 } // namespace
 
@@ -108,9 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             skill->cooldowns.Add(2.0f);
             skill->castRange = 200;
         }
-    battle.Core()->GetSkillMap()->Find(HashNameLower(u"boss_steps_breed"))->aiCategory = EAICategory(9);
-    battle.Core()->GetSkillMap()->Find(HashNameLower(u"boss_steps_tower_effect"))->aiCategory = EAICategory(11);
-    battle.Core()->GetSkillMap()->Find(HashNameLower(u"boss_steps_tower_start"))->aiCategory = EAICategory(12);
+    const uint32_t* keys = SkillKeys().keys;
+    battle.Core()->GetSkillMap()->Find(keys[10])->aiCategory = EAICategory(9);
+    battle.Core()->GetSkillMap()->Find(keys[11])->aiCategory = EAICategory(11);
+    battle.Core()->GetSkillMap()->Find(keys[12])->aiCategory = EAICategory(12);
     // An enemy of the hero kind, without the cost of a whole hero.
     CBattleFixture::SSoldierOptions heroOptions;
     heroOptions.hero = true;
@@ -131,14 +156,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         battle.AddUnit(unit, (shape & 6) == 0 ? nullptr : ((shape & 8) != 0 ? foe : own),
                        D3DXVECTOR3(200.0f + 40.0f * static_cast<float>(i), 300.0f + in.Unit() * 200.0f, 0.0f));
         unit->SetActivated(true);
-        const float angle = in.Unit() * 6.2831853f;
+        // Sixteen facings, the four along the axes among them.
+        const float angle = static_cast<float>(in.Next() % 16) * (6.2831853f / 16.0f);
         // A unit placed without a facing keeps a zero one.
         unit->SetDirection((shape & 16) != 0 ? D3DXVECTOR3(0.0f, 0.0f, 0.0f)
                                              : D3DXVECTOR3(std::cos(angle), std::sin(angle), 0.0f));
         const uint16_t skills = static_cast<uint16_t>(in.Next() | (in.Next() << 8));
         for (size_t s = 0; s < std::size(kBossStepsSkills); ++s)
             if ((skills >> s) & 1)
-                battle.Learn(unit, battle.Core()->GetSkillMap()->Find(HashNameLower(kBossStepsSkills[s])));
+                battle.Learn(unit, battle.Core()->GetSkillMap()->Find(keys[s]));
         const uint8_t clipMask = in.Next();
         std::vector<CBattleFixture::SClip> clips;
         for (size_t c = 0; c < std::size(kBossStepsClipKinds); ++c)
@@ -149,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 clip.lengthMs = (in.Next() % 4) * 400;
                 const uint8_t marks = in.Next() % 3;
                 for (uint8_t m = 0; m < marks; ++m)
-                    clip.eventsMs.push_back(static_cast<uint32_t>(in.Next()) * 4u);
+                    clip.eventsMs.push_back(static_cast<uint32_t>(in.Next() % 16) * 100u);
                 clips.push_back(clip);
             }
         if (!clips.empty())
@@ -161,6 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ids.push_back(unit->id);
     }
 
+    int32_t frames = 0;
     for (int32_t step = 0; step < 32 && in.More(); ++step)
     {
         const uint8_t op = in.Next();
@@ -171,7 +198,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         switch (op % 12)
         {
         case 0:
-            battle.RunUnitFrame(static_cast<float>(arg % 8) * 40.0f);
+            if (frames < kBossStepsMaxFrames)
+            {
+                ++frames;
+                battle.RunUnitFrame(static_cast<float>(arg % 8) * 40.0f);
+            }
             break;
         case 1:
         case 2:
