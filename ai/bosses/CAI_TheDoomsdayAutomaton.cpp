@@ -534,17 +534,7 @@ void CAI_TheDoomsdayAutomaton::StartHealing()
         return;
     Healing = true;
     HealerTimer = 0.0f;
-    for (int32_t i = Healers.GetCount() - 1; i >= 0; --i)
-    {
-        CSoldier* drone = Soldier(Healers[i]);
-        auto* ai = drone != nullptr ? dynamic_cast<CAI_Bumblebee_Ornithopter*>(drone->GetAIController()) : nullptr;
-        if (ai == nullptr)
-        {
-            Healers.RemoveAt(i);
-            continue;
-        }
-        ai->SetDroneState(CAI_Bumblebee_Ornithopter::DRONE_HEALING);
-    }
+    SetHealersState(CAI_Bumblebee_Ornithopter::DRONE_HEALING);
 }
 
 void CAI_TheDoomsdayAutomaton::StopHealing()
@@ -552,6 +542,11 @@ void CAI_TheDoomsdayAutomaton::StopHealing()
     if (!Healing)
         return;
     Healing = false;
+    SetHealersState(CAI_Bumblebee_Ornithopter::DRONE_RETURNING);
+}
+
+void CAI_TheDoomsdayAutomaton::SetHealersState(int32_t droneState)
+{
     for (int32_t i = Healers.GetCount() - 1; i >= 0; --i)
     {
         CSoldier* drone = Soldier(Healers[i]);
@@ -561,7 +556,7 @@ void CAI_TheDoomsdayAutomaton::StopHealing()
             Healers.RemoveAt(i);
             continue;
         }
-        ai->SetDroneState(CAI_Bumblebee_Ornithopter::DRONE_RETURNING);
+        ai->SetDroneState(droneState);
     }
 }
 

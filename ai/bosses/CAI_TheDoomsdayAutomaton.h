@@ -97,9 +97,11 @@ public:
     const A2Array<SFelszereles>& GetEquipment() const { return Equipment; }
 
 protected:
+    // Sets every healer drone still standing to the state; the gone ones leave the list.
+    void SetHealersState(int32_t droneState);
     // The pillar i (or the piece between pillars) broken into physics debris; false without physics data.
     bool BreakTerrainObject(CTerrainGameObject* object);
-    // The soldier of the target after the Part's frame-target rule; null for none.
+    // The soldier of the target after the frame-target rule; null for none.
     CSoldier* ResolveFrameTarget();
     // Whether any live magic of the turret shot exists.
     static bool TurretShotInFlight();

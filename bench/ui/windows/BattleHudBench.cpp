@@ -34,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -116,17 +117,9 @@ struct SHudWorld
     std::unique_ptr<C2UI> ui;
 };
 
-template <class Body> void HudMeasure(benchmark::State& state, Body&& body)
+template <class Body> void MeasureHudFrame(benchmark::State& state, Body&& body)
 {
-    uint64_t allocations = 0;
-    for (auto _ : state)
-    {
-        const uint64_t before = bench::CountedAllocations();
-        body();
-        allocations += bench::CountedAllocations() - before;
-    }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    bench::MeasureCountingAllocations(state, std::forward<Body>(body), "allocs/frame");
 }
 
 int32_t HudElementCount(const C2Window* const* windows, int32_t count)
@@ -170,7 +163,7 @@ void BM_BattleHudFrame(benchmark::State& state)
     const int32_t count = HudOpenWindows(world, windows);
     CGameToGraphicsInterchangeData warm;
     world.Frame(warm);
-    HudMeasure(state, [&] {
+    MeasureHudFrame(state, [&] {
         CGameToGraphicsInterchangeData frame;
         benchmark::DoNotOptimize(world.Frame(frame));
         // The banner fades out after two seconds; keep it on screen.
@@ -217,7 +210,7 @@ void BM_BattleHudPlainElementsReference(benchmark::State& state)
     window->Show(false);
     CGameToGraphicsInterchangeData warm;
     world.Frame(warm);
-    HudMeasure(state, [&] {
+    MeasureHudFrame(state, [&] {
         CGameToGraphicsInterchangeData frame;
         benchmark::DoNotOptimize(world.Frame(frame));
     });

@@ -144,19 +144,6 @@ struct SCompanionBenchWorld
     CBattleCompanionWindow_Win* window = nullptr;
 };
 
-template <class Body> void CompanionMeasure(benchmark::State& state, Body&& body)
-{
-    uint64_t allocations = 0;
-    for (auto _ : state)
-    {
-        const uint64_t before = bench::CountedAllocations();
-        body();
-        allocations += bench::CountedAllocations() - before;
-    }
-    state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-}
-
 float CompanionBenchFraction(float value, int32_t maximum)
 {
     return maximum > 0 ? std::clamp(value / static_cast<float>(maximum), 0.0f, 1.0f) : 0.0f;
@@ -168,7 +155,7 @@ void BM_CompanionPortraitsFrame(benchmark::State& state)
     world.portraits->Update(16.0f, nullptr, nullptr);
     if (world.portraits->GetListedUsers().GetCount() != static_cast<int32_t>(kCompanionBenchUsers))
         state.SkipWithError("the portraits list no four users");
-    CompanionMeasure(state, [&] { world.portraits->Update(16.0f, nullptr, nullptr); });
+    bench::MeasureCountingAllocations(state, [&] { world.portraits->Update(16.0f, nullptr, nullptr); });
 }
 BENCHMARK(BM_CompanionPortraitsFrame)->Unit(benchmark::kMicrosecond);
 
@@ -179,7 +166,7 @@ void BM_CompanionPortraitsReadAndFillReference(benchmark::State& state)
     SCompanionBenchWorld world;
     world.portraits->Update(16.0f, nullptr, nullptr);
     CBattleUpperLeftWindow* window = world.portraits;
-    CompanionMeasure(state, [&] {
+    bench::MeasureCountingAllocations(state, [&] {
         CGLBattleCore* battle = CMainCore::FindBattleCore();
         CHero* hero = battle->GetLocalHero();
         auto* companion = dynamic_cast<CCompanion*>(hero->GetCompanion());
@@ -220,7 +207,7 @@ void BM_CompanionWindowValues(benchmark::State& state)
     world.Equip();
     world.window->Show(false);
     world.window->SetTab(0);
-    CompanionMeasure(state, [&] { world.window->UpdateValues(); });
+    bench::MeasureCountingAllocations(state, [&] { world.window->UpdateValues(); });
 }
 BENCHMARK(BM_CompanionWindowValues)->Unit(benchmark::kMicrosecond);
 
@@ -235,7 +222,7 @@ void BM_CompanionWindowDpsAndPageReference(benchmark::State& state)
     if (grid == nullptr)
         state.SkipWithError("no inventory grid");
     const A2Map<SInventoryIndex, CArtifact*>& items = world.profile->CompanionInventory.GetItems();
-    CompanionMeasure(state, [&] {
+    bench::MeasureCountingAllocations(state, [&] {
         float dps = world.companion->GetActionDps(-1);
         dps += world.companion->GetActionDps(-2);
         benchmark::DoNotOptimize(dps);
@@ -258,7 +245,7 @@ void BM_CompanionWindowHoveredFrame(benchmark::State& state)
     if (popup == nullptr || !popup->IsVisible())
         state.SkipWithError("no item popup shown");
     const int32_t builds = popup != nullptr ? popup->GetBuildCount() : 0;
-    CompanionMeasure(state, [&] { world.window->Update(16.0f, nullptr, nullptr); });
+    bench::MeasureCountingAllocations(state, [&] { world.window->Update(16.0f, nullptr, nullptr); });
     const int32_t rebuilt = popup != nullptr ? popup->GetBuildCount() - builds : 0;
     state.counters["builds/iter"] =
         benchmark::Counter(static_cast<double>(rebuilt) / static_cast<double>(state.iterations()));

@@ -144,19 +144,6 @@ struct SCraftWorld
     C2UI* ui = nullptr;
 };
 
-template <class Body> void CraftMeasure(benchmark::State& state, Body&& body)
-{
-    uint64_t allocations = 0;
-    for (auto _ : state)
-    {
-        const uint64_t before = bench::CountedAllocations();
-        body();
-        allocations += bench::CountedAllocations() - before;
-    }
-    state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-}
-
 // The alchemy window open on item_enchant with a sword and an essence in.
 CBattleAlchemyWindow_Win* CraftEnchantingAltar(SCraftWorld& world, CArtifact* sword, CArtifact* essence)
 {
@@ -175,7 +162,7 @@ void BM_CraftAlchemyPreview(benchmark::State& state)
     CBattleAlchemyWindow_Win* window = CraftEnchantingAltar(world, world.Give(u"Sword"), world.Give(u"Moss"));
     if (window->GetTab() != CBattleAlchemyWindow::item_enchant || window->GetResult() == nullptr)
         state.SkipWithError("the altar shows no enchanted sword");
-    CraftMeasure(state, [&] { window->UpdatePreview(); });
+    bench::MeasureCountingAllocations(state, [&] { window->UpdatePreview(); });
     if (window->GetResult() == nullptr || window->GetResult()->id != 0)
         state.SkipWithError("the preview is gone or drew an id");
 }
@@ -187,7 +174,7 @@ void BM_CraftAlchemyPreviewCloneInsertReference(benchmark::State& state)
     SCraftWorld world;
     CArtifact* sword = world.Give(u"Sword");
     CArtifact* moss = world.Give(u"Moss");
-    CraftMeasure(state, [&] {
+    bench::MeasureCountingAllocations(state, [&] {
         CArtifact::UnregisteredScope unlisted;
         CArtifact* result = CArtifact::Clone(sword);
         CArtifact* essence = CArtifact::Clone(moss);
@@ -244,7 +231,7 @@ void CraftRefill(benchmark::State& state, bool windowsOpen)
     }
     const A2Map<SInventoryIndex, CArtifact*>& items = world.profile->HeroInventory.GetItems();
     grid->SetItems(items, kCraftPage);
-    CraftMeasure(state, [&] { grid->SetItems(items, kCraftPage); });
+    bench::MeasureCountingAllocations(state, [&] { grid->SetItems(items, kCraftPage); });
 }
 
 void BM_CraftGridRefillWindowsOpen(benchmark::State& state)
@@ -337,7 +324,7 @@ void BM_CraftEnchantHoveredFrame(benchmark::State& state)
     auto* popup = dynamic_cast<CBattlePropertyPopup*>(world.ui->GetHandler(61));
     if (popup == nullptr || !popup->IsVisible())
         state.SkipWithError("no item popup shown");
-    CraftMeasure(state, [&] { enchant->UpdateVisible(0.016f); });
+    bench::MeasureCountingAllocations(state, [&] { enchant->UpdateVisible(0.016f); });
 }
 BENCHMARK(BM_CraftEnchantHoveredFrame)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -134,19 +134,6 @@ A2Map<SInventoryIndex, CArtifact*> TradePageOf(const CInventory& inventory, int3
     return items;
 }
 
-template <class Body> void TradeMeasure(benchmark::State& state, Body&& body)
-{
-    uint64_t allocations = 0;
-    for (auto _ : state)
-    {
-        const uint64_t before = bench::CountedAllocations();
-        body();
-        allocations += bench::CountedAllocations() - before;
-    }
-    state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-}
-
 // The goods (page 0) and four full buy-back pages behind them.
 void TradeStockShop(STradeWorld& world, CTradeBenchShop& shop)
 {
@@ -164,7 +151,7 @@ void BM_TradeVendorRefresh(benchmark::State& state)
     if (window->GetBuybackPages().GetCount() != kTradeBuybackPages)
         state.SkipWithError("the vendor did not list four buy-back pages");
     window->Refresh(true);
-    TradeMeasure(state, [&] { window->Refresh(true); });
+    bench::MeasureCountingAllocations(state, [&] { window->Refresh(true); });
 }
 BENCHMARK(BM_TradeVendorRefresh)->Unit(benchmark::kMicrosecond);
 
@@ -177,7 +164,7 @@ void BM_TradeVendorRefreshGridReference(benchmark::State& state)
     C2UI_Inventory* grid = TradeReferenceGrid(world.ui, INVENTORY_SHOP);
     const A2Map<SInventoryIndex, CArtifact*> page = TradePageOf(shop.GetStock(), 0);
     grid->SetItems(page, 0);
-    TradeMeasure(state, [&] { grid->SetItems(page, 0); });
+    bench::MeasureCountingAllocations(state, [&] { grid->SetItems(page, 0); });
 }
 BENCHMARK(BM_TradeVendorRefreshGridReference)->Unit(benchmark::kMicrosecond);
 
@@ -258,7 +245,7 @@ void BM_TradeStashRefresh(benchmark::State& state)
     if (!window->IsVisible())
         state.SkipWithError("the stash did not open");
     window->Refresh(false);
-    TradeMeasure(state, [&] { window->Refresh(false); });
+    bench::MeasureCountingAllocations(state, [&] { window->Refresh(false); });
 }
 BENCHMARK(BM_TradeStashRefresh)->Unit(benchmark::kMicrosecond);
 
@@ -270,7 +257,7 @@ void BM_TradeStashRefreshGridReference(benchmark::State& state)
     C2UI_Inventory* grid = TradeReferenceGrid(world.ui, INVENTORY_STORAGE);
     const A2Map<SInventoryIndex, CArtifact*>& page = world.profile->StorageInventory.GetItems();
     grid->SetItems(page, 0);
-    TradeMeasure(state, [&] { grid->SetItems(page, 0); });
+    bench::MeasureCountingAllocations(state, [&] { grid->SetItems(page, 0); });
 }
 BENCHMARK(BM_TradeStashRefreshGridReference)->Unit(benchmark::kMicrosecond);
 } // namespace
