@@ -353,7 +353,7 @@ void CServerGameControl::ResetForLocalGame()
     m_RealmSliceStamps.Clear();
 }
 
-// ---- members whose Parts come later ----
+// ---- members built with later work ----
 
 // A ban is a kick that, on a Steam server, also refuses the user's Steam id
 // for as long as the server lives. The server refuses only ids it still

@@ -29,7 +29,7 @@ bool PhysXValidLimit(const NxJointLimitDesc& l)
     return NxIsFiniteValue(l.value) && NxIsFiniteValue(l.restitution) && NxIsFiniteValue(l.hardness);
 }
 
-// The largest float is a value the Parts pass on purpose (no limit); other
+// The largest float is a value callers pass on purpose (no limit); other
 // numbers beyond the coordinate range are damage.
 bool PhysXValidLimitValue(float v)
 {

@@ -367,7 +367,7 @@ public:
     // The exits of a map the first time the search reaches it (GatherExits).
     // Reached again, the map answers nothing: its exits are all recorded
     // already, at a cost no higher than now (the open list is taken in order
-    // of cost), so the Part's closed-record update could not change them.
+    // of cost), so the closed-record update could not change them.
     SExitRange Gather(int32_t map, int32_t reachedBy)
     {
         const int32_t leader = m_Maps[static_cast<size_t>(map)].leader;
@@ -508,7 +508,7 @@ private:
 };
 
 // The open list, kept by cost: one list per cost, each stored back to front
-// so that both of the Part's insertions (ahead of the other nodes of a
+// so that both insertions (ahead of the other nodes of a
 // cost; right behind the first node when that node has the cost) are a push.
 class SOpenList
 {

@@ -264,7 +264,7 @@ CComponent_Effect* GetEffectComponent(const SIDHolder& holder)
 
 void ReceivePlayEffect(uint32_t origin, const uint8_t* block, uint32_t length)
 {
-    // The Part's payload is a fixed 168 bytes behind the id: any other length
+    // The payload is a fixed 168 bytes behind the id: any other length
     // is a damaged or foreign block.
     if (block == nullptr || length != kPlayEffectBlockSize)
         return;

@@ -673,7 +673,7 @@ void CGLBattleCore::UpdateLowHealth(CGameToGraphicsInterchangeData* record)
         audio->SetSoundInstanceVolume(m_LowHealthSound, hero->IsAlive() ? 1.0f - ratio : 0.0f, 100);
 }
 
-// ---- the frame's calls into services built with their own Parts ----
+// ---- the frame's calls into services built on their own ----
 
 void CGLBattleCore::DrawFightInfo(float) { GameLeastForm("CGLBattleCore::DrawFightInfo"); }
 void CGLBattleCore::DrawMagicInfo(float) { GameLeastForm("CGLBattleCore::DrawMagicInfo"); }

@@ -180,7 +180,7 @@ TEST(C2FontHelper, ACharacterIsMeasuredOnceAndTheSizeTakesTheModifier)
 
 TEST(C2FontHelper, TheFlatTablesAgreeWithTheRecordsAndKerningMaps)
 {
-    // MeasureText reads flat tables; the Part's rule reads the records and maps.
+    // MeasureText reads flat tables; the game's rule reads the records and maps.
     for (const char16_t* face : {u"DejaVu Sans", u"Arial", u"Trebuchet MS"})
     {
         C2FontHelper helper(face, 11, 0, 0, 1);
