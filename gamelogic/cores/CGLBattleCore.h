@@ -219,6 +219,10 @@ public:
     // Command 120: rendering resumed after the loading screen.
     void OnRenderResumed();
     void OnForegroundVideoPlayed(bool keepVideoFlag);
+    // A script that starts a video with a speech track of its own hands the track's handle
+    // here, so the track stops with the video (0 = none).
+    void SetForegroundVideoSound(uint32_t handle) { m_VideoSound = handle; }
+    uint32_t GetForegroundVideoSound() const { return m_VideoSound; }
     // The level build that Load runs.
     void LoadLevel();
     // Requests each unit type's model once per level, and the effects of the types and of the list.

@@ -370,7 +370,13 @@ void CGLBattleCore::OnForegroundVideoPlayed(bool keepVideoFlag)
     CEventHandler::RaiseEvent(kEventVideoPlayed);
     if (!keepVideoFlag && CMainCore::HasInstance())
         CMainCore::GetInstance(true)->SetForegroundVideoPlaying(false);
-    // The video's sound (m_VideoSound) is set by chapter scripts, which play no sound yet.
+    if (m_VideoSound != 0)
+    {
+        CMainCore* core = CMainCore::FindInstance();
+        if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
+            audio->StopSound(m_VideoSound, true, 100);
+        m_VideoSound = 0;
+    }
 }
 
 C2String CGLBattleCore::GetMapImagePath() const

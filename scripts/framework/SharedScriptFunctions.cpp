@@ -20,10 +20,12 @@
 #include "gamecontrol/protocol/GameMessageRecord.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
+#include "gamecontrol/protocol/QuestMessageRecords.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "profile/character/CCharacterProfile.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -38,6 +40,7 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "world/SLootItem.h"
 #include "world/CGameObjectManager.h"
 
 #include <algorithm>
@@ -577,4 +580,27 @@ void PlayScriptEffectOnce(const C2String& effectFile, const D3DXVECTOR3& positio
     D3DXMatrixTranslation(&at, position.x, position.y, position.z);
     transforms.Add(at);
     CMainCore::PostRenderCommand(new CCTID_RC_AddEffectInstances(effect, 1, A2Array<uint32_t>(), transforms, 0));
+}
+
+void ScriptSendAddLootToMap(const SLootItem& entry, const D3DXVECTOR2& position, const D3DXVECTOR2& direction)
+{
+    CClientGameControl* control = CMainCore::FindGameControl();
+    if (control == nullptr)
+        return;
+    CCharacterProfile* profile = CMainCore::FindProfile();
+    SGCM_AddLootToMap message;
+    // The server finds the realm by the lower-cased map path the profile plays.
+    message.m_MapHash = HashNameLower(profile != nullptr ? profile->GetCurrentMapPath().GetBuffer() : u"");
+    message.m_Loot.m_Kind = entry.kind;
+    message.m_Loot.m_Value = entry.value;
+    message.m_Loot.m_Rarity = entry.rarity;
+    message.m_Loot.m_Fourth = entry.category;
+    message.m_Loot.m_Type = entry.typeWord;
+    message.m_Value = -1; // every user
+    message.m_Position[0] = position.x;
+    message.m_Position[1] = position.y;
+    message.m_Direction[0] = direction.x;
+    message.m_Direction[1] = direction.y;
+    const auto record = message.ToRecord();
+    control->SendGameMessage(1, record.Data(), record.Size(), true, 0);
 }

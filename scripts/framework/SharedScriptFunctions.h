@@ -15,6 +15,7 @@ class CPlayer;
 class CRealmControl;
 class CSoldier;
 class CUnitActor;
+struct SLootItem;
 
 // Names are compared as HashName of the lower-cased text; each finder by text
 // hashes its text this way and calls the finder by hash.
@@ -88,6 +89,11 @@ CSoldier* SpawnScriptSoldierAtDummy(uint32_t propertiesId, const C2String& name,
 void RemoveHero(CSoldier* hero);
 // Deletes the unit of the id, telling the other realm users.
 void DeleteScriptSoldier(uint32_t unitId);
+
+// ADD_LOOT_TO_MAP to the server: the loot entry dropped at the point, facing the
+// direction, on the profile's current map, for every user. Nothing without a
+// game control.
+void ScriptSendAddLootToMap(const SLootItem& entry, const D3DXVECTOR2& position, const D3DXVECTOR2& direction);
 
 // The floating "challenge completed" text over the local hero, and its flash;
 // this machine only.

@@ -498,6 +498,19 @@ bool CAnimActor::StartAnimationRange(E2AnimationType type, int32_t firstTick, in
     return true;
 }
 
+bool CAnimActor::PlayAnimationFrames(E2AnimationType type, int32_t fromFrame, int32_t toFrame, int32_t variant)
+{
+    if (m_AnimationSet == nullptr || type == ANIM_NONE || GetVariantCount(type) == 0)
+        return false;
+    // A pose stays: no return to what played before, so a door or a bridge keeps it.
+    BeginClip(type, variant, false, true, ANIM_NONE, -1, false);
+    const int32_t last = std::max(FrameCountOf(m_CurrentClip) - 1, 0);
+    m_LoopStart = std::clamp(fromFrame, 0, last);
+    m_Frame = static_cast<float>(m_LoopStart);
+    m_EndFrame = toFrame < 0 ? last + 1 : std::min(toFrame, last);
+    return true;
+}
+
 void CAnimActor::PlayAnimation(E2AnimationType type, uint8_t pendingMark, int32_t variant, bool refuseIfHeld)
 {
     if (type == m_CurrentType && (variant == -1 || variant == m_CurrentVariant))

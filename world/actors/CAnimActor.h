@@ -62,6 +62,9 @@ public:
     bool StartAnimation(E2AnimationType type, int32_t variant, bool returnAfter, bool holdAtEnd,
                         E2AnimationType returnType, int32_t returnVariant, bool refuseIfHeld);
     bool StartAnimationRange(E2AnimationType type, int32_t firstTick, int32_t lastTick, int32_t variant);
+    // Poses an object between two frames and holds the last one: 0 to 0 shows the first frame,
+    // 0 to -1 plays through, INT32_MAX to -1 shows the end pose at once. False without that type.
+    bool PlayAnimationFrames(E2AnimationType type, int32_t fromFrame, int32_t toFrame, int32_t variant);
     // One game frame, dt in milliseconds.
     void Update(float dt);
     void SetAnimEvent(int32_t key, CAnimEventInfoBase* event);

@@ -229,4 +229,23 @@ TEST_F(BattleSounds, AMapWithoutMusicStartsNothingFrameAfterFrame)
         m_battle.KeepMusicPlaying();
     EXPECT_TRUE(TakeMusic().empty());
 }
+TEST_F(BattleSounds, TheVideosOwnSoundStopsWithTheVideoOnce)
+{
+    ASSERT_NE(m_core->GetAudioManager(), nullptr);
+    m_battle.SetForegroundVideoSound((7u << 16) | 3u); // sound 7, instance 3
+    m_core->SetForegroundVideoPlaying(true);
+    Posted().clear();
+    m_battle.OnForegroundVideoPlayed(false);
+    std::vector<std::string> removed;
+    for (const auto& command : Posted())
+        if (auto* remove = dynamic_cast<const CCTID_AS_RemoveSoundInstance*>(command.get()))
+            removed.push_back(std::to_string(remove->GetSoundId()) + " " + std::to_string(remove->GetInstanceId()) +
+                              " " + std::to_string(remove->GetFadeTime()));
+    EXPECT_EQ(removed, (std::vector<std::string>{"7 3 100"}));
+    EXPECT_EQ(m_battle.GetForegroundVideoSound(), 0u);
+    EXPECT_FALSE(m_core->IsForegroundVideoPlaying());
+    Posted().clear();
+    m_battle.OnForegroundVideoPlayed(false);
+    EXPECT_TRUE(Posted().empty()) << "no sound stored: nothing to stop";
+}
 } // namespace

@@ -26,6 +26,8 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "profile/character/CCharacterProfile.h"
+#include "world/SLootItem.h"
 
 #include <gtest/gtest.h>
 
@@ -667,4 +669,37 @@ TEST(SoldierIds, HostAndClientHoldTheSameUnitsPastTheSixteenBitCounter)
             host.insert(entry.first);
         EXPECT_EQ(host, client) << step.what;
     }
+}
+
+// ADD_LOOT_TO_MAP as the server reads it, laid out field by field here: id,
+// two zero bytes, the map, the five loot values, every user, position, facing.
+TEST(ScriptSendAddLootToMap, TheBlockGoesToTheServerWithItsPaddingZeroed)
+{
+    CRecordingNetwork network;
+    SScriptMap map(EMachine::MasterOfTwo);
+    map.battle.Control()->SetNetwork(&network);
+    auto* profile = new CCharacterProfile();
+    map.battle.Core()->SetProfile(profile);
+    profile->SetCurrentMapPath(C2String(u"Maps\\Terep_Falu"));
+
+    SLootItem entry;
+    entry.kind = LOOT_ARTIFACT_NEW;
+    entry.value = static_cast<int32_t>(HashName(u"Fifth_element"));
+    entry.rarity = 5;
+    entry.category = 7;
+    entry.typeWord = 0x60000;
+    ScriptSendAddLootToMap(entry, D3DXVECTOR2(12.5f, -3.0f), D3DXVECTOR2(0.0f, 1.0f));
+
+    std::vector<uint8_t> expected{0x72, 0x02, 0x00, 0x00};
+    const uint32_t mapHash = HashName(u"maps\\terep_falu");
+    PutBytes(expected, &mapHash, 4);
+    for (int32_t value : {4, entry.value, 5, 7, 0x60000, -1})
+        PutBytes(expected, &value, 4);
+    for (float value : {12.5f, -3.0f, 0.0f, 1.0f})
+        PutBytes(expected, &value, 4);
+    const std::vector<CRecordingNetwork::SCall> sends = network.CallsOf("Send");
+    ASSERT_EQ(sends.size(), 1u);
+    EXPECT_EQ(sends[0].block, expected);
+    EXPECT_TRUE(map.battle.TakeSent().empty()) << "to the server only, not to the realm's users";
+    map.battle.Control()->SetNetwork(nullptr);
 }

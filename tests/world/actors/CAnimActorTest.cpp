@@ -305,6 +305,42 @@ TEST_F(AnimActorTest, TheArchiveFormRoundTripsAndRefusesStoredEvents)
     other.Serialize(refused);
     EXPECT_TRUE(refused.HasOverrun());
 }
+
+TEST_F(AnimActorTest, FramePosesHoldTheirLastFrameAndNeverReturn)
+{
+    // Walk variant 1 is 40 ms: 200 ticks, the last is 199.
+    const struct
+    {
+        int32_t from, to;
+        float atStart, after5ms, after1s;
+    } cases[] = {
+        {0, 0, 0.0f, 0.0f, 0.0f},                // the first frame, held
+        {0, -1, 0.0f, 25.0f, 199.0f},            // plays through, holds the end
+        {INT32_MAX, -1, 199.0f, 199.0f, 199.0f}, // the end pose at once
+        {50, 100, 50.0f, 75.0f, 99.0f},          // a part of the clip
+        {-5, 0, 0.0f, 0.0f, 0.0f},               // a negative start is the first frame
+        {0, 5000, 0.0f, 25.0f, 199.0f},          // an end past the clip is its last frame
+    };
+    for (const auto& c : cases)
+    {
+        CTestAnimActor actor(EID_TERRAIN_OBJECT);
+        actor.SetModel(0, &set);
+        actor.PlayAnimation(ANIM_IDLE, 0, 0, false);
+        ASSERT_TRUE(actor.PlayAnimationFrames(ANIM_WALK, c.from, c.to, 1)) << c.from << ".." << c.to;
+        EXPECT_EQ(actor.GetCurrentType(), ANIM_WALK);
+        EXPECT_EQ(actor.GetFrame(), c.atStart) << c.from << ".." << c.to;
+        actor.Update(5.0f);
+        EXPECT_EQ(actor.GetFrame(), c.after5ms) << c.from << ".." << c.to;
+        actor.Update(1000.0f);
+        actor.Update(1000.0f);
+        EXPECT_EQ(actor.GetFrame(), c.after1s) << c.from << ".." << c.to;
+        EXPECT_EQ(actor.GetCurrentType(), ANIM_WALK) << "a pose does not return to the idle";
+    }
+    CTestAnimActor actor(EID_TERRAIN_OBJECT);
+    EXPECT_FALSE(actor.PlayAnimationFrames(ANIM_WALK, 0, -1, 0)) << "no model";
+    actor.SetModel(0, &set);
+    EXPECT_FALSE(actor.PlayAnimationFrames(ANIM_RUN, 0, -1, 0)) << "no such type";
+}
 } // namespace
 
 TEST(AnimActorTime, FramesInTicksGiveWholeMilliseconds)
