@@ -2,6 +2,7 @@
 // the kennel gate and the ornithopter constructor, and the final boss's
 // stances, turns, attacks, drones, pillars, equipment and death.
 #include "ai/SoldierAIFactory.h"
+#include "ai/bosses/BossAIShared.h"
 #include "ai/bosses/CAI_Bumblebee_Ornithopter.h"
 #include "ai/bosses/CAI_Finalboss_KennelGate.h"
 #include "ai/bosses/CAI_Finalboss_OrniConst.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -294,6 +296,76 @@ TEST(FinalBattleAIs, StanceChangesWaitSixSeconds)
     EXPECT_EQ(arena.ai->GetStanceTime(), 0.0f);
     EXPECT_FALSE(arena.ai->EnterStance(0));
     EXPECT_FALSE(arena.ai->EnterStance(1)); // already there
+}
+
+// A live cast of the turret shot in the battle's magic pool holds the jump,
+// the charge and the stance changes, in the spell gate and in the attack
+// decision alike; the laser is not held. Once the pool lets the shot go, each
+// step goes through.
+TEST(FinalBattleAIs, ATurretShotInFlightHoldsTheJumpTheChargeAndStanceChanges)
+{
+    struct Case
+    {
+        const char* step;
+        bool held;
+        std::function<void(SArena&)> prepare;
+        std::function<bool(SArena&)> run;
+    };
+    const auto gate = [](const char16_t* skill) {
+        return [skill](SArena& a) {
+            C2Spell* spell = boss_ai::SpellOf(a.boss, HashNameLower(skill));
+            return spell != nullptr && a.ai->CanUseSpell(spell, true, false);
+        };
+    };
+    const auto learnFed = [](const char16_t* skill) {
+        return [skill](SArena& a) {
+            a.battle.Learn(a.boss, a.Skill(skill));
+            a.ai->LinkTowers();
+        };
+    };
+    const Case cases[] = {
+        {"jump", true, [](SArena& a) { a.battle.Learn(a.boss, a.Skill(u"__doomsday_zuhanas")); },
+         gate(u"__doomsday_zuhanas")},
+        {"charge", true, learnFed(u"__finalboss_charge"), gate(u"__finalboss_charge")},
+        {"laser", false, learnFed(u"__finalboss_laser"), gate(u"__finalboss_laser")},
+        {"stance 0 to 1", true, [](SArena&) {},
+         [](SArena& a) {
+             a.ai->SetStanceTime(6.0f);
+             return a.ai->EnterStance(1);
+         }},
+        {"stance 1 to 0", true, [](SArena& a) { a.ai->Stance(1); },
+         [](SArena& a) {
+             a.ai->SetStanceTime(6.0f);
+             return a.ai->EnterStance(0);
+         }},
+        // Hurt in melee a moment ago, its target 50 units away: the decision
+        // takes the battle stance.
+        {"battle stance in the attack decision", true,
+         [](SArena& a) {
+             a.battle.Learn(a.boss, a.Skill(u"__doomsday_sword_quake"));
+             a.battle.AddHero(a.foe, D3DXVECTOR3(550.0f, 500.0f, 0.0f));
+         },
+         [](SArena& a) {
+             a.ai->SetStanceTime(6.0f);
+             a.ai->SetTimeSinceHit(0.0f);
+             a.ai->DecideAttack(0.0f);
+             return a.ai->GetStance() == 1;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SArena arena;
+        c.prepare(arena);
+        C2Spell* shot = arena.battle.Learn(arena.towers[4], arena.Skill(u"__finalboss_turret_shoot"));
+        ASSERT_NE(shot, nullptr);
+        shot->CreateMagicAt(D3DXVECTOR3(500.0f, 400.0f, 0.0f), D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+        const uint32_t shotSkill = shot->GetSkill()->id;
+        ASSERT_EQ(arena.battle.Magics()->CountMagicsOfSkill(shotSkill), 1) << c.step;
+        EXPECT_EQ(c.run(arena), !c.held) << c.step << ", shot in flight";
+        shot->StopMagics(true);
+        ASSERT_EQ(arena.battle.Magics()->CountMagicsOfSkill(shotSkill), 0) << c.step;
+        EXPECT_TRUE(c.run(arena)) << c.step << ", shot gone";
+    }
 }
 
 TEST(FinalBattleAIs, TenDronesAtMostAndDockedDronesAreDeleted)
