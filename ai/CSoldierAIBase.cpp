@@ -403,6 +403,29 @@ void CSoldierAIBase::ForgetLeavingHeroes(const A2Array<uint32_t>& heroIds)
 
 CSoldier* CSoldierAIBase::GetFrameTargetSoldier() { return FindSoldier(frameTarget); }
 
+CSoldier* CSoldierAIBase::ResolveAttackFrameTarget(bool clearEnemy)
+{
+    if (soldier == nullptr)
+        return nullptr;
+    CSoldier* target = GetFrameTargetSoldier();
+    if (target == nullptr || !target->IsAlive())
+    {
+        if (clearEnemy)
+            enemy = 0;
+        frameTarget = 0;
+        const SBattleCommand& current = soldier->GetCommand();
+        if (current.Kind == SBattleCommand::KIND_ATTACK && current.Target.kind == EID_SOLDIER)
+            frameTarget = current.Target.id;
+        target = GetFrameTargetSoldier();
+    }
+    if (target != nullptr && (target->HasSoldierFlag(SOLDIERFLAG_THROWING) || !target->IsTargetable()))
+    {
+        frameTarget = 0;
+        target = nullptr;
+    }
+    return target;
+}
+
 float CSoldierAIBase::GetEffectiveAggressionRangeSq() const
 {
     const bool single = CMainCore::HasInstance() && CMainCore::GetInstance(true)->IsSinglePlayerServer();

@@ -183,6 +183,11 @@ protected:
     void SetSquadBanterTimer(float seconds);
     // The owner hero of a companion, else the unit itself.
     static CSoldier* ResolveCompanionOwner(CSoldier* unit);
+    // The target of a boss's attack step: the frame target, or, when that is
+    // missing or dead, the target of the current Attack command (else none;
+    // clearEnemy also forgets the enemy then). A target that is throwing or
+    // not targetable is dropped. Null for none.
+    CSoldier* ResolveAttackFrameTarget(bool clearEnemy);
 
     CSoldier* soldier = nullptr; // not owned
     int32_t state = 1;

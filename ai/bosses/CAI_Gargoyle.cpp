@@ -60,21 +60,7 @@ bool CAI_Gargoyle::StartDive()
     C2Spell* dive = SpellOf(soldier, Keys().gargoyleDive);
     if (dive == nullptr || !dive->CanCast() || dive->GetSkill() == nullptr)
         return false;
-    CSoldier* target = GetFrameTargetSoldier();
-    if (target == nullptr || !target->IsAlive())
-    {
-        enemy = 0;
-        frameTarget = 0;
-        const SBattleCommand& current = soldier->GetCommand();
-        if (current.Kind == SBattleCommand::KIND_ATTACK && current.Target.kind == EID_SOLDIER)
-            frameTarget = current.Target.id;
-        target = GetFrameTargetSoldier();
-    }
-    if (target != nullptr && (target->HasSoldierFlag(SOLDIERFLAG_THROWING) || !target->IsTargetable()))
-    {
-        frameTarget = 0;
-        target = nullptr;
-    }
+    CSoldier* target = ResolveAttackFrameTarget(true);
     if (target == nullptr)
     {
         float distanceSq = 0.0f;

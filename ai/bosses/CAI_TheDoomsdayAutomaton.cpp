@@ -767,25 +767,6 @@ void CAI_TheDoomsdayAutomaton::OnDied(CSoldier* /*killer*/)
 
 // --- Decisions.
 
-CSoldier* CAI_TheDoomsdayAutomaton::ResolveFrameTarget()
-{
-    CSoldier* target = GetFrameTargetSoldier();
-    if (target == nullptr || !target->IsAlive())
-    {
-        frameTarget = 0;
-        const SBattleCommand& current = soldier->GetCommand();
-        if (current.Kind == SBattleCommand::KIND_ATTACK && current.Target.kind == EID_SOLDIER)
-            frameTarget = current.Target.id;
-        target = GetFrameTargetSoldier();
-    }
-    if (target != nullptr && (target->HasSoldierFlag(SOLDIERFLAG_THROWING) || !target->IsTargetable()))
-    {
-        frameTarget = 0;
-        target = nullptr;
-    }
-    return target;
-}
-
 bool CAI_TheDoomsdayAutomaton::DecideAttack(float elapsed)
 {
     if (soldier == nullptr || ForceTurn() || Stance == 2)
@@ -804,7 +785,7 @@ bool CAI_TheDoomsdayAutomaton::DecideAttack(float elapsed)
     StanceTime += elapsed;
     if (soldier->HasSoldierFlag(SOLDIERFLAG_CHARGE))
         return false;
-    CSoldier* target = ResolveFrameTarget();
+    CSoldier* target = ResolveAttackFrameTarget(false);
     float d2 = 0.0f;
     if (target != nullptr)
         d2 = DistSq(soldier_ai::Ground(target->GetPosition()), soldier_ai::Ground(soldier->GetPosition()));

@@ -101,8 +101,6 @@ protected:
     void SetHealersState(int32_t droneState);
     // The pillar i (or the piece between pillars) broken into physics debris; false without physics data.
     bool BreakTerrainObject(CTerrainGameObject* object);
-    // The soldier of the target after the frame-target rule; null for none.
-    CSoldier* ResolveFrameTarget();
     // Whether any live magic of the turret shot exists.
     static bool TurretShotInFlight();
 
