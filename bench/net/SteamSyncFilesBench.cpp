@@ -3,19 +3,14 @@
 // listing the save folder and reading its timestamps file once.
 #include "net/CSteamHolder.h"
 
+#include "bench/support/OnlineBenchService.h"
 #include "foundation/C2Archive.h"
 #include "foundation/FileListing.h"
-#include "platform/OnlineBackend.h"
-#include "platform/OnlineService.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -40,33 +35,16 @@ public:
 
 struct SyncWorld
 {
-    std::string folder;
+    OnlineBenchService service{"online_sync_bench"};
     BenchHost host;
-    std::unique_ptr<platform::online::OnlineService> service;
-    std::thread runner;
-    std::atomic<bool> stop{false};
     CSteamHolder* holder = nullptr;
 
     SyncWorld()
     {
-        char name[] = "/tmp/online_sync_bench.XXXXXX";
-        if (::mkdtemp(name) == nullptr)
+        if (!service.Started())
             std::abort();
-        folder = name;
-        platform::online::OnlineService::Settings settings;
-        settings.socketFolder = folder;
-        settings.dataFolder = folder + "/data";
-        settings.loginName = "bench";
-        service = std::make_unique<platform::online::OnlineService>(settings);
-        if (!service->Start())
-            std::abort();
-        runner = std::thread([this] {
-            while (!stop)
-                service->Poll(1);
-        });
-        platform::OnlineFolders folders{folder, folder + "/data", folder + "/none"};
-        platform::SelectOnlineBackend(platform::OnlineBackendKind::Local, &folders);
-        host.root = folder + "/game";
+        service.SelectAsBackend();
+        host.root = service.Folder() + "/game";
         CSteamHolder::SetHost(&host);
         holder = CSteamHolder::GetInstance();
         if (!holder->IsSteamRunning())
@@ -87,11 +65,6 @@ struct SyncWorld
     {
         CSteamHolder::DestroyInstance();
         CSteamHolder::SetHost(nullptr);
-        platform::SelectOnlineBackend(platform::OnlineBackendKind::Absent);
-        stop = true;
-        runner.join();
-        service.reset();
-        std::filesystem::remove_all(folder);
     }
 };
 

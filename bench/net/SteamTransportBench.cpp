@@ -4,21 +4,16 @@
 // LAN transport's loopback pair. The service's work happens on its own
 // thread, so CPU time is the whole process's; real time is shown beside it.
 #include "bench/net/NetBenchSession.h"
+#include "bench/support/OnlineBenchService.h"
 #include "net/CNetworkSteam.h"
 #include "net/CNetworkSteamServer.h"
-#include "platform/OnlineBackend.h"
-#include "platform/OnlineService.h"
+#include "platform/Clock.h"
 #include "platform/SteamApi.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -34,23 +29,9 @@ struct SSteamBenchSession
 {
     SSteamBenchSession()
     {
-        char name[] = "/tmp/steam_transport_bench.XXXXXX";
-        if (::mkdtemp(name) == nullptr)
-            std::abort();
-        folder = name;
-        platform::online::OnlineService::Settings settings;
-        settings.socketFolder = folder;
-        settings.dataFolder = folder + "/data";
-        settings.loginName = "bench";
-        service = std::make_unique<platform::online::OnlineService>(settings);
-        if (!service->Start())
+        if (!service.Started())
             return;
-        runner = std::thread([this] {
-            while (!stop)
-                service->Poll(1);
-        });
-        platform::OnlineFolders folders{folder, folder + "/data", folder + "/none"};
-        platform::SelectOnlineBackend(platform::OnlineBackendKind::Local, &folders);
+        service.SelectAsBackend();
         if (!SteamAPI_Init())
             return;
         transport = std::make_unique<CNetworkSteam>(&clientLogic);
@@ -70,12 +51,6 @@ struct SSteamBenchSession
     {
         transport.reset();
         SteamAPI_Shutdown();
-        platform::SelectOnlineBackend(platform::OnlineBackendKind::Absent);
-        stop = true;
-        if (runner.joinable())
-            runner.join();
-        service.reset();
-        std::filesystem::remove_all(folder);
     }
     void Pump()
     {
@@ -83,10 +58,7 @@ struct SSteamBenchSession
         transport->Update();
     }
 
-    std::string folder;
-    std::unique_ptr<platform::online::OnlineService> service;
-    std::thread runner;
-    std::atomic<bool> stop{false};
+    OnlineBenchService service{"steam_transport_bench"};
     SNetBenchClientLogic clientLogic;
     SNetBenchServerLogic serverLogic;
     std::unique_ptr<CNetworkSteam> transport;

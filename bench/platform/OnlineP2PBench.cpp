@@ -3,14 +3,13 @@
 // Both move batches of 100 packets from a sending to a receiving end and wait
 // for the last one; the service runs on a thread of its own, so both are timed
 // in real time (the benchmark thread's CPU time would leave the service out).
+#include "bench/support/OnlineBenchService.h"
 #include "platform/OnlineClient.h"
-#include "platform/OnlineService.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -25,24 +24,11 @@ constexpr size_t kPacket = 1000;
 
 void BM_P2PThroughService(benchmark::State& state)
 {
-    char name[] = "/tmp/online_bench.XXXXXX";
-    if (::mkdtemp(name) == nullptr)
+    OnlineBenchService service("online_bench");
+    if (!service.Started())
         std::abort();
-    const std::string folder = name;
-    OnlineService::Settings settings;
-    settings.socketFolder = folder;
-    settings.dataFolder = folder + "/data";
-    settings.loginName = "bench";
-    OnlineService service(settings);
-    if (!service.Start())
-        std::abort();
-    std::atomic<bool> stop{false};
-    std::thread runner([&] {
-        while (!stop)
-            service.Poll(1);
-    });
     OnlineClient a, b;
-    if (!a.Connect(folder + "/online.sock", Role::User) || !b.Connect(folder + "/online.sock", Role::User))
+    if (!a.Connect(service.Socket(), Role::User) || !b.Connect(service.Socket(), Role::User))
         std::abort();
     // B accepts A by sending first.
     BodyWriter hello;
@@ -72,9 +58,6 @@ void BM_P2PThroughService(benchmark::State& state)
         b.packetBytes = 0;
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
-    stop = true;
-    runner.join();
-    std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_P2PThroughService)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
