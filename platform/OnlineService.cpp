@@ -226,17 +226,6 @@ int OnlineService::AdoptForTest(int fd)
     return static_cast<int>(m_connections.size() - 1);
 }
 
-bool OnlineService::RaiseEventForTest(uint64_t id, uint32_t callback, const std::vector<uint64_t>& values,
-                                      const std::string& text)
-{
-    Connection* to = FindById(id);
-    // The frame holds at most eight values.
-    if (to == nullptr || values.size() > 8)
-        return false;
-    EventWith(*to, callback, 0, values.data(), values.size(), text);
-    return true;
-}
-
 void OnlineService::FeedForTest(int connection, const uint8_t* data, size_t size)
 {
     if (connection < 0 || static_cast<size_t>(connection) >= m_connections.size())

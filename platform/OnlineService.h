@@ -53,17 +53,18 @@ public:
     // accepted, and the bytes it sends handled at once.
     int AdoptForTest(int fd);
     void FeedForTest(int connection, const uint8_t* data, size_t size);
-    // For tests of what the game does with notifications that no request to
-    // this service raises (an invitation taken in an overlay, the end of the
-    // service): queued to the user or game server of that Steam id as the
-    // service's own events are. False when no connection has that id. On the
-    // polling thread only.
-    bool RaiseEventForTest(uint64_t id, uint32_t callback, const std::vector<uint64_t>& values,
-                           const std::string& text = std::string());
     size_t GetConnectionCount() const;
 
-private:
+protected:
+    // Open to a subclass that raises notifications no request to this service
+    // raises (an invitation taken in an overlay, the end of the service), as
+    // the service's own events are queued. On the polling thread only.
     struct Connection;
+    Connection* FindById(uint64_t id);
+    void EventWith(Connection& c, uint32_t id, uint64_t call, const uint64_t* values, size_t count,
+                   const std::string& text);
+
+private:
     struct Lobby;
     struct Ticket;
     struct GameServerInfo;
@@ -88,10 +89,7 @@ private:
     void Reply(Connection& c, uint32_t request, uint32_t result, int64_t a = 0, int64_t b = 0);
     void Event(Connection& c, uint32_t id, uint64_t call, std::initializer_list<uint64_t> values,
                const std::string& text = std::string());
-    void EventWith(Connection& c, uint32_t id, uint64_t call, const uint64_t* values, size_t count,
-                   const std::string& text);
     void Refuse(Connection& c, RefusalReason reason);
-    Connection* FindById(uint64_t id);
     void RunTimers();
 
     // Users and friends.

@@ -16,6 +16,25 @@
 #include <thread>
 #include <vector>
 
+// The service with the tests' notifications: those no request to it raises
+// (an invitation taken in an overlay, the end of the service), queued to the
+// user or game server of that Steam id as its own events are. False when no
+// connection has that id. On the polling thread only.
+class OnlineServiceWithEvents : public platform::online::OnlineService
+{
+public:
+    using OnlineService::OnlineService;
+    bool RaiseEvent(uint64_t id, uint32_t callback, const std::vector<uint64_t>& values, const std::string& text)
+    {
+        Connection* to = FindById(id);
+        // The frame holds at most eight values.
+        if (to == nullptr || values.size() > 8)
+            return false;
+        EventWith(*to, callback, 0, values.data(), values.size(), text);
+        return true;
+    }
+};
+
 class OnlineServiceRunner
 {
 public:
@@ -30,7 +49,7 @@ public:
         settings.dataFolder = m_folder + "/data";
         settings.clock = &m_clock;
         settings.loginName = "tester";
-        m_service = std::make_unique<platform::online::OnlineService>(settings);
+        m_service = std::make_unique<OnlineServiceWithEvents>(settings);
         m_started = m_service->Start();
         platform::OnlineFolders folders{m_folder, m_folder + "/data", m_folder + "/no_service_here"};
         platform::SelectOnlineBackend(platform::OnlineBackendKind::Local, &folders);
@@ -75,7 +94,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_taskLock);
             m_tasks.push_back([this, id, callback, copied, text, done] {
-                done->set_value(m_service->RaiseEventForTest(id, callback, copied, text));
+                done->set_value(m_service->RaiseEvent(id, callback, copied, text));
             });
         }
         return raised.get();
@@ -84,7 +103,7 @@ public:
 private:
     std::string m_folder;
     platform::SteppedClock m_clock;
-    std::unique_ptr<platform::online::OnlineService> m_service;
+    std::unique_ptr<OnlineServiceWithEvents> m_service;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     bool m_started = false;
