@@ -176,7 +176,9 @@ TEST(FinalBattleAIs, AWerewolfIsReleasedOnlyStandingNearTheExit)
                                         command.Point.y == 500.0f);
         EXPECT_EQ(orderedOut, !c.released) << c.fromExit;
         if (c.released)
+        {
             EXPECT_EQ(gateUnit->GetCurrentType(), ANIM_ATTACK_TO_IDLE);
+        }
     }
 }
 
@@ -471,7 +473,9 @@ TEST(FinalBattleAIs, TheChargeTowerBlowsOffThePipesAndTheRearMiddlePart)
     for (int32_t i : {0, 1, 3, 5})
         EXPECT_EQ(parts[i].ModelInstance != 0, before > 0) << i;
     if (before > 0) // two models off, one remnant on
+    {
         EXPECT_EQ(arena.boss->GetEffectCount(), before - 1);
+    }
 }
 
 TEST(FinalBattleAIs, ABigTurnAfterTurningBecomesAClampedJumpTurn)
