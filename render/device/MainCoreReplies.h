@@ -7,6 +7,7 @@
 #include "app/core/CCoreThreadInterchangeData.h"
 #include "app/core/S2CameraParams.h"
 #include "foundation/A2Array.h"
+#include "foundation/C2String.h"
 #include "physics/S2PhysicsActorLink.h"
 #include "platform/D3DXMath.h"
 #include "render/models/C2AnimHelper.h"
@@ -249,4 +250,83 @@ public:
 
 private:
     A2Array<S2PhysicsActorLink> m_records;
+};
+
+// The effects' sound commands: the graphics thread names every sound by
+// (instance id, particle sound id); the game thread runs them against the
+// audio manager in posting order.
+class CCTID_MC_LoadParticleSound : public CCoreThreadInterchangeData
+{
+public:
+    explicit CCTID_MC_LoadParticleSound(const C2String& path)
+        : CCoreThreadInterchangeData(MainCommandType::kLoadParticleSound), m_sPath(path)
+    {
+    }
+    const C2String& GetPath() const { return m_sPath; }
+
+private:
+    C2String m_sPath;
+};
+
+class CCTID_MC_PlayParticleSound : public CCoreThreadInterchangeData
+{
+public:
+    CCTID_MC_PlayParticleSound(uint16_t firstId, uint16_t secondId, int32_t sound, bool looping,
+                               const D3DXVECTOR3& position, float nearDistance, float farDistance, float volume)
+        : CCoreThreadInterchangeData(MainCommandType::kPlayParticleSound), m_nFirstId(firstId), m_nSecondId(secondId),
+          m_nSound(sound), m_bLooping(looping), m_vPosition(position), m_afDistances{nearDistance, farDistance},
+          m_fVolume(volume)
+    {
+    }
+
+    uint16_t m_nFirstId;
+    uint16_t m_nSecondId;
+    int32_t m_nSound;
+    bool m_bLooping;
+    D3DXVECTOR3 m_vPosition;
+    float m_afDistances[2];
+    float m_fVolume;
+};
+
+class CCTID_MC_StopParticleSound : public CCoreThreadInterchangeData
+{
+public:
+    CCTID_MC_StopParticleSound(uint16_t firstId, uint16_t secondId, int32_t fadeTime)
+        : CCoreThreadInterchangeData(MainCommandType::kStopParticleSound), m_nFirstId(firstId), m_nSecondId(secondId),
+          m_nFadeTime(fadeTime)
+    {
+    }
+
+    uint16_t m_nFirstId;
+    uint16_t m_nSecondId;
+    int32_t m_nFadeTime;
+};
+
+class CCTID_MC_SetParticleSoundPosition : public CCoreThreadInterchangeData
+{
+public:
+    CCTID_MC_SetParticleSoundPosition(uint16_t firstId, uint16_t secondId, const D3DXVECTOR3& position)
+        : CCoreThreadInterchangeData(MainCommandType::kSetParticleSoundPosition), m_nFirstId(firstId),
+          m_nSecondId(secondId), m_vPosition(position)
+    {
+    }
+
+    uint16_t m_nFirstId;
+    uint16_t m_nSecondId;
+    D3DXVECTOR3 m_vPosition;
+};
+
+class CCTID_MC_SetParticleSoundVolume : public CCoreThreadInterchangeData
+{
+public:
+    CCTID_MC_SetParticleSoundVolume(uint16_t firstId, uint16_t secondId, float volume, int32_t fadeTime)
+        : CCoreThreadInterchangeData(MainCommandType::kSetParticleSoundVolume), m_nFirstId(firstId),
+          m_nSecondId(secondId), m_fVolume(volume), m_nFadeTime(fadeTime)
+    {
+    }
+
+    uint16_t m_nFirstId;
+    uint16_t m_nSecondId;
+    float m_fVolume;
+    int32_t m_nFadeTime;
 };

@@ -267,7 +267,11 @@ void CEffect::CreateRuntimeObject(uint32_t id, CPSNode* node)
         m_meshes.Set(id, mesh);
     }
     else if (kind == kKindSound)
-        m_sounds.Set(id, new CPSSound(this));
+    {
+        auto* sound = new CPSSound(this);
+        sound->Load(static_cast<const CPSSoundData&>(*node));
+        m_sounds.Set(id, sound);
+    }
 }
 
 void CEffect::DeleteRuntimeObject(uint32_t id)

@@ -1,13 +1,19 @@
 #include "render/effects/CEmitterBase.h"
 
 #include "app/core/C2PrimitiveRenderData.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/TransformMath.h"
 #include "render/deferred/CPrimitiveQueue.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
 #include "render/effects/CEmitterBB.h"
+#include "render/effects/CEmitterChain.h"
+#include "render/effects/CEmitterEmitter.h"
+#include "render/effects/CEmitterLight.h"
+#include "render/effects/CEmitterLightning.h"
+#include "render/effects/CEmitterSound.h"
+#include "render/effects/CEmitterStripe.h"
+#include "render/effects/CEmitterWind.h"
 #include "render/effects/CEmitterKindData.h"
 #include "render/effects/CEmitterMesh.h"
 #include "render/effects/CGeneratorBase.h"
@@ -24,12 +30,12 @@ namespace
 
 std::atomic<int32_t> g_nEmitterSequence{0};
 
-// The emitter kinds built after this one. Each answers null until its kind
-// is built; then its line in the factory takes over.
-CEmitterBase* CreateLaterEmitterKind(CParticleSystem* /*system*/, const CPSNode& /*node*/)
+// The emitter of a kind, initialised from its description.
+template <class Emitter, class Data> CEmitterBase* MakeEmitter(CParticleSystem* system, const CPSNode& node)
 {
-    GameLeastForm("CEmitterBase::CreateLaterEmitterKind");
-    return nullptr;
+    auto* emitter = new Emitter(system);
+    emitter->InitFromData(static_cast<const Data&>(node));
+    return emitter;
 }
 
 // The world-space line list of the debug primitive queue.
@@ -68,13 +74,19 @@ CEmitterBase* CEmitterBase::Create(CParticleSystem* system, const CPSNode* node)
         return emitter;
     }
     case PSNODE_EMITTER_EMITTER:
+        return MakeEmitter<CEmitterEmitter, CEmitterEmitterData>(system, *node);
     case PSNODE_EMITTER_LIGHT:
+        return MakeEmitter<CEmitterLight, CEmitterLightData>(system, *node);
     case PSNODE_EMITTER_STRIPE:
+        return MakeEmitter<CEmitterStripe, CEmitterStripeData>(system, *node);
     case PSNODE_EMITTER_LIGHTNING:
+        return MakeEmitter<CEmitterLightning, CEmitterLightningData>(system, *node);
     case PSNODE_EMITTER_WIND:
+        return MakeEmitter<CEmitterWind, CEmitterWindData>(system, *node);
     case PSNODE_EMITTER_SOUND:
+        return MakeEmitter<CEmitterSound, CEmitterSoundData>(system, *node);
     case PSNODE_EMITTER_CHAIN:
-        return CreateLaterEmitterKind(system, *node);
+        return MakeEmitter<CEmitterChain, CEmitterChainData>(system, *node);
     default:
         return nullptr;
     }

@@ -169,12 +169,18 @@ TEST_F(EmitterSpawnTest, PausedMovingEmitterBirthsFiniteParticles)
     EXPECT_FLOAT_EQ(birth.vPosition.x, emitter.m_mPrevWorld._41);
 }
 
-TEST_F(EmitterSpawnTest, FactoryKindsStillToComeAnswerNull)
+TEST_F(EmitterSpawnTest, FactoryBuildsEveryEmitterKindAndNothingElse)
 {
-    const int32_t kinds[] = {PSNODE_EMITTER_EMITTER, PSNODE_EMITTER_LIGHT,  PSNODE_EMITTER_STRIPE,
-                             PSNODE_EMITTER_LIGHTNING, PSNODE_EMITTER_WIND, PSNODE_EMITTER_SOUND,
-                             PSNODE_EMITTER_CHAIN, 0x42};
+    const int32_t kinds[] = {PSNODE_EMITTER_BB,        PSNODE_EMITTER_MESH, PSNODE_EMITTER_EMITTER,
+                             PSNODE_EMITTER_LIGHT,     PSNODE_EMITTER_STRIPE, PSNODE_EMITTER_LIGHTNING,
+                             PSNODE_EMITTER_WIND,      PSNODE_EMITTER_SOUND, PSNODE_EMITTER_CHAIN};
     for (int32_t kind : kinds)
+    {
+        std::unique_ptr<CPSNode> node(CPSNode::CreateByKind(&effect, kind));
+        std::unique_ptr<CEmitterBase> made(CEmitterBase::Create(&system, node.get()));
+        EXPECT_NE(made, nullptr) << kind;
+    }
+    for (int32_t kind : {0x42, static_cast<int32_t>(PSNODE_PARAMS), static_cast<int32_t>(PSNODE_GENERATOR_DOT)})
     {
         std::unique_ptr<CPSNode> node(CPSNode::CreateByKind(&effect, kind));
         EXPECT_EQ(CEmitterBase::Create(&system, node.get()), nullptr) << kind;

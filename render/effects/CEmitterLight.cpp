@@ -1,0 +1,252 @@
+#include "render/effects/CEmitterLight.h"
+
+#include "render/deferred/CDynamicLightSet.h"
+#include "render/deferred/CPrimitiveQueue.h"
+#include "render/device/core/CRenderCore.h"
+#include "render/effects/CEffectManager.h"
+#include "render/effects/CEmitterBB.h"
+#include "render/effects/CEmitterKindData.h"
+#include "render/effects/CGeneratorBase.h"
+#include "render/effects/CParamBase.h"
+#include "render/effects/CParams.h"
+#include "render/effects/EmitterKindShared.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// Kinds 1-7, 9 and 17.
+constexpr uint32_t kLightKinds = 0x202FEu;
+constexpr float kLightTwoGeneratorScale = 0.01f;
+constexpr float kLightMaxTwoGeneratorScale = 1000.0f;
+
+} // namespace
+
+CEmitterLight::CEmitterLight(CParticleSystem* system) : CEmitterBase(system) {}
+
+CEmitterLight::~CEmitterLight() = default;
+
+void CEmitterLight::InitFromData(const CEmitterLightData& data)
+{
+    CEmitterBase::InitFromData(data);
+}
+
+bool CEmitterLight::IsFinished() const
+{
+    return m_particles.IsEmpty() && CEmitterBase::IsFinished();
+}
+
+void CEmitterLight::Update(CParticleSystem* system, const D3DXMATRIX& target)
+{
+    CEmitterBase::Update(system, target);
+    if (m_bRunning)
+        UpdateTiming();
+    UpdateVelocity();
+    if (m_bSpawning && m_bRunning)
+        Spawn(target);
+
+    const float dt = m_fFrameTime;
+    const int32_t phase = system ? system->GetPhase() : 0;
+    for (uint32_t i = 0; i < m_particles.GetCount();)
+    {
+        SLightParticle& p = *m_particles[i];
+        p.fPrevAge = p.fAge;
+        p.fAge += dt;
+        if (p.fAge > p.fLifetime && !m_bKeepAlive)
+        {
+            m_particles.RemoveAt(i);
+            continue;
+        }
+        AgeLoopingParticle(p, m_LoopStart[phase], m_LoopEnd[phase]);
+        ++i;
+    }
+    for (SLightParticle* p : m_particles)
+    {
+        p->vPrevPosition = p->vPosition;
+        p->nWorkingCursor = p->nBirthCursor;
+    }
+    ApplyParams();
+    for (SLightParticle* p : m_particles)
+    {
+        p->vPosition += p->vVelocity * dt;
+        p->vColor = D3DXVECTOR4(p->vColor.x * vTint.x, p->vColor.y * vTint.y, p->vColor.z * vTint.z,
+                                p->vColor.w * vTint.w);
+        p->fRange *= vSizeMultiplier.x;
+    }
+}
+
+void CEmitterLight::Spawn(const D3DXMATRIX& target)
+{
+    float q = 1.0f;
+    D3DXVECTOR3 towards(0.0f, 0.0f, 0.0f);
+    CGeneratorBase* first = FindGenerator(m_nGeneratorId);
+    if (m_bTwoGenerators)
+    {
+        CGeneratorBase* second = FindGenerator(m_nSecondGeneratorId);
+        if (first && second)
+        {
+            D3DXMATRIX ta, tb;
+            first->GetTransform(ta, m_fPhaseFraction);
+            second->GetTransform(tb, m_fPhaseFraction);
+            ta = ta * target;
+            tb = tb * target;
+            D3DXVECTOR3 a, b;
+            first->GenerateAt(a, m_fPhaseFraction, this, true);
+            second->GenerateAt(b, m_fPhaseFraction, this, false);
+            a = EmitterKind::TransformPoint(a, ta);
+            if (m_nSimulationSpace == 1)
+                a = EmitterKind::TransformPoint(a, m_mWorld);
+            towards = EmitterKind::TransformPoint(b, tb);
+            const D3DXVECTOR3 between = towards - a;
+            q = std::min(kLightTwoGeneratorScale * D3DXVec3Length(&between), kLightMaxTwoGeneratorScale);
+            if (std::isnan(q))
+                q = 0.0f;
+        }
+    }
+    m_fLastScale = q;
+    // The scaled maximum, truncated, and never past the live cap.
+    const double scaled = std::trunc(static_cast<double>(m_nMaxParticles) * q);
+    const int32_t maximum =
+        static_cast<int32_t>(std::clamp(scaled, -1.0 * EmitterKind::kMaxLiveParticles,
+                                        static_cast<double>(EmitterKind::kMaxLiveParticles)));
+    const int32_t n = ComputeSpawnCount(m_fSpawnRate * q, m_nParticlesPerStep, maximum, m_fSpawnPerUnit,
+                                        static_cast<int32_t>(m_particles.GetCount()));
+    if (!first)
+        return;
+    CEffectManager* manager = CEffectManager::GetInstance();
+    D3DXMATRIX transform;
+    first->GetTransform(transform, m_fPhaseFraction);
+    uint16_t c = m_nRandomCursor;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        SEmitterBirth birth;
+        BirthParticle(birth, i, n, c, *first, transform);
+        auto* p = m_particles.Add(new SLightParticle());
+        p->fLifetime = birth.fLifetime;
+        p->fAge = birth.fAge;
+        p->nBirthCursor = p->nWorkingCursor = birth.nCursor;
+        p->mBirth = birth.mBirth;
+        p->vInheritedVelocity = birth.vInheritedVelocity;
+        p->vPosition = birth.vPosition;
+        if (m_bTwoGenerators)
+            p->vPosition += (towards - p->vPosition) * manager->NextRandomFloat();
+        p->vPrevPosition = p->vBirthPosition = p->vPosition;
+    }
+    EndSpawning();
+}
+
+void CEmitterLight::ApplyParams()
+{
+    const CParams* params = FindCurrentParams();
+    const uint32_t count = m_particles.GetCount();
+    if (!params || count == 0)
+        return;
+    const SParamContext context = SParamContext::ForEmitter(*this, false);
+    m_scratch.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const SLightParticle& p = *m_particles[i];
+        SParamParticle& s = m_scratch[i];
+        s = SParamParticle();
+        s.vPosition = p.vPosition;
+        s.vVelocity = p.vVelocity;
+        s.vColor = p.vColor;
+        s.vSpawnPosition = p.vBirthPosition;
+        s.vInheritedVelocity = p.vInheritedVelocity;
+        s.pBirth = &p.mBirth;
+        s.fRelativeAge = p.fRelativeAge;
+        s.fPrevRelativeAge = p.fPrevRelativeAge;
+        s.nWorkingCursor = p.nWorkingCursor;
+    }
+    for (const CParamBase* param : params->GetParams())
+    {
+        const int32_t kind = param ? param->GetKind() : 0;
+        if (kind <= 0 || kind >= PARAM_KIND_COUNT || (kLightKinds >> kind & 1u) == 0)
+            continue;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            SParamParticle& s = m_scratch[i];
+            if (kind == PARAM_SIZE)
+            {
+                // Size x is the range, y the fall-off.
+                SLightParticle& p = *m_particles[i];
+                const auto& size = static_cast<const CParamSize&>(*param);
+                const D3DXVECTOR3 value = SampleParamTable(size.m_Size, s.fRelativeAge);
+                const D3DXVECTOR3 spread = SampleParamTable(size.m_Jitter, s.fRelativeAge);
+                p.fRange = value.x + spread.x * (TakeParamFraction(s.nWorkingCursor) - 0.5f);
+                p.fFallOff = value.y + spread.y * (TakeParamFraction(s.nWorkingCursor) - 0.5f);
+                if (m_nSimulationSpace == 1)
+                    p.fRange = EmitterKind::TurnedHeight(p.fRange, p.mBirth);
+            }
+            else
+                CParams::ApplyParam(*param, s, context);
+        }
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        SLightParticle& p = *m_particles[i];
+        p.vPosition = m_scratch[i].vPosition;
+        p.vVelocity = m_scratch[i].vVelocity;
+        p.vColor = m_scratch[i].vColor;
+        p.nWorkingCursor = m_scratch[i].nWorkingCursor;
+    }
+}
+
+bool CEmitterLight::MakeLight(const SLightParticle& p, const D3DXMATRIX& t, float fade, C2PointLight& out) const
+{
+    const D3DXVECTOR3 position = EmitterKind::TransformPoint(p.vPosition, t);
+    // NaN fails every comparison: it gives no light either.
+    const auto inside = [](float v) { return v > -kWorldLimit && v < kWorldLimit; };
+    if (!inside(position.x) || !inside(position.y) || !inside(position.z))
+        return false;
+    const D3DXVECTOR3 turned = EmitterKind::TransformNormal(D3DXVECTOR3(0.0f, 0.0f, p.fRange), t);
+    const float range = D3DXVec3Length(&turned);
+    if (!(range < kWorldLimit))
+        return false;
+    const D3DXVECTOR4 color(p.vColor.x, p.vColor.y, p.vColor.z, p.vColor.w * fade);
+    const float fallOff = p.fFallOff * kFallOffScale;
+    if (!EmitterKind::IsFinite(color) || !std::isfinite(fallOff))
+        return false;
+    out.Position = position;
+    out.Range = range;
+    out.Attenuation = fallOff;
+    out.Diffuse = color;
+    out.Specular = color;
+    return true;
+}
+
+void CEmitterLight::PrepareRender(SPSInstance& instance)
+{
+    CRenderCore* core = CRenderCore::PeekInstance();
+    if (m_particles.IsEmpty() || !core)
+        return;
+    D3DXMATRIX t;
+    EmitterKind::GetInstanceTransform(*this, instance, t);
+    CDynamicLightSet& lights = core->GetDynamicLights();
+    C2PointLight light(m_prototype);
+    for (const SLightParticle* p : m_particles)
+        if (MakeLight(*p, t, instance.fFadeFactor, light))
+            lights.AddPointLight(light);
+}
+
+void CEmitterLight::DebugDraw(SPSInstance& instance)
+{
+    CEmitterBase::DebugDraw(instance);
+    const CRenderCore* core = CRenderCore::PeekInstance();
+    CPrimitiveQueue* queue = core ? core->GetPrimitiveQueue() : nullptr;
+    const uint32_t count = m_particles.GetCount();
+    if (!queue || count == 0)
+        return;
+    D3DXMATRIX t;
+    EmitterKind::GetInstanceTransform(*this, instance, t);
+    std::vector<D3DXVECTOR3> centres(count);
+    std::vector<float> halves(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        centres[i] = EmitterKind::TransformPoint(m_particles[i]->vPosition, t);
+        halves[i] = EmitterKind::TurnedHeight(m_particles[i]->fRange, t);
+    }
+    queue->Add(EmitterKind::MakeCrosses(centres.data(), halves.data(), count, kDebugColor));
+}

@@ -1,0 +1,213 @@
+#include "render/effects/CEmitterWind.h"
+
+#include "render/deferred/CPrimitiveQueue.h"
+#include "render/device/core/CRenderCore.h"
+#include "render/device/media/CWindField.h"
+#include "render/effects/CEffectManager.h"
+#include "render/effects/CEmitterKindData.h"
+#include "render/effects/CGeneratorBase.h"
+#include "render/effects/CParamBase.h"
+#include "render/effects/CParams.h"
+#include "render/effects/EmitterKindShared.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+
+// Kinds 1-7, 9, 10, 11, 13 and 14.
+constexpr uint32_t kWindKinds = 0x6EFEu;
+
+} // namespace
+
+CEmitterWind::CEmitterWind(CParticleSystem* system) : CEmitterBase(system) {}
+
+CEmitterWind::~CEmitterWind() = default;
+
+void CEmitterWind::InitFromData(const CEmitterWindData& data)
+{
+    CEmitterBase::InitFromData(data);
+}
+
+bool CEmitterWind::IsFinished() const
+{
+    return m_particles.IsEmpty() && CEmitterBase::IsFinished();
+}
+
+void CEmitterWind::Update(CParticleSystem* system, const D3DXMATRIX& target)
+{
+    CEmitterBase::Update(system, target);
+    if (m_bRunning)
+        UpdateTiming();
+    UpdateVelocity();
+    if (m_bSpawning && m_bRunning)
+        Spawn();
+
+    const float dt = m_fFrameTime;
+    for (uint32_t i = 0; i < m_particles.GetCount();)
+    {
+        SWindParticle& p = *m_particles[i];
+        p.fPrevAge = p.fAge;
+        p.fAge += dt;
+        p.fPrevRelativeAge = p.fRelativeAge;
+        p.fRelativeAge = p.fAge / p.fLifetime;
+        if (p.fAge > p.fLifetime)
+        {
+            if (!m_bKeepAlive)
+            {
+                m_particles.RemoveAt(i);
+                continue;
+            }
+            p.fAge = EmitterKind::WrapAge(p.fAge, p.fLifetime);
+        }
+        ++i;
+    }
+    for (SWindParticle* p : m_particles)
+    {
+        p->vPrevPosition = p->vPosition;
+        p->nWorkingCursor = p->nBirthCursor;
+    }
+    ApplyParams();
+    for (SWindParticle* p : m_particles)
+    {
+        p->vPosition += p->vVelocity * dt;
+        p->vColor = D3DXVECTOR4(p->vColor.x * vTint.x, p->vColor.y * vTint.y, p->vColor.z * vTint.z,
+                                p->vColor.w * vTint.w);
+        p->vSize = D3DXVECTOR3(p->vSize.x * vSizeMultiplier.x, p->vSize.y * vSizeMultiplier.y,
+                               p->vSize.z * vSizeMultiplier.z);
+    }
+}
+
+void CEmitterWind::Spawn()
+{
+    const int32_t maximum = std::min(m_nMaxParticles, EmitterKind::kMaxLiveParticles);
+    const int32_t n = ComputeSpawnCount(m_fSpawnRate, m_nParticlesPerStep, maximum, m_fSpawnPerUnit,
+                                        static_cast<int32_t>(m_particles.GetCount()));
+    CGeneratorBase* generator = FindGenerator(m_nGeneratorId);
+    if (!generator)
+        return;
+    CEffectManager* manager = CEffectManager::GetInstance();
+    D3DXMATRIX transform;
+    generator->GetTransform(transform, m_fPhaseFraction);
+    uint16_t c = m_nRandomCursor;
+    for (int32_t i = 0; i < n; ++i)
+    {
+        // Drawn before the generator's draws, as the lifetime division precedes them.
+        const float frame = manager->NextRandomFloat();
+        SEmitterBirth birth;
+        BirthParticle(birth, i, n, c, *generator, transform);
+        auto* p = m_particles.Add(new SWindParticle());
+        p->fTextureFrame = frame;
+        p->fLifetime = birth.fLifetime;
+        p->fAge = birth.fAge;
+        p->nBirthCursor = p->nWorkingCursor = birth.nCursor;
+        p->mBirth = birth.mBirth;
+        p->vInheritedVelocity = birth.vInheritedVelocity;
+        p->vPosition = p->vPrevPosition = p->vBirthPosition = birth.vPosition;
+    }
+    EndSpawning();
+}
+
+void CEmitterWind::ApplyParams()
+{
+    const CParams* params = FindCurrentParams();
+    const uint32_t count = m_particles.GetCount();
+    if (!params || count == 0)
+        return;
+    const SParamContext context = SParamContext::ForEmitter(*this, false);
+    m_scratch.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const SWindParticle& p = *m_particles[i];
+        SParamParticle& s = m_scratch[i];
+        s.vPosition = p.vPosition;
+        s.vVelocity = p.vVelocity;
+        s.vSize = p.vSize;
+        s.vColor = p.vColor;
+        s.vRotation = p.vRotation;
+        s.fTextureFrame = p.fTextureFrame;
+        s.fSoftness = p.fSoftness;
+        s.vTextureOffset = p.vTextureOffset;
+        s.vSpawnPosition = p.vBirthPosition;
+        s.vInheritedVelocity = p.vInheritedVelocity;
+        s.pBirth = &p.mBirth;
+        s.fRelativeAge = p.fRelativeAge;
+        s.fPrevRelativeAge = p.fPrevRelativeAge;
+        s.nWorkingCursor = p.nWorkingCursor;
+    }
+    for (const CParamBase* param : params->GetParams())
+    {
+        const int32_t kind = param ? param->GetKind() : 0;
+        if (kind <= 0 || kind >= PARAM_KIND_COUNT || (kWindKinds >> kind & 1u) == 0)
+            continue;
+        for (uint32_t i = 0; i < count; ++i)
+            CParams::ApplyParam(*param, m_scratch[i], context);
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        SWindParticle& p = *m_particles[i];
+        const SParamParticle& s = m_scratch[i];
+        p.vPosition = s.vPosition;
+        p.vVelocity = s.vVelocity;
+        p.vSize = s.vSize;
+        p.vColor = s.vColor;
+        p.vRotation = s.vRotation;
+        p.fSoftness = s.fSoftness;
+        p.nWorkingCursor = s.nWorkingCursor;
+    }
+}
+
+void CEmitterWind::PrepareRender(SPSInstance& instance)
+{
+    CRenderCore* core = CRenderCore::PeekInstance();
+    // Without organic physics nothing steps the field: splats would only pile up.
+    if (m_particles.IsEmpty() || !core || !core->GetOptions().OrganicPhysics)
+        return;
+    D3DXMATRIX t;
+    EmitterKind::GetInstanceTransform(*this, instance, t);
+    const D3DXVECTOR3 axis = EmitterKind::TransformNormal(D3DXVECTOR3(1.0f, 0.0f, 0.0f), t);
+    const float e = D3DXVec3Length(&axis);
+    CWindField& field = core->GetWindField();
+    for (const SWindParticle* p : m_particles)
+    {
+        auto* splat = new CWindField::SWindSplat();
+        if (MakeSplat(*p, t, e, *splat))
+            field.AddSplat(splat);
+        delete splat; // null once the field took it
+    }
+}
+
+bool CEmitterWind::MakeSplat(const SWindParticle& p, const D3DXMATRIX& t, float e, CWindField::SWindSplat& out)
+{
+    const D3DXVECTOR3 now = EmitterKind::TransformPoint(p.vPosition, t);
+    const D3DXVECTOR3 before = EmitterKind::TransformPoint(p.vPrevPosition, t);
+    out.Position = D3DXVECTOR2(now.x, now.y);
+    out.Impulse = D3DXVECTOR2((now.x - before.x) * p.fSoftness, (now.y - before.y) * p.fSoftness);
+    out.Size = e * p.vSize.x;
+    out.Power = p.vColor.w;
+    out.Burn = p.vColor.x;
+    return std::isfinite(out.Position.x) && std::isfinite(out.Position.y) && std::isfinite(out.Impulse.x) &&
+           std::isfinite(out.Impulse.y) && std::isfinite(out.Size) && std::isfinite(out.Power) &&
+           std::isfinite(out.Burn);
+}
+
+void CEmitterWind::DebugDraw(SPSInstance& instance)
+{
+    CEmitterBase::DebugDraw(instance);
+    const CRenderCore* core = CRenderCore::PeekInstance();
+    CPrimitiveQueue* queue = core ? core->GetPrimitiveQueue() : nullptr;
+    const uint32_t count = m_particles.GetCount();
+    if (!queue || count == 0)
+        return;
+    D3DXMATRIX t;
+    EmitterKind::GetInstanceTransform(*this, instance, t);
+    std::vector<D3DXVECTOR3> centres(count);
+    std::vector<float> halves(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        centres[i] = EmitterKind::TransformPoint(m_particles[i]->vPosition, t);
+        halves[i] = EmitterKind::TurnedHeight(m_particles[i]->vSize.x, t);
+    }
+    queue->Add(EmitterKind::MakeCrosses(centres.data(), halves.data(), count, kDebugColor));
+}
