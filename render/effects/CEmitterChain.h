@@ -32,6 +32,7 @@ public:
     void ApplyParams();
 
     SEmitterParticleList<SStripeParticle>& GetParticles() { return m_particles; }
+    const SEmitterParticleList<SStripeParticle>& GetParticles() const { return m_particles; }
     const CStripRibbon& GetRibbon() const { return m_ribbon; }
 
     int32_t m_nBillboardId = 0;

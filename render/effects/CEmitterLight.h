@@ -58,6 +58,7 @@ public:
     bool MakeLight(const SLightParticle& p, const D3DXMATRIX& t, float fade, C2PointLight& out) const;
 
     SEmitterParticleList<SLightParticle>& GetParticles() { return m_particles; }
+    const SEmitterParticleList<SLightParticle>& GetParticles() const { return m_particles; }
     // The two-generator scale of the last spawning frame.
     float GetLastScale() const { return m_fLastScale; }
 

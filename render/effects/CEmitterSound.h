@@ -69,6 +69,7 @@ public:
     static void ResetSoundGlobals();
 
     SEmitterParticleList<SSoundParticle>& GetParticles() { return m_particles; }
+    const SEmitterParticleList<SSoundParticle>& GetParticles() const { return m_particles; }
 
     uint32_t m_nSoundId = 0;
     int32_t m_nUpdateRate = PS_SOUND_UPDATE_NEVER;

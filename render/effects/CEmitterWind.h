@@ -63,6 +63,7 @@ public:
     static bool MakeSplat(const SWindParticle& p, const D3DXMATRIX& t, float e, CWindField::SWindSplat& out);
 
     SEmitterParticleList<SWindParticle>& GetParticles() { return m_particles; }
+    const SEmitterParticleList<SWindParticle>& GetParticles() const { return m_particles; }
 
 private:
     void Spawn();

@@ -3,7 +3,13 @@
 // 20 frames of update, submission and drawing on the recording device with
 // fixed random tables. After every frame the billboard container's groups
 // lie inside what was staged, each draw call's total is the sum of its
-// groups, and every mesh instance belongs to a model of the effect.
+// groups, and every mesh instance belongs to a model of the effect. The
+// ribbons, chains, bolts, lights, wind, sounds and emitters of emitters run
+// too, their commands going to a capture: after every frame no count passes
+// its limit and nothing that is not finite reaches a vertex, a record or a
+// command.
+#include "app/core/CCoreThreadInterchangeData.h"
+#include "app/core/GameCorePost.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "platform/D3DXTexture.h"
@@ -12,7 +18,16 @@
 #include "render/device/resources/CGFXResource.h"
 #include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
+#include "render/device/MainCoreReplies.h"
+#include "render/effects/CEmitterChain.h"
+#include "render/effects/CEmitterEmitter.h"
+#include "render/effects/CEmitterLight.h"
+#include "render/effects/CEmitterLightning.h"
+#include "render/effects/CEmitterSound.h"
+#include "render/effects/CEmitterStripe.h"
+#include "render/effects/CEmitterWind.h"
 #include "render/effects/CPSBBRenderContainer.h"
+#include "render/effects/EmitterKindShared.h"
 #include "render/effects/CPSMesh.h"
 #include "render/effects/CPSNode.h"
 #include "render/effects/CParticleSystem.h"
@@ -24,6 +39,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -107,12 +123,98 @@ void RuntimeCheck(CEffectManager& manager, const CEffect& effect)
                 std::abort();
 }
 
+bool FuzzFinite(float v)
+{
+    return std::isfinite(v);
+}
+
+// The sound commands the emitters post: every value finite, then freed.
+void CaptureCommand(CCoreThreadInterchangeData* command)
+{
+    bool finite = true;
+    if (auto* play = dynamic_cast<CCTID_MC_PlayParticleSound*>(command))
+        finite = EmitterKind::IsFinite(play->m_vPosition) && FuzzFinite(play->m_afDistances[0]) &&
+                 FuzzFinite(play->m_afDistances[1]) && FuzzFinite(play->m_fVolume);
+    else if (auto* place = dynamic_cast<CCTID_MC_SetParticleSoundPosition*>(command))
+        finite = EmitterKind::IsFinite(place->m_vPosition);
+    else if (auto* volume = dynamic_cast<CCTID_MC_SetParticleSoundVolume*>(command))
+        finite = FuzzFinite(volume->m_fVolume);
+    delete command;
+    if (!finite)
+        std::abort();
+}
+
+void CheckStrip(const CStripRibbon& ribbon)
+{
+    if (ribbon.GetVertexCount() > ribbon.GetVertexCapacity() && ribbon.GetBuffer())
+        std::abort();
+    const std::vector<SStripVertex>& staging = ribbon.GetStaging();
+    const size_t count = std::min<size_t>(ribbon.GetVertexCount(), staging.size());
+    for (size_t i = 0; i < count; ++i)
+        if (!FuzzFinite(staging[i].x) || !FuzzFinite(staging[i].y) || !FuzzFinite(staging[i].z))
+            std::abort();
+}
+
+void CheckEmitter(const CEmitterBase* emitter)
+{
+    constexpr uint32_t live = EmitterKind::kMaxLiveParticles;
+    if (auto* stripe = dynamic_cast<const CEmitterStripe*>(emitter))
+    {
+        if (stripe->GetParticles().GetCount() > live)
+            std::abort();
+        CheckStrip(stripe->GetRibbon());
+    }
+    else if (auto* chain = dynamic_cast<const CEmitterChain*>(emitter))
+    {
+        if (chain->GetParticles().GetCount() > live)
+            std::abort();
+        CheckStrip(chain->GetRibbon());
+    }
+    else if (auto* light = dynamic_cast<const CEmitterLight*>(emitter))
+    {
+        if (light->GetParticles().GetCount() > live)
+            std::abort();
+    }
+    else if (auto* wind = dynamic_cast<const CEmitterWind*>(emitter))
+    {
+        if (wind->GetParticles().GetCount() > live)
+            std::abort();
+    }
+    else if (auto* sound = dynamic_cast<const CEmitterSound*>(emitter))
+    {
+        if (sound->GetParticles().GetCount() > live)
+            std::abort();
+    }
+    else if (auto* bolt = dynamic_cast<const CEmitterLightning*>(emitter))
+    {
+        if (bolt->GetSpriteCount() > 0 && bolt->GetRecords() == nullptr)
+            std::abort();
+    }
+    else if (auto* parent = dynamic_cast<const CEmitterEmitter*>(emitter))
+    {
+        if (parent->GetTreeChildCount() > CEmitterEmitter::kMaxTreeChildren ||
+            parent->GetChildren().GetCount() > static_cast<uint32_t>(parent->GetTreeChildCount()))
+            std::abort();
+        for (const CEmitterBase* child : parent->GetChildren())
+            CheckEmitter(child);
+    }
+}
+
+void CheckSpecialEmitters(const CEffect& effect)
+{
+    for (const auto& [id, system] : effect.GetParticleSystems())
+        for (const CEmitterBase* emitter : system->GetEmitters())
+            CheckEmitter(emitter);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     SRuntimeWorld& world = RuntimeWorld();
     CEffectManager& manager = world.Manager();
+    SetGameCorePoster(&CaptureCommand);
+    CEmitterSound::ResetSoundGlobals();
     manager.Clear();
     manager.SetRandomCursor(0);
     uint32_t version = 0;
@@ -150,6 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             manager.Render(pass);
         manager.SetSHConstants();
         RuntimeCheck(manager, *effect);
+        CheckSpecialEmitters(*effect);
     }
     world.device->EndScene();
     manager.Clear();

@@ -145,6 +145,8 @@ TEST_F(SoundEmitterTest, ChoiceOfOnePicksTheFirstFileAndNoResourcePlaysNoId)
     p->fSoundChoice = 0.75f;
     EXPECT_EQ(emitter->ChooseSound(*p), effect->GetSounds().begin()->second->GetSoundIds()[1]);
     EXPECT_EQ(orphan->ChooseSound(*p), CEmitterSound::kNoSound);
+    effect->GetSounds().begin()->second->ClearSoundIds();
+    EXPECT_EQ(emitter->ChooseSound(*p), CEmitterSound::kNoSound);
 }
 
 TEST_F(SoundEmitterTest, SoundsStopAtDeathAtARemovedInstanceAndWithTheEmitter)
