@@ -201,19 +201,20 @@ bool CEmitterLight::MakeLight(const SLightParticle& p, const D3DXMATRIX& t, floa
     const auto inside = [](float v) { return v > -kWorldLimit && v < kWorldLimit; };
     if (!inside(position.x) || !inside(position.y) || !inside(position.z))
         return false;
-    const D3DXVECTOR3 turned = EmitterKind::TransformNormal(D3DXVECTOR3(0.0f, 0.0f, p.fRange), t);
-    const float range = D3DXVec3Length(&turned);
+    // (0, 0, range) turned by T is range times T's z row.
+    const float range = std::fabs(p.fRange) * std::sqrt(t._31 * t._31 + t._32 * t._32 + t._33 * t._33);
     if (!(range < kWorldLimit))
         return false;
-    const D3DXVECTOR4 color(p.vColor.x, p.vColor.y, p.vColor.z, p.vColor.w * fade);
+    const float alpha = p.vColor.w * fade;
     const float fallOff = p.fFallOff * kFallOffScale;
-    if (!EmitterKind::IsFinite(color) || !std::isfinite(fallOff))
+    if (!std::isfinite(p.vColor.x) || !std::isfinite(p.vColor.y) || !std::isfinite(p.vColor.z) ||
+        !std::isfinite(alpha) || !std::isfinite(fallOff))
         return false;
     out.Position = position;
     out.Range = range;
     out.Attenuation = fallOff;
-    out.Diffuse = color;
-    out.Specular = color;
+    out.Diffuse = D3DXVECTOR4(p.vColor.x, p.vColor.y, p.vColor.z, alpha);
+    out.Specular = out.Diffuse;
     return true;
 }
 

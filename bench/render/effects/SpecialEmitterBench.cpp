@@ -4,6 +4,7 @@
 // packing; a default bolt's per-frame passes and records against the same
 // splits into preallocated arrays; and 2,000 light particles handed to the
 // light set against copying 2,000 prepared lights into it.
+#include "bench/render/device/BenchShaderFolder.h"
 #include "platform/D3D9Device.h"
 #include "render/deferred/CDynamicLightSet.h"
 #include "render/device/core/CRenderCore.h"
@@ -292,6 +293,8 @@ struct SLightBench
         DestroyRenderCore();
         device.reset();
     }
+    // Before the device, which reads the shaders from it.
+    CBenchShaderFolder folder{"lightbench"};
     std::unique_ptr<CDevice> device;
     CRenderCore* core = nullptr;
     CEffect effect;

@@ -4,6 +4,7 @@
 
 #include "render/effects/CEffectManager.h"
 #include "render/effects/CEmitterBB.h"
+#include "render/effects/CEmitterLight.h"
 #include "render/effects/CEmitterKindData.h"
 #include "render/effects/CEmitterMesh.h"
 
@@ -133,7 +134,7 @@ TEST(CEmitterBase, UpdateWalksTheWordTableFromTheSeed)
     CEffectManager::DestroyInstance();
 }
 
-TEST(CEmitterBase, FactoryBuildsTheBillboardAndMeshKindsOnly)
+TEST(CEmitterBase, FactoryInitialisesEachKindFromItsDescription)
 {
     CEmitterLightData light(nullptr);
     CEmitterBBData bb(nullptr);
@@ -141,7 +142,8 @@ TEST(CEmitterBase, FactoryBuildsTheBillboardAndMeshKindsOnly)
     CEmitterMeshData mesh(nullptr);
     mesh.m_nMeshId = 9;
     EXPECT_EQ(CEmitterBase::Create(nullptr, nullptr), nullptr);
-    EXPECT_EQ(CEmitterBase::Create(nullptr, &light), nullptr);
+    std::unique_ptr<CEmitterBase> lights(CEmitterBase::Create(nullptr, &light));
+    EXPECT_NE(dynamic_cast<CEmitterLight*>(lights.get()), nullptr);
     std::unique_ptr<CEmitterBase> billboard(CEmitterBase::Create(nullptr, &bb));
     ASSERT_NE(dynamic_cast<CEmitterBB*>(billboard.get()), nullptr);
     EXPECT_EQ(static_cast<CEmitterBB*>(billboard.get())->m_nBillboardId, 7u);
