@@ -111,7 +111,9 @@ TEST_F(LightWindEmitterTest, FarOrNonFiniteLightsAreDroppedAndTheSetKeepsItsCap)
         light->PrepareRender(instance);
     EXPECT_EQ(core->GetDynamicLights().GetFramePointCount(), CDynamicLightSet::kMaxFrameLights);
     if (random)
+    {
         EXPECT_EQ(random->GetPosition(RG_GFX), before);
+    }
 }
 
 TEST_F(LightWindEmitterTest, WindSplatFollowsTheMovementOnTheGround)
