@@ -121,10 +121,11 @@ CBattleArtifactForgeWindow::CBattleArtifactForgeWindow(C2UI* manager, uint32_t w
         ForgeAdd(this, new C2UIIcon(false), kForgePlate + i, ForgeCentred(kForgeSlotCentres[i], 90, 90));
     for (uint32_t i = 0; i < kSlotCount; ++i)
     {
+        // The icon stays unlinked from its plate: a linked element raises no mouse
+        // messages, and the icon's own right click and drag take the item out.
         auto* icon = ForgeAdd(this, new C2UIIcon_Array(true), kForgeIcon + i, ForgeCentred(kForgeSlotCentres[i], 90, 90));
         if (source != nullptr)
             icon->SetIconSource(source, false);
-        icon->SetLinkedElement(ElementAt(kForgePlate + i));
         icon->SetDragDrop(new ForgeDrag(this, &CBattleArtifactForgeWindow::OnSlotDragDrop), true, true);
         icon->SetMessageHandler(UIMSG_RIGHT_CLICK,
                                 new ForgeHandler(this, &CBattleArtifactForgeWindow::OnSlotRightClick));

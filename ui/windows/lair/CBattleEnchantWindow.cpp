@@ -112,11 +112,12 @@ CBattleEnchantWindow::CBattleEnchantWindow(C2UI* manager, uint32_t windowId) : C
     frame->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Slot_keret_2x2.tga", false);
     frame->SetDragDrop(new EnchantDrag(this, &CBattleEnchantWindow::OnItemDragDrop), false, true);
     EnchantAdd(this, new C2UIIcon(false), kEnchantPlate, C2Rect(196, 105, 284, 192));
+    // The icon stays unlinked from its plate: a linked element raises no mouse
+    // messages, and the icon's own right click and drag take the item out.
     auto* icon = EnchantAdd(this, new C2UIIcon_Array(true), kEnchantIcon, C2Rect(196, 105, 284, 192));
     if (IIconSourceBase* source =
             CMainCore::HasInstance() ? CMainCore::GetInstance()->GetIconArraySource(MCAS_ARTIFACTS) : nullptr)
         icon->SetIconSource(source, false);
-    icon->SetLinkedElement(ElementAt(kEnchantPlate));
     icon->SetDragDrop(new EnchantDrag(this, &CBattleEnchantWindow::OnItemDragDrop), true, true);
     icon->SetMessageHandler(UIMSG_RIGHT_CLICK, new EnchantHandler(this, &CBattleEnchantWindow::OnItemRightClick));
     EnchantAdd(this, new C2UIImage(), kEnchantCapacity, C2Rect(0, 0, 12, 40))

@@ -155,10 +155,11 @@ CBattleInkMonsterWindow::CBattleInkMonsterWindow(C2UI* manager, uint32_t windowI
         frame->SetImage(frameImage, false);
         frame->SetDragDrop(new InkDrag(this, &CBattleInkMonsterWindow::OnSlotDragDrop), false, true);
         InkAdd(this, new C2UIIcon(false), plateControl, rect);
+        // The icon stays unlinked from its plate: a linked element raises no mouse
+        // messages, and the icon's own right click and drag take the item out.
         auto* icon = InkAdd(this, new C2UIIcon_Array(true), iconControl, rect);
         if (source != nullptr)
             icon->SetIconSource(source, false);
-        icon->SetLinkedElement(ElementAt(plateControl));
         icon->SetDragDrop(new InkDrag(this, &CBattleInkMonsterWindow::OnSlotDragDrop), true, true);
         icon->SetMessageHandler(UIMSG_RIGHT_CLICK, new InkHandler(this, &CBattleInkMonsterWindow::OnSlotRightClick));
     };

@@ -302,6 +302,9 @@ CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t w
         sweep->SetProperty(UIProp::PlayMode, 0.0f, nullptr, C2UIAnimatedImage::kPlayOnce);
         sweep->SetProperty(UIProp::FramesPerSecond, 20.0f, nullptr, 0);
         sweep->SetProperty(UIProp::RestartDelay, 2000.0f, nullptr, 2000);
+        // The marker lies over its tab button and has no handler: taking the
+        // mouse, it would swallow the click that opens the page it announces.
+        sweep->SetMouseEnabled(false);
         sweep->SetVisible(false);
     }
     auto* grid = new C2UI_Inventory();

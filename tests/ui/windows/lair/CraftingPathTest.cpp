@@ -3,14 +3,18 @@
 // every action is a click on the button where the window drew it. The hero
 // enchants a sword and clears it again, inserts an essence into the sword and
 // splits another one at the altar, forges three rings and closes the forge,
-// which hands the new ring to the bag.
+// which hands the new ring to the bag. It feeds the ink monster an essence
+// and gives it a candle, with the inventory opened from the panel's button,
+// and takes a forge result and an enchanter's item out by right clicks.
 #include "tests/ui/windows/lair/CraftingTestWorld.h"
 
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIElement.h"
 #include "ui/game/C2UI_Inventory.h"
 #include "ui/windows/lair/CBattleArtifactForgeWindow.h"
+#include "ui/windows/battle/CBattleLowerRightWindow.h"
 #include "ui/windows/lair/CBattleEnchantWindow.h"
+#include "ui/windows/lair/CBattleInkMonsterWindow.h"
 #include "ui/windows/mouse/CBattleAlchemyWindow_Win.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
 
@@ -24,6 +28,13 @@ constexpr int32_t kPathLeft = 0;
 constexpr int32_t kPathRight = 2;
 constexpr uint32_t kPathInventoryGrid = 152;
 constexpr uint32_t kPathFirstInventoryTab = 10;
+constexpr uint32_t kPathFirstNewItemMarker = 14;
+constexpr uint32_t kPathPanelInventoryButton = 6;
+constexpr uint32_t kPathForgeFirstIcon = 15;
+constexpr uint32_t kPathEnchantIcon = 5;
+constexpr uint32_t kPathInkFoodIcon = 29;
+constexpr uint32_t kPathInkFeed = 30;
+constexpr uint32_t kPathInkFirstCandleIcon = 38;
 
 class CraftingPath : public CraftingTestWorld
 {
@@ -35,8 +46,11 @@ protected:
         alchemy = new CBattleAlchemyWindow_Win(ui, 31);
         enchant = new CBattleEnchantWindow(ui, 33);
         forge = new CBattleArtifactForgeWindow(ui, 40);
+        ink = new CBattleInkMonsterWindow(ui, 39);
+        panel = new CBattleLowerRightWindow(ui, 8);
         for (C2Window* window : {static_cast<C2Window*>(inventory), static_cast<C2Window*>(alchemy),
-                                 static_cast<C2Window*>(enchant), static_cast<C2Window*>(forge)})
+                                 static_cast<C2Window*>(enchant), static_cast<C2Window*>(forge),
+                                 static_cast<C2Window*>(ink), static_cast<C2Window*>(panel)})
             battle.Battle()->AddWindow(window);
         SetGold(1000000);
     }
@@ -80,6 +94,8 @@ protected:
     CBattleAlchemyWindow_Win* alchemy = nullptr;
     CBattleEnchantWindow* enchant = nullptr;
     CBattleArtifactForgeWindow* forge = nullptr;
+    CBattleInkMonsterWindow* ink = nullptr;
+    CBattleLowerRightWindow* panel = nullptr;
 };
 } // namespace
 
@@ -156,4 +172,79 @@ TEST_F(CraftingPath, EnchantInsertSplitAndForgeWithTheMouse)
     ClickOn(forge, 2); // its close button: the waiting result goes to the bag
     EXPECT_FALSE(forge->IsVisible());
     EXPECT_TRUE(profile->HeroInventory.Contains(made));
+}
+
+TEST_F(CraftingPath, FeedTheInkMonsterAndGiveItACandleWithTheMouse)
+{
+    CArtifact* moss = Give(u"Moss");
+    CArtifact* candles = Give(u"Candle", 3);
+    SInventoryIndex place;
+    ASSERT_TRUE(profile->HeroInventory.FindIndexOf(moss, place));
+
+    // The monster's window opens alone; the bag comes from the panel's button.
+    ink->Show(false);
+    ASSERT_FALSE(inventory->IsVisible());
+    ClickOn(panel, kPathPanelInventoryButton);
+    ASSERT_TRUE(inventory->IsVisible());
+    ASSERT_NE(inventory->GetCurrentTab(), place.page) << "the essence lies on another page";
+    // That page's tab wears the new-item marker, which must not take the click.
+    ASSERT_TRUE(inventory->ElementAt(kPathFirstNewItemMarker + static_cast<uint32_t>(place.page))->IsVisible());
+
+    RightClickInBag(moss);
+    ASSERT_EQ(ink->GetArtifact(), moss);
+    const int32_t charge = profile->GetInkCharge();
+    ClickOn(ink, kPathInkFeed);
+    EXPECT_FALSE(Alive(moss));
+    EXPECT_EQ(ink->GetArtifact(), nullptr);
+    EXPECT_EQ(profile->GetInkCharge(), charge + 20) << "the essence's alchemy value";
+
+    // One candle of the stack goes to the first slot, the rest stays.
+    RightClickInBag(candles);
+    CArtifact* candle = profile->GetInkMonsterItem(0);
+    ASSERT_NE(candle, nullptr);
+    EXPECT_NE(candle, candles);
+    EXPECT_EQ(candle->stackCount, 1);
+    EXPECT_EQ(candles->stackCount, 2);
+    EXPECT_FALSE(profile->HeroInventory.Contains(candle));
+
+    // A right click on the candle gives it back to the bag.
+    ClickOn(ink, kPathInkFirstCandleIcon, kPathRight);
+    EXPECT_EQ(profile->GetInkMonsterItem(0), nullptr);
+    EXPECT_EQ(CountOf(u"Candle"), 3);
+
+    // An essence put on the food slot leaves it by a right click, uneaten.
+    CArtifact* more = Give(u"Moss");
+    RightClickInBag(more);
+    ASSERT_EQ(ink->GetArtifact(), more);
+    ClickOn(ink, kPathInkFoodIcon, kPathRight);
+    EXPECT_EQ(ink->GetArtifact(), nullptr);
+    EXPECT_TRUE(profile->HeroInventory.Contains(more));
+    EXPECT_EQ(profile->GetInkCharge(), charge + 20);
+}
+
+TEST_F(CraftingPath, RightClicksTakeTheForgeResultAndTheEnchantersItemOut)
+{
+    CArtifact* rings[3] = {Give(u"Band"), Give(u"Band"), Give(u"Hoop")};
+    for (CArtifact* ring : rings)
+        ring->rarity = ARTIFACT_RARITY_MAGIC;
+    forge->Show(false);
+    for (CArtifact* ring : rings)
+        RightClickInBag(ring);
+    ClickOn(forge, 34);
+    CArtifact* made = forge->GetSlotArtifact(CBattleArtifactForgeWindow::kResultSlot);
+    ASSERT_NE(made, nullptr);
+    ClickOn(forge, kPathForgeFirstIcon + CBattleArtifactForgeWindow::kResultSlot, kPathRight);
+    EXPECT_EQ(forge->GetSlotArtifact(CBattleArtifactForgeWindow::kResultSlot), nullptr);
+    EXPECT_TRUE(profile->HeroInventory.Contains(made));
+    EXPECT_TRUE(forge->IsVisible()) << "the forge stays open for the next three";
+    forge->Hide();
+
+    CArtifact* sword = Give(u"Sword");
+    enchant->SetMaxEnchantCount(3);
+    enchant->Show(false);
+    RightClickInBag(sword);
+    ASSERT_EQ(enchant->GetArtifact(), sword);
+    ClickOn(enchant, kPathEnchantIcon, kPathRight);
+    EXPECT_EQ(enchant->GetArtifact(), nullptr);
+    EXPECT_TRUE(profile->HeroInventory.Contains(sword));
 }
