@@ -163,10 +163,12 @@ CBattleAlchemyWindow_Win::CBattleAlchemyWindow_Win(C2UI* manager, uint32_t windo
         frame->SetDragDrop(new AlchemyWinDrag(this, &CBattleAlchemyWindow_Win::OnDragDrop), false, true);
         auto* plate = AlchemyWinAdd(this, new C2UIIcon(false), kAlchemyWinPlate + k, C2Rect(0, 0, 45, 45));
         plate->SetTooltip(10, 9, nullptr);
+        // The icon stays unlinked from its plate: a linked element raises no
+        // mouse messages, and the icon's own right click and drag take the
+        // input out (the plate no longer shows the icon's rollover).
         auto* icon = AlchemyWinAdd(this, new C2UIIcon_Array(true), kAlchemyWinIcon + k, C2Rect(0, 0, 45, 45));
         if (source != nullptr)
             icon->SetIconSource(source, false);
-        icon->SetLinkedElement(plate);
         icon->SetTooltip(10, 9, nullptr);
         icon->SetMessageHandler(UIMSG_RIGHT_CLICK,
                                 new AlchemyWinHandler(this, &CBattleAlchemyWindow_Win::OnInputRightClick));

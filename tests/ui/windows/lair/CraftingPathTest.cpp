@@ -5,7 +5,8 @@
 // splits another one at the altar, forges three rings and closes the forge,
 // which hands the new ring to the bag. It feeds the ink monster an essence
 // and gives it a candle, with the inventory opened from the panel's button,
-// and takes a forge result and an enchanter's item out by right clicks.
+// and takes items out of the forge, the enchanter and the altar by right
+// clicks on their slots.
 #include "tests/ui/windows/lair/CraftingTestWorld.h"
 
 #include "tests/support/UIHarness.h"
@@ -32,6 +33,7 @@ constexpr uint32_t kPathFirstNewItemMarker = 14;
 constexpr uint32_t kPathPanelInventoryButton = 6;
 constexpr uint32_t kPathForgeFirstIcon = 15;
 constexpr uint32_t kPathEnchantIcon = 5;
+constexpr uint32_t kPathAlchemyFirstIcon = 15;
 constexpr uint32_t kPathInkFoodIcon = 29;
 constexpr uint32_t kPathInkFeed = 30;
 constexpr uint32_t kPathInkFirstCandleIcon = 38;
@@ -222,7 +224,7 @@ TEST_F(CraftingPath, FeedTheInkMonsterAndGiveItACandleWithTheMouse)
     EXPECT_EQ(profile->GetInkCharge(), charge + 20);
 }
 
-TEST_F(CraftingPath, RightClicksTakeTheForgeResultAndTheEnchantersItemOut)
+TEST_F(CraftingPath, RightClicksTakeItemsOutOfTheForgeTheEnchanterAndTheAltar)
 {
     CArtifact* rings[3] = {Give(u"Band"), Give(u"Band"), Give(u"Hoop")};
     for (CArtifact* ring : rings)
@@ -247,4 +249,18 @@ TEST_F(CraftingPath, RightClicksTakeTheForgeResultAndTheEnchantersItemOut)
     ClickOn(enchant, kPathEnchantIcon, kPathRight);
     EXPECT_EQ(enchant->GetArtifact(), nullptr);
     EXPECT_TRUE(profile->HeroInventory.Contains(sword));
+    enchant->Hide();
+
+    CArtifact* moss = Give(u"Moss");
+    alchemy->Open(C2String(u""));
+    ClickOn(alchemy, 4 + CBattleAlchemyWindow::item_enchant);
+    RightClickInBag(sword);
+    RightClickInBag(moss);
+    ASSERT_EQ(alchemy->GetInputArtifact(1), moss);
+    ASSERT_NE(alchemy->GetResult(), nullptr);
+    ClickOn(alchemy, kPathAlchemyFirstIcon + 1, kPathRight);
+    EXPECT_EQ(alchemy->GetInputArtifact(1), nullptr);
+    EXPECT_EQ(alchemy->GetResult(), nullptr) << "no preview without the essence";
+    EXPECT_EQ(alchemy->GetInputArtifact(0), sword);
+    EXPECT_TRUE(profile->HeroInventory.Contains(moss));
 }
