@@ -88,7 +88,8 @@ C2String CraftSlotsPath(const char* name)
 }
 
 // One battle with a hero, its companion, a profile and the four windows for
-// the whole process; each input starts from empty bags and empty windows.
+// the whole process; each input starts from empty bags and empty windows,
+// reset once when the world is made and again after each input.
 struct SCraftSlotsWorld
 {
     SCraftSlotsWorld()
@@ -128,6 +129,7 @@ struct SCraftSlotsWorld
         enchant = new CBattleEnchantWindow(ui, 33);
         ink = new CBattleInkMonsterWindow(ui, 39);
         enchant->SetMaxEnchantCount(2);
+        Reset();
     }
 
     std::vector<CEventHandler*> Windows() const { return {alchemy, forge, enchant, ink}; }
@@ -192,6 +194,11 @@ struct SCraftSlotsWorld
         // queue. Deferred events fall due one update later.
         CEventHandler::UpdateDelayedEvents(16.0f);
         CEventHandler::UpdateDelayedEvents(16.0f);
+        // Likewise what equipping sent on: the looks' render commands (no
+        // graphics thread takes them here) and the realm's messages to the
+        // players (the fixture keeps each for tests that read them).
+        battle.DiscardRenderCommands();
+        battle.TakeSent();
         CraftSlotsRequire(Held().empty());
         CraftSlotsRequire(alchemy->GetInputArtifact(0) == nullptr && alchemy->GetInputArtifact(1) == nullptr);
         CraftSlotsRequire(alchemy->GetResult() == nullptr && alchemy->GetByproducts().IsEmpty());
@@ -291,8 +298,8 @@ struct SCraftSlotsReader
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // Every input leaves the world as it found it (the Reset at its end).
     SCraftSlotsWorld& world = CraftSlotsWorld();
-    world.Reset();
     SCraftSlotsReader in{data, size};
     const auto pick = [&]() -> CArtifact* {
         const std::vector<CArtifact*> items = world.Held();
