@@ -507,7 +507,8 @@ bool CAnimActor::PlayAnimationFrames(E2AnimationType type, int32_t fromFrame, in
     const int32_t last = std::max(FrameCountOf(m_CurrentClip) - 1, 0);
     m_LoopStart = std::clamp(fromFrame, 0, last);
     m_Frame = static_cast<float>(m_LoopStart);
-    m_EndFrame = toFrame < 0 ? last + 1 : std::min(toFrame, last);
+    // The end frame is held: a pose "to" a frame includes it.
+    m_EndFrame = (toFrame < 0 ? last : std::min(toFrame, last)) + 1;
     return true;
 }
 

@@ -317,7 +317,7 @@ TEST_F(AnimActorTest, FramePosesHoldTheirLastFrameAndNeverReturn)
         {0, 0, 0.0f, 0.0f, 0.0f},                // the first frame, held
         {0, -1, 0.0f, 25.0f, 199.0f},            // plays through, holds the end
         {INT32_MAX, -1, 199.0f, 199.0f, 199.0f}, // the end pose at once
-        {50, 100, 50.0f, 75.0f, 99.0f},          // a part of the clip
+        {50, 100, 50.0f, 75.0f, 100.0f},         // a part of the clip, its last frame held
         {-5, 0, 0.0f, 0.0f, 0.0f},               // a negative start is the first frame
         {0, 5000, 0.0f, 25.0f, 199.0f},          // an end past the clip is its last frame
     };
