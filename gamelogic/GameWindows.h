@@ -17,6 +17,7 @@ class CHero;
 class CInteraction_MultiEntrance;
 class CInteraction_Shop;
 class CInteraction_Storage;
+class CScriptBase;
 
 // The alchemy window (31): opens on the tabs the words name.
 class IAlchemyWindow
@@ -42,6 +43,11 @@ public:
     virtual void ShowAnswers(const A2Map<int32_t, C2String>& answers) = 0;
     virtual void Skip(bool lineOnly) = 0;
     virtual void StartFade(int32_t mode, float durationMs) = 0;
+    // What a script's cutscene asks: a banter in the window, the fade under
+    // way (0 none), and the script whose skip the window's skip calls.
+    virtual void PlayConversation(uint32_t userId, uint32_t banterHash) = 0;
+    virtual int32_t GetFadeMode() const = 0;
+    virtual void SetCutsceneOwner(CScriptBase* owner) = 0;
 
 protected:
     ~ICutsceneWindow() = default;

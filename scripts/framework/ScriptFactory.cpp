@@ -3,7 +3,12 @@
 #include "scripts/chapters/CScriptBattleStart.h"
 #include "scripts/chapters/CScriptMoveAndDestroySoldier.h"
 #include "scripts/chapters/CScriptTeleportPlayers.h"
+#include "scripts/chapters/CScript_Ch1_CaveBoss.h"
+#include "scripts/chapters/CScript_Ch1_Cutscene_start.h"
+#include "scripts/chapters/CScript_Ch1_HuntingParty_Bossfight.h"
+#include "scripts/chapters/CScript_Ch3_Final_battle.h"
 #include "scripts/chapters/CScript_Chapter_Change.h"
+#include "scripts/chapters/CScript_Scenario_CaveBoss.h"
 #include "scripts/chapters/CScript_Tutorial_Starting.h"
 #include "scripts/framework/CScriptBase.h"
 #include "scripts/framework/CScriptTriggerAddStoryData.h"
@@ -38,6 +43,11 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_CAMPAIGN_CHAPTER_CHANGE, &ScriptFactoryMake<CScript_Chapter_Change>},
     {SCRIPTTYPE_TUTORIAL_STARTING, &ScriptFactoryMake<CScript_Tutorial_Starting>},
     {SCRIPTTYPE_BATTLESTART, &ScriptFactoryMake<CScriptBattleStart>},
+    {SCRIPTTYPE_BATTLE_CH1_CUTSCENE_START, &ScriptFactoryMake<CScript_Ch1_Cutscene_start>},
+    {SCRIPTTYPE_BATTLE_CH1_HUNTING_PARTY_BOSSFIGHT, &ScriptFactoryMake<CScript_Ch1_HuntingParty_Bossfight>},
+    {SCRIPTTYPE_BATTLE_CH1_CAVE_BOSS, &ScriptFactoryMake<CScript_Ch1_CaveBoss>},
+    {SCRIPTTYPE_BATTLE_CH3_FINAL_BATTLE, &ScriptFactoryMake<CScript_Ch3_Final_battle>},
+    {SCRIPTTYPE_BATTLE_SCENARIO_CAVEBOSS, &ScriptFactoryMake<CScript_Scenario_CaveBoss>},
     {SCRIPTTYPE_TRIGGER_SPAWN, &ScriptFactoryMake<CScriptTriggerSpawn>},
     {SCRIPTTYPE_TRIGGER_TELEPORT, &ScriptFactoryMake<CScriptTriggerTeleport>},
     {SCRIPTTYPE_TRIGGER_TRAP, &ScriptFactoryMake<CScriptTriggerTrap>},

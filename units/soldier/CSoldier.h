@@ -232,6 +232,8 @@ public:
     void ResetAI();
     void SetHealth(float value);
     void SetBaseMaxHealth(int32_t value) { baseMaxHealth = value; }
+    // A unit whose death gives no experience (its death sets the same mark, so that it is given once).
+    void SetNoExperienceMark(bool on) { deathProcessed = on; }
     // Both non-zero: the damage range used instead of the type's (mirror images).
     void SetDamageOverride(int32_t minimum, int32_t maximum)
     {

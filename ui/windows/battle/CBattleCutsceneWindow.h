@@ -51,7 +51,7 @@ public:
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
     void ChooseAnswer(int32_t index);
-    void PlayConversation(uint32_t userId, uint32_t banterHash);
+    void PlayConversation(uint32_t userId, uint32_t banterHash) override;
     void PlayConversationByName(uint32_t userId, const C2String& name);
     void StartFade(int32_t mode, float durationMs) override;
     void Skip(bool lineOnly) override;
@@ -63,7 +63,7 @@ public:
 
     // The script that runs the cutscene; its skip is called when the whole
     // cutscene is skipped. Every OnShow and CanHide forgets it.
-    void SetCutsceneOwner(CScriptBase* owner) { m_pCutsceneOwner = owner; }
+    void SetCutsceneOwner(CScriptBase* owner) override { m_pCutsceneOwner = owner; }
     CScriptBase* GetCutsceneOwner() const { return m_pCutsceneOwner; }
 
     // The voice file of a line below the language folder; empty for no voice.
@@ -73,7 +73,7 @@ public:
     float GetBarsTimeLeft() const { return m_fBarsTimeLeft; }
     bool AreBarsOpening() const { return m_bBarsOpening; }
     bool IsInputBlocked() const { return m_bInputBlocked; }
-    int32_t GetFadeMode() const { return m_nFadeMode; }
+    int32_t GetFadeMode() const override { return m_nFadeMode; }
     float GetFadeTimeLeft() const { return m_fFadeTimeLeft; }
     float GetFadeDuration() const { return m_fFadeDuration; }
     bool IsConversationShown() const { return m_bConversationShown; }
