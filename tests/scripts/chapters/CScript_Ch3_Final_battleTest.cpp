@@ -19,6 +19,8 @@
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CTerrainGameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -158,4 +160,43 @@ TEST(CScript_Ch3_Final_battle, BossBantersRotateWithAPauseAfterEachAndOnlyNearAH
     level.hero->SetPosition(D3DXVECTOR3(900.0f, 500.0f, 0.0f)); // 300 from the boss
     EXPECT_TRUE(script.Update());
     EXPECT_EQ(script.GetRunningBanter(), 0u) << "no hero within 200";
+}
+
+TEST(CScript_Ch3_Final_battle, TheMachineHoldsItsFirstFramePlaysThroughThenShowsItsEndPose)
+{
+    SFinalLevel level(true);
+    CAnimActor::AnimationSet set;
+    S2AnimationDescriptor clip;
+    clip.nAnimationType = static_cast<E2AnimationType>(0);
+    clip.nLength = 100; // 500 frames
+    set[static_cast<E2AnimationType>(0)].Add(clip);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    const uint32_t hash = HashName(u"rajtgep");
+    auto* machine = new CTerrainGameObject(0, 0, hash, 0, identity, D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1));
+    machine->SetModel(0, &set);
+    level.battle.Battle()->GetGameObjectManager()->GetTerrainObjects().Set(hash, machine);
+
+    CScript_Ch3_Final_battle script;
+    script.LoadState(FinalRecord(1, -1, 0));
+    EXPECT_TRUE(script.Update());
+    EXPECT_EQ(script.GetMachinePhase(), 0);
+    machine->Update(1000.0f);
+    EXPECT_EQ(machine->GetFrame(), 0.0f) << "held at the first frame";
+
+    script.SetState(2);
+    EXPECT_TRUE(script.Update());
+    EXPECT_EQ(script.GetMachinePhase(), 1);
+    EXPECT_EQ(script.GetState(), 2) << "the machine has only started";
+    machine->Update(50.0f);
+    EXPECT_EQ(machine->GetFrame(), 250.0f);
+    machine->Update(1000.0f);
+    EXPECT_EQ(machine->GetFrame(), 499.0f);
+    EXPECT_TRUE(script.Update());
+    EXPECT_EQ(script.GetState(), 3) << "the machine reached its end";
+
+    CScript_Ch3_Final_battle loaded;
+    loaded.LoadState(FinalRecord(4, 1, 0));
+    EXPECT_TRUE(loaded.Update());
+    EXPECT_EQ(machine->GetFrame(), 499.0f) << "the end pose at once";
 }

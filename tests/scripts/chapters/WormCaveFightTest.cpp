@@ -348,3 +348,37 @@ TEST(WormCaveFight, RecordsSaveLoadSaveAlike)
         EXPECT_EQ(saved.ints.Contains(C2String(u"VideoPlayed")), kind.typeId == 2027);
     }
 }
+
+TEST(CScript_Ch1_CaveBoss, TheDeathSceneEndsWhenTheFrameStepsPastTheLastOne)
+{
+    SWormCave cave(u"worm_boss");
+    cave.battle.GiveAnimations(cave.worm, 77, {{0, 1000, {}}, {8, 100, {}}});
+    CScript_Ch1_CaveBoss script;
+    script.LoadState(FightRecord(6, 0, 0, 0, 0, 0));
+    cave.worm->PlayActionAnimation(static_cast<E2AnimationType>(8), 0, true, 0.0f, false, -1);
+    ASSERT_EQ(cave.worm->GetCurrentType(), static_cast<E2AnimationType>(8));
+    EXPECT_TRUE(script.Update());
+    EXPECT_EQ(script.GetState(), 6) << "the death animation still plays";
+    // A frame step that lands past the last frame instead of on it.
+    cave.worm->SetFrame(static_cast<float>(cave.worm->GetEndFrame()) + 3.0f);
+    EXPECT_TRUE(script.Update());
+    EXPECT_EQ(script.GetState(), 7);
+}
+
+TEST(CScript_Ch1_CaveBoss, SkipsActOnTheRealmMasterInTheCutsceneStatesOnly)
+{
+    SWormCave cave(u"worm_boss");
+    const struct
+    {
+        int32_t state;
+        bool consumed;
+        int32_t after;
+    } cases[] = {{0, false, 0}, {2, true, 3}, {3, true, 3}, {5, false, 5}, {6, true, 7}, {7, true, 7}, {10, true, 10}};
+    for (const auto& c : cases)
+    {
+        CScript_Ch1_CaveBoss script;
+        script.LoadState(FightRecord(c.state, 0, 0, 0, 0, 0));
+        EXPECT_EQ(script.SkipCutscene(), c.consumed) << c.state;
+        EXPECT_EQ(script.GetState(), c.after) << c.state;
+    }
+}
