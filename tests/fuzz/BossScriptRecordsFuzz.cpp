@@ -161,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const int32_t before = BossScriptSavedState(script);
             // A block cut anywhere, down to its id.
             const uint32_t cut = (argument & 0x08) != 0 && block.size() > 2
-                                     ? static_cast<uint32_t>(2 + payload[0] % (block.size() - 2))
+                                     ? static_cast<uint32_t>(2 + (length > 0 ? payload[0] : argument) % (block.size() - 2))
                                      : static_cast<uint32_t>(block.size());
             script.OnScriptMessage(block.data(), cut);
             const int32_t after = BossScriptSavedState(script);
