@@ -14,7 +14,9 @@
 #include "ui/C2UICheckBox.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIFunctors.h"
+#include "ui/C2UIEditBox.h"
 #include "ui/C2UIIcon.h"
+#include "ui/C2UIIconArray.h"
 #include "ui/C2UIRadioGroup.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
@@ -174,48 +176,66 @@ C2UIElement* CBattleCompanionWindow_Win::Control(uint32_t controlIndex)
 {
     if (controlIndex >= kControlCount)
         return ElementAt(controlIndex);
-    uint32_t& id = m_ControlIds[controlIndex];
-    C2UIElement* element = id != 0 ? FindElement(id) : nullptr;
-    if (element == nullptr)
+    if (const uint64_t version = GetElements().GetVersion(); version != m_nControlsVersion)
     {
-        element = ElementAt(controlIndex);
-        id = element != nullptr ? element->GetElementId() : 0;
+        std::fill(std::begin(m_bControlLooked), std::end(m_bControlLooked), false);
+        m_nControlsVersion = version;
+    }
+    if (!m_bControlLooked[controlIndex])
+    {
+        m_Controls[controlIndex] = ElementAt(controlIndex);
+        m_bControlLooked[controlIndex] = true;
         m_ControlKinds[controlIndex] = kKindUnknown;
     }
-    return element;
+    return m_Controls[controlIndex];
 }
 
 namespace
 {
-// Kinds whose hide reaches nothing but their children: hiding one whose
-// whole tree is hidden changes nothing. Other kinds (a grid's title bar, a
-// combo box's list, a slider's parts) are always told.
-bool CompanionWinHidesOnlyItsTree(const C2UIElement& element)
+// Kinds whose hide only sets the flags of their own tree: hiding one whose
+// whole tree is hidden changes nothing. Other kinds (a slider's parts, a
+// combo box's list, a scrollable pane) reach elements outside their tree.
+bool CompanionWinHideSetsOnlyFlags(const std::type_info& kind)
 {
-    const std::type_info& kind = typeid(element);
-    const bool plain = kind == typeid(C2UIElement) || kind == typeid(C2UIDummy) || kind == typeid(C2UIImage) ||
-                       kind == typeid(C2UIText) || kind == typeid(C2UIIcon) || kind == typeid(C2UICheckBox) ||
-                       kind == typeid(C2UIRadioGroup);
-    if (!plain)
-        return false;
-    for (int32_t i = 0; i < element.GetChildCount(); ++i)
-    {
-        const C2UIElement* child = element.GetChild(i);
-        if (child != nullptr && !CompanionWinHidesOnlyItsTree(*child))
-            return false;
-    }
-    return true;
+    return kind == typeid(C2UIElement) || kind == typeid(C2UIDummy) || kind == typeid(C2UIImage) ||
+           kind == typeid(C2UIText) || kind == typeid(C2UIIcon) || kind == typeid(C2UICheckBox) ||
+           kind == typeid(C2UIRadioGroup) || kind == typeid(C2UIIcon_Array) || kind == typeid(C2UI_Inventory) ||
+           kind == typeid(C2UIEditBox);
 }
 
-// True when the element and everything below it are hidden already.
-bool CompanionWinAlreadyHidden(const C2UIElement& element)
+// Kinds whose show only sets the flags of their own tree. An image's show
+// restarts a one-shot animation; a check box and a radio group hide the
+// pictures and options they do not show.
+bool CompanionWinShowSetsOnlyFlags(const std::type_info& kind)
 {
-    if (element.IsVisible())
+    return kind == typeid(C2UIElement) || kind == typeid(C2UIDummy) || kind == typeid(C2UIText) ||
+           kind == typeid(C2UIIcon) || kind == typeid(C2UIIcon_Array) || kind == typeid(C2UI_Inventory) ||
+           kind == typeid(C2UIEditBox);
+}
+
+// What telling the element (and so its tree) to show or hide may skip.
+uint8_t CompanionWinKindOfTree(const C2UIElement& element, uint8_t hideSkips, uint8_t showSkips)
+{
+    const std::type_info& kind = typeid(element);
+    uint8_t skips = static_cast<uint8_t>((CompanionWinHideSetsOnlyFlags(kind) ? hideSkips : 0) |
+                                         (CompanionWinShowSetsOnlyFlags(kind) ? showSkips : 0));
+    for (int32_t i = 0; i < element.GetChildCount() && skips != 0; ++i)
+    {
+        if (const C2UIElement* child = element.GetChild(i))
+            skips &= CompanionWinKindOfTree(*child, hideSkips, showSkips);
+    }
+    return skips;
+}
+
+// True when the element and everything below it are shown (or hidden) already.
+bool CompanionWinTreeIs(const C2UIElement& element, bool shown)
+{
+    if (element.IsVisible() != shown)
         return false;
     for (int32_t i = 0; i < element.GetChildCount(); ++i)
     {
         const C2UIElement* child = element.GetChild(i);
-        if (child != nullptr && !CompanionWinAlreadyHidden(*child))
+        if (child != nullptr && !CompanionWinTreeIs(*child, shown))
             return false;
     }
     return true;
@@ -227,14 +247,15 @@ void CBattleCompanionWindow_Win::SetShown(uint32_t controlIndex, bool shown)
     C2UIElement* element = Control(controlIndex);
     if (element == nullptr)
         return;
-    // A fill hides the other tabs' hundred-odd controls: hiding one already
-    // hidden changes nothing and walks its children several times over.
-    if (!shown && controlIndex < kControlCount)
+    // A fill tells some hundred and fifty controls to show or hide, nearly all
+    // of them as they already are: telling one whose tree is already so
+    // changes nothing and walks its children several times over.
+    if (controlIndex < kControlCount)
     {
         uint8_t& kind = m_ControlKinds[controlIndex];
         if (kind == kKindUnknown)
-            kind = CompanionWinHidesOnlyItsTree(*element) ? kKindPlain : kKindAlwaysTold;
-        if (kind == kKindPlain && CompanionWinAlreadyHidden(*element))
+            kind = static_cast<uint8_t>(kKindKnown | CompanionWinKindOfTree(*element, kKindHideSkips, kKindShowSkips));
+        if ((kind & (shown ? kKindShowSkips : kKindHideSkips)) != 0 && CompanionWinTreeIs(*element, shown))
             return;
     }
     element->SetProperty(UIProp::Visible, 0.0f, nullptr, shown ? 1 : 0);
@@ -285,6 +306,7 @@ void CBattleCompanionWindow_Win::ForgetShownTexts()
 {
     std::fill(std::begin(m_bShownKnown), std::end(m_bShownKnown), false);
     m_bNameKnown = false;
+    m_bEquipmentLaidOut = false;
     m_nTextRevision = GetTextRevision();
 }
 
@@ -514,6 +536,7 @@ void CBattleCompanionWindow_Win::OnShow()
         m_nInventoryPage = 1;
     m_nHoveredArtifact = 0;
     m_HighlightedRows.Clear();
+    m_bEquipmentLaidOut = false;
     CBattleCompanionWindow::OnShow();
 }
 

@@ -192,15 +192,27 @@ private:
     uint32_t m_nHoveredArtifact = 0;
     // Set while a fill writes the controls: their change messages are not the player's.
     bool m_bFilling = false;
-    // Element ids by control index; 0 until looked up. Ids are never reused,
-    // so a removed element is found missing and looked up again.
-    uint32_t m_ControlIds[kControlCount] = {};
-    // Whether a control holds a kind that must be told of every hide (found
-    // when its id is looked up), so that hiding it again is never skipped.
+    // The controls' elements by control index, looked up once: a fill touches
+    // some two hundred controls. They hold while the window's element store is
+    // unchanged (its version); any element added, replaced or removed makes
+    // every control be looked up again.
+    C2UIElement* m_Controls[kControlCount] = {};
+    bool m_bControlLooked[kControlCount] = {};
+    uint64_t m_nControlsVersion = ~uint64_t{0};
+    // What telling a control to show or hide may skip when its whole tree is
+    // already in that state (found when it is looked up): kinds whose change
+    // reaches elements outside their tree, or does more than set the flags,
+    // are always told.
     static constexpr uint8_t kKindUnknown = 0;
-    static constexpr uint8_t kKindPlain = 1;
-    static constexpr uint8_t kKindAlwaysTold = 2;
+    static constexpr uint8_t kKindKnown = 1;
+    static constexpr uint8_t kKindHideSkips = 2;
+    static constexpr uint8_t kKindShowSkips = 4;
     uint8_t m_ControlKinds[kControlCount] = {};
+    // The equipment tab was the last laid out, at this version of the element
+    // store: its fill leaves the other tabs' controls alone. Any other fill,
+    // showing the window and new texts clear it.
+    bool m_bEquipmentLaidOut = false;
+    uint64_t m_nEquipmentLaidOutVersion = 0;
     // A fill formats only the texts whose values changed: the window refills
     // on every equipment, item and form event. ApplyTexts and new texts (the
     // text revision) forget them.

@@ -179,8 +179,16 @@ void CBattleCompanionWindow_Win::BuildEquipmentPanel()
 
 void CBattleCompanionWindow_Win::FillEquipmentPanel()
 {
-    HideRange(130, 204);
-    HideRange(207, 236);
+    // The other tabs' controls and the inserted-item icons are shown by the
+    // other tabs' fills only: once this tab was laid out, and no element came
+    // or went since, they are hidden still.
+    const bool laidOut = m_bEquipmentLaidOut && m_nEquipmentLaidOutVersion == GetElements().GetVersion();
+    if (!laidOut)
+    {
+        HideRange(130, 204);
+        HideRange(207, 236);
+        HideRange(kItemInserted, kItemInserted + static_cast<uint32_t>(6 * kRows) - 1);
+    }
     for (uint32_t control : {55u, 56u, 57u})
         SetShown(control, true);
     SetShown(kExtraTab, false);
@@ -201,8 +209,6 @@ void CBattleCompanionWindow_Win::FillEquipmentPanel()
     for (int32_t k = 0; k < kRows; ++k)
     {
         const auto offset = static_cast<uint32_t>(k);
-        for (uint32_t l = 0; l < 6; ++l)
-            SetShown(kItemInserted + 6 * offset + l, false);
         CArtifact* item = companion != nullptr ? companion->GetEquippedItem(GetEquipSlotOfRow(k), false) : nullptr;
         if (item == nullptr)
         {
@@ -256,6 +262,8 @@ void CBattleCompanionWindow_Win::FillEquipmentPanel()
         grid->SetItems(items, m_nInventoryPage);
     }
     m_nHoveredArtifact = 0;
+    m_bEquipmentLaidOut = true;
+    m_nEquipmentLaidOutVersion = GetElements().GetVersion();
 }
 
 void CBattleCompanionWindow_Win::SetInventoryPage(int32_t page)

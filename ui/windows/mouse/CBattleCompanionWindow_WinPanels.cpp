@@ -289,6 +289,7 @@ void CBattleCompanionWindow_Win::BuildBehaviourPanel()
 
 void CBattleCompanionWindow_Win::FillBehaviourPanel()
 {
+    m_bEquipmentLaidOut = false;
     HideRange(55, 127);
     HideRange(130, 204);
     ClearInventoryGrid();
@@ -460,6 +461,7 @@ void CBattleCompanionWindow_Win::BuildSkillsPanel()
 
 void CBattleCompanionWindow_Win::FillSkillsPanel()
 {
+    m_bEquipmentLaidOut = false;
     HideRange(55, 127);
     HideRange(207, 236);
     m_nHoveredSkill = 0;

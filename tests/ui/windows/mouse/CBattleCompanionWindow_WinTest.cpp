@@ -598,3 +598,43 @@ TEST_F(CompanionWindow, EveryTabShowsTheSameControlsWhateverTabWasFilledBefore)
     EXPECT_NE(firstFill[0], firstFill[1]);
     EXPECT_NE(firstFill[0], firstFill[2]);
 }
+
+TEST_F(CompanionWindow, AnEquipmentFillShowsWhatAFullRebuildShows)
+{
+    window->Show(false);
+    window->SetTab(0);
+    const auto snapshot = [&] {
+        std::vector<bool> shown;
+        for (uint32_t index = 0; index < CBattleCompanionWindow_Win::kControlCount; ++index)
+            shown.push_back(Shown(index));
+        return shown;
+    };
+    CArtifact* sword = nullptr;
+    struct SCase
+    {
+        const char* name;
+        std::function<void(CompanionScene&)> change;
+        bool changesShown;
+    };
+    const SCase cases[] = {
+        {"sword worn", [&](CompanionScene& t) { sword = t.w.CompanionItem(u"Sword", 0); }, true},
+        {"ring worn", [](CompanionScene& t) { t.w.CompanionItem(u"Ring", 10); }, true},
+        {"nothing changed", [](CompanionScene&) {}, false},
+        {"sword taken off", [&](CompanionScene& t) { t.w.companion->UnequipItem(sword, true, 1); }, true},
+        {"another page", [](CompanionScene& t) { t.window->SetInventoryPage(0); }, false},
+        {"skills tab, then back", [](CompanionScene& t) { t.window->SetTab(2); t.window->SetTab(0); }, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::vector<bool> before = snapshot();
+        c.change(*this);
+        window->UpdateValues();
+        const std::vector<bool> after = snapshot();
+        EXPECT_EQ(after != before, c.changesShown);
+        // New texts make the next fill lay the whole tab out again.
+        NoteTextsChanged();
+        window->UpdateValues();
+        EXPECT_EQ(snapshot(), after);
+    }
+}
