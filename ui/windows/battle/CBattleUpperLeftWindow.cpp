@@ -494,17 +494,24 @@ void CBattleUpperLeftWindow::UpdatePlayerRow(int32_t k, const SUser& user, CEnti
     const C2String* mapName = unit == nullptr ? &user.m_GameState.currentMap : nullptr;
 
     SetShown(kFirstAvatar + row, true);
-    if (auto* avatar = dynamic_cast<C2UIImage*>(Control(kFirstAvatar + row)))
+    const uint64_t avatarUser = steam ? user.m_PlatformId : 0;
+    auto* avatar = dynamic_cast<C2UIImage*>(Control(kFirstAvatar + row));
+    if (avatar != nullptr && (!m_bAvatarKnown[k] || m_AvatarUsers[k] != avatarUser))
     {
         C2String path;
-        if (steam && user.m_PlatformId != 0)
-            path = CSteamHolder::GetInstance()->LoadAvatar(user.m_PlatformId, 1);
+        if (avatarUser != 0)
+        {
+            path = CSteamHolder::GetInstance()->LoadAvatar(avatarUser, 1);
+            ++m_nAvatarLoads;
+        }
         const char16_t* wanted = path.GetLength() > 0 ? path.GetBuffer() : kPortraitDefaultAvatar;
         if (!m_ShownAvatars[k].Equals(wanted))
         {
             avatar->SetImage(wanted, false);
             m_ShownAvatars[k] = wanted;
         }
+        m_AvatarUsers[k] = avatarUser;
+        m_bAvatarKnown[k] = true;
     }
 
     SPlayerInfo& last = m_ShownRows[k];

@@ -85,6 +85,8 @@ public:
     const A2Array<uint32_t>& GetListedUsers() const { return m_ListedUsers; }
     // How many tooltip texts were built: a frame whose values did not change builds none.
     int32_t GetTextBuilds() const { return m_nTextBuilds; }
+    // How many avatars the rows asked the online layer for: a frame whose users did not change asks for none.
+    int32_t GetAvatarLoads() const { return m_nAvatarLoads; }
 
 private:
     // What the companion's tooltip was built from.
@@ -121,6 +123,12 @@ private:
     A2Array<uint32_t> m_ListedUsers;
     // The avatar picture each row shows, so that a frame sets a picture only when it changes.
     C2String m_ShownAvatars[kPlayerRows];
+    // The user (platform id; 0 without the online service) each row's avatar
+    // was loaded for. The layer answers an avatar at once (it has no download
+    // to wait for), so a row loads again only when its user changes.
+    uint64_t m_AvatarUsers[kPlayerRows] = {};
+    bool m_bAvatarKnown[kPlayerRows] = {};
+    int32_t m_nAvatarLoads = 0;
     // Texts are built only when what they show changes: a frame of unchanged
     // values formats nothing and allocates nothing. ApplyTexts and new
     // texts (the text revision) forget them.

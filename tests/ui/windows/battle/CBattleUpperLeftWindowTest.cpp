@@ -308,3 +308,35 @@ TEST_F(PortraitsWindow, ALobbyRecordListsNoRowsAndClosesThePopup)
     Frame();
     EXPECT_EQ(window->GetListedUsers().GetCount(), 1);
 }
+
+TEST_F(PortraitsWindow, AnAvatarIsLoadedOnlyWhenTheRowsUserChanges)
+{
+    AddUser(4, u"peer").m_PlatformId = 77;
+    AddUser(6, u"other").m_PlatformId = 0;
+    CSteamHolder::GetInstance()->SetSteamRunningForTest(true);
+    Frame();
+    EXPECT_EQ(window->GetAvatarLoads(), 1); // the user without a platform id keeps the default picture
+    struct SCase
+    {
+        const char* name;
+        std::function<void()> change;
+        int32_t loads;
+    };
+    const SCase cases[] = {
+        {"unchanged frame", [] {}, 0},
+        {"another user in the row", [&] { w.battle.Control()->GetUsers()[4].m_PlatformId = 78; }, 1},
+        {"the service stops", [] { CSteamHolder::GetInstance()->SetSteamRunningForTest(false); }, 0},
+        {"the service runs again", [] { CSteamHolder::GetInstance()->SetSteamRunningForTest(true); }, 1},
+        {"a user before it shifts the rows", [&] { AddUser(2, u"first").m_PlatformId = 90; }, 2},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int32_t before = window->GetAvatarLoads();
+        c.change();
+        Frame();
+        EXPECT_EQ(window->GetAvatarLoads(), before + c.loads);
+        Frame();
+        EXPECT_EQ(window->GetAvatarLoads(), before + c.loads) << "a repeated frame loads none";
+    }
+}
