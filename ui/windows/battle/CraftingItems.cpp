@@ -97,6 +97,12 @@ void RefreshInventoryWindow(C2UI* manager)
         inventory->Refresh();
 }
 
+void CloseWindow(C2Window& window)
+{
+    window.Hide();
+    RefreshInventoryWindow(window.GetManager());
+}
+
 void ShowPartnerWindows(C2Window& window, bool modal)
 {
     C2UI* manager = window.GetManager();

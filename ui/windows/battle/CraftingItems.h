@@ -36,6 +36,9 @@ void ShowTutorial(int32_t type);
 
 // The open inventory window (19) redraws, so its dimming follows the window.
 void RefreshInventoryWindow(C2UI* manager);
+// The close icon of a crafting window: it closes, and the open inventory
+// redraws without the window's dimming.
+void CloseWindow(C2Window& window);
 // Opens the inventory (19) and the companion sheet (26) beside the window and
 // names each other as partners; the sheet turns to its first tab.
 void ShowPartnerWindows(C2Window& window, bool modal);

@@ -645,8 +645,7 @@ void CBattleArtifactForgeWindow::OnSlotRightClick(uint32_t key, EUIMsgType, floa
 
 void CBattleArtifactForgeWindow::OnCloseClicked(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
 {
-    Hide();
-    crafting::RefreshInventoryWindow(GetManager());
+    crafting::CloseWindow(*this);
 }
 
 void CBattleArtifactForgeWindow::OnForgeClicked(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)

@@ -490,8 +490,7 @@ void CBattleEnchantWindow::OnItemRightClick(uint32_t, EUIMsgType, float, const c
 
 void CBattleEnchantWindow::OnCloseClicked(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
 {
-    Hide();
-    crafting::RefreshInventoryWindow(GetManager());
+    crafting::CloseWindow(*this);
 }
 
 void CBattleEnchantWindow::OnEnchantClicked(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)

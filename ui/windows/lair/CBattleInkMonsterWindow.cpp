@@ -466,8 +466,7 @@ void CBattleInkMonsterWindow::OnSlotRightClick(uint32_t key, EUIMsgType, float, 
 
 void CBattleInkMonsterWindow::OnCloseClicked(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
 {
-    Hide();
-    crafting::RefreshInventoryWindow(GetManager());
+    crafting::CloseWindow(*this);
 }
 
 void CBattleInkMonsterWindow::OnFeedClicked(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)

@@ -167,13 +167,9 @@ void CBattleResetAbilityWindow::RequestAutoSave()
 
 bool CBattleResetAbilityWindow::OnEscape()
 {
-    if (!IsCompanionVariant())
-    {
-        if (CBattleCharacterSheetWindow* sheet = FindSheet(); sheet != nullptr && sheet->GetResetCost() > 0)
-            sheet->UndoAttributeChanges();
-    }
-    Hide();
-    return true;
+    // The companion's reset has nothing pending on the sheet to take back.
+    return reset_window::CloseTakingBack(*this, IsCompanionVariant() ? nullptr : FindSheet(),
+                                         &CBattleCharacterSheetWindow::UndoAttributeChanges);
 }
 
 void CBattleResetAbilityWindow::OnCloseClick(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
@@ -184,16 +180,7 @@ void CBattleResetAbilityWindow::OnCloseClick(uint32_t, EUIMsgType, float, const 
 void CBattleResetAbilityWindow::OnCancelClick(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
 {
     // Both variants look at the hero's sheet, as the window always did.
-    CBattleCharacterSheetWindow* sheet = FindSheet();
-    if (sheet == nullptr)
-        return;
-    if (sheet->GetResetCost() > 0)
-    {
-        sheet->UndoAttributeChanges();
-        UpdateCosts();
-        return;
-    }
-    Hide();
+    reset_window::CancelTakingBack(*this, FindSheet(), &CBattleCharacterSheetWindow::UndoAttributeChanges);
 }
 
 void CBattleResetAbilityWindow::OnResetClick(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)

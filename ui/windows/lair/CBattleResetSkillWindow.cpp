@@ -113,10 +113,7 @@ void CBattleResetSkillWindow::RequestAutoSave()
 
 bool CBattleResetSkillWindow::OnEscape()
 {
-    if (CBattleSkillsWindow* skills = FindSkillsWindow(); skills != nullptr && skills->GetResetCost() > 0)
-        skills->UndoLearnedHistory();
-    Hide();
-    return true;
+    return reset_window::CloseTakingBack(*this, FindSkillsWindow(), &CBattleSkillsWindow::UndoLearnedHistory);
 }
 
 void CBattleResetSkillWindow::OnCloseClick(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
@@ -126,16 +123,7 @@ void CBattleResetSkillWindow::OnCloseClick(uint32_t, EUIMsgType, float, const ch
 
 void CBattleResetSkillWindow::OnCancelClick(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
 {
-    CBattleSkillsWindow* skills = FindSkillsWindow();
-    if (skills == nullptr)
-        return;
-    if (skills->GetResetCost() > 0)
-    {
-        skills->UndoLearnedHistory();
-        UpdateCosts();
-        return;
-    }
-    Hide();
+    reset_window::CancelTakingBack(*this, FindSkillsWindow(), &CBattleSkillsWindow::UndoLearnedHistory);
 }
 
 void CBattleResetSkillWindow::OnResetClick(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)

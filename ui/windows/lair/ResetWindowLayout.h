@@ -44,4 +44,30 @@ void Build(C2Window* window);
 void HidePartner(C2UI& manager, C2Window& window);
 void SetText(C2UIElement* element, const C2String& text);
 void SetTooltip(C2UIElement* element, const C2String& text);
+
+// Escape and the close icon: the partner's unpaid changes (the skills window's
+// or the sheet's) are taken back, then the window closes.
+template <class Window, class Partner> bool CloseTakingBack(Window& window, Partner* partner, void (Partner::*undo)())
+{
+    if (partner != nullptr && partner->GetResetCost() > 0)
+        (partner->*undo)();
+    window.Hide();
+    return true;
+}
+
+// Cancel: the partner's unpaid changes are taken back and the window stays
+// open with its costs shown again; with none, the window closes. Nothing
+// happens without the partner.
+template <class Window, class Partner> void CancelTakingBack(Window& window, Partner* partner, void (Partner::*undo)())
+{
+    if (partner == nullptr)
+        return;
+    if (partner->GetResetCost() > 0)
+    {
+        (partner->*undo)();
+        window.UpdateCosts();
+        return;
+    }
+    window.Hide();
+}
 } // namespace reset_window
