@@ -1,8 +1,312 @@
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
 
-#include "foundation/GameUnbuilt.h"
+#include "app/main/CMainCore.h"
+#include "audio/CAudioManager.h"
+#include "foundation/BaseDirectory.h"
+#include "foundation/HashName.h"
+#include "gamedata/state/C2ScriptData.h"
+#include "gamelogic/GameEvents.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "profile/character/CCharacterProfile.h"
+
+#include <iterator>
+
+namespace
+{
+using Ch3E = SLairSiegeTableEntry;
+// Waves numbered from 1, points in order; entries "slot, count, type" in
+// spawn order.
+constexpr Ch3E kCh3W1P0[] = {{0, 8, u"Lair2_Spawn"}, {1, 6, u"Lair2_Rusalka"}, {2, 8, u"Lair2_Spawn"}, {3, 7, u"Lair2_Rusalka"}, {4, 5, u"Lair2_Harpy"}, {5, 7, u"Lair2_Spawn"}, {6, 5, u"Lair2_Brain_Spitter"}, {7, 5, u"Lair2_Brain_Warrior"}, {16, 6, u"Lair2_Rusalka"}, {17, 5, u"Lair2_Harpy"}, {18, 8, u"Lair2_Spawn"}, {19, 6, u"Lair2_Rusalka"}, {20, 5, u"Lair2_Brain_Warrior"}, {21, 5, u"Lair2_Brain_Spitter"}, {22, 5, u"Lair2_Lesovik"}, {23, 5, u"Lair2_Brain_Mistique"}};
+constexpr Ch3E kCh3W1P1[] = {{0, 6, u"Lair2_Rusalka"}, {1, 8, u"Lair2_Spawn"}, {2, 6, u"Lair2_Rusalka"}, {3, 7, u"Lair2_Spawn"}, {4, 5, u"Lair2_Harpy"}, {5, 8, u"Lair2_Spawn"}, {6, 5, u"Lair2_Brain_Warrior"}, {7, 5, u"Lair2_Brain_Spitter"}, {16, 8, u"Lair2_Spawn"}, {17, 6, u"Lair2_Rusalka"}, {18, 5, u"Lair2_Harpy"}, {19, 6, u"Lair2_Rusalka"}, {20, 5, u"Lair2_Brain_Spitter"}, {21, 5, u"Lair2_Brain_Warrior"}, {22, 5, u"Lair2_Brain_Mistique"}, {23, 5, u"Lair2_Lesovik"}};
+constexpr Ch3E kCh3W1P2[] = {{8, 7, u"Lair2_Rusalka"}, {9, 8, u"Lair2_Spawn"}, {10, 7, u"Lair2_Harpy"}, {11, 8, u"Lair2_Spawn"}, {12, 7, u"Lair2_Harpy"}, {13, 7, u"Lair2_Rusalka"}, {14, 5, u"Lair2_Brain_Spitter"}, {15, 5, u"Lair2_Brain_Mistique"}, {24, 7, u"Lair2_Rusalka"}, {25, 8, u"Lair2_Spawn"}, {26, 6, u"Lair2_Harpy"}, {27, 8, u"Lair2_Rusalka"}, {28, 6, u"Lair2_Harpy"}, {29, 5, u"Lair2_Lesovik"}, {30, 5, u"Lair2_Lesovik_Axe"}};
+constexpr Ch3E kCh3W2P0[] = {{0, 8, u"Lair2_Rusalka"}, {1, 7, u"Lair2_Harpy"}, {2, 8, u"Lair2_Rusalka"}, {3, 5, u"Lair2_Lesovik"}, {4, 7, u"Lair2_Brain_Warrior"}, {5, 5, u"Lair2_Brain_Spitter"}, {6, 5, u"Lair2_Brain_Mistique"}, {12, 5, u"Lair2_Brain_Spitter"}, {13, 7, u"Lair2_Brain_Warrior"}, {14, 7, u"Lair2_Harpy"}, {15, 5, u"Lair2_Lesovik"}, {16, 7, u"Lair2_Brain_Warrior"}, {17, 7, u"Lair2_Brain_Spitter"}, {18, 7, u"Lair2_Brain_Mistique"}, {19, 5, u"Lair2_Lesovik_Axe"}};
+constexpr Ch3E kCh3W2P1[] = {{6, 5, u"Lair2_Brain_Warrior"}, {7, 8, u"Lair2_Rusalka"}, {8, 7, u"Lair2_Harpy"}, {8, 5, u"Lair2_Brain_Spitter"}, {10, 8, u"Lair2_Rusalka"}, {11, 5, u"Lair2_Lesovik"}, {12, 5, u"Lair2_Brain_Warrior"}, {19, 8, u"Lair2_Rusalka"}, {20, 7, u"Lair2_Brain_Warrior"}, {21, 7, u"Lair2_Harpy"}, {22, 5, u"Lair2_Lesovik"}, {23, 5, u"Lair2_Brain_Mistique"}, {24, 5, u"Lair2_Brain_Spitter"}, {25, 5, u"Lair2_Lesovik_Axe"}};
+constexpr Ch3E kCh3W3P0[] = {{0, 6, u"Lair2_Brain_Warrior"}, {1, 6, u"Lair2_Harpy"}, {2, 5, u"Lair2_Lesovik"}, {3, 6, u"Lair2_Brain_Warrior"}, {4, 5, u"Lair2_Brain_Spitter"}, {5, 5, u"Lair2_Lesovik"}, {6, 5, u"Lair2_Brain_Mistique"}, {14, 7, u"Lair2_Rusalka"}, {15, 5, u"Lair2_Brain_Spitter"}, {16, 8, u"Lair2_Spawn"}, {17, 7, u"Lair2_Rusalka"}, {18, 5, u"Lair2_Brain_Mistique"}, {19, 5, u"Lair2_Lesovik"}, {20, 5, u"Lair2_Lesovik_Axe"}};
+constexpr Ch3E kCh3W3P1[] = {{0, 7, u"Lair2_Rusalka"}, {1, 6, u"Lair2_Brain_Warrior"}, {2, 6, u"Lair2_Harpy"}, {3, 5, u"Lair2_Brain_Mistique"}, {4, 5, u"Lair2_Brain_Spitter"}, {5, 5, u"Lair2_Brain_Mistique"}, {6, 5, u"Lair2_Lesovik"}, {14, 8, u"Lair2_Spawn"}, {15, 7, u"Lair2_Rusalka"}, {16, 6, u"Lair2_Harpy"}, {17, 5, u"Lair2_Brain_Mistique"}, {18, 4, u"Lair2_Lesovik_Axe"}, {19, 6, u"Lair2_Harpy"}, {20, 5, u"Lair2_Lesovik_Axe"}};
+constexpr Ch3E kCh3W3P2[] = {{7, 6, u"Lair2_Brain_Warrior"}, {8, 8, u"Lair2_Spawn"}, {9, 7, u"Lair2_Rusalka"}, {10, 6, u"Lair2_Brain_Mistique"}, {11, 5, u"Lair2_Lesovik"}, {12, 7, u"Lair2_Rusalka"}, {13, 6, u"Lair2_Brain_Warrior"}, {21, 5, u"Lair2_Brain_Mistique"}, {22, 7, u"Lair2_Rusalka"}, {23, 8, u"Lair2_Spawn"}, {24, 5, u"Lair2_Lesovik"}, {25, 7, u"Lair2_Brain_Mistique"}, {26, 6, u"Lair2_Brain_Spitter"}, {27, 5, u"Lair2_Lesovik_Axe"}};
+constexpr Ch3E kCh3W3P3[] = {{7, 8, u"Lair2_Spawn"}, {8, 5, u"Lair2_Harpy"}, {9, 5, u"Lair2_Lesovik"}, {10, 6, u"Lair2_Brain_Warrior"}, {11, 5, u"Lair2_Brain_Mistique"}, {12, 5, u"Lair2_Lesovik"}, {13, 5, u"Lair2_Brain_Mistique"}, {21, 7, u"Lair2_Rusalka"}, {22, 7, u"Lair2_Harpy"}, {23, 6, u"Lair2_Brain_Warrior"}, {24, 6, u"Lair2_Brain_Mistique"}, {25, 5, u"Lair2_Lesovik"}, {26, 7, u"Lair2_Brain_Mistique"}, {27, 5, u"Lair2_Lesovik_Axe"}};
+#define CH3_ROW(wave, spawn, target, entries)                                                                      \
+    {wave, spawn, target, entries, static_cast<int32_t>(std::size(entries))}
+const SLairSiegeTableRow kCh3SiegeTable[] = {
+CH3_ROW(1, u"Siege_spawn_1", u"Enemy_in_Lair2", kCh3W1P0),
+CH3_ROW(1, u"Siege_spawn_2", u"Enemy_in_Lair", kCh3W1P1),
+CH3_ROW(1, u"Siege_spawn_3", u"Enemy_in_Lair3", kCh3W1P2),
+CH3_ROW(2, u"Siege_spawn_2", u"Enemy_in_Lair2", kCh3W2P0),
+CH3_ROW(2, u"Siege_spawn_3", u"Enemy_in_Lair3", kCh3W2P1),
+CH3_ROW(3, u"Siege_spawn_1", u"Enemy_in_Lair", kCh3W3P0),
+CH3_ROW(3, u"Siege_spawn_2", u"Enemy_in_Lair3", kCh3W3P1),
+CH3_ROW(3, u"Siege_spawn_3", u"Enemy_in_Lair", kCh3W3P2),
+CH3_ROW(3, u"Siege_spawn_4", u"Enemy_in_Lair2", kCh3W3P3),
+};
+#undef CH3_ROW
+
+bool Ch3SiegeHasStory(const char16_t* name)
+{
+    const CCharacterProfile* profile = CMainCore::FindProfile();
+    return profile != nullptr && profile->HasStoryData(C2String(name));
+}
+} // namespace
+
+CScript_Ch3_Lair_Siege_2::CScript_Ch3_Lair_Siege_2()
+{
+    CEventHandler::Register(this, E2EVENT_STORY_DATA_ADDED);
+    m_nBeginHash = HashName(u"Lair_protection2_begin");
+    m_Gates.Add(HashName(u"Lairsewer_gate"));
+    m_Gates.Add(HashName(u"Lairsewer_gate2"));
+    m_Gates.Add(HashName(u"Lairsewer_gate3"));
+    m_GateSound = GetBaseDirectory() + u"Sounds\\Misc\\vaskapu_nyit__01.ogg";
+    m_AlarmSound = GetBaseDirectory() + u"Sounds\\Misc\\veszelyt_jelzo_hang_06.ogg";
+    m_GateEffect = C2String(u"terepek\\Lair_gepezet\\attack_gate.QZE");
+    BuildWaveTable();
+}
+
+CScript_Ch3_Lair_Siege_2::~CScript_Ch3_Lair_Siege_2() = default;
+
+void CScript_Ch3_Lair_Siege_2::BuildWaveTable()
+{
+    LairSiegeBuildWaves(m_Waves, kCh3SiegeTable, static_cast<int32_t>(std::size(kCh3SiegeTable)));
+}
+
+void CScript_Ch3_Lair_Siege_2::OnEvent(E2Event event, uint64_t parameter, void* /*pointer*/)
+{
+    if (event != E2EVENT_STORY_DATA_ADDED || static_cast<uint32_t>(parameter) != m_nBeginHash)
+        return;
+    m_bRefreshPending = true;
+    if (LairSiegeIsRealmMaster())
+        SetState(1);
+}
+
+void CScript_Ch3_Lair_Siege_2::CollectPreloads(A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames)
+{
+    if (m_nState < 4)
+        for (const SWaves& wave : m_Waves)
+            for (const SWaves::SWavePoint& point : wave.points)
+                for (const A2Array<uint32_t>& slot : point.spawnSlots)
+                    for (uint32_t type : slot)
+                        unitTypes.Add(static_cast<int32_t>(type));
+    CMainCore* core = CMainCore::FindInstance();
+    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
+    {
+        audio->LoadSound(m_GateSound);
+        audio->LoadSound2D(m_AlarmSound);
+    }
+    effectNames.Add(m_GateEffect);
+}
+
+bool CScript_Ch3_Lair_Siege_2::SaveState(C2ScriptData& data)
+{
+    LairSiegeSave(data, m_nState, m_nCurrentWave, m_nEscapedCount, m_nWaveFinishedTime, m_Waves);
+    return true;
+}
+
+void CScript_Ch3_Lair_Siege_2::LoadState(const C2ScriptData& data)
+{
+    SLairSiegeLoaded loaded{m_nState, m_nCurrentWave, m_nEscapedCount, m_nWaveFinishedTime};
+    const bool attached = LairSiegeLoad(data, m_Waves, loaded);
+    m_nState = loaded.state;
+    m_nCurrentWave = loaded.currentWave;
+    m_nEscapedCount = loaded.escaped;
+    m_nWaveFinishedTime = loaded.finishedTime;
+    m_bRefreshPending = true;
+    if (attached)
+        UpdateSiegeWindow();
+}
+
+void CScript_Ch3_Lair_Siege_2::OnScriptMessage(const uint8_t* block, uint32_t length)
+{
+    C2String key;
+    int32_t value = 0;
+    if (!LairSiegeReadValue(block, length, key, value))
+        return;
+    if (key.EqualsNoCase(kScriptStateKey))
+        SetState(value);
+    else if (key.EqualsNoCase(u"CurrentWave"))
+        SetCurrentWave(value);
+    else if (key.EqualsNoCase(u"EscapedCount"))
+        SetEscapedCount(value);
+}
+
+bool CScript_Ch3_Lair_Siege_2::GetMusicOverride(A2Array<C2String>& tracks)
+{
+    if (m_nState != 2)
+        return false;
+    LairSiegeAppendMusic(tracks);
+    return true;
+}
 
 void CScript_Ch3_Lair_Siege_2::CallNextWave()
 {
-    GameUnbuilt("CScript_Ch3_Lair_Siege_2::CallNextWave");
+    if (LairSiegeIsRealmMaster() && m_nState == 3)
+        SetState(2);
+}
+
+void CScript_Ch3_Lair_Siege_2::SetState(int32_t state)
+{
+    const int32_t previous = m_nState;
+    m_nState = state;
+    m_bRefreshPending = true;
+    AnnounceState(state);
+    const bool master = LairSiegeIsRealmMaster();
+    switch (state)
+    {
+    case 1:
+        if (master)
+            LairSiegeBeginGathering();
+        break;
+    case 2:
+        LairSiegeStopMusic();
+        if (master)
+        {
+            if (previous != 3)
+            {
+                m_nCurrentWave = 0;
+                m_nEscapedCount = 0;
+            }
+            StartWave();
+        }
+        LairSiegeWindowWaveStarted();
+        UpdateSiegeWindow();
+        break;
+    case 3:
+        LairSiegeStopMusic();
+        m_nWaveFinishedTime = LairSiegeNow();
+        LairSiegeWindowCountdown(m_nCountdown);
+        break;
+    case 4:
+        LairSiegeStopMusic();
+        if (master)
+            if (CCharacterProfile* profile = CMainCore::FindProfile())
+                profile->AddStoryData(C2String(m_nEscapedCount < m_nEscapeLimit ? u"Lair_protection2_success"
+                                                                                 : u"Lair_protection2_failed"),
+                                      true, false);
+        UpdateSiegeWindow();
+        break;
+    default:
+        break;
+    }
+}
+
+void CScript_Ch3_Lair_Siege_2::StartWave()
+{
+    LairSiegePlayAlarm(m_AlarmSound);
+    if (m_nCurrentWave >= 0 && m_nCurrentWave < m_Waves.GetCount())
+        LairSiegeStartWave(m_Waves[m_nCurrentWave]);
+}
+
+void CScript_Ch3_Lair_Siege_2::SetCurrentWave(int32_t index)
+{
+    // An index outside the list (the count itself, the end, is allowed) would
+    // later index outside it: such a value is ignored.
+    if (index < 0 || index > m_Waves.GetCount())
+        return;
+    m_nCurrentWave = index;
+    if (index >= m_Waves.GetCount())
+        return;
+    LairSiegeSetWindowWave(index, m_Waves.GetCount());
+    LairSiegeSendValue(SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2, u"CurrentWave", index);
+    LairSiegeSendGateLists(m_Waves[index]);
+}
+
+void CScript_Ch3_Lair_Siege_2::SetEscapedCount(int32_t value)
+{
+    m_nEscapedCount = value;
+    LairSiegeSetWindowProgress(value, m_nEscapeLimit);
+    LairSiegeSendValue(SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2, u"EscapedCount", value);
+}
+
+void CScript_Ch3_Lair_Siege_2::UpdateSiegeWindow()
+{
+    SLairSiegeWindowState window;
+    window.shown = m_nState == 2 || m_nState == 3;
+    window.hostButtons = LairSiegeIsRealmMaster() && m_nState == 3;
+    window.countdownRunning = m_nState == 3;
+    window.countdown = m_nCountdown;
+    window.waveFinishedTime = m_nWaveFinishedTime;
+    window.wave = m_nCurrentWave;
+    window.waveCount = m_Waves.GetCount();
+    window.escaped = m_nEscapedCount;
+    window.escapeLimit = m_nEscapeLimit;
+    LairSiegeUpdateWindow(window);
+}
+
+void CScript_Ch3_Lair_Siege_2::OnEscaped(void* context, int32_t xpValue)
+{
+    auto* self = static_cast<CScript_Ch3_Lair_Siege_2*>(context);
+    self->SetEscapedCount(LairSiegeSaturatingAdd(self->m_nEscapedCount, xpValue));
+}
+
+void CScript_Ch3_Lair_Siege_2::Refresh()
+{
+    // This siege never closes its gates: they always show the open end pose,
+    // so the gate sound never plays.
+    m_nGateState = 1;
+    LairSiegeApplyGates(m_Gates, true, true, m_nState == 2 || m_nState == 3, m_GateSound);
+    LairSiegeGateEffect(m_nState == 2 || m_nState == 3, m_nGateEffectInstance, m_GateEffect);
+    m_bRefreshPending = false;
+}
+
+void CScript_Ch3_Lair_Siege_2::WaveStep()
+{
+    // A wave index outside the list (a corrupt record or message) has no
+    // wave to run: the siege ends.
+    if (m_nCurrentWave < 0 || m_nCurrentWave >= m_Waves.GetCount())
+    {
+        SetState(4);
+        return;
+    }
+    SLairSiegeSettings settings;
+    settings.typeId = SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2;
+    settings.escapeLimit = m_nEscapeLimit;
+    settings.spawnInterval = m_nSpawnInterval;
+    settings.countdown = m_nCountdown;
+    if (!LairSiegeWaveStep(m_Waves[m_nCurrentWave], m_nCurrentWave, settings, &OnEscaped, this))
+        return;
+    SetCurrentWave(m_nCurrentWave + 1);
+    if (m_nEscapedCount < m_nEscapeLimit && m_nCurrentWave < m_Waves.GetCount())
+        SetState(3);
+    else
+        SetState(4);
+}
+
+bool CScript_Ch3_Lair_Siege_2::Update()
+{
+    if (!Ch3SiegeHasStory(u"Lair_protection2_begin"))
+        return true;
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    if (m_bFirstUpdatePending && battle != nullptr && battle->GetLocalHero() != nullptr)
+    {
+        m_bFirstUpdatePending = false;
+        UpdateSiegeWindow();
+        if (m_nState == 2 || m_nState == 3)
+            LairSiegeTeleportLocalHero();
+        else if (m_nState == 0)
+            // A lost siege does not start again either.
+            SetState(Ch3SiegeHasStory(u"Lair_protection2_success") || Ch3SiegeHasStory(u"Lair_protection2_failed")
+                         ? 4
+                         : 1);
+    }
+    if (m_bRefreshPending)
+        Refresh();
+    if (!LairSiegeIsRealmMaster())
+        return true;
+    switch (m_nState)
+    {
+    case 1:
+        if (LairSiegeGatheringStep())
+            SetState(2);
+        break;
+    case 2:
+        WaveStep();
+        break;
+    case 3:
+        if (LairSiegeNow() - m_nWaveFinishedTime > static_cast<uint32_t>(m_nCountdown))
+            SetState(2);
+        break;
+    case 4:
+        LairSiegeGateEffect(false, m_nGateEffectInstance, m_GateEffect);
+        break;
+    default:
+        break;
+    }
+    return true;
 }

@@ -482,6 +482,11 @@ int32_t CActor::GetEffectCount()
     return effects != nullptr ? effects->GetEffectCount() : 0;
 }
 
+bool CActor::HasEffect()
+{
+    return GetEffectCount() > 0;
+}
+
 void CActor::SetObjectEffectName(int32_t slot, const C2String& name)
 {
     if (CComponent_Effect* effects = EffectsOf(*this))

@@ -54,6 +54,8 @@ public:
                       bool follow, float timeLeft, int32_t fadeInTime, int32_t fadeOutTime, bool localOnly);
     void RemoveEffect(uint32_t effectId, int32_t stacks);
     int32_t GetEffectCount();
+    // The effect component carries an effect; false without the component.
+    bool HasEffect();
     void SetObjectEffectName(int32_t slot, const C2String& name);
     void LoadObjectEffect(int32_t slot, const C2String& name);
     void PlayObjectEffect(int32_t slot, int32_t flag1, int32_t flag2, int32_t flag3, int32_t flag4, int32_t flag5);
