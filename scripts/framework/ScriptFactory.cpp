@@ -9,6 +9,7 @@
 #include "scripts/chapters/CScript_Ch2_Lair_Siege.h"
 #include "scripts/chapters/CScript_Ch3_Final_battle.h"
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
+#include "scripts/chapters/CScript_Scenario_Siege.h"
 #include "scripts/chapters/CScript_Chapter_Change.h"
 #include "scripts/chapters/CScript_Scenario_CaveBoss.h"
 #include "scripts/chapters/CScript_Tutorial_Starting.h"
@@ -58,6 +59,7 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_TRIGGER_CHANGE_MAP, &ScriptFactoryMake<CScriptTriggerChangeMap>},
     {SCRIPTTYPE_TRIGGER_HORDE, &ScriptFactoryMake<CScriptTriggerHorde>},
     {SCRIPTTYPE_TRIGGER_ADD_STORY_DATA, &ScriptFactoryMake<CScriptTriggerAddStoryData>},
+    {SCRIPTTYPE_BATTLE_SIEGE, &ScriptFactoryMake<CScript_Scenario_Siege>},
 };
 
 ScriptFactoryTestHook g_scriptFactoryTestHook = nullptr;

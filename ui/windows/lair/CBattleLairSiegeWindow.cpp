@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "scripts/chapters/CScript_Ch2_Lair_Siege.h"
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
+#include "scripts/chapters/CScript_Scenario_Siege.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIIcon.h"
@@ -233,5 +234,8 @@ void CBattleLairSiegeWindow::OnCallWaveClick(uint32_t, EUIMsgType, float, const 
             siege->CallNextWave();
     if (CScriptBase* second = scripts->FindScript(SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2))
         if (auto* siege = dynamic_cast<CScript_Ch3_Lair_Siege_2*>(second))
+            siege->CallNextWave();
+    if (CScriptBase* map = scripts->FindScript(SCRIPTTYPE_BATTLE_SIEGE))
+        if (auto* siege = dynamic_cast<CScript_Scenario_Siege*>(map))
             siege->CallNextWave();
 }
