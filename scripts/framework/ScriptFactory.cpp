@@ -6,12 +6,14 @@
 #include "scripts/chapters/CScript_Ch1_CaveBoss.h"
 #include "scripts/chapters/CScript_Ch1_Cutscene_start.h"
 #include "scripts/chapters/CScript_Ch1_HuntingParty_Bossfight.h"
+#include "scripts/chapters/CScript_Ch2_Lair.h"
 #include "scripts/chapters/CScript_Ch2_Lair_Siege.h"
 #include "scripts/chapters/CScript_Ch3_Final_battle.h"
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
-#include "scripts/chapters/CScript_Scenario_Siege.h"
 #include "scripts/chapters/CScript_Chapter_Change.h"
 #include "scripts/chapters/CScript_Scenario_CaveBoss.h"
+#include "scripts/chapters/CScript_Scenario_Lair.h"
+#include "scripts/chapters/CScript_Scenario_Siege.h"
 #include "scripts/chapters/CScript_Tutorial_Starting.h"
 #include "scripts/framework/CScriptBase.h"
 #include "scripts/framework/CScriptTriggerAddStoryData.h"
@@ -49,9 +51,11 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_BATTLE_CH1_CUTSCENE_START, &ScriptFactoryMake<CScript_Ch1_Cutscene_start>},
     {SCRIPTTYPE_BATTLE_CH1_HUNTING_PARTY_BOSSFIGHT, &ScriptFactoryMake<CScript_Ch1_HuntingParty_Bossfight>},
     {SCRIPTTYPE_BATTLE_CH1_CAVE_BOSS, &ScriptFactoryMake<CScript_Ch1_CaveBoss>},
+    {SCRIPTTYPE_BATTLE_CH2_LAIR, &ScriptFactoryMake<CScript_Ch2_Lair>},
     {SCRIPTTYPE_BATTLE_CH2_LAIR_SIEGE, &ScriptFactoryMake<CScript_Ch2_Lair_Siege>},
     {SCRIPTTYPE_BATTLE_CH3_FINAL_BATTLE, &ScriptFactoryMake<CScript_Ch3_Final_battle>},
     {SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2, &ScriptFactoryMake<CScript_Ch3_Lair_Siege_2>},
+    {SCRIPTTYPE_BATTLE_SCENARIO_LAIR, &ScriptFactoryMake<CScript_Scenario_Lair>},
     {SCRIPTTYPE_BATTLE_SCENARIO_CAVEBOSS, &ScriptFactoryMake<CScript_Scenario_CaveBoss>},
     {SCRIPTTYPE_TRIGGER_SPAWN, &ScriptFactoryMake<CScriptTriggerSpawn>},
     {SCRIPTTYPE_TRIGGER_TELEPORT, &ScriptFactoryMake<CScriptTriggerTeleport>},
