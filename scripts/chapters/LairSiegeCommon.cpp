@@ -205,6 +205,18 @@ void LairSiegeSendValue(int32_t typeId, const char16_t* key, int32_t value)
     realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, local, false, SUser::kStatePlaying, 0);
 }
 
+void LairSiegeSendValueless(int32_t typeId, const char16_t* key)
+{
+    CRealmControl* realm = GetSharedRealmControl();
+    if (realm == nullptr)
+        return;
+    C2Archive archive;
+    archive.WriteInt32(typeId);
+    archive.WriteString(C2String(key));
+    const uint32_t local = realm->GetOwner() != nullptr ? realm->GetOwner()->GetOwnUserId() : 0;
+    realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, local, false, SUser::kStatePlaying, 0);
+}
+
 bool LairSiegeReadValue(const uint8_t* block, uint32_t length, C2String& key, int32_t& value)
 {
     if (block == nullptr || length < 2)

@@ -76,6 +76,8 @@ bool LairSiegeIsRealmMaster();
 // SCRIPT_MESSAGE {type id, key, int32 value} to every other realm user, on a
 // realm master of two or more users only.
 void LairSiegeSendValue(int32_t typeId, const char16_t* key, int32_t value);
+// SCRIPT_MESSAGE {type id, key} without a value, to the same users.
+void LairSiegeSendValueless(int32_t typeId, const char16_t* key);
 // Reads {type id, key, int32 value}; false for a short or overrunning block
 // (nothing is then applied).
 bool LairSiegeReadValue(const uint8_t* block, uint32_t length, C2String& key, int32_t& value);

@@ -8,6 +8,7 @@
 #include "scripts/chapters/CScript_Ch1_HuntingParty_Bossfight.h"
 #include "scripts/chapters/CScript_Ch2_Lair.h"
 #include "scripts/chapters/CScript_Ch2_Lair_Siege.h"
+#include "scripts/chapters/CScript_Ch2_StartTheLairGenerator.h"
 #include "scripts/chapters/CScript_Ch3_Final_battle.h"
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
 #include "scripts/chapters/CScript_Chapter_Change.h"
@@ -51,6 +52,7 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_BATTLE_CH1_CUTSCENE_START, &ScriptFactoryMake<CScript_Ch1_Cutscene_start>},
     {SCRIPTTYPE_BATTLE_CH1_HUNTING_PARTY_BOSSFIGHT, &ScriptFactoryMake<CScript_Ch1_HuntingParty_Bossfight>},
     {SCRIPTTYPE_BATTLE_CH1_CAVE_BOSS, &ScriptFactoryMake<CScript_Ch1_CaveBoss>},
+    {SCRIPTTYPE_BATTLE_CH2_START_THE_LAIR_GENERATOR, &ScriptFactoryMake<CScript_Ch2_StartTheLairGenerator>},
     {SCRIPTTYPE_BATTLE_CH2_LAIR, &ScriptFactoryMake<CScript_Ch2_Lair>},
     {SCRIPTTYPE_BATTLE_CH2_LAIR_SIEGE, &ScriptFactoryMake<CScript_Ch2_Lair_Siege>},
     {SCRIPTTYPE_BATTLE_CH3_FINAL_BATTLE, &ScriptFactoryMake<CScript_Ch3_Final_battle>},
