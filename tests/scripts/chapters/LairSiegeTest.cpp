@@ -1,0 +1,446 @@
+// The sieges of the lair and of the scenario maps: the compiled-in wave
+// tables, the wave step that spawns, steers and judges the monsters, the
+// countdown, the values the other machines send, the saved records.
+#include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
+#include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/SUser.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/map/C2MapObjectData.h"
+#include "gamedata/state/C2GameStateData.h"
+#include "gamedata/state/C2ScriptData.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "profile/character/CCharacterProfile.h"
+#include "scripts/chapters/CScript_Ch2_Lair_Siege.h"
+#include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
+#include "scripts/chapters/CScript_Scenario_Siege.h"
+#include "scripts/chapters/LairSiegeCommon.h"
+#include "tests/support/BattleFixture.h"
+#include "tests/support/TestUnitTypes.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+// A small lair: the gathering point, four sewer entrances on the left and the
+// three points inside the lair on the right.
+struct SLairSiegeMap
+{
+    // Without users this machine is no realm master.
+    explicit SLairSiegeMap(std::vector<uint32_t> users = {1})
+    {
+        types.Attach(battle);
+        for (const char16_t* name : {u"Lair_mutant_rat", u"Lair_Rat", u"scenario_imp"})
+            types.Add(name)->soldier->xpvalue = 30;
+        local = battle.AddPlayer();
+        battle.SetLocalPlayer(local);
+        if (!users.empty())
+        {
+            battle.BecomeRealmMaster(users);
+            battle.Control()->CreateServerControl();
+            for (uint32_t id : users)
+            {
+                SUser& user = battle.Control()->GetUsers().GetOrAdd(id);
+                user.m_UserId = id;
+                user.m_UserState = SUser::kStatePlaying;
+            }
+        }
+        profile = new CCharacterProfile();
+        profile->SetGameState(new C2GameStateData());
+        battle.Core()->SetProfile(profile);
+        AddDummy(u"Siege_start_position", 500.0f, 500.0f);
+        for (int32_t i = 1; i <= 4; ++i)
+            AddDummy(UnitsOf(C2String::FromFormat(u"Siege_spawn_%d", i)), 100.0f, 100.0f * static_cast<float>(i));
+        AddDummy(u"Enemy_in_Lair", 900.0f, 100.0f);
+        AddDummy(u"Enemy_in_Lair2", 900.0f, 300.0f);
+        AddDummy(u"Enemy_in_Lair3", 900.0f, 500.0f);
+        // One way of three points for the scenario siege.
+        A2Array<D3DXVECTOR2> way;
+        way.Add(D3DXVECTOR2(100.0f, 800.0f));
+        way.Add(D3DXVECTOR2(400.0f, 800.0f));
+        way.Add(D3DXVECTOR2(700.0f, 800.0f));
+        description.SiegeWay.Add(way);
+        battle.Battle()->SetMapDescription(&description);
+        battle.Battle()->SetGameTimeMs(20000);
+    }
+    void AddDummy(const char16_t* name, float x, float y)
+    {
+        C2DummyData dummy;
+        dummy.name = C2String(name);
+        dummy.position = D3DXVECTOR2(x, y);
+        dummy.orient = D3DXVECTOR2(1.0f, 0.0f);
+        description.dummy.Add(dummy);
+    }
+    void Advance(int32_t ms) { battle.Battle()->SetGameTimeMs(battle.Battle()->GetGameTimeMs() + ms); }
+    // The script messages sent since the last call, as {key, value}.
+    std::vector<std::pair<C2String, int32_t>> TakeValues()
+    {
+        std::vector<std::pair<C2String, int32_t>> out;
+        for (const CBattleFixture::SSentBlock& block : battle.TakeSent())
+        {
+            if (block.Id() != EGCM_SCRIPT_MESSAGE)
+                continue;
+            C2String key;
+            int32_t value = 0;
+            if (LairSiegeReadValue(block.bytes.data(), static_cast<uint32_t>(block.bytes.size()), key, value))
+                out.emplace_back(key, value);
+        }
+        return out;
+    }
+    CSoldier* Unit(uint32_t id) { return battle.Entities()->GetSoldier(id); }
+
+    CTestUnitTypes types; // outlives the fixture's soldiers
+    CBattleFixture battle;
+    CPlayer* local = nullptr;
+    CCharacterProfile* profile = nullptr; // owned by the main core
+    C2MapData description;
+};
+
+int32_t SiegeUnitsOf(const SLairSiegeWaves& wave)
+{
+    int32_t units = 0;
+    for (const SLairSiegeWavePoint& point : wave.points)
+        for (const A2Array<uint32_t>& slot : point.spawnSlots)
+            units += slot.GetCount();
+    return units;
+}
+
+std::vector<uint8_t> SiegeValueBlock(int32_t typeId, const char16_t* key, int32_t value)
+{
+    C2Archive archive;
+    archive.WriteInt32(typeId);
+    archive.WriteString(C2String(key));
+    archive.WriteInt32(value);
+    std::vector<uint8_t> block = {static_cast<uint8_t>(EGCM_SCRIPT_MESSAGE & 0xFF),
+                                  static_cast<uint8_t>(EGCM_SCRIPT_MESSAGE >> 8)};
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    archive.GetBuffer(&bytes, &size);
+    block.insert(block.end(), bytes, bytes + size);
+    return block;
+}
+} // namespace
+
+TEST(LairSiegeWaveTable, BothChaptersSendTheirWavesFromTheirEntrances)
+{
+    struct Case
+    {
+        const char* name;
+        A2Array<SLairSiegeWaves> waves;
+        std::vector<int32_t> units;
+        std::vector<int32_t> points;
+    };
+    SLairSiegeMap map(std::vector<uint32_t>{});
+    CScript_Ch2_Lair_Siege ch2;
+    CScript_Ch3_Lair_Siege_2 ch3;
+    const Case cases[] = {
+        {"chapter 2", ch2.GetWaves(), {175, 216, 394}, {1, 2, 4}},
+        {"chapter 3", ch3.GetWaves(), {290, 180, 330}, {3, 2, 4}},
+    };
+    for (const Case& row : cases)
+    {
+        ASSERT_EQ(row.waves.GetCount(), 3) << row.name;
+        for (int32_t w = 0; w < 3; ++w)
+        {
+            EXPECT_EQ(SiegeUnitsOf(row.waves[w]), row.units[w]) << row.name << " wave " << w;
+            EXPECT_EQ(row.waves[w].points.GetCount(), row.points[w]) << row.name << " wave " << w;
+            for (const SLairSiegeWavePoint& point : row.waves[w].points)
+                EXPECT_EQ(point.spawnPosition.x, 3.4028235e38f) << "filled only when a wave starts";
+        }
+    }
+    // Point 1 of wave 2 waits six empty slots; slot 8 of wave 1 holds both entries.
+    EXPECT_TRUE(ch2.GetWaves()[1].points[1].spawnSlots[5].IsEmpty());
+    const A2Array<uint32_t>& slot8 = ch2.GetWaves()[0].points[0].spawnSlots[8];
+    ASSERT_EQ(slot8.GetCount(), 12);
+    EXPECT_EQ(slot8[3], HashNameLower(u"Lair_Rat"));
+    EXPECT_EQ(slot8[4], HashNameLower(u"Lair_Rat_02"));
+}
+
+TEST(LairSiegeWaveTable, AddSpawnsFillsSkippedSlotsWithEmptyOnes)
+{
+    CScript_Ch2_Lair_Siege::SWaves::SWavePoint point;
+    point.AddSpawns(C2String(u"A"), 1, -1);
+    point.AddSpawns(C2String(u"B"), 2, -1);
+    point.AddSpawns(C2String(u"C"), 3, 8);
+    ASSERT_EQ(point.spawnSlots.GetCount(), 9);
+    for (int32_t slot = 2; slot <= 7; ++slot)
+        EXPECT_TRUE(point.spawnSlots[slot].IsEmpty()) << slot;
+    point.AddSpawns(C2String(u"D"), 1, 1);
+    ASSERT_EQ(point.spawnSlots[1].GetCount(), 3);
+    EXPECT_EQ(point.spawnSlots[1][2], HashNameLower(u"d")) << "appended after what the slot holds";
+    EXPECT_EQ(point.spawnSlots[8].GetCount(), 3);
+}
+
+TEST(CScript_Ch2_Lair_Siege, AWaveEndsOnlyWhenEveryPointIsExhaustedAndNoUnitIsLeft)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t escaped;
+        int32_t nextState;
+        bool done;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"waves left", 0, 3, false, false},
+        {"lost in the middle", 1000, 4, false, true},
+    };
+    for (const Case& row : cases)
+    {
+        SLairSiegeMap map;
+        CScript_Ch2_Lair_Siege siege;
+        siege.SetState(2);
+        ASSERT_EQ(siege.GetCurrentWave(), 0);
+        SLairSiegeWavePoint& point = siege.GetWaves()[0].points[0];
+        EXPECT_EQ(point.spawnPosition, D3DXVECTOR2(100.0f, 100.0f));
+        EXPECT_EQ(point.targetPosition, D3DXVECTOR2(900.0f, 300.0f));
+        point.spawnIndex = point.spawnSlots.GetCount();
+        CSoldier* unit = map.battle.AddSoldier(map.battle.AddPlayer(), D3DXVECTOR3(300.0f, 300.0f, 0.0f));
+        point.units.Add(unit->id);
+        siege.SetEscapedCount(row.escaped);
+
+        siege.Update();
+        EXPECT_EQ(siege.GetState(), 2) << row.name << ": a unit is alive";
+        unit->Die(nullptr, 0);
+        siege.Update();
+        EXPECT_EQ(siege.GetCurrentWave(), 1) << row.name;
+        EXPECT_EQ(siege.GetState(), row.nextState) << row.name;
+        EXPECT_EQ(map.profile->HasStoryData(C2String(u"Lair_protection_Done")), row.done) << row.name;
+        EXPECT_EQ(map.profile->HasStoryData(C2String(u"Lair_protection_Failed")), row.failed) << row.name;
+    }
+}
+
+TEST(CScript_Ch2_Lair_Siege, AUnitAtItsTargetAddsItsWorthAndLeaves)
+{
+    SLairSiegeMap map({1, 2});
+    CScript_Ch2_Lair_Siege siege;
+    siege.SetState(2);
+    // The first pass spawns slot 0 at the entrance.
+    siege.Update();
+    SLairSiegeWavePoint& point = siege.GetWaves()[0].points[0];
+    ASSERT_EQ(point.units.GetCount(), 10);
+    EXPECT_EQ(point.spawnIndex, 1);
+    CSoldier* unit = map.Unit(point.units[0]);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetName(), C2String(u"Wave_0_0"));
+    unit->PlaceAt(D3DXVECTOR3(890.0f, 290.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+    const uint32_t id = unit->id;
+    map.TakeValues();
+
+    siege.Update();
+    EXPECT_EQ(siege.GetEscapedCount(), 30);
+    EXPECT_EQ(map.Unit(id), nullptr) << "removed from the game";
+    int32_t escapedMessages = 0;
+    for (const auto& [key, value] : map.TakeValues())
+        if (key == C2String(u"EscapedCount"))
+        {
+            ++escapedMessages;
+            EXPECT_EQ(value, 30);
+        }
+    EXPECT_EQ(escapedMessages, 1);
+    siege.Update();
+    EXPECT_EQ(point.units.GetCount(), 9) << "its id leaves the list on the next pass";
+}
+
+TEST(CScript_Ch2_Lair_Siege, TheCountdownAndTheCallWaveButton)
+{
+    struct Case
+    {
+        const char* name;
+        bool master;
+        int32_t advance;
+        bool call;
+        int32_t state;
+    };
+    const Case cases[] = {
+        {"exactly two minutes", true, 120000, false, 3},
+        {"past two minutes", true, 120001, false, 2},
+        {"a client calls", false, 0, true, 3},
+        {"the realm master calls", true, 0, true, 2},
+    };
+    for (const Case& row : cases)
+    {
+        SLairSiegeMap map(row.master ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
+        CScript_Ch2_Lair_Siege siege;
+        siege.SetState(3);
+        map.Advance(row.advance);
+        if (row.call)
+            siege.CallNextWave();
+        else
+            siege.Update();
+        EXPECT_EQ(siege.GetState(), row.state) << row.name;
+    }
+}
+
+TEST(CScript_Ch2_Lair_Siege, AWaveIndexOutsideTheListIsIgnoredAndEndsTheSiege)
+{
+    SLairSiegeMap map;
+    CScript_Ch2_Lair_Siege siege;
+    struct Case
+    {
+        int32_t sent;
+        int32_t current;
+    };
+    const Case cases[] = {{-1, 0}, {3, 3}, {7, 3}, {1, 1}};
+    for (const Case& row : cases)
+    {
+        const std::vector<uint8_t> block = SiegeValueBlock(2042, u"CurrentWave", row.sent);
+        siege.OnScriptMessage(block.data(), static_cast<uint32_t>(block.size()));
+        EXPECT_EQ(siege.GetCurrentWave(), row.current) << row.sent;
+    }
+    // A short block changes nothing.
+    const std::vector<uint8_t> block = SiegeValueBlock(2042, u"CurrentWave", 2);
+    siege.OnScriptMessage(block.data(), static_cast<uint32_t>(block.size() - 1));
+    EXPECT_EQ(siege.GetCurrentWave(), 1);
+
+    CScript_Ch2_Lair_Siege loaded;
+    C2ScriptData record;
+    record.ints.Set(C2String(u"State"), 2);
+    record.ints.Set(C2String(u"CurrentWave"), 9);
+    loaded.LoadState(record);
+    EXPECT_EQ(loaded.GetCurrentWave(), 0);
+    loaded.GetWaves()[0].points[0].spawnIndex = 14;
+    // A wave list made empty stands for any index outside it.
+    loaded.GetWaves().Clear();
+    loaded.Update();
+    EXPECT_EQ(loaded.GetState(), 4);
+}
+
+TEST(CScript_Ch2_Lair_Siege, LoadedWaveUnitsJoinTheirPoints)
+{
+    SLairSiegeMap map;
+    CPlayer* foe = map.battle.AddPlayer();
+    CBattleFixture::MakeEnemies(map.local, foe);
+    struct Case
+    {
+        const char16_t* name;
+        int32_t wave; // -1: none
+        int32_t point;
+    };
+    const Case cases[] = {{u"Wave_5_1", 1, 0}, {u"Wave_1_7", -1, 0}, {u"WAVE_0_0", 0, 0}, {u"Guard_0_0", -1, 0}};
+    std::vector<uint32_t> ids;
+    for (const Case& row : cases)
+    {
+        CSoldier* unit = map.battle.AddSoldier(foe, D3DXVECTOR3(300.0f, 300.0f, 0.0f));
+        unit->SetName(C2String(row.name));
+        ids.push_back(unit->id);
+    }
+    CScript_Ch2_Lair_Siege siege;
+    C2ScriptData record;
+    record.ints.Set(C2String(u"State"), 2);
+    record.ints.Set(C2String(u"CurrentWave"), 1);
+    record.ints.Set(C2String(u"Wave_1_SpawnIndex"), 4);
+    siege.LoadState(record);
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        bool found = false;
+        for (int32_t w = 0; w < siege.GetWaves().GetCount(); ++w)
+            for (int32_t p = 0; p < siege.GetWaves()[w].points.GetCount(); ++p)
+                if (siege.GetWaves()[w].points[p].units.Contains(ids[i]))
+                {
+                    found = true;
+                    EXPECT_EQ(w, cases[i].wave);
+                    EXPECT_EQ(p, cases[i].point);
+                }
+        EXPECT_EQ(found, cases[i].wave >= 0) << i;
+    }
+    EXPECT_EQ(siege.GetWaves()[1].points[1].spawnIndex, 4);
+    EXPECT_EQ(siege.GetWaves()[1].points[1].spawnPosition, D3DXVECTOR2(100.0f, 300.0f));
+}
+
+TEST(LairSiegeRecords, SaveLoadSaveGivesTheSameRecord)
+{
+    SLairSiegeMap map(std::vector<uint32_t>{});
+    auto roundTrip = [](CScriptBase& first, CScriptBase& second, const C2ScriptData& record) {
+        first.LoadState(record);
+        C2ScriptData saved;
+        EXPECT_TRUE(first.SaveState(saved));
+        second.LoadState(saved);
+        C2ScriptData again;
+        EXPECT_TRUE(second.SaveState(again));
+        EXPECT_EQ(saved.ints.GetCount(), again.ints.GetCount());
+        for (const auto& [key, value] : saved.ints)
+        {
+            ASSERT_TRUE(again.ints.Contains(key));
+            EXPECT_EQ(again.ints.Get(key), value);
+        }
+    };
+    C2ScriptData record;
+    record.ints.Set(C2String(u"State"), 3);
+    record.ints.Set(C2String(u"CurrentWave"), 2);
+    record.ints.Set(C2String(u"EscapedCount"), 420);
+    record.ints.Set(C2String(u"WaveFinishedTime"), -5);
+    record.ints.Set(C2String(u"Wave_3_SpawnIndex"), 7);
+    record.ints.Set(C2String(u"Wave_3_SpawnTime"), 123456);
+    {
+        CScript_Ch2_Lair_Siege a, b;
+        roundTrip(a, b, record);
+    }
+    {
+        CScript_Ch3_Lair_Siege_2 a, b;
+        roundTrip(a, b, record);
+    }
+    {
+        CScript_Scenario_Siege a, b;
+        roundTrip(a, b, record);
+    }
+}
+
+TEST(CScript_Scenario_Siege, GroupsSpawnWhenDueWalkTheirWayAndEscapeAtItsEnd)
+{
+    SLairSiegeMap map;
+    A2Array<CWaveGroupData> wave;
+    CWaveGroupData first;
+    first.WayIndex = 0;
+    first.TimeBetweenSpawnSec = 1.5f;
+    first.AddSoldierType(C2String(u"scenario_imp"), 2);
+    first.AddSoldierType(C2String(u"scenario_imp"), 2);
+    first.AddSoldierType(C2String(u"scenario_imp"), 2);
+    wave.Add(first);
+    CWaveGroupData late;
+    late.WayIndex = 0;
+    late.SpawnTimeAfterWaveMSec = 30000;
+    late.AddSoldierType(C2String(u"scenario_imp"), 1);
+    wave.Add(late);
+    CWaveGroupData nowhere;
+    nowhere.WayIndex = 4;
+    nowhere.AddSoldierType(C2String(u"scenario_imp"), -3);
+    wave.Add(nowhere);
+    map.description.SiegeWave.Add(wave);
+    map.battle.Battle()->SetMapDescription(&map.description);
+
+    CScript_Scenario_Siege siege;
+    ASSERT_EQ(siege.GetWaves().GetCount(), 1);
+    siege.Update();
+    A2Array<CScript_Scenario_Siege::SWaveGroup>& groups = siege.GetWaves()[0];
+    ASSERT_EQ(groups[0].units.GetCount(), 6);
+    EXPECT_FALSE(groups[1].spawned);
+    CSoldier* unit = map.Unit(static_cast<uint32_t>(groups[0].units[0].unitId));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->GetPosition().x, 100.0f);
+    EXPECT_EQ(unit->GetName(), C2String(u"Wave_0_0"));
+
+    map.Advance(29999);
+    siege.Update();
+    EXPECT_FALSE(groups[1].spawned) << "only a smaller difference waits";
+    map.Advance(1);
+    siege.Update();
+    EXPECT_TRUE(groups[1].spawned);
+
+    // An inner point sends the unit on; the last one takes it out.
+    unit->PlaceAt(D3DXVECTOR3(400.0f, 800.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+    siege.Update();
+    EXPECT_EQ(groups[0].units[0].wayPoint, 2);
+    unit->PlaceAt(D3DXVECTOR3(700.0f, 800.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+    const uint32_t id = unit->id;
+    siege.Update();
+    EXPECT_EQ(siege.GetEscapedCount(), 30);
+    EXPECT_EQ(map.Unit(id), nullptr);
+}

@@ -1,0 +1,209 @@
+// The lair upkeep scripts of both campaigns and the lair generator quest: the
+// merchant's price after the alms, the generator object names, the scenario
+// lair's waypoints, the guards, the coil drops and the coil markers.
+#include "app/main/CMainCore.h"
+#include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamecontrol/CServerGameControl.h"
+#include "gamecontrol/SUser.h"
+#include "gamedata/state/C2GameStateData.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/map/C2MapObjectData.h"
+#include "gamedata/state/C2ScriptData.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "profile/character/CCharacterProfile.h"
+#include "scripts/chapters/CScript_Ch2_Lair.h"
+#include "scripts/chapters/CScript_Ch2_StartTheLairGenerator.h"
+#include "scripts/chapters/CScript_Scenario_Lair.h"
+#include "skills/C2Modifier.h"
+#include "tests/support/BattleFixture.h"
+#include "tests/support/TestUnitTypes.h"
+#include "units/components/CComponent.h"
+#include "units/components/CComponent_Modifier.h"
+#include "units/players/CPlayer.h"
+#include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CInteractableObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace
+{
+std::vector<std::vector<uint8_t>> g_upkeepServerHeard;
+
+void UpkeepServerProbe(CServerGameControl&, uint32_t, const uint8_t* block, uint32_t length)
+{
+    g_upkeepServerHeard.emplace_back(block, block + length);
+}
+
+struct SUpkeepMap
+{
+    explicit SUpkeepMap(bool master)
+    {
+        local = battle.AddPlayer();
+        battle.SetLocalPlayer(local);
+        if (master)
+        {
+            battle.BecomeRealmMaster({1});
+            server = battle.Control()->CreateServerControl();
+            battle.Control()->ConnectToLocalServer();
+            server->ResetForLocalGame();
+        }
+        profile = new CCharacterProfile();
+        profile->SetGameState(new C2GameStateData());
+        profile->SetCurrentMapPath(C2String(u"terep_gyarnegyed"));
+        battle.Core()->SetProfile(profile);
+    }
+    CBattleFixture battle;
+    CPlayer* local = nullptr;
+    CServerGameControl* server = nullptr;   // owned by the game control
+    CCharacterProfile* profile = nullptr; // owned by the main core
+};
+} // namespace
+
+TEST(CScript_Ch2_Lair, TheMerchantsPriceFollowsTheAlms)
+{
+    struct Case
+    {
+        int32_t alms;
+        float value;
+        bool candle;
+    };
+    const Case cases[] = {{0, 200.0f, false}, {8, 40.0f, true}, {9, 20.0f, true}, {10, -50.0f, true}};
+    for (const Case& row : cases)
+    {
+        SUpkeepMap map(true);
+        CSoldier* fence = map.battle.AddSoldier(map.local, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+        fence->SetName(C2String(u"Fence"));
+        for (int32_t i = 1; i <= row.alms; ++i)
+            map.profile->AddStoryData(C2String::FromFormat(u"Beggar_%d_alms", i), false, true);
+        CScript_Ch2_Lair lair;
+        EXPECT_EQ(lair.CountBeggarsWithAlms(), row.alms);
+        lair.Update();
+        auto* modifiers = static_cast<CComponent_Modifier*>(fence->GetComponent(COMPONENT_MODIFIER));
+        ASSERT_NE(modifiers, nullptr);
+        int32_t own = 0;
+        for (const C2Modifier& modifier : modifiers->GetModifiers())
+            if (modifier.source.id == 2030)
+            {
+                ++own;
+                EXPECT_EQ(modifier.property, PROPERTY_BUYING_PRICE);
+                EXPECT_EQ(modifier.value, row.value) << row.alms;
+            }
+        EXPECT_EQ(own, 1) << "the old modifier is replaced";
+        EXPECT_EQ(map.profile->HasStoryData(C2String(u"Fence_candle_available")), row.candle) << row.alms;
+        // A second refresh keeps one modifier.
+        map.profile->AddStoryData(C2String(u"Spawn_Merchant_Lair"), false, true);
+        lair.OnEvent(static_cast<E2Event>(2), HashName(u"Spawn_Merchant_Lair"), nullptr);
+        lair.Update();
+        own = 0;
+        for (const C2Modifier& modifier : modifiers->GetModifiers())
+            own += modifier.source.id == 2030 ? 1 : 0;
+        EXPECT_EQ(own, 1);
+    }
+}
+
+TEST(CScript_Ch2_Lair, GeneratorObjectNamesBySlot)
+{
+    struct Case
+    {
+        int32_t slot;
+        int32_t count;
+        const char16_t* first;
+    };
+    const Case cases[] = {{0, 9, u"Generator1_1"}, {2, 9, u"Generator3_1"}, {3, 1, u"Atalakito1"},
+                          {5, 1, u"Atalakito3"},   {6, 1, u"Leparlo1"},     {8, 1, u"Leparlo3"},
+                          {9, 0, nullptr},         {-1, 0, nullptr}};
+    A2Array<C2String> names;
+    names.Add(C2String(u"stale"));
+    for (const Case& row : cases)
+    {
+        CScript_Ch2_Lair::GetGeneratorObjectNames(row.slot, names);
+        ASSERT_EQ(names.GetCount(), row.count) << row.slot;
+        if (row.first != nullptr)
+            EXPECT_EQ(names[0], C2String(row.first));
+    }
+}
+
+TEST(CScript_Scenario_Lair, EveryMachineOpensTheScenarioWaypointsOnce)
+{
+    SUpkeepMap map(false);
+    CScript_Scenario_Lair lair;
+    EXPECT_TRUE(lair.Update());
+    for (const char16_t* key : {u"Scenario\\scenario_cave;banya_waypoint", u"Scenario\\scenario_nagyerdo;nagyerdo_waypoint_1",
+                                u"Scenario\\scenario_fenyves;waypoint_fenyves",
+                                u"Scenario\\scenario_viztisztito_1;Waypoint_Viztisztito1"})
+        EXPECT_TRUE(map.profile->HasWaypoint(C2String(key)));
+    C2ScriptData record;
+    EXPECT_TRUE(lair.SaveState(record));
+    EXPECT_TRUE(record.ints.IsEmpty());
+}
+
+TEST(CScript_Ch2_StartTheLairGenerator, GuardsGoneMachinesDropCoilsMarkersPassOnce)
+{
+    SUpkeepMap map(true);
+    CScript_Ch2_StartTheLairGenerator quest;
+    quest.Update();
+    EXPECT_TRUE(map.profile->HasStoryData(C2String(u"Engineer_guards_cleared"))) << "no squad of that name";
+
+    C2MapData description;
+    C2DummyData drop;
+    drop.name = C2String(u"Electric_machine_one_lootpos");
+    drop.position = D3DXVECTOR2(50.0f, 60.0f);
+    description.dummy.Add(drop);
+    map.battle.Battle()->SetMapDescription(&description);
+    C2InteractableObjectData record;
+    record.model = u"Machine";
+    record.instanceid = u"Electric_machine_one";
+    auto* machine = new CInteractableObject(record);
+    map.battle.Battle()->GetGameObjectManager()->GetInteractables().Add(machine);
+    C2InteractableObjectData otherRecord;
+    otherRecord.model = u"Machine";
+    otherRecord.instanceid = u"Some_lever";
+    auto* other = new CInteractableObject(otherRecord);
+    map.battle.Battle()->GetGameObjectManager()->GetInteractables().Add(other);
+
+    g_upkeepServerHeard.clear();
+    map.server->GetMessageTable().Set(EGCM_ADD_LOOT_TO_MAP, 48, GAME_MESSAGE_FROM_ANYONE, UpkeepServerProbe);
+    for (int32_t use = 0; use < 2; ++use)
+        quest.OnEvent(static_cast<E2Event>(43), 1, machine);
+    quest.OnEvent(static_cast<E2Event>(43), 1, other);
+    EXPECT_TRUE(map.profile->HasStoryData(C2String(u"Electric_machine_one_collected")));
+    EXPECT_FALSE(map.profile->HasStoryData(C2String(u"Electric_machine_two_collected")));
+    ASSERT_EQ(g_upkeepServerHeard.size(), 2u) << "one coil at every use, none for another object";
+    for (const std::vector<uint8_t>& block : g_upkeepServerHeard)
+    {
+        ASSERT_EQ(block.size(), 48u);
+        EXPECT_EQ(block[0] | (block[1] << 8), EGCM_ADD_LOOT_TO_MAP);
+        EXPECT_EQ(block[2], 0) << "padding zeroed";
+        EXPECT_EQ(block[3], 0);
+        uint32_t map32 = 0;
+        int32_t kind = 0;
+        uint32_t item = 0;
+        int32_t value = 0;
+        float x = 0.0f;
+        std::memcpy(&map32, &block[4], 4);
+        std::memcpy(&kind, &block[8], 4);
+        std::memcpy(&item, &block[12], 4);
+        std::memcpy(&value, &block[28], 4);
+        std::memcpy(&x, &block[32], 4);
+        EXPECT_EQ(map32, HashNameLower(u"terep_gyarnegyed"));
+        EXPECT_EQ(kind, 4);
+        EXPECT_EQ(item, HashName(u"Electric_Coil"));
+        EXPECT_EQ(value, -1);
+        EXPECT_EQ(x, 50.0f) << "at the drop dummy";
+    }
+
+    C2ScriptData saved;
+    quest.SaveState(saved);
+    CScript_Ch2_StartTheLairGenerator loaded;
+    loaded.LoadState(saved);
+    C2ScriptData again;
+    loaded.SaveState(again);
+    EXPECT_EQ(again.GetInt(u"State", -1), saved.GetInt(u"State", -2));
+    EXPECT_EQ(again.GetInt(u"Energy_Wall_Count", -1), saved.GetInt(u"Energy_Wall_Count", -2));
+}
