@@ -53,6 +53,33 @@ protected:
     ~ICutsceneWindow() = default;
 };
 
+// The lair siege window (12): wave text, progress bar, countdown, banners and
+// the host's buttons.
+class ILairSiegeWindow
+{
+public:
+    virtual void SetCountdown(uint32_t durationMs, uint32_t start) = 0;
+    virtual void SetProgress(int32_t value, int32_t maximum) = 0;
+    virtual void SetWave(int32_t index, int32_t count) = 0;
+    virtual void ShowBanner(int32_t kind) = 0;
+    virtual void ShowHostButtons(bool on) = 0;
+
+protected:
+    ~ILairSiegeWindow() = default;
+};
+
+// The trap slots window (42): the lair markers of the running wave's
+// entrances (0-3) and targets (0-2) at full strength.
+class ITrapSlotsWindow
+{
+public:
+    virtual void SetActiveLairGates(const A2Array<int32_t>& gates) = 0;
+    virtual void SetActiveMonsterGates(const A2Array<int32_t>& gates) = 0;
+
+protected:
+    ~ITrapSlotsWindow() = default;
+};
+
 // The enchanting window (33).
 class IEnchantWindow
 {
@@ -100,6 +127,8 @@ class IProgressWindow
 {
 public:
     virtual void Start(int32_t kind, uint32_t durationMs, int32_t value, const C2String& text) = 0;
+    // Replaces the pending action (kind 5: a teleport to "map;waypoint").
+    virtual void SetAction(int32_t kind, int32_t value, const C2String& text) = 0;
 
 protected:
     ~IProgressWindow() = default;

@@ -5,6 +5,7 @@
 #include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
 #include "gamelogic/GameEvents.h"
+#include "gamelogic/GameWindows.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "quests/CQuest.h"
@@ -14,7 +15,7 @@
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "skills/C2Modifier.h"
 #include "ui/WindowIds.h"
-#include "ui/windows/battle/C2BattleIdentifyProgressWindow.h"
+#include "ui/C2Window.h"
 #include "units/actors/CUnitActor.h"
 #include "units/components/CComponent.h"
 #include "units/components/CComponent_Modifier.h"
@@ -98,10 +99,9 @@ void CScript_Ch2_Lair::OnEvent(E2Event event, uint64_t parameter, void* /*pointe
     if (quest == nullptr || quest->GetState() == kCh2LairQuestCompleted)
         return;
     const CGLBattleCore* battle = CMainCore::FindBattleCore();
-    auto* progress = battle != nullptr
-                         ? dynamic_cast<C2BattleIdentifyProgressWindow*>(battle->FindWindow(WindowId::BattleProgress))
-                         : nullptr;
-    if (progress != nullptr && progress->IsVisible())
+    C2Window* window = battle != nullptr ? battle->FindWindow(WindowId::BattleProgress) : nullptr;
+    auto* progress = dynamic_cast<IProgressWindow*>(window);
+    if (progress != nullptr && window->IsVisible())
         progress->SetAction(kCh2LairTeleportAction, 0, C2String(u"terep_ink_monsta;Entrance_from_fields"));
 }
 

@@ -11,6 +11,7 @@
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameEvents.h"
+#include "gamelogic/GameWindows.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/CBadassManager.h"
 #include "profile/character/CCharacterProfile.h"
@@ -19,7 +20,7 @@
 #include "quests/CSimplifiedConversationManager.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "ui/WindowIds.h"
-#include "ui/windows/battle/CBattleCutsceneWindow.h"
+#include "ui/C2Window.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -104,11 +105,18 @@ void Ch2SiegeSetWaveCount(int32_t value)
         quest->SetVariable(C2String(u"wave_count"), value, false);
 }
 
-CBattleCutsceneWindow* Ch2SiegeCutscene()
+// The cutscene window (69): the window itself, null when it is missing or is
+// not the cutscene window.
+C2Window* Ch2SiegeCutscene()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? dynamic_cast<CBattleCutsceneWindow*>(battle->FindWindow(WindowId::BattleCutscene))
-                             : nullptr;
+    C2Window* window = battle != nullptr ? battle->FindWindow(WindowId::BattleCutscene) : nullptr;
+    return dynamic_cast<ICutsceneWindow*>(window) != nullptr ? window : nullptr;
+}
+
+ICutsceneWindow* Ch2SiegeCutsceneOf(C2Window* window)
+{
+    return dynamic_cast<ICutsceneWindow*>(window);
 }
 
 float Ch2SiegeGroundDistanceSquared(const D3DXVECTOR3& a, const D3DXVECTOR2& b)
@@ -304,16 +312,16 @@ void CScript_Ch2_Lair_Siege::SetState(int32_t state)
         if (master)
             Ch2SiegeAddStory(m_nEscapedCount < m_nEscapeLimit ? u"Lair_protection_Done" : u"Lair_protection_Failed");
         UpdateSiegeWindow();
-        if (CBattleCutsceneWindow* cutscene = Ch2SiegeCutscene())
+        if (C2Window* cutscene = Ch2SiegeCutscene())
         {
             cutscene->Show(false);
-            cutscene->SetCutsceneOwner(this);
-            cutscene->StartFade(1, kCh2SiegeFade);
+            Ch2SiegeCutsceneOf(cutscene)->SetCutsceneOwner(this);
+            Ch2SiegeCutsceneOf(cutscene)->StartFade(1, kCh2SiegeFade);
         }
         break;
     case 5:
-        if (CBattleCutsceneWindow* cutscene = Ch2SiegeCutscene())
-            cutscene->StartFade(3, kCh2SiegeFade);
+        if (C2Window* cutscene = Ch2SiegeCutscene())
+            Ch2SiegeCutsceneOf(cutscene)->StartFade(3, kCh2SiegeFade);
         PlayScriptCameraPath(C2String(u"radid_lair"), false);
         if (master)
         {
@@ -323,7 +331,7 @@ void CScript_Ch2_Lair_Siege::SetState(int32_t state)
         break;
     case 6:
         LairSiegeStopMusic();
-        if (CBattleCutsceneWindow* cutscene = Ch2SiegeCutscene())
+        if (C2Window* cutscene = Ch2SiegeCutscene())
             cutscene->Hide();
         PlayScriptCameraPath(C2String(), false);
         break;
@@ -331,10 +339,10 @@ void CScript_Ch2_Lair_Siege::SetState(int32_t state)
         LairSiegeStopMusic();
         break;
     case 8:
-        if (CBattleCutsceneWindow* cutscene = Ch2SiegeCutscene())
+        if (C2Window* cutscene = Ch2SiegeCutscene())
         {
             cutscene->Show(false);
-            cutscene->SetCutsceneOwner(this);
+            Ch2SiegeCutsceneOf(cutscene)->SetCutsceneOwner(this);
         }
         if (master && battle != nullptr)
             if (CSimplifiedConversationManager* banters = battle->GetBanterManager())
@@ -342,7 +350,7 @@ void CScript_Ch2_Lair_Siege::SetState(int32_t state)
                                     0.0f, SIDHolder());
         break;
     case 9:
-        if (CBattleCutsceneWindow* cutscene = Ch2SiegeCutscene())
+        if (C2Window* cutscene = Ch2SiegeCutscene())
         {
             cutscene->Hide();
             cutscene->Update(kCh2SiegeCutsceneAdvance, nullptr, nullptr);
@@ -533,8 +541,8 @@ bool CScript_Ch2_Lair_Siege::Update()
         break;
     case 4:
     {
-        const CBattleCutsceneWindow* cutscene = Ch2SiegeCutscene();
-        if (cutscene == nullptr || !cutscene->IsVisible() || cutscene->GetFadeMode() == 0)
+        C2Window* cutscene = Ch2SiegeCutscene();
+        if (cutscene == nullptr || !cutscene->IsVisible() || Ch2SiegeCutsceneOf(cutscene)->GetFadeMode() == 0)
             SetState(5);
         break;
     }

@@ -11,6 +11,7 @@
 #include "gamedata/state/C2QuestData.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameEvents.h"
+#include "gamelogic/GameWindows.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifact.h"
 #include "items/SArtifactProperties.h"
@@ -20,7 +21,7 @@
 #include "scripts/chapters/LairSiegeCommon.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "ui/WindowIds.h"
-#include "ui/windows/battle/CBattleCutsceneWindow.h"
+#include "ui/C2Window.h"
 #include "units/actors/CUnitActor.h"
 #include "units/components/CComponent.h"
 #include "units/components/CComponent_Loot.h"
@@ -58,11 +59,11 @@ void GeneratorAddStory(const char16_t* name)
         profile->AddStoryData(C2String(name), true, false);
 }
 
-CBattleCutsceneWindow* GeneratorCutscene()
+C2Window* GeneratorCutscene()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? dynamic_cast<CBattleCutsceneWindow*>(battle->FindWindow(WindowId::BattleCutscene))
-                             : nullptr;
+    C2Window* window = battle != nullptr ? battle->FindWindow(WindowId::BattleCutscene) : nullptr;
+    return dynamic_cast<ICutsceneWindow*>(window) != nullptr ? window : nullptr;
 }
 
 CCameraHalcyr* GeneratorBattleCamera()
@@ -179,8 +180,8 @@ void CScript_Ch2_StartTheLairGenerator::SetState(int32_t state)
         {
             camera->SetScriptFollowMode(true);
             camera->m_FollowedActor = SIDHolder(engineer->kind, engineer->id);
-            if (CBattleCutsceneWindow* cutscene = GeneratorCutscene())
-                cutscene->PlayConversation(m_nHeroId, HashName(u"Need_some_electric_coil"));
+            if (C2Window* cutscene = GeneratorCutscene())
+                dynamic_cast<ICutsceneWindow*>(cutscene)->PlayConversation(m_nHeroId, HashName(u"Need_some_electric_coil"));
         }
         else if (LairSiegeIsRealmMaster())
         {
@@ -359,7 +360,7 @@ bool CScript_Ch2_StartTheLairGenerator::Update()
     }
     else if (m_nState == 1 && master)
     {
-        const CBattleCutsceneWindow* cutscene = GeneratorCutscene();
+        const C2Window* cutscene = GeneratorCutscene();
         if (cutscene == nullptr || !cutscene->IsVisible())
             SetState(2);
     }

@@ -15,6 +15,7 @@
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "gamedata/units/CSoldierProperties.h"
+#include "gamelogic/GameWindows.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
@@ -25,8 +26,6 @@
 #include "ui/C2UI.h"
 #include "ui/C2Window.h"
 #include "ui/WindowIds.h"
-#include "ui/windows/lair/CBattleLairSiegeWindow.h"
-#include "ui/windows/lair/CBattleTrapSlotsWindow.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
@@ -278,7 +277,7 @@ void LairSiegeSendGateLists(const SLairSiegeWaves& wave)
                 targets.Add(target);
         }
     }
-    if (auto* window = SiegeWindow<CBattleTrapSlotsWindow>(WindowId::BattleTrapSlots))
+    if (auto* window = SiegeWindow<ITrapSlotsWindow>(WindowId::BattleTrapSlots))
     {
         window->SetActiveMonsterGates(entrances);
         window->SetActiveLairGates(targets);
@@ -287,12 +286,13 @@ void LairSiegeSendGateLists(const SLairSiegeWaves& wave)
 
 void LairSiegeUpdateWindow(const SLairSiegeWindowState& state)
 {
-    if (auto* window = SiegeWindow<CBattleLairSiegeWindow>(WindowId::BattleLairSiege))
+    C2Window* frame = SiegeWindow<C2Window>(WindowId::BattleLairSiege);
+    if (auto* window = dynamic_cast<ILairSiegeWindow*>(frame))
     {
-        if (state.shown && !window->IsVisible())
-            window->Show(false);
-        else if (!state.shown && window->IsVisible())
-            window->Hide();
+        if (state.shown && !frame->IsVisible())
+            frame->Show(false);
+        else if (!state.shown && frame->IsVisible())
+            frame->Hide();
         if (state.shown)
         {
             window->ShowHostButtons(state.hostButtons);
@@ -313,7 +313,7 @@ void LairSiegeUpdateWindow(const SLairSiegeWindowState& state)
 
 void LairSiegeWindowWaveStarted()
 {
-    if (auto* window = SiegeWindow<CBattleLairSiegeWindow>(WindowId::BattleLairSiege))
+    if (auto* window = SiegeWindow<ILairSiegeWindow>(WindowId::BattleLairSiege))
     {
         window->ShowHostButtons(false);
         window->SetCountdown(0, 0);
@@ -326,7 +326,7 @@ void LairSiegeWindowWaveStarted()
 
 void LairSiegeWindowCountdown(int32_t countdown)
 {
-    if (auto* window = SiegeWindow<CBattleLairSiegeWindow>(WindowId::BattleLairSiege))
+    if (auto* window = SiegeWindow<ILairSiegeWindow>(WindowId::BattleLairSiege))
     {
         window->ShowHostButtons(true);
         window->SetCountdown(static_cast<uint32_t>(countdown), 0);
@@ -336,13 +336,13 @@ void LairSiegeWindowCountdown(int32_t countdown)
 
 void LairSiegeSetWindowWave(int32_t index, int32_t count)
 {
-    if (auto* window = SiegeWindow<CBattleLairSiegeWindow>(WindowId::BattleLairSiege))
+    if (auto* window = SiegeWindow<ILairSiegeWindow>(WindowId::BattleLairSiege))
         window->SetWave(index, count);
 }
 
 void LairSiegeSetWindowProgress(int32_t value, int32_t limit)
 {
-    if (auto* window = SiegeWindow<CBattleLairSiegeWindow>(WindowId::BattleLairSiege))
+    if (auto* window = SiegeWindow<ILairSiegeWindow>(WindowId::BattleLairSiege))
         window->SetProgress(value, limit);
 }
 

@@ -444,3 +444,56 @@ TEST(CScript_Scenario_Siege, GroupsSpawnWhenDueWalkTheirWayAndEscapeAtItsEnd)
     EXPECT_EQ(siege.GetEscapedCount(), 30);
     EXPECT_EQ(map.Unit(id), nullptr);
 }
+
+TEST(CScript_Ch2_Lair_Siege, ALostSiegeCostsGeneratorsOnlyOnTheRealmMaster)
+{
+    struct Case
+    {
+        const char* name;
+        bool master;
+        bool keptBuilt;
+    };
+    const Case cases[] = {{"realm master", true, false}, {"client", false, true}};
+    for (const Case& row : cases)
+    {
+        SLairSiegeMap map(row.master ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
+        map.profile->GetGameState()->lair.generators.slots[2].built = true;
+        map.profile->GetGameState()->lair.generators.slots[7].built = true;
+        CScript_Ch2_Lair_Siege siege;
+        siege.SetEscapedCount(1000);
+        siege.SetState(9);
+        EXPECT_EQ(map.profile->HasGenerator(2), row.keptBuilt) << row.name;
+        EXPECT_EQ(map.profile->HasGenerator(7), row.keptBuilt) << row.name;
+        EXPECT_FALSE(map.profile->HasGenerator(4)) << row.name;
+    }
+}
+
+TEST(CScript_Ch3_Lair_Siege_2, TheFirstUpdateDecidesBetweenGatheringAndTheEnd)
+{
+    struct Case
+    {
+        const char* name;
+        const char16_t* result; // story data set before, null for none
+        int32_t state;
+    };
+    const Case cases[] = {
+        {"won before", u"Lair_protection2_success", 4},
+        {"lost before", u"Lair_protection2_failed", 4},
+        {"not yet", nullptr, 1},
+    };
+    for (const Case& row : cases)
+    {
+        SLairSiegeMap map;
+        // Far from the gathering point: the gathering does not end at once.
+        map.battle.PlayAsLocalUser(map.battle.AddHero(map.local, D3DXVECTOR3(100.0f, 900.0f, 0.0f)));
+        CScript_Ch3_Lair_Siege_2 siege;
+        siege.Update();
+        EXPECT_EQ(siege.GetState(), 0) << row.name << ": nothing before the siege begins";
+        if (row.result != nullptr)
+            map.profile->AddStoryData(C2String(row.result), false, true);
+        map.profile->AddStoryData(C2String(u"Lair_protection2_begin"), false, true);
+        CScript_Ch3_Lair_Siege_2 fresh;
+        fresh.Update();
+        EXPECT_EQ(fresh.GetState(), row.state) << row.name;
+    }
+}

@@ -2,6 +2,7 @@
 // which machine it is announced, and the SPAWN_SOLDIER block it sends.
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "ai/CAISquad.h"
+#include "app/main/CMainCore.h"
 #include "cameras/CCameraManager.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/CEventHandler.h"

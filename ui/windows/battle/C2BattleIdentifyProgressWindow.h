@@ -38,7 +38,7 @@ public:
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;
 
     void Start(int32_t kind, uint32_t durationMs, int32_t value, const C2String& text) override;
-    void SetAction(int32_t kind, int32_t value, const C2String& text);
+    void SetAction(int32_t kind, int32_t value, const C2String& text) override;
     bool Cancel();
 
     // The action the last Start or SetAction asked for.

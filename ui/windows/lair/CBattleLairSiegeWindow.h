@@ -2,11 +2,12 @@
 // The lair siege window (window 12): the wave line, the progress bar, the
 // countdown to the next wave, the wave banner and the host's two buttons.
 // The siege scripts show, hide and feed it; it only animates what they set.
+#include "gamelogic/GameWindows.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
 
-class CBattleLairSiegeWindow : public C2Window
+class CBattleLairSiegeWindow : public C2Window, public ILairSiegeWindow
 {
 public:
     // Control indices of the children.
@@ -27,12 +28,12 @@ public:
     void ApplyTexts() override;
 
     // duration 0 stops the countdown; start 0 starts it at the game clock's now.
-    void SetCountdown(uint32_t durationMs, uint32_t start);
-    void SetProgress(int32_t value, int32_t maximum);
-    void SetWave(int32_t index, int32_t count);
+    void SetCountdown(uint32_t durationMs, uint32_t start) override;
+    void SetProgress(int32_t value, int32_t maximum) override;
+    void SetWave(int32_t index, int32_t count) override;
     // kind 0 "wave_start", 1 "wave_clear".
-    void ShowBanner(int32_t kind);
-    void ShowHostButtons(bool on);
+    void ShowBanner(int32_t kind) override;
+    void ShowHostButtons(bool on) override;
 
     int32_t GetCountdownStart() const { return m_nCountdownStart; }
     int32_t GetCountdownDuration() const { return m_nCountdownDuration; }

@@ -15,7 +15,7 @@
 
 class C2UIMinimap;
 
-class CBattleTrapSlotsWindow : public C2Window, public CEventHandler, public IRefreshWindow
+class CBattleTrapSlotsWindow : public C2Window, public CEventHandler, public IRefreshWindow, public ITrapSlotsWindow
 {
 public:
     // Control indices of the fixed children.
@@ -72,8 +72,8 @@ public:
     void PlaceArrow(const D3DXVECTOR2& worldPoint, int32_t direction);
 
     // The siege scripts replace both gate lists when a wave starts; the window only reads them.
-    void SetActiveLairGates(const A2Array<int32_t>& gates) { m_ActiveLairGates = gates; }
-    void SetActiveMonsterGates(const A2Array<int32_t>& gates) { m_ActiveMonsterGates = gates; }
+    void SetActiveLairGates(const A2Array<int32_t>& gates) override { m_ActiveLairGates = gates; }
+    void SetActiveMonsterGates(const A2Array<int32_t>& gates) override { m_ActiveMonsterGates = gates; }
 
     // The state, for the tests and the gamepad layouts.
     C2UIMinimap* GetMinimap() const { return m_pMinimap; }
