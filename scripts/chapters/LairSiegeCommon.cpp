@@ -423,7 +423,7 @@ bool LairSiegeWaveStep(SLairSiegeWaves& wave, int32_t currentWave, const SLairSi
         }
         if (!placed)
             continue;
-        if (point.spawnIndex < point.spawnSlots.GetCount())
+        if (point.spawnIndex >= 0 && point.spawnIndex < point.spawnSlots.GetCount())
         {
             allSpawned = false;
             if (now - point.spawnTime > static_cast<uint32_t>(settings.spawnInterval))
@@ -509,7 +509,11 @@ bool LairSiegeLoad(const C2ScriptData& data, A2Array<SLairSiegeWaves>& waves, SL
         for (int32_t i = 0; i < current.points.GetCount(); ++i)
         {
             SLairSiegeWavePoint& point = current.points[i];
-            point.spawnIndex = data.GetInt(UnitsOf(C2String::FromFormat(u"Wave_%d_SpawnIndex", i)), 0);
+            // A spawn step outside the point's slots would index outside them:
+            // below 0 starts the point again, past the end leaves it exhausted.
+            const int32_t index = data.GetInt(UnitsOf(C2String::FromFormat(u"Wave_%d_SpawnIndex", i)), 0);
+            const int32_t slots = point.spawnSlots.GetCount();
+            point.spawnIndex = index < 0 ? 0 : (index > slots ? slots : index);
             point.spawnTime =
                 static_cast<uint32_t>(data.GetInt(UnitsOf(C2String::FromFormat(u"Wave_%d_SpawnTime", i)), 0));
             point.units.Clear();

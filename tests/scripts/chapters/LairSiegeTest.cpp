@@ -497,3 +497,25 @@ TEST(CScript_Ch3_Lair_Siege_2, TheFirstUpdateDecidesBetweenGatheringAndTheEnd)
         EXPECT_EQ(fresh.GetState(), row.state) << row.name;
     }
 }
+
+TEST(LairSiegeRecords, ASavedSpawnStepOutsideThePointsSlotsIsKeptInside)
+{
+    SLairSiegeMap map;
+    struct Case
+    {
+        int32_t saved;
+        int32_t loaded; // -1: the slot count
+    };
+    const Case cases[] = {{-3, 0}, {INT32_MIN, 0}, {5, 5}, {99, -1}};
+    for (const Case& row : cases)
+    {
+        CScript_Ch2_Lair_Siege siege;
+        C2ScriptData record;
+        record.ints.Set(C2String(u"State"), 2);
+        record.ints.Set(C2String(u"Wave_0_SpawnIndex"), row.saved);
+        siege.LoadState(record);
+        const SLairSiegeWavePoint& point = siege.GetWaves()[0].points[0];
+        EXPECT_EQ(point.spawnIndex, row.loaded < 0 ? point.spawnSlots.GetCount() : row.loaded) << row.saved;
+        siege.Update(); // a wave step over the loaded point
+    }
+}
