@@ -216,8 +216,12 @@ void CBaseCore::PrepareTerrainForView()
 {
     if (!g_bParallelCulling.load())
         return;
-    const S2CameraParams camera = ReadLocked(m_camera, m_cameraLock);
-    if (CThreadScheduler::GetInstance()->GetThreadCount() >= 3)
+    PrepareTerrainFor(ReadLocked(m_camera, m_cameraLock));
+}
+
+void CBaseCore::PrepareTerrainFor(const S2CameraParams& camera)
+{
+    if (g_bParallelCulling.load() && CThreadScheduler::GetInstance()->GetThreadCount() >= 3)
         PrepareGlobalTerrain(camera.mViewProjection, camera);
 }
 

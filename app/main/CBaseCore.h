@@ -65,6 +65,11 @@ public:
     CPadState* GetPadState() const { return m_pPadState.get(); }
     bool AreCoresStarted() const { return m_bCoresStarted; }
 
+    // The terrain's preparation for the view the main core handed over, which
+    // the frame does when the terrain is prepared on the game side and the
+    // machine has threads to spare (three or more slots).
+    static void PrepareTerrainFor(const S2CameraParams& camera);
+
     // For the pad code: a command for the game core.
     void PostToGameCore(CCoreThreadInterchangeData* command);
 

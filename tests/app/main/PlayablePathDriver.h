@@ -11,6 +11,7 @@
 #include "app/core/GameCorePost.h"
 #include "app/core/InputCommands.h"
 #include "app/core/S2CameraParams.h"
+#include "app/main/CBaseCore.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "cameras/CCameraManager.h"
@@ -22,10 +23,17 @@
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGLMenuCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "items/CInventory.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
+#include "ui/WindowIds.h"
+#include "ui/windows/battle/CBattleMenuWindow.h"
+#include "ui/windows/menu/C2MsgBoxWindow.h"
+#include "ui/windows/menu/CMenuNewsWindow.h"
+#include "platform/VirtualKeys.h"
 #include "platform/Clock.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/app/main/MainCoreTestSupport.h"
@@ -59,6 +67,8 @@ inline constexpr float kPathFrameMs = 16.0f;
 inline constexpr float kPathEntrySpread = 25.0f;
 inline constexpr int32_t kPathWidth = 1280;
 inline constexpr int32_t kPathHeight = 720;
+// The main menu's news window.
+inline constexpr uint32_t kMenuNewsWindow = 16;
 
 // The cursor the selector reads: the middle of the 1280 x 720 screen until a
 // test points it somewhere (the test has no real window to ask).
@@ -113,12 +123,16 @@ protected:
     // The cores that answer the game core within a frame.
     virtual void RunOutputCores() { maincoretest::RunGraphicsTick(); }
 
-    // One frame: the clock steps, the game core runs, the graphics core
-    // answers what it was asked.
+    // One frame: the clock steps, the game core runs, the base core's frame
+    // prepares the terrain for the view the main core left (as the program's
+    // base core does on a machine of three or more threads), the graphics
+    // core answers what it was asked.
     void Frame()
     {
         m_clock.AdvanceMilliseconds(static_cast<int64_t>(kPathFrameMs));
         CGameCoreThread::Tick();
+        if (CMainCore::HasInstance())
+            CBaseCore::PrepareTerrainFor(CCameraManager::GetInstance()->GetCameraParams());
         RunOutputCores();
     }
     // Frames until the condition holds; false when it never did.
@@ -153,8 +167,8 @@ protected:
         state->bLeft = left;
         CGameCoreThread::PostCommand(state);
     }
-    // The mouse on a screen pixel, the left button as given, and a frame.
-    void MouseOnScreen(float x, float y, bool left)
+    // The mouse on a screen pixel, the buttons as given, and a frame.
+    void MouseOnScreen(float x, float y, bool left, bool right = false)
     {
         g_pathCursorX = x;
         g_pathCursorY = y;
@@ -162,8 +176,19 @@ protected:
         state->x = x;
         state->y = y;
         state->bLeft = left;
+        state->bRight = right;
         CGameCoreThread::PostCommand(state);
         Frame();
+    }
+    // The mouse moved onto the middle of the element, then a press and a
+    // release of the right button there.
+    void RightClickElement(const C2UIElement& element)
+    {
+        const C2Rect& rect = element.GetScreenRect();
+        const float x = static_cast<float>(rect.left + rect.right) * 0.5f;
+        const float y = static_cast<float>(rect.top + rect.bottom) * 0.5f;
+        for (const bool right : {false, true, false})
+            MouseOnScreen(x, y, false, right);
     }
     // The mouse moved onto the middle of the element, then a press and a
     // release of the left button there.
@@ -379,6 +404,70 @@ protected:
         EXPECT_EQ(ThreadCount(), threads) << "the ended game left a thread behind";
     }
 
+    // Escape opens the game menu, which stops the game's time; Exit, answered
+    // Yes, saves the game and goes back to the main menu; Continue there loads
+    // the save. The state comes back as it stood while the menu was open.
+    void SaveThroughTheGameMenuAndContinueExpectingEqual()
+    {
+        ASSERT_NE(LocalHero(), nullptr);
+        C2Window* menu = Battle()->FindWindow(WindowId::BattleMenu);
+        ASSERT_NE(menu, nullptr);
+        // Escape closes the open windows first (the bag the vendor opened), one a press.
+        for (int32_t press = 0; press < 4 && !menu->IsVisible(); ++press)
+        {
+            PressKey(platform::VK_ESCAPE);
+            for (int32_t frame = 0; frame < 5 && !menu->IsVisible(); ++frame)
+                Frame();
+        }
+        ASSERT_TRUE(menu->IsVisible()) << "Escape opens the game menu once no window is open";
+        Profile()->UpdateSaveData(true);
+        const SPathSnapshot before = Snapshot();
+        ASSERT_FALSE(before.campaign.empty());
+
+        ClickElement(*menu->ElementAt(CBattleMenuWindow::kExit));
+        auto* box = dynamic_cast<C2MsgBoxWindow*>(Battle()->GetUI()->GetHandler(WindowId::MessageBox));
+        ASSERT_TRUE(box != nullptr && box->IsVisible()) << "the exit asks first";
+        ClickElement(*box->ElementAt(C2MsgBoxWindow::kYesButton));
+        ASSERT_TRUE(FramesUntil([] { return CMainCore::GetCoreMode() == CMainCore::kModeMenu; }))
+            << "the game goes back to the main menu";
+        C2Window* main = nullptr;
+        ASSERT_TRUE(FramesUntil([&main] {
+            CGLMenuCore* core = CMainCore::GetInstance(false)->GetMenuCore();
+            main = core != nullptr ? core->FindWindow(WindowId::MenuMain) : nullptr;
+            return main != nullptr && main->IsVisible() && main->ElementAt(1) != nullptr && core->GetFadeTime() <= 0.0f;
+        })) << "the main menu shows";
+        CloseTheMenuNews();
+        ClickElement(*main->ElementAt(1)); // Continue: the last character's save
+        ASSERT_TRUE(FramesUntilTheLevelIsPlayed()) << "the saved map loads and the hero is made in it";
+        Profile()->UpdateSaveData(true);
+        ExpectTheSameState(Snapshot(), before);
+    }
+
+    // A profile that has not seen the newest content is told of it in a box
+    // over the main menu, which takes the clicks until OK closes it.
+    void CloseTheMenuNews()
+    {
+        CGLMenuCore* core = CMainCore::GetInstance(false)->GetMenuCore();
+        C2Window* news = core != nullptr ? core->FindWindow(kMenuNewsWindow) : nullptr;
+        if (news == nullptr || !news->IsVisible())
+            return;
+        ClickElement(*news->ElementAt(CMenuNewsWindow::kOkButton));
+        EXPECT_TRUE(FramesUntil([news] { return !news->IsVisible(); })) << "OK closes the news";
+    }
+
+    static void ExpectTheSameState(const SPathSnapshot& after, const SPathSnapshot& before)
+    {
+        EXPECT_EQ(after.level, before.level);
+        EXPECT_EQ(after.experience, before.experience);
+        EXPECT_EQ(after.gold, before.gold);
+        // A save keeps mana as a whole percent of the maximum: equal at that measure.
+        EXPECT_EQ(after.manaPercent, before.manaPercent) << "mana " << after.mana << ", saved " << before.mana;
+        EXPECT_EQ(after.position.x, before.position.x);
+        EXPECT_EQ(after.position.y, before.position.y);
+        ExpectSameBytes(after.campaign, before.campaign, "campaign state");
+        ExpectSameBytes(after.map, before.map, "map state");
+    }
+
     static void ExpectSameBytes(const std::vector<uint8_t>& after, const std::vector<uint8_t>& before, const char* what)
     {
         if (after == before)
@@ -473,7 +562,8 @@ protected:
     // The healing prayer stands in the first buff slot of a new warden, on
     // the key A: one press casts it once and takes its mana cost; its
     // cooldown keeps the held key from casting again.
-    void CastTheHealingPrayerFromItsKey()
+    // With afterTheCast, that runs while the prayer's light still shows.
+    void CastTheHealingPrayerFromItsKey(const std::function<void()>& afterTheCast = {})
     {
         ASSERT_NE(LocalHero(), nullptr);
         ASSERT_EQ(static_cast<uint32_t>(LocalHero()->GetActionSlot(2, 0).m_SkillId), HashName(u"buff__arcanehealing"));
@@ -484,7 +574,10 @@ protected:
         // A hero still finishing a swing casts when the swing ends.
         for (int32_t frame = 0; frame < 120 && LocalHero()->GetMana() == before; ++frame)
             Frame();
-        EXPECT_EQ(LocalHero()->GetMana(), before - kPrayerCost);
+        // Regeneration starts in the frame of the cast: less than a point back.
+        EXPECT_NEAR(LocalHero()->GetMana(), before - kPrayerCost, 1.0f);
+        if (afterTheCast)
+            afterTheCast();
         CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, 'A', 0));
         for (int32_t frame = 0; frame < 30; ++frame)
         {

@@ -27,6 +27,7 @@
 #include "platform/Clock.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/app/main/MainCoreTestSupport.h"
+#include "app/core/LoadingScreenState.h"
 #include "tests/app/main/PlayablePathDriver.h"
 #include "tests/foundation/TempFolder.h"
 #include "ui/WindowIds.h"
@@ -224,4 +225,16 @@ TEST_F(PlayablePathTest, AWholeSessionComesBackAfterSaveAndLoad)
     EXPECT_EQ(objects->GetChests()[0]->GetState(), CTreasureChest::STATE_OPENED);
     EXPECT_EQ(objects->GetLoot().GetCount(), 0);
     EXPECT_NE(Profile()->HeroInventory.FindItemOfType(HashName(u"wayfarer_charm"), true), nullptr);
+}
+
+// Escape, the game menu's Exit answered Yes, then Continue in the main menu:
+// the game saved on the way out comes back as it was left.
+TEST_F(PlayablePathTest, TheGameMenusExitSavesAndContinueLoadsTheSameState)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_TRUE(FramesUntilTheHeroStandsStill());
+    ASSERT_TRUE(WalkNear(D3DXVECTOR2(LocalHero()->GetPosition().x + 60.0f, LocalHero()->GetPosition().y), 10.0f));
+    // Escape does nothing while the loading screen still shows.
+    ASSERT_TRUE(FramesUntil([] { return !g_bLoadingScreenShown.load(); }));
+    SaveThroughTheGameMenuAndContinueExpectingEqual();
 }

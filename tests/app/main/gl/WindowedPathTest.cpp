@@ -7,7 +7,6 @@
 #include "app/main/CMainCore.h"
 #include "audio/CAudioSystem.h"
 #include "audio/CAudioSystemThread.h"
-#include "cameras/CCameraManager.h"
 #include "foundation/HashName.h"
 #include "foundation/NamedColors.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -19,18 +18,18 @@
 #include "profile/options/C2Options.h"
 #include "render/device/RenderCoreCommands.h"
 #include "render/device/d3d/CDevice.h"
-#include "render/environment/TerrainPreparation.h"
 #include "tests/app/main/PlayablePathDriver.h"
 #include "tests/app/main/gl/ScreenPixels.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2Window.h"
 #include "ui/UIIds.h"
 #include "ui/WindowIds.h"
-#include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
+#include "ui/game/C2UI_Inventory.h"
+#include "ui/C2UIIcon.h"
+#include "world/interactions/CInteraction_Shop.h"
+#include "ui/windows/menu/CMenuNewsWindow.h"
 #include "ui/windows/mouse/CBattleVendorWindow_Win.h"
 #include "units/actors/CUnitActor.h"
-#include "world/interactions/CInteraction_Interaction.h"
-#include "world/interactions/CInteraction_Shop.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +41,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace playablepath;
@@ -152,6 +152,14 @@ protected:
         maincoretest::RunGraphicsTick();
         std::string error;
         ASSERT_TRUE(ReadPicture(path, image, error)) << error;
+        // With GAME_TEST_WINDOWED_SHOTS naming a folder, every shot is kept there.
+        if (const char* keep = std::getenv("GAME_TEST_WINDOWED_SHOTS"))
+        {
+            std::error_code copyError;
+            std::filesystem::copy_file(path, std::filesystem::path(keep) / (std::string(name) + ".bmp"),
+                                       std::filesystem::copy_options::overwrite_existing, copyError);
+            EXPECT_FALSE(copyError) << "kept in " << keep << ": " << copyError.message();
+        }
         ASSERT_EQ(image.width, static_cast<uint32_t>(kPathWidth)) << name;
         ASSERT_EQ(image.height, static_cast<uint32_t>(kPathHeight)) << name;
     }
@@ -189,7 +197,9 @@ protected:
     }
 
     // Frames until the menu shows its main window with the six main buttons.
-    void ExpectTheMainMenu()
+    // With its scene, the menu stands over the lit menu scene: hardly any of
+    // the screen is black.
+    void ExpectTheMainMenu(bool withItsScene)
     {
         // The menu fades in from black over a second once its scene is ready.
         ASSERT_TRUE(FramesUntil([] {
@@ -197,6 +207,8 @@ protected:
             return menu != nullptr && menu->IsVisible() && menu->ElementAt(6) != nullptr &&
                    CMainCore::GetInstance(false)->GetMenuCore()->GetFadeTime() <= 0.0f;
         })) << "the main menu shows";
+        // A new profile is told of the content it has not seen: the player reads it and clicks OK.
+        ASSERT_NO_FATAL_FAILURE(CloseTheMenuNews());
         Frame();
         platform::DecodedImage shot;
         ASSERT_NO_FATAL_FAILURE(Screenshot("menu", shot));
@@ -217,7 +229,10 @@ protected:
         const double black = DarkShare(shot, Whole(shot), 0);
         std::printf("[ menu     ] %lld colours, %.2f %% black\n", static_cast<long long>(colours), black * 100.0);
         EXPECT_GE(colours, 64);
-        EXPECT_LT(black, 0.05);
+        if (withItsScene)
+        {
+            EXPECT_LT(black, 0.05);
+        }
     }
 
     // The map with the hero in it and the HUD up.
@@ -247,7 +262,8 @@ protected:
         EXPECT_LE(LargestChannelDifference(mean, panel), 24.0);
     }
 
-    // Two shots 200 ms of game time apart after the cast: the centre moves.
+    // Two shots 200 ms of game time apart just after the cast, while its light
+    // plays around the hero: the centre moves.
     void ExpectTheFightMoves()
     {
         platform::DecodedImage first;
@@ -314,31 +330,25 @@ protected:
         ClickAt(body);
         auto* vendor = dynamic_cast<CBattleVendorWindow_Win*>(Battle()->FindWindow(WindowId::BattleVendor));
         ASSERT_NE(vendor, nullptr);
-        auto opened = [vendor] { return vendor->IsVisible() && vendor->GetShop() != nullptr; };
-        if (!FramesUntilWithin(opened, 60))
-        {
-            // The click sends the pedlar's interaction to the host as a message
-            // that no handler takes yet: run the shop as the host would.
-            auto* list = dynamic_cast<CInteraction_Interaction*>(pedlar->GetInteraction());
-            auto* shop = list != nullptr ? dynamic_cast<CInteraction_Shop*>(list->GetItem(0)) : nullptr;
-            ASSERT_NE(shop, nullptr) << "the pedlar's one interaction is its shop";
-            std::printf("[ vendor   ] the click did not open the shop; opened as the host would\n");
-            shop->Interact(LocalHero());
-        }
-        ASSERT_TRUE(FramesUntil(opened)) << "the vendor opens";
+        ASSERT_TRUE(FramesUntil([vendor] { return vendor->IsVisible() && vendor->GetShop() != nullptr; }))
+            << "a click on the pedlar opens its shop";
         if (measureScreen)
         {
             ASSERT_NO_FATAL_FAILURE(ExpectTheVendor(*vendor));
         }
 
+        // A right click on the charm in the bag sells it.
         CInventory& bag = Profile()->HeroInventory;
         const uint32_t charm = HashName(u"wayfarer_charm");
         CArtifact* sold = bag.FindItemOfType(charm, true);
         ASSERT_NE(sold, nullptr);
+        const uint32_t soldId = sold->id;
         const int32_t before = Profile()->GetGold();
-        auto* inventory = dynamic_cast<CBattleInventoryWindow_Win*>(Battle()->FindWindow(WindowId::BattleInventory));
-        ASSERT_NE(inventory, nullptr);
-        inventory->OnItemRightClick(sold->id);
+        C2Window* inventory = Battle()->FindWindow(WindowId::BattleInventory);
+        ASSERT_TRUE(inventory != nullptr && inventory->IsVisible()) << "the bag opens beside the vendor";
+        const C2UIElement* inBag = ItemIcon(*inventory, INVENTORY_HERO, soldId);
+        ASSERT_NE(inBag, nullptr) << "the charm shows in the bag";
+        RightClickElement(*inBag);
         Frame();
         EXPECT_EQ(bag.FindItemOfType(charm, true), nullptr) << "the charm is sold";
         EXPECT_GT(Profile()->GetGold(), before);
@@ -346,20 +356,85 @@ protected:
         // A new character's purse buys nothing of the goods page; what the
         // charm brought buys it back from the first buy-back page.
         const int32_t sellingFor = sold->fixedPrice;
-        vendor->OnTabClicked(MakeControlKey(WindowId::BattleVendor, kVendorFirstBuybackTab), UIMSG_LEFT_CLICK, 0.0f,
-                             nullptr, 0);
-        ASSERT_TRUE(vendor->IsSellPriceTab());
+        ClickElement(*vendor->ElementAt(kVendorFirstBuybackTab));
+        ASSERT_TRUE(vendor->IsSellPriceTab()) << "the buy-back page shows";
         ASSERT_TRUE(vendor->GetShop()->GetStock().Contains(sold));
-        vendor->OnShopItemRightClicked(sold->id);
+        const C2UIElement* inShop = ItemIcon(*vendor, INVENTORY_SHOP, soldId);
+        ASSERT_NE(inShop, nullptr) << "the charm shows on the buy-back page";
+        RightClickElement(*inShop);
         Frame();
         EXPECT_EQ(bag.FindItemOfType(charm, true), sold) << "the charm is bought back";
         EXPECT_EQ(Profile()->GetGold(), before) << "for the " << sellingFor << " gold it brought";
         // Closed with its close button: Escape would open the game menu when
         // the key reaches the level before the window.
-        vendor->OnCloseButton(MakeControlKey(WindowId::BattleVendor, kVendorCloseButton), UIMSG_LEFT_CLICK, 0.0f,
-                              nullptr, 0);
+        ClickElement(*vendor->ElementAt(kVendorCloseButton));
         Frame();
         EXPECT_FALSE(vendor->IsVisible());
+    }
+
+    // The icon a window's grid of the kind shows for the artifact; null when none shows it.
+    static const C2UIElement* ItemIcon(C2Window& window, int32_t kind, uint32_t artifactId)
+    {
+        const A2Array<uint32_t> ids = window.GetElementIds();
+        for (int32_t i = 0; i < ids.GetCount(); ++i)
+        {
+            auto* grid = dynamic_cast<C2UI_Inventory*>(window.FindElement(ids[i]));
+            if (grid == nullptr || grid->m_nInventoryKind != kind || !grid->IsVisible())
+                continue;
+            if (SInventoryItem* item = grid->FindItem(artifactId); item != nullptr && item->icon.Get() != nullptr)
+                return item->icon.Get();
+        }
+        return nullptr;
+    }
+
+    // A text that reads like a text key (words joined by dots, no space): what
+    // a window shows when its key is missing from the text tables.
+    static bool LooksLikeATextKey(const char16_t* text)
+    {
+        int32_t dots = 0;
+        for (const char16_t* unit = text; *unit != 0; ++unit)
+        {
+            const char16_t c = *unit;
+            if (c == u'.')
+                ++dots;
+            else if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'))
+                return false;
+        }
+        return dots >= 2;
+    }
+
+    // K opens the skills window: its panel is drawn from its picture, and
+    // no text in it is a raw text key. K again closes it.
+    void ExpectTheSkillsWindow()
+    {
+        C2Window* skills = BattleWindow(WindowId::BattleSkills);
+        ASSERT_NE(skills, nullptr);
+        PressKey('K');
+        ASSERT_TRUE(FramesUntil([skills] { return skills->IsVisible(); })) << "K opens the skills window";
+        for (int32_t frame = 0; frame < 10; ++frame)
+            Frame();
+        platform::DecodedImage shot;
+        ASSERT_NO_FATAL_FAILURE(Screenshot("skills", shot));
+        const SArea panel = AreaOf(*skills->ElementAt(0));
+        const double white =
+            static_cast<double>(CountNear(shot, panel, SColour{255.0, 255.0, 255.0}, 8.0)) /
+            static_cast<double>(std::max<int64_t>(PixelCount(shot, panel), 1));
+        const double spread = LuminanceSpread(shot, panel);
+        std::printf("[ skills   ] panel (%d, %d)-(%d, %d): %.1f %% white, luminance spread %.1f\n", panel.left,
+                    panel.top, panel.right, panel.bottom, white * 100.0, spread);
+        EXPECT_LT(white, 0.5) << "the panel is its picture, not a white box";
+        EXPECT_GE(spread, 8.0);
+        const A2Array<uint32_t> ids = skills->GetElementIds();
+        for (int32_t i = 0; i < ids.GetCount(); ++i)
+        {
+            C2UIElement* element = skills->FindElement(ids[i]);
+            const char16_t* text = element != nullptr && element->IsVisible() ? element->GetText() : nullptr;
+            if (text != nullptr && LooksLikeATextKey(text))
+                ADD_FAILURE() << "the skills window shows a raw text key: "
+                              << std::string(text, text + std::char_traits<char16_t>::length(text));
+        }
+        PressKey('K');
+        EXPECT_TRUE(FramesUntil([skills] { return !skills->IsVisible(); })) << "K closes the skills window";
     }
 
     // The path as a player plays it: the menu, a new character on the sample
@@ -368,14 +443,19 @@ protected:
     // the screens measured, the four points of the path are photographed.
     // From where the hero stands to the two stalkers, both killed by mouse
     // attacks, then the healing prayer; the mix's size as the fight starts.
-    void WalkUpAndFight(int64_t& fightStart)
+    void WalkUpAndFight(int64_t& fightStart, bool measureScreens = false)
     {
         ASSERT_TRUE(FramesUntilTheHeroStandsStill());
         const D3DXVECTOR2 from(LocalHero()->GetPosition().x, LocalHero()->GetPosition().y);
         ASSERT_TRUE(WalkNear(D3DXVECTOR2(from.x + 60.0f, from.y + 20.0f), 10.0f));
         fightStart = MixSize();
         ASSERT_NO_FATAL_FAILURE(KillBothEnemiesByMouseAttacks());
-        ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey());
+        if (!measureScreens)
+        {
+            ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey());
+            return;
+        }
+        ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey([this] { ExpectTheFightMoves(); }));
     }
 
     void PlayThePath(bool measureScreens)
@@ -383,7 +463,7 @@ protected:
         StartTheProgram();
         if (measureScreens)
         {
-            ASSERT_NO_FATAL_FAILURE(ExpectTheMainMenu());
+            ASSERT_NO_FATAL_FAILURE(ExpectTheMainMenu(false));
         }
         ASSERT_NO_FATAL_FAILURE(StartANewCharacter());
         if (measureScreens)
@@ -393,14 +473,14 @@ protected:
 
         MuteTheMusic();
         int64_t fightStart = 0;
-        ASSERT_NO_FATAL_FAILURE(WalkUpAndFight(fightStart));
-        if (measureScreens)
-        {
-            ASSERT_NO_FATAL_FAILURE(ExpectTheFightMoves());
-        }
+        ASSERT_NO_FATAL_FAILURE(WalkUpAndFight(fightStart, measureScreens));
         const int64_t fightEnd = MixSize();
         EXPECT_GE(LoudestOfTheFight(fightStart, fightEnd), kSilenceDbfs) << "the fight is heard";
 
+        if (measureScreens)
+        {
+            ASSERT_NO_FATAL_FAILURE(ExpectTheSkillsWindow());
+        }
         ASSERT_NO_FATAL_FAILURE(OpenTheChestAndTakeItsLoot());
         // A hero whose pursued loot has just gone waits a moment before it walks again.
         for (int32_t frame = 0; frame < 60; ++frame)
@@ -408,7 +488,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(TradeAtThePedlar(measureScreens));
         for (int32_t frame = 0; frame < 60; ++frame)
             Frame();
-        ASSERT_NO_FATAL_FAILURE(SaveQuitAndReloadExpectingEqual());
+        ASSERT_NO_FATAL_FAILURE(SaveThroughTheGameMenuAndContinueExpectingEqual());
         ASSERT_NE(LocalHero(), nullptr);
         EXPECT_TRUE(LivingEnemies().empty()) << "the dead stalkers stay dead";
         EXPECT_NE(Profile()->HeroInventory.FindItemOfType(HashName(u"wayfarer_charm"), true), nullptr)
@@ -425,12 +505,20 @@ TEST_F(WindowedPathTest, TheWholePathPlaysOnTheRealBackEndsAndTheFightIsHeard)
     PlayThePath(false);
 }
 
-// The four points of the path photographed and measured. Disabled while the
-// level draws neither its windows nor its scene (black frames on this device);
-// run it with --gtest_also_run_disabled_tests.
-TEST_F(WindowedPathTest, DISABLED_TheMenuTheMapTheFightAndTheVendorShow)
+// The points of the path photographed and measured: the menu, the map with
+// its HUD, the fight, the skills window and the vendor.
+TEST_F(WindowedPathTest, TheMenuTheMapTheFightAndTheVendorShow)
 {
     PlayThePath(true);
+}
+
+// The main menu over its scene. Disabled while the menu's scene draws black
+// (the sample data has no menu map with its light yet); run it with
+// --gtest_also_run_disabled_tests.
+TEST_F(WindowedPathTest, DISABLED_TheMainMenuStandsOverItsScene)
+{
+    StartTheProgram();
+    ExpectTheMainMenu(true);
 }
 
 // The same fight with the game's sounds at volume 0 leaves the mix below the
@@ -453,21 +541,15 @@ TEST_F(WindowedPathTest, TheSameFightWithTheSoundsAtVolumeZeroIsSilent)
 
 // The sample map through the real frame once the level has faded in: the
 // ground under the level's sun, ambient light and tone curve fills the middle
-// of the screen, lit and not of one colour. The fixture runs no base core, so
-// the terrain preparation that core's frame does on a machine of three or more
-// threads runs here between the frames. With GAME_TEST_WINDOWED_SHOT set the
-// shot is kept at that path.
+// of the screen, lit and not of one colour. With GAME_TEST_WINDOWED_SHOT set
+// the shot is kept at that path.
 TEST_F(WindowedPathTest, TheSampleMapShowsItsLitScene)
 {
     StartNewCharacterOnTheSampleMap();
     ASSERT_TRUE(FramesUntil([] { return LocalHero() != nullptr && Battle()->GetFadeTime() <= 0.0f; }))
         << "the level fades in";
     for (int32_t frame = 0; frame < 3; ++frame)
-    {
-        const S2CameraParams camera = CCameraManager::GetInstance()->GetCameraParams();
-        PrepareGlobalTerrain(camera.mViewProjection, camera);
         Frame();
-    }
     platform::DecodedImage shot;
     ASSERT_NO_FATAL_FAILURE(Screenshot("scene", shot));
     if (const char* keep = std::getenv("GAME_TEST_WINDOWED_SHOT"))
