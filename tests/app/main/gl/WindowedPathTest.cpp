@@ -488,7 +488,17 @@ protected:
         ASSERT_NO_FATAL_FAILURE(TradeAtThePedlar(measureScreens));
         for (int32_t frame = 0; frame < 60; ++frame)
             Frame();
-        ASSERT_NO_FATAL_FAILURE(SaveThroughTheGameMenuAndContinueExpectingEqual());
+        // Measured, the save goes through Escape, the game menu and Continue; the
+        // unmeasured run ends the program and starts it again, which also finds
+        // a thread the ended game left behind.
+        if (measureScreens)
+        {
+            ASSERT_NO_FATAL_FAILURE(SaveThroughTheGameMenuAndContinueExpectingEqual());
+        }
+        else
+        {
+            ASSERT_NO_FATAL_FAILURE(SaveQuitAndReloadExpectingEqual());
+        }
         ASSERT_NE(LocalHero(), nullptr);
         EXPECT_TRUE(LivingEnemies().empty()) << "the dead stalkers stay dead";
         EXPECT_NE(Profile()->HeroInventory.FindItemOfType(HashName(u"wayfarer_charm"), true), nullptr)
