@@ -463,7 +463,7 @@ protected:
         StartTheProgram();
         if (measureScreens)
         {
-            ASSERT_NO_FATAL_FAILURE(ExpectTheMainMenu(false));
+            ASSERT_NO_FATAL_FAILURE(ExpectTheMainMenu(true));
         }
         ASSERT_NO_FATAL_FAILURE(StartANewCharacter());
         if (measureScreens)
@@ -527,10 +527,9 @@ TEST_F(WindowedPathTest, DISABLED_TheMenuTheMapTheFightAndTheVendorShow)
     PlayThePath(true);
 }
 
-// The main menu over its scene. Disabled while the menu's scene draws black
-// (the sample data has no menu map with its light yet); run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(WindowedPathTest, DISABLED_TheMainMenuStandsOverItsScene)
+// The main menu over its lit scene: its buttons stand out and hardly any of
+// the screen is black.
+TEST_F(WindowedPathTest, TheMainMenuStandsOverItsScene)
 {
     StartTheProgram();
     ExpectTheMainMenu(true);
