@@ -129,7 +129,7 @@ protected:
     // core answers what it was asked.
     void Frame()
     {
-        m_clock.AdvanceMilliseconds(static_cast<int64_t>(kPathFrameMs));
+        m_clock.AdvanceMilliseconds(static_cast<int64_t>(m_frameMs));
         CGameCoreThread::Tick();
         if (CMainCore::HasInstance())
             CBaseCore::PrepareTerrainFor(CCameraManager::GetInstance()->GetCameraParams());
@@ -494,6 +494,8 @@ protected:
     }
 
     platform::SteppedClock m_clock{1000000};
+    // The game time one frame steps.
+    float m_frameMs = kPathFrameMs;
     TempFolder m_home;
 
 private:

@@ -51,6 +51,10 @@ namespace
 {
 // A mix that never reaches this level in any 100 ms is silent.
 constexpr double kSilenceDbfs = -40.0;
+// llvmpipe draws the 1280 x 720 frame at a few frames a second: the game
+// steps as it does on a slow machine, at 30 frames a second, and the path
+// takes half the frames it would at 60.
+constexpr float kWindowedFrameMs = 33.0f;
 // The vendor's close button and first buy-back page tab.
 constexpr uint32_t kVendorCloseButton = 3;
 constexpr uint32_t kVendorFirstBuybackTab = 5;
@@ -108,6 +112,7 @@ protected:
         ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
         platform::ChooseDeviceBackend(platform::D3D9BackendKind::OpenGL);
         maincoretest::GraphicsStart() = {kPathWidth, kPathHeight};
+        m_frameMs = kWindowedFrameMs;
         PlayablePathDriver::SetUp();
         CAudioSystemThread::SetInitializeData(new CAudioSystemThread::CInitializeData());
         CAudioSystemThread::Start();
@@ -128,6 +133,13 @@ protected:
     {
         maincoretest::RunGraphicsTick();
         CCoreThread<CAudioSystemThread>::Tick();
+    }
+
+    // The frames nearest the game time given.
+    void FramesFor(float milliseconds)
+    {
+        for (long frame = std::lround(milliseconds / m_frameMs); frame > 0; --frame)
+            Frame();
     }
 
     bool FramesUntilWithin(const std::function<bool()>& done, int32_t frames)
@@ -269,8 +281,7 @@ protected:
         platform::DecodedImage first;
         platform::DecodedImage second;
         ASSERT_NO_FATAL_FAILURE(Screenshot("fight1", first));
-        for (int32_t frame = 0; frame * kPathFrameMs < 200.0f; ++frame)
-            Frame();
+        FramesFor(200.0f);
         ASSERT_NO_FATAL_FAILURE(Screenshot("fight2", second));
         const SArea centre{kPathWidth / 3, kPathHeight / 3, kPathWidth * 2 / 3, kPathHeight * 2 / 3};
         const double changed = ChangedShare(first, second, centre, 2);
@@ -483,11 +494,9 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(OpenTheChestAndTakeItsLoot());
         // A hero whose pursued loot has just gone waits a moment before it walks again.
-        for (int32_t frame = 0; frame < 60; ++frame)
-            Frame();
+        FramesFor(1000.0f);
         ASSERT_NO_FATAL_FAILURE(TradeAtThePedlar(measureScreens));
-        for (int32_t frame = 0; frame < 60; ++frame)
-            Frame();
+        FramesFor(1000.0f);
         // Measured, the save goes through Escape, the game menu and Continue; the
         // unmeasured run ends the program and starts it again, which also finds
         // a thread the ended game left behind.
@@ -517,10 +526,12 @@ TEST_F(WindowedPathTest, TheWholePathPlaysOnTheRealBackEndsAndTheFightIsHeard)
 
 // The points of the path photographed and measured: the menu, the map with
 // its HUD, the fight, the skills window and the vendor. Disabled while one
-// rule still fails on this device: the fight's two shots after the cast
-// differ in 0.9 % of the central third, short of 1 % (the prayer's light is
-// small and the stalkers lie dead by then). The menu, map, skills window,
-// vendor, trade and sound rules pass. Run it with
+// rule still fails: the fight's two shots after the cast differ in 0.9 % of
+// the central third, short of 1 %. The sample prayer shows no effect (its
+// skill places none, and the sample's only effect file has no emitter), so
+// the hero's own small figure, about 1,000 pixels at the battle camera's
+// height, is all that moves there once the stalkers lie dead. The menu, map,
+// skills window, vendor, trade and sound rules pass. Run it with
 // --gtest_also_run_disabled_tests.
 TEST_F(WindowedPathTest, DISABLED_TheMenuTheMapTheFightAndTheVendorShow)
 {
