@@ -21,8 +21,13 @@
 #include "quests/CConversation.h"
 #include "quests/CQuestManager.h"
 #include "render/device/MainCoreReplies.h"
+#include "render/deferred/ClipFrustum.h"
 #include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
+#include "render/effects/CEmitterBB.h"
+#include "render/effects/CPSBBRenderContainer.h"
+#include "render/effects/CPSBillboard.h"
+#include "render/effects/CParticleSystem.h"
 #include "render/environment/C2Light.h"
 #include "render/environment/C2Terrain.h"
 #include "render/environment/C2WeatherSystem.h"
@@ -37,6 +42,7 @@
 #include "skills/C2Skill.h"
 #include "skills/C2SkillMap.h"
 #include "skills/actions/AttackActions.h"
+#include "skills/actions/CEffectAction.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
 #include "world/CRandomLootLists.h"
@@ -479,6 +485,71 @@ TEST_F(SampleMapLoadTest, TheEffectLoadsThroughTheEffectManager)
               0);
 }
 
+// Each glow, placed at the origin and run for a second, keeps a cloud of
+// motes of its picture that rose from the ground, and hands them to the
+// billboard container to be drawn.
+TEST_F(SampleMapLoadTest, TheGlowEffectsSpawnRisingMotesOfTheirPicture)
+{
+    struct Case
+    {
+        const char16_t* file;
+        uint32_t fewestMotes;
+    };
+    const Case cases[] = {{u"hearth_glow.QZE", 10}, {u"prayer_light.QZE", 60}};
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    // The effect's picture lies under the base directory, where the loader looks.
+    struct SBase
+    {
+        C2String saved = GetBaseDirectory();
+        ~SBase() { GetBaseDirectory() = saved; }
+    } base;
+    GetBaseDirectory() = folder.GamePath(u"");
+    for (const Case& c : cases)
+    {
+        const std::string name = SampleMap::NarrowText(c.file);
+        CEffectManager::DestroyInstance();
+        CEffectManager* manager = CEffectManager::GetInstance();
+        // By name under the data folder's "effects\\", as a unit or a skill asks for it.
+        const C2String byName = C2String(u"Wayfarer\\") + c.file;
+        manager->LoadEffect(byName, 0);
+        const uint16_t id = manager->GetEffectsByName().Contains(HashName(byName.GetBuffer()))
+                                ? manager->GetEffectsByName().Get(HashName(byName.GetBuffer()))
+                                : 0;
+        ASSERT_NE(id, 0) << name;
+        CEffect* effect = manager->FindEffect(id);
+        ASSERT_EQ(effect->GetBillboards().GetCount(), 1) << name;
+        EXPECT_EQ(effect->GetBillboards().begin()->second->GetTextures().GetCount(), 1) << name << ": its picture loads";
+        const uint16_t system = manager->AddParticleSystem(id, identity);
+        ASSERT_NE(system, 0) << name;
+        ASSERT_NE(manager->SpawnInstance(id, system, identity, 0.0f), 0) << name;
+        effect->StartParticleSystem(system);
+        // In view: the clip box around the origin meets the frustum of the identity.
+        SetFrustumFromMatrix(identity);
+        for (int32_t frame = 0; frame < 60; ++frame)
+            manager->Update(16.0f);
+        const CParticleSystem* running = manager->GetParticleSystem(id, system);
+        ASSERT_NE(running, nullptr) << name;
+        ASSERT_EQ(running->GetEmitters().GetCount(), 1) << name;
+        const auto* emitter = dynamic_cast<const CEmitterBB*>(running->GetEmitters()[0]);
+        ASSERT_NE(emitter, nullptr) << name;
+        EXPECT_GE(emitter->GetCount(), c.fewestMotes) << name;
+        int32_t risen = 0;
+        for (uint32_t i = 0; i < emitter->GetCount(); ++i)
+        {
+            const SBBParticle& mote = emitter->GetParticles()[i];
+            risen += mote.vPosition.z > 0.0f ? 1 : 0;
+            EXPECT_GT(mote.vColor.w, 0.0f) << name << ": a live mote shows";
+            EXPECT_GT(mote.vSize.x, 0.0f) << name;
+        }
+        EXPECT_EQ(risen, static_cast<int32_t>(emitter->GetCount())) << name;
+        const CPSBBRenderContainer& drawn = manager->GetBBRenderContainer();
+        ASSERT_GT(drawn.GetDrawCalls().GetCount(), 0) << name;
+        ASSERT_GT(drawn.GetCount(), 0) << name;
+        EXPECT_NE(drawn[0]->pTexture, nullptr) << name << ": drawn with its picture";
+    }
+}
+
 TEST_F(SampleMapLoadTest, TheDescriptionHoldsThePlacesOfTheFirstPath)
 {
     C2MapData map;
@@ -541,6 +612,16 @@ TEST_F(SampleMapLoadTest, TheDescriptionHoldsThePlacesOfTheFirstPath)
     ASSERT_NE(prayer, nullptr);
     EXPECT_EQ(prayer->GetManaCost(0), 12);
     EXPECT_EQ(prayer->activationType, ACTIVATION_ACTIVE);
+    // Its light: an effect action placing a glow file the tool wrote.
+    const CEffectAction* light = nullptr;
+    for (const auto& entry : prayer->actions)
+        if (const auto* effect = dynamic_cast<const CEffectAction*>(entry.action))
+            light = effect;
+    ASSERT_NE(light, nullptr) << "the prayer shows its light";
+    ASSERT_EQ(light->files.GetCount(), 1);
+    EXPECT_EQ(SampleMap::NarrowText(light->files[0]), "wayfarer\\prayer_light.qze");
+    EXPECT_TRUE(fs::exists(folder.Root() / "Effects" / "Wayfarer" / "prayer_light.QZE"));
+    EXPECT_GT(light->detachTime, 0) << "the light ends by its own time";
     // The warden's basic attack: an arc swept from the hero, struck with the
     // hero's weapon as physical damage.
     const C2Skill* cleave = skills.Find(HashName(u"cleave"));

@@ -2,7 +2,8 @@
 // on the first path (idle, walk, attacks, hit, death, cast), and the chest's
 // model on the same rig (idle and its opening), each stored by
 // the model file's writer, which also writes the clips' ".cfg" text beside
-// it; and the glow effect the reed stalkers carry, stored by the effect's own
+// it; and the two glow effects (the reed stalkers' head glow, the healing
+// prayer's light) with their particles' picture, stored by the effect's own
 // node writer.
 #include "tools/make_sample_map/SampleMap.h"
 
@@ -13,6 +14,13 @@
 #include "platform/ImageWriters.h"
 #include "render/device/resources/VertexTypes.h"
 #include "render/effects/CEffect.h"
+#include "render/effects/CEmitterKindData.h"
+#include "render/effects/CGeneratorKindData.h"
+#include "render/effects/CPSNode.h"
+#include "render/effects/CParamBase.h"
+#include "render/effects/CParamsData.h"
+#include "render/effects/CParticleSystemData.h"
+#include "render/effects/CResourceData.h"
 #include "render/models/C2ModelFile.h"
 #include "render/models/E2AnimationType.h"
 #include "render/models/animation/C2AnimationSet.h"
@@ -24,6 +32,7 @@
 #include "render/models/mesh/S2MeshGroupFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -374,10 +383,130 @@ bool WriteModel(const C2String& folder, const char16_t* name, const SClipTable& 
     return true;
 }
 
-bool WriteEffect(const C2String& path, std::string& errors)
+// A glowing cloud of billboard particles: a cylinder around the placement
+// spawns them, they rise and grow while they fade.
+struct SGlowRecipe
 {
+    const char16_t* file;
+    D3DXVECTOR3 column;  // the cylinder's radius (x, y) and height (z)
+    float lowest;        // where the cylinder starts above the placement
+    float rise;          // units a millisecond
+    float minLifetime;   // milliseconds
+    float maxLifetime;
+    float spawnRate;     // particles a millisecond
+    int32_t maxParticles;
+    float startSize;
+    float endSize;
+    D3DXVECTOR3 colour;
+    uint16_t seed;
+};
+
+// The stalkers' head glow: a small steady ember.
+const SGlowRecipe kHearthGlow{u"hearth_glow.QZE", {2.0f, 2.0f, 2.0f}, 0.0f, 0.004f, 600.0f, 900.0f, 0.03f, 40,
+                              1.5f, 0.5f, {1.0f, 0.55f, 0.2f}, 11};
+// The healing prayer's light: a column of motes rising around the caster.
+const SGlowRecipe kPrayerLight{u"prayer_light.QZE", {9.0f, 9.0f, 16.0f}, 0.0f, 0.02f, 700.0f, 1100.0f, 0.12f, 150,
+                               3.0f, 1.2f, {1.0f, 0.9f, 0.55f}, 12};
+
+// The particles' picture: white, its alpha a soft round falloff.
+constexpr const char16_t* kGlowTexture = u"glow.tga";
+constexpr uint32_t kGlowTextureSize = 32;
+
+bool WriteGlowTexture(const C2String& folder, std::string& errors)
+{
+    constexpr uint32_t size = kGlowTextureSize;
+    std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4);
+    const float half = static_cast<float>(size) * 0.5f;
+    for (uint32_t y = 0; y < size; ++y)
+        for (uint32_t x = 0; x < size; ++x)
+        {
+            const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+            const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+            const float falloff = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(std::lround(falloff * falloff * 255.0f));
+        }
+    const std::vector<uint8_t> bytes = platform::WriteTgaImage(pixels.data(), size, size, true);
+    const C2String path = folder + kGlowTexture;
+    if (bytes.empty() || !platform::WriteFileAtomic(ViewOf(path), bytes.data(), bytes.size()))
+    {
+        errors += "cannot write " + NarrowText(path) + "\n";
+        return false;
+    }
+    return true;
+}
+
+// A table of two samples running from the first value to the second over a particle's life.
+template <class Table, class Value> void Ramp(Table& table, const Value& from, const Value& to)
+{
+    table.Resize(2);
+    table.samples[0] = from;
+    table.samples[1] = to;
+}
+
+// The effect's nodes: the particle system's description names one billboard
+// emitter, which takes its particles from a cylinder generator, its motion,
+// size and colour from one parameter set, and its picture from a billboard.
+void BuildGlow(CEffect& effect, const SGlowRecipe& recipe)
+{
+    const uint32_t billboardId = effect.AddNode(PSNODE_BILLBOARD);
+    auto* billboard = static_cast<CPSBillboardData*>(effect.FindNode(billboardId));
+    billboard->m_TextureNames.Add(C2String(kGlowTexture));
+    billboard->m_nBlendKind = 1; // light: the motes add to what lies behind them
+
+    const uint32_t generatorId = effect.AddNode(PSNODE_GENERATOR_CYLINDER);
+    auto* generator = static_cast<CGeneratorCylinderData*>(effect.FindNode(generatorId));
+    generator->m_vScale = recipe.column;
+    generator->m_vTranslation = D3DXVECTOR3(0.0f, 0.0f, recipe.lowest);
+    generator->RadiusExponent() = 0.5f; // spread over the disc, not only its rim
+
+    const uint32_t setId = effect.AddNode(PSNODE_PARAMS);
+    auto* set = static_cast<CParamsData*>(effect.FindNode(setId));
+    auto* velocity = new CParamVelocity();
+    Ramp(velocity->m_Value, D3DXVECTOR3(0.0f, 0.0f, recipe.rise), D3DXVECTOR3(0.0f, 0.0f, recipe.rise * 0.5f));
+    Ramp(velocity->m_Jitter, D3DXVECTOR3(0.3f * recipe.rise, 0.3f * recipe.rise, 0.3f * recipe.rise),
+         D3DXVECTOR3(0.3f * recipe.rise, 0.3f * recipe.rise, 0.3f * recipe.rise));
+    auto* size = new CParamSize();
+    Ramp(size->m_Size, D3DXVECTOR3(recipe.startSize, recipe.startSize, recipe.startSize),
+         D3DXVECTOR3(recipe.endSize, recipe.endSize, recipe.endSize));
+    Ramp(size->m_Jitter, D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+    size->m_bUniform = true;
+    auto* colour = new CParamColor();
+    Ramp(colour->m_Color, D3DXVECTOR4(recipe.colour.x, recipe.colour.y, recipe.colour.z, 1.0f),
+         D3DXVECTOR4(recipe.colour.x, recipe.colour.y, recipe.colour.z, 0.0f));
+    Ramp(colour->m_Jitter, D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f), D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f));
+    set->m_Params.Add(velocity);
+    set->m_Params.Add(size);
+    set->m_Params.Add(colour);
+
+    const uint32_t emitterId = effect.AddNode(PSNODE_EMITTER_BB);
+    auto* emitter = static_cast<CEmitterBBData*>(effect.FindNode(emitterId));
+    emitter->m_nGeneratorId = generatorId;
+    emitter->m_ParamsIds[0] = setId;
+    emitter->m_nBillboardId = billboardId;
+    emitter->m_fMinLifetime = recipe.minLifetime;
+    emitter->m_fMaxLifetime = recipe.maxLifetime;
+    emitter->m_nMaxParticles = recipe.maxParticles;
+    emitter->m_fSpawnRate = recipe.spawnRate;
+    emitter->DeriveLowDetail();
+    // A new emitter draws its seed at random: fixed, two runs give the same bytes.
+    emitter->m_nRandomSeed = recipe.seed;
+
+    CParticleSystemData* system = effect.GetSystemData();
+    system->m_EmitterIds[0] = emitterId;
+    // The view test's box: the column and the height the motes rise to.
+    const float top = recipe.lowest + recipe.column.z + recipe.rise * recipe.maxLifetime;
+    system->m_vClipCenter = D3DXVECTOR3(0.0f, 0.0f, top * 0.5f);
+    system->m_vClipSize = D3DXVECTOR3(recipe.column.x * 2.0f + 4.0f, recipe.column.y * 2.0f + 4.0f, top + 4.0f);
+}
+
+bool WriteEffect(const C2String& folder, const SGlowRecipe& recipe, std::string& errors)
+{
+    const C2String path = folder + recipe.file;
     CreateDirectoryPath(path, true);
     CEffect effect;
+    BuildGlow(effect, recipe);
     C2Archive archive;
     archive.RewindForStore();
     archive.SetVersion(C2Archive::CurrentVersion);
@@ -389,7 +518,7 @@ bool WriteEffect(const C2String& path, std::string& errors)
     CEffect back;
     C2Archive read;
     if (!read.OpenRead(path, false) || !back.SerializeNodes(read) ||
-        back.GetNodes().GetCount() != effect.GetNodes().GetCount())
+        back.GetNodes().GetCount() != effect.GetNodes().GetCount() || !back.GetSystemData()->IsValid())
     {
         errors += "the effect " + NarrowText(path) + " does not read back as written\n";
         return false;
@@ -431,7 +560,10 @@ bool WriteModelAndEffect(const C2String& dataFolder, std::string& errors)
     ok = WriteModel(dataFolder + u"Models\\GameObjects\\Chest\\wayfarer_chest\\", u"wayfarer_chest.QZM",
                     ClipTable(kChestClips), kChestTexture, D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f), errors) &&
          ok;
-    ok = WriteEffect(dataFolder + u"Effects\\Wayfarer\\hearth_glow.QZE", errors) && ok;
+    const C2String effects = dataFolder + u"Effects\\Wayfarer\\";
+    ok = WriteEffect(effects, kHearthGlow, errors) && ok;
+    ok = WriteEffect(effects, kPrayerLight, errors) && ok;
+    ok = WriteGlowTexture(effects, errors) && ok;
     return ok;
 }
 } // namespace SampleMap

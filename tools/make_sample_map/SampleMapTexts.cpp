@@ -117,7 +117,8 @@ bool WriteDescription(const C2String& dataFolder, std::string& errors)
 }
 
 // The hero's healing prayer, in the second extra skill slot of a new hero: a
-// self-cast with a mana cost and a cooldown.
+// self-cast with a mana cost and a cooldown; its light rises around the
+// caster for two seconds.
 bool WriteSkill(const C2String& dataFolder, std::string& errors)
 {
     const A2Array<C2String> lines = Lines({
@@ -129,10 +130,16 @@ bool WriteSkill(const C2String& dataFolder, std::string& errors)
         u"casttarget[0].casttarget=caster",
         u"manacosts=12,4",
         u"cooldowns=8",
-        u"actioncount=1",
+        u"actioncount=2",
         u"action[0].actiontype=heal",
         u"action[0].actiontarget=cast_target",
         u"action[0].levelvalues=40,15",
+        u"action[1].actiontype=effect",
+        u"action[1].actiontarget=cast_target",
+        u"action[1].filename=Wayfarer\\prayer_light.QZE",
+        u"action[1].linktype=position",
+        u"action[1].detachtime=2",
+        u"action[1].fadeouttime=500",
     });
     const C2String folder = dataFolder + u"Cfg\\Skills";
     if (!WriteKeyValueText(folder + u"\\buff__arcanehealing.cfg", lines, errors))
@@ -141,7 +148,7 @@ bool WriteSkill(const C2String& dataFolder, std::string& errors)
     C2SkillMap skills(folder);
     skills.Load();
     const C2Skill* skill = skills.Find(HashName(u"buff__arcanehealing"));
-    if (skill == nullptr || skill->GetManaCost(0) != 12 || skill->actions.GetCount() != 1)
+    if (skill == nullptr || skill->GetManaCost(0) != 12 || skill->actions.GetCount() != 2)
     {
         errors += "the skill buff__arcanehealing does not read back as a castable skill\n";
         platform::DeleteFile(ViewOf(folder + u"\\buff__arcanehealing.cfg"));
