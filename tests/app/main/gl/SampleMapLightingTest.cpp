@@ -4,19 +4,14 @@
 // and the lamp by the start point lights the ground around it. Each check
 // compares one place of the ground with itself under another light: the
 // caster walked away, the lamp switched off.
-#include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "cameras/CCameraManager.h"
 #include "gamelogic/cores/CGLMenuCore.h"
-#include "platform/D3D9Device.h"
-#include "platform/VideoSystem.h"
-#include "render/device/RenderCoreCommands.h"
 #include "render/device/core/CRenderCore.h"
-#include "render/device/d3d/CDevice.h"
 #include "render/environment/C2WeatherSystem.h"
-#include "render/environment/TerrainPreparation.h"
 #include "tests/app/main/PlayablePathDriver.h"
 #include "tests/app/main/gl/ScreenPixels.h"
+#include "tests/app/main/gl/WindowedFixture.h"
 #include "ui/C2Window.h"
 #include "ui/WindowIds.h"
 #include "units/registry/CEntityManager.h"
@@ -26,8 +21,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -47,30 +40,9 @@ double Luminance(const SColour& c)
     return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
 }
 
-class SampleMapLightingTest : public PlayablePathDriver
+class SampleMapLightingTest : public WindowedFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
-        platform::ChooseDeviceBackend(platform::D3D9BackendKind::OpenGL);
-        maincoretest::GraphicsStart() = {kPathWidth, kPathHeight};
-        PlayablePathDriver::SetUp();
-    }
-    void TearDown() override
-    {
-        if (CDevice* device = Device(); device != nullptr && device->GetD3D() != nullptr)
-        {
-            EXPECT_EQ(device->GetD3D()->CountBackendErrors(), 0u) << "the device reported GL errors";
-        }
-        PlayablePathDriver::TearDown();
-    }
-
-    static CDevice* Device()
-    {
-        CGraphicsCoreThread* graphics = CGraphicsCoreThread::GetRunningInstance();
-        return graphics != nullptr ? graphics->GetDevice() : nullptr;
-    }
     static CRenderCore* RenderCore() { return CRenderCore::PeekInstance(); }
 
     // The level faded in, every figure standing still.
@@ -82,36 +54,11 @@ protected:
         ASSERT_TRUE(FramesUntilTheHeroStandsStill());
     }
 
-    // A few frames on a still camera; the fixture runs no base core, so the
-    // terrain preparation that core's frame does runs here between them.
+    // A few frames on a still camera, so that what changed shows.
     void SettledFrames()
     {
         for (int32_t frame = 0; frame < 4; ++frame)
-        {
-            const S2CameraParams camera = CCameraManager::GetInstance()->GetCameraParams();
-            PrepareGlobalTerrain(camera.mViewProjection, camera);
             Frame();
-        }
-    }
-
-    // The game's own screenshot request, executed by the graphics core; kept
-    // at $GAME_TEST_LIGHTING_SHOTS/<name>.bmp when that folder is given.
-    void Screenshot(const char* name, platform::DecodedImage& image)
-    {
-        const std::filesystem::path path = m_output.Root() / (std::string(name) + ".bmp");
-        CGraphicsCoreThread::PostCommand(
-            new CCTID_RC_ScreenShot(0, maincoretest::GamePath(path.string()), kPathWidth, kPathHeight));
-        maincoretest::RunGraphicsTick();
-        std::string error;
-        ASSERT_TRUE(ReadPicture(path.string(), image, error)) << error;
-        ASSERT_EQ(image.width, static_cast<uint32_t>(kPathWidth));
-        ASSERT_EQ(image.height, static_cast<uint32_t>(kPathHeight));
-        if (const char* keep = std::getenv("GAME_TEST_LIGHTING_SHOTS"))
-        {
-            std::error_code ignored;
-            std::filesystem::copy_file(path, std::filesystem::path(keep) / path.filename(),
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
     }
 
     // Where a world point shows on the screen of the camera drawn last.
@@ -194,8 +141,6 @@ protected:
             weather->GetSetting(w).Sun.ShadowIntensity = value;
         weather->GetCurrentSetting().Sun.ShadowIntensity = value;
     }
-
-    TempFolder m_output;
 };
 
 // Where the sun's shadow of the figures at the entry point must fall (the

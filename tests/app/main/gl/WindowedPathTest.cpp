@@ -20,6 +20,7 @@
 #include "render/device/d3d/CDevice.h"
 #include "tests/app/main/PlayablePathDriver.h"
 #include "tests/app/main/gl/ScreenPixels.h"
+#include "tests/app/main/gl/WindowedFixture.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2Window.h"
 #include "ui/UIIds.h"
@@ -51,10 +52,6 @@ namespace
 {
 // A mix that never reaches this level in any 100 ms is silent.
 constexpr double kSilenceDbfs = -40.0;
-// llvmpipe draws the 1280 x 720 frame at a few frames a second: the game
-// steps as it does on a slow machine, at 30 frames a second, and the path
-// takes half the frames it would at 60.
-constexpr float kWindowedFrameMs = 33.0f;
 // The vendor's close button and first buy-back page tab.
 constexpr uint32_t kVendorCloseButton = 3;
 constexpr uint32_t kVendorFirstBuybackTab = 5;
@@ -100,7 +97,7 @@ double LoudestWindowDbfs(const std::vector<float>& samples, int32_t channels, in
     return loudest > 0.0 ? 20.0 * std::log10(loudest) : -INFINITY;
 }
 
-class WindowedPathTest : public PlayablePathDriver
+class WindowedPathTest : public WindowedFixture
 {
 protected:
     void SetUp() override
@@ -109,22 +106,13 @@ protected:
         m_mixFile = (m_output.Root() / "mix.raw").string();
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", m_mixFile.c_str(), 1);
-        ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
-        platform::ChooseDeviceBackend(platform::D3D9BackendKind::OpenGL);
-        maincoretest::GraphicsStart() = {kPathWidth, kPathHeight};
-        m_frameMs = kWindowedFrameMs;
-        PlayablePathDriver::SetUp();
+        WindowedFixture::SetUp();
         CAudioSystemThread::SetInitializeData(new CAudioSystemThread::CInitializeData());
         CAudioSystemThread::Start();
     }
     void TearDown() override
     {
-        // Any error the driver reported over the whole run fails the path.
-        if (CDevice* device = Device(); device != nullptr && device->GetD3D() != nullptr)
-        {
-            EXPECT_EQ(device->GetD3D()->CountBackendErrors(), 0u) << "the device reported GL errors";
-        }
-        PlayablePathDriver::TearDown();
+        WindowedFixture::TearDown();
         CCoreThread<CAudioSystemThread>::RequestQuit();
         CCoreThread<CAudioSystemThread>::Tick();
     }
@@ -135,45 +123,11 @@ protected:
         CCoreThread<CAudioSystemThread>::Tick();
     }
 
-    // The frames nearest the game time given.
-    void FramesFor(float milliseconds)
-    {
-        for (long frame = std::lround(milliseconds / m_frameMs); frame > 0; --frame)
-            Frame();
-    }
-
     bool FramesUntilWithin(const std::function<bool()>& done, int32_t frames)
     {
         for (int32_t frame = 0; frame < frames && !done(); ++frame)
             Frame();
         return done();
-    }
-
-    static CDevice* Device()
-    {
-        CGraphicsCoreThread* graphics = CGraphicsCoreThread::GetRunningInstance();
-        return graphics != nullptr ? graphics->GetDevice() : nullptr;
-    }
-
-    // The game's own screenshot request, executed by the graphics core.
-    void Screenshot(const char* name, platform::DecodedImage& image)
-    {
-        const std::string path = (m_output.Root() / (std::string(name) + ".bmp")).string();
-        CGraphicsCoreThread::PostCommand(
-            new CCTID_RC_ScreenShot(0, maincoretest::GamePath(path), kPathWidth, kPathHeight));
-        maincoretest::RunGraphicsTick();
-        std::string error;
-        ASSERT_TRUE(ReadPicture(path, image, error)) << error;
-        // With GAME_TEST_WINDOWED_SHOTS naming a folder, every shot is kept there.
-        if (const char* keep = std::getenv("GAME_TEST_WINDOWED_SHOTS"))
-        {
-            std::error_code copyError;
-            std::filesystem::copy_file(path, std::filesystem::path(keep) / (std::string(name) + ".bmp"),
-                                       std::filesystem::copy_options::overwrite_existing, copyError);
-            EXPECT_FALSE(copyError) << "kept in " << keep << ": " << copyError.message();
-        }
-        ASSERT_EQ(image.width, static_cast<uint32_t>(kPathWidth)) << name;
-        ASSERT_EQ(image.height, static_cast<uint32_t>(kPathHeight)) << name;
     }
 
     static C2Window* MenuWindow(uint32_t id)
@@ -469,12 +423,18 @@ protected:
         ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey([this] { ExpectTheFightMoves(); }));
     }
 
+    // Unmeasured, the path plays at the detail a player picks on a weak
+    // machine; the photographed one keeps the default detail.
     void PlayThePath(bool measureScreens)
     {
         StartTheProgram();
         if (measureScreens)
         {
             ASSERT_NO_FATAL_FAILURE(ExpectTheMainMenu(true));
+        }
+        else
+        {
+            PickLowDetail();
         }
         ASSERT_NO_FATAL_FAILURE(StartANewCharacter());
         if (measureScreens)
@@ -514,7 +474,6 @@ protected:
             << "the charm bought back comes back with the save";
     }
 
-    TempFolder m_output;
     std::string m_mixFile;
 };
 } // namespace
@@ -524,15 +483,11 @@ TEST_F(WindowedPathTest, TheWholePathPlaysOnTheRealBackEndsAndTheFightIsHeard)
     PlayThePath(false);
 }
 
-// The points of the path photographed and measured: the menu, the map with
-// its HUD, the fight, the skills window and the vendor. Disabled while one
-// rule still fails: the fight's two shots after the cast differ in 0.9 % of
-// the central third, short of 1 %. The sample prayer shows no effect (its
-// skill places none, and the sample's only effect file has no emitter), so
-// the hero's own small figure, about 1,000 pixels at the battle camera's
-// height, is all that moves there once the stalkers lie dead. The menu, map,
-// skills window, vendor, trade and sound rules pass. Run it with
-// --gtest_also_run_disabled_tests.
+// The points of the path photographed and measured at the default detail:
+// the menu, the map with its HUD, the fight (the healing prayer's light
+// rising around the hero), the skills window and the vendor. Disabled while
+// the whole path at the default detail takes longer under the sanitizers
+// than a test may run; run it with --gtest_also_run_disabled_tests.
 TEST_F(WindowedPathTest, DISABLED_TheMenuTheMapTheFightAndTheVendorShow)
 {
     PlayThePath(true);
@@ -550,7 +505,9 @@ TEST_F(WindowedPathTest, TheMainMenuStandsOverItsScene)
 // threshold: the level the path hears is the game's sound, not noise.
 TEST_F(WindowedPathTest, TheSameFightWithTheSoundsAtVolumeZeroIsSilent)
 {
-    StartNewCharacterOnTheSampleMap();
+    StartTheProgram();
+    PickLowDetail();
+    ASSERT_NO_FATAL_FAILURE(StartANewCharacter());
     MuteTheMusic();
     C2Options* options = C2Options::GetInstance();
     options->SetSoundVolume(0);
@@ -566,8 +523,7 @@ TEST_F(WindowedPathTest, TheSameFightWithTheSoundsAtVolumeZeroIsSilent)
 
 // The sample map through the real frame once the level has faded in: the
 // ground under the level's sun, ambient light and tone curve fills the middle
-// of the screen, lit and not of one colour. With GAME_TEST_WINDOWED_SHOT set
-// the shot is kept at that path.
+// of the screen, lit and not of one colour.
 TEST_F(WindowedPathTest, TheSampleMapShowsItsLitScene)
 {
     StartNewCharacterOnTheSampleMap();
@@ -577,13 +533,6 @@ TEST_F(WindowedPathTest, TheSampleMapShowsItsLitScene)
         Frame();
     platform::DecodedImage shot;
     ASSERT_NO_FATAL_FAILURE(Screenshot("scene", shot));
-    if (const char* keep = std::getenv("GAME_TEST_WINDOWED_SHOT"))
-    {
-        std::error_code error;
-        std::filesystem::copy_file(m_output.Root() / "scene.bmp", keep,
-                                   std::filesystem::copy_options::overwrite_existing, error);
-        EXPECT_FALSE(error) << "kept at " << keep << ": " << error.message();
-    }
     const SArea middle{kPathWidth / 4, kPathHeight / 4, kPathWidth * 3 / 4, kPathHeight * 3 / 4};
     const double lit = 1.0 - DarkShare(shot, middle, 8);
     const SColour mean = Mean(shot, middle);

@@ -1,0 +1,96 @@
+#pragma once
+// The playable path on the real OpenGL device at 1280 x 720 (EGL surfaceless
+// on Mesa without a display): the driver's frames with the graphics core
+// drawing each one, the game's own screenshot request, and no GL error over
+// the whole run. The game steps as it does on a slow machine, at 30 frames a
+// second: llvmpipe draws the frame at a few frames a second, and the path
+// takes half the frames it would at 60.
+#include "app/main/CGraphicsCoreThread.h"
+#include "platform/D3D9Device.h"
+#include "platform/VideoSystem.h"
+#include "profile/options/C2Options.h"
+#include "render/device/RenderCoreCommands.h"
+#include "render/device/d3d/CDevice.h"
+#include "tests/app/main/PlayablePathDriver.h"
+#include "tests/app/main/gl/ScreenPixels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace playablepath
+{
+inline constexpr float kWindowedFrameMs = 33.0f;
+
+class WindowedFixture : public PlayablePathDriver
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
+        platform::ChooseDeviceBackend(platform::D3D9BackendKind::OpenGL);
+        maincoretest::GraphicsStart() = {kPathWidth, kPathHeight};
+        m_frameMs = kWindowedFrameMs;
+        PlayablePathDriver::SetUp();
+    }
+    void TearDown() override
+    {
+        // Any error the driver reported over the whole run fails the path.
+        if (CDevice* device = Device(); device != nullptr && device->GetD3D() != nullptr)
+        {
+            EXPECT_EQ(device->GetD3D()->CountBackendErrors(), 0u) << "the device reported GL errors";
+        }
+        PlayablePathDriver::TearDown();
+    }
+
+    static CDevice* Device()
+    {
+        CGraphicsCoreThread* graphics = CGraphicsCoreThread::GetRunningInstance();
+        return graphics != nullptr ? graphics->GetDevice() : nullptr;
+    }
+
+    // The frames nearest the game time given.
+    void FramesFor(float milliseconds)
+    {
+        for (long frame = std::lround(milliseconds / m_frameMs); frame > 0; --frame)
+            Frame();
+    }
+
+    // What a player picks in the options' advanced view on a weak machine: no
+    // reflections, no edge smoothing, low shadows. The render core takes the
+    // saved settings at once; they stay for a program started again.
+    static void PickLowDetail()
+    {
+        C2Options* options = C2Options::GetInstance();
+        options->SetReflections(false);
+        options->SetAntiAliasing(false);
+        options->SetShadowDetail(1);
+    }
+
+    // The game's own screenshot request, executed by the graphics core. With
+    // GAME_TEST_WINDOWED_SHOTS naming a folder, every shot is kept there.
+    void Screenshot(const char* name, platform::DecodedImage& image)
+    {
+        const std::string path = (m_output.Root() / (std::string(name) + ".bmp")).string();
+        CGraphicsCoreThread::PostCommand(
+            new CCTID_RC_ScreenShot(0, maincoretest::GamePath(path), kPathWidth, kPathHeight));
+        maincoretest::RunGraphicsTick();
+        std::string error;
+        ASSERT_TRUE(screenpixels::ReadPicture(path, image, error)) << error;
+        if (const char* keep = std::getenv("GAME_TEST_WINDOWED_SHOTS"))
+        {
+            std::error_code copyError;
+            std::filesystem::copy_file(path, std::filesystem::path(keep) / (std::string(name) + ".bmp"),
+                                       std::filesystem::copy_options::overwrite_existing, copyError);
+            EXPECT_FALSE(copyError) << "kept in " << keep << ": " << copyError.message();
+        }
+        ASSERT_EQ(image.width, static_cast<uint32_t>(kPathWidth)) << name;
+        ASSERT_EQ(image.height, static_cast<uint32_t>(kPathHeight)) << name;
+    }
+
+    TempFolder m_output;
+};
+} // namespace playablepath
