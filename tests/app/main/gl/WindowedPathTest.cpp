@@ -493,6 +493,18 @@ TEST_F(WindowedPathTest, DISABLED_TheMenuTheMapTheFightAndTheVendorShow)
     PlayThePath(true);
 }
 
+// The healing prayer cast where the hero enters, at the default detail: its
+// light rising around the hero changes the centre of the screen between two
+// shots 200 ms apart, as the photographed path asks of the fight.
+TEST_F(WindowedPathTest, TheHealingPrayersLightRisesAroundTheHero)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_TRUE(FramesUntil([] { return LocalHero() != nullptr && Battle()->GetFadeTime() <= 0.0f; }))
+        << "the level fades in";
+    ASSERT_TRUE(FramesUntilTheHeroStandsStill());
+    ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey([this] { ExpectTheFightMoves(); }));
+}
+
 // The main menu over its lit scene: its buttons stand out and hardly any of
 // the screen is black.
 TEST_F(WindowedPathTest, TheMainMenuStandsOverItsScene)
