@@ -485,10 +485,8 @@ TEST_F(WindowedPathTest, TheWholePathPlaysOnTheRealBackEndsAndTheFightIsHeard)
 
 // The points of the path photographed and measured at the default detail:
 // the menu, the map with its HUD, the fight (the healing prayer's light
-// rising around the hero), the skills window and the vendor. Disabled while
-// the whole path at the default detail takes longer under the sanitizers
-// than a test may run; run it with --gtest_also_run_disabled_tests.
-TEST_F(WindowedPathTest, DISABLED_TheMenuTheMapTheFightAndTheVendorShow)
+// rising around the hero), the skills window and the vendor.
+TEST_F(WindowedPathTest, TheMenuTheMapTheFightAndTheVendorShow)
 {
     PlayThePath(true);
 }
