@@ -28,10 +28,10 @@ void RegisterScriptClientMessageRows(CGameMessageTable<CClientGameControl>& tabl
 void RegisterScriptMessageRows(CGameMessageTable<CRealmControl>& table)
 {
     table.Set(EGCM_SCRIPT_MESSAGE, CGameMessageTable<CRealmControl>::kArchivePayload, CRealmControl::kFromRealmUser,
-              [](CRealmControl&, uint32_t, const uint8_t* block, uint32_t length)
+              [](CRealmControl&, uint32_t sender, const uint8_t* block, uint32_t length)
               {
                   if (CScriptingModule* module = ScriptMessageModule())
-                      module->DeliverScriptMessage(block, length, true);
+                      module->DeliverScriptMessage(block, length, true, sender);
               });
 }
 

@@ -44,7 +44,8 @@ public:
     virtual void Skip(bool lineOnly) = 0;
     virtual void StartFade(int32_t mode, float durationMs) = 0;
     // What a script's cutscene asks: a banter in the window, the fade under
-    // way (0 none), and the script whose skip the window's skip calls.
+    // way (0 none, 1 to black, 2 to black and back, 3 from black), and the
+    // script whose skip the window's skip calls (null: none).
     virtual void PlayConversation(uint32_t userId, uint32_t banterHash) = 0;
     virtual int32_t GetFadeMode() const = 0;
     virtual void SetCutsceneOwner(CScriptBase* owner) = 0;

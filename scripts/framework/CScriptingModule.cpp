@@ -167,6 +167,7 @@ void CScriptingModule::Clear()
     m_running.Clear();
     m_nCursor = 0;
     m_finished.Clear();
+    m_inventory.Clear();
     for (CScriptBase* script : running)
         if (!script->KeepAfterFinish())
             delete script;
@@ -258,7 +259,8 @@ void CScriptingModule::ApplyScriptRecords(const A2Array<C2ScriptData>& records, 
     }
 }
 
-bool CScriptingModule::DeliverScriptMessage(const uint8_t* block, uint32_t length, bool fromRealmUser)
+bool CScriptingModule::DeliverScriptMessage(const uint8_t* block, uint32_t length, bool fromRealmUser,
+                                            uint32_t sender)
 {
     // The id, the type id and a key must all be there before any script sees
     // the block; a read past the end sets the overrun flag.
@@ -274,6 +276,12 @@ bool CScriptingModule::DeliverScriptMessage(const uint8_t* block, uint32_t lengt
         return false;
     if (fromRealmUser && !IsUserScriptMessageAllowed(typeId, key))
         return false;
+    // The bag questions need no running script: the asked machine may have
+    // none of the type, and the asking script may have ended.
+    if (fromRealmUser && key.EqualsNoCase(u"InventoryCount"))
+        return m_inventory.OnInventoryCount(sender, block, length);
+    if (!fromRealmUser && key.EqualsNoCase(u"InventoryQuery"))
+        return AnswerInventoryQuery(block, length);
     CScriptBase* script = FindScript(typeId);
     if (script == nullptr)
         return false;

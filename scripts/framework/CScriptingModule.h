@@ -6,6 +6,7 @@
 // keeps the types that finished during the level.
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
+#include "scripts/framework/ActingUserInventory.h"
 
 #include <cstdint>
 
@@ -76,9 +77,13 @@ public:
     // A SCRIPT_MESSAGE block (16-bit message id, then the archive payload
     // whose first value is the int32 type id) for the running script of that
     // type. fromRealmUser: sent to the realm by a user, which is delivered
-    // only for the (type id, key) pairs that users may send. False when the
-    // block was dropped.
-    bool DeliverScriptMessage(const uint8_t* block, uint32_t length, bool fromRealmUser);
+    // only for the (type id, key) pairs that users may send; sender is then
+    // the sending user's id. The acting-user inventory's own keys go to it
+    // rather than to a script. False when the block was dropped.
+    bool DeliverScriptMessage(const uint8_t* block, uint32_t length, bool fromRealmUser, uint32_t sender = 0);
+
+    // The realm master's questions about the acting users' bags.
+    CActingUserInventory& GetActingUserInventory() { return m_inventory; }
 
     int32_t GetRunningCount() const { return m_running.GetCount(); }
     const A2Array<CScriptBase*>& GetRunningScripts() const { return m_running; }
@@ -89,6 +94,7 @@ private:
     A2Array<CScriptBase*> m_running;
     int32_t m_nCursor = 0;
     A2Array<int32_t> m_finished;
+    CActingUserInventory m_inventory;
 };
 
 // Empties the lazily built map of script names (at shut-down).

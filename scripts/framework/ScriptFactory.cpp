@@ -1,11 +1,24 @@
 #include "scripts/framework/ScriptFactory.h"
 
 #include "scripts/chapters/CScriptBattleStart.h"
+#include "scripts/chapters/CScriptExcaliburAnim.h"
+#include "scripts/chapters/CScriptExcaliburStart.h"
+#include "scripts/chapters/CScriptFrogStatueInteract.h"
 #include "scripts/chapters/CScriptMoveAndDestroySoldier.h"
+#include "scripts/chapters/CScriptRunestonesInteract.h"
 #include "scripts/chapters/CScriptTeleportPlayers.h"
+#include "scripts/chapters/CScriptWishingWell.h"
+#include "scripts/chapters/CScriptWishingWellTrigger.h"
 #include "scripts/chapters/CScript_Ch1_CaveBoss.h"
 #include "scripts/chapters/CScript_Ch1_Cutscene_start.h"
+#include "scripts/chapters/CScript_Ch1_FrogStatue.h"
 #include "scripts/chapters/CScript_Ch1_HuntingParty_Bossfight.h"
+#include "scripts/chapters/CScript_Ch1_LivingGhost.h"
+#include "scripts/chapters/CScript_Ch1_NamelessWisp.h"
+#include "scripts/chapters/CScript_Ch1_RedButton.h"
+#include "scripts/chapters/CScript_Ch1_Runestones.h"
+#include "scripts/chapters/CScript_Ch1_Scarecrow.h"
+#include "scripts/chapters/CScript_Ch1_WilloTheWisp.h"
 #include "scripts/chapters/CScript_Ch2_Lair.h"
 #include "scripts/chapters/CScript_Ch2_Lair_Siege.h"
 #include "scripts/chapters/CScript_Ch2_StartTheLairGenerator.h"
@@ -44,12 +57,24 @@ template <class SCRIPT> CScriptBase* ScriptFactoryMake()
 // One row per script class, in ascending type id order; an id without a row
 // names no class yet.
 constexpr SScriptFactoryRow kScriptFactoryRows[] = {
+    {SCRIPTTYPE_WISHING_WELL, &ScriptFactoryMake<CScriptWishingWell>},
+    {SCRIPTTYPE_EXCALIBUR_START, &ScriptFactoryMake<CScriptExcaliburStart>},
+    {SCRIPTTYPE_EXCALIBUR_ANIM, &ScriptFactoryMake<CScriptExcaliburAnim>},
+    {SCRIPTTYPE_RUNESTONES_INTERACT, &ScriptFactoryMake<CScriptRunestonesInteract>},
+    {SCRIPTTYPE_FROG_STATUE_INTERACT, &ScriptFactoryMake<CScriptFrogStatueInteract>},
     {SCRIPTTYPE_CAMPAIGN_TELEPORT_PLAYERS, &ScriptFactoryMake<CScriptTeleportPlayers>},
     {SCRIPTTYPE_CAMPAIGN_MOVE_AND_DESTROY_SOLDIERS, &ScriptFactoryMake<CScriptMoveAndDestroySoldier>},
     {SCRIPTTYPE_CAMPAIGN_CHAPTER_CHANGE, &ScriptFactoryMake<CScript_Chapter_Change>},
     {SCRIPTTYPE_TUTORIAL_STARTING, &ScriptFactoryMake<CScript_Tutorial_Starting>},
     {SCRIPTTYPE_BATTLESTART, &ScriptFactoryMake<CScriptBattleStart>},
     {SCRIPTTYPE_BATTLE_CH1_CUTSCENE_START, &ScriptFactoryMake<CScript_Ch1_Cutscene_start>},
+    {SCRIPTTYPE_BATTLE_CH1_LIVING_GHOST, &ScriptFactoryMake<CScript_Ch1_LivingGhost>},
+    {SCRIPTTYPE_BATTLE_CH1_NAMELESS_WISP, &ScriptFactoryMake<CScript_Ch1_NamelessWisp>},
+    {SCRIPTTYPE_BATTLE_CH1_SCARECROW, &ScriptFactoryMake<CScript_Ch1_Scarecrow>},
+    {SCRIPTTYPE_BATTLE_CH1_WILLO_THE_WISP, &ScriptFactoryMake<CScript_Ch1_WilloTheWisp>},
+    {SCRIPTTYPE_BATTLE_CH1_RED_BUTTON, &ScriptFactoryMake<CScript_Ch1_RedButton>},
+    {SCRIPTTYPE_BATTLE_CH1_RUNESTONES, &ScriptFactoryMake<CScript_Ch1_Runestones>},
+    {SCRIPTTYPE_BATTLE_CH1_FROG_STATUE, &ScriptFactoryMake<CScript_Ch1_FrogStatue>},
     {SCRIPTTYPE_BATTLE_CH1_HUNTING_PARTY_BOSSFIGHT, &ScriptFactoryMake<CScript_Ch1_HuntingParty_Bossfight>},
     {SCRIPTTYPE_BATTLE_CH1_CAVE_BOSS, &ScriptFactoryMake<CScript_Ch1_CaveBoss>},
     {SCRIPTTYPE_BATTLE_CH2_START_THE_LAIR_GENERATOR, &ScriptFactoryMake<CScript_Ch2_StartTheLairGenerator>},
@@ -65,6 +90,7 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_TRIGGER_CHANGE_MAP, &ScriptFactoryMake<CScriptTriggerChangeMap>},
     {SCRIPTTYPE_TRIGGER_HORDE, &ScriptFactoryMake<CScriptTriggerHorde>},
     {SCRIPTTYPE_TRIGGER_ADD_STORY_DATA, &ScriptFactoryMake<CScriptTriggerAddStoryData>},
+    {SCRIPTTYPE_TRIGGER_WISHING_WELL, &ScriptFactoryMake<CScriptWishingWellTrigger>},
     {SCRIPTTYPE_BATTLE_SIEGE, &ScriptFactoryMake<CScript_Scenario_Siege>},
 };
 
