@@ -46,6 +46,8 @@ struct SButtonPlace
         record.position = D3DXVECTOR2(400.0f, 450.0f);
         record.orient = D3DXVECTOR2(0.0f, 1.0f);
         button = new CInteractableObject(record);
+        button->SetPosition(D3DXVECTOR3(400.0f, 450.0f, 0.0f));
+        button->SetDirection(D3DXVECTOR3(0.0f, 1.0f, 0.0f));
         button->SetInteraction(new CButtonUse());
         battle->GetGameObjectManager()->GetInteractables().Add(button);
     }

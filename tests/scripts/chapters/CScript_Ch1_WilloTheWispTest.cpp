@@ -79,7 +79,11 @@ TEST(CScript_Ch1_WilloTheWisp, MeetsHoversLeadsStopsAndFightsAtTheEnd)
     wisp->SetPosition(D3DXVECTOR3(130.0f, 100.0f, 0.0f));
     script->Update();
     EXPECT_EQ(script->GetState(), 2);
-    script->Update(); // a hero is near and the wisp stands: it leads
+    // Its hover move over, it stands; a hero is near: it leads.
+    SBattleCommand stand(SBattleCommand::KIND_STOP, 1);
+    stand.UnitId = static_cast<int32_t>(wisp->id);
+    wisp->GiveCommand(stand);
+    script->Update();
     EXPECT_EQ(wisp->GetCommand().Kind, SBattleCommand::KIND_MOVE);
     EXPECT_EQ(wisp->GetCommand().Point, D3DXVECTOR2(900.0f, 100.0f));
     EXPECT_TRUE(place.trigger->IsActive());

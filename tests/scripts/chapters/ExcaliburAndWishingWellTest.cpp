@@ -38,7 +38,11 @@ std::unique_ptr<CInteractableObject> MakeObject(const char16_t* name, float x, f
     record.instanceid = name;
     record.position = D3DXVECTOR2(x, y);
     record.orient = D3DXVECTOR2(0.0f, 1.0f);
-    return std::make_unique<CInteractableObject>(record);
+    auto object = std::make_unique<CInteractableObject>(record);
+    // As the map loader places it.
+    object->SetPosition(D3DXVECTOR3(x, y, 0.0f));
+    object->SetDirection(D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+    return object;
 }
 
 // The PLAY_BANTER blocks of the banter that went to user 2.
