@@ -365,7 +365,10 @@ TEST_F(RealmRows, ACommandOfTheOwnUnitIsStartedAndPassedOnMovesUnreliably)
         command.Point = D3DXVECTOR2(420.0f, 300.0f);
         C2Archive archive;
         command.Serialize(archive);
+        // The stamp is the wall clock's: a millisecond may pass while the row runs.
+        const uint32_t before = CClientGameControl::GetGameControlTime();
         const auto sent = From(kRealmUser, Pack(EGCM_SOLDIER_COMMAND, archive));
+        const uint32_t after = CClientGameControl::GetGameControlTime();
         ASSERT_EQ(CountOf(sent, EGCM_SOLDIER_COMMAND), 1) << c.kind;
         EXPECT_EQ(sent.back().reliable, c.reliable) << c.kind;
         // What goes on: the time, where the unit stands, the command, and nothing more.
@@ -382,7 +385,8 @@ TEST_F(RealmRows, ACommandOfTheOwnUnitIsStartedAndPassedOnMovesUnreliably)
         ASSERT_TRUE(heard.Serialize(read)) << c.kind;
         ASSERT_FALSE(read.HasOverrun()) << c.kind;
         EXPECT_EQ(read.GetRemaining(), 0u) << c.kind;
-        EXPECT_EQ(static_cast<uint32_t>(time), CClientGameControl::GetGameControlTime()) << c.kind;
+        EXPECT_GE(static_cast<uint32_t>(time), before) << c.kind;
+        EXPECT_LE(static_cast<uint32_t>(time), after) << c.kind;
         CHero* unit = world.heroes[1];
         EXPECT_FLOAT_EQ(x, unit->GetPosition().x) << c.kind;
         EXPECT_FLOAT_EQ(y, unit->GetPosition().y) << c.kind;
