@@ -200,7 +200,7 @@ void CheckEmitter(const CEmitterBase* emitter)
     }
 }
 
-void CheckSpecialEmitters(const CEffect& effect)
+void CheckEmitterKindLimits(const CEffect& effect)
 {
     for (const auto& [id, system] : effect.GetParticleSystems())
         for (const CEmitterBase* emitter : system->GetEmitters())
@@ -252,7 +252,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             manager.Render(pass);
         manager.SetSHConstants();
         RuntimeCheck(manager, *effect);
-        CheckSpecialEmitters(*effect);
+        CheckEmitterKindLimits(*effect);
     }
     world.device->EndScene();
     manager.Clear();

@@ -1,7 +1,7 @@
 // The emitter of emitters: which descriptions its groups come from, the
 // limits in groups and in the whole tree, the speed-shortened lifetime, the
 // children's end, and the nesting guard.
-#include "SpecialEmitterFixture.h"
+#include "EmitterKindFixture.h"
 #include "render/effects/CEmitterEmitter.h"
 #include "render/effects/CEmitterLight.h"
 #include "render/effects/CEmitterWind.h"
@@ -11,7 +11,7 @@
 namespace
 {
 
-class EmitterEmitterTest : public SpecialEmitterTest
+class EmitterEmitterTest : public EmitterKindTest
 {
 protected:
     CEmitterEmitterData& Parent(uint32_t& id, std::initializer_list<uint32_t> children, int32_t maximum = 10)

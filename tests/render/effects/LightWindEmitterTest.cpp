@@ -2,7 +2,7 @@
 // one particle gives the light set or the wind field at an instance, and what
 // they refuse (far or non-finite values, the light set's cap, organic physics
 // off).
-#include "SpecialEmitterFixture.h"
+#include "EmitterKindFixture.h"
 #include "foundation/C2RandomGenerator.h"
 #include "render/effects/CEmitterLight.h"
 #include "render/effects/CEmitterWind.h"
@@ -12,7 +12,7 @@
 namespace
 {
 
-class LightWindEmitterTest : public SpecialEmitterTest
+class LightWindEmitterTest : public EmitterKindTest
 {
 protected:
     CEmitterLight* Light(uint32_t first, uint32_t second = 0, bool two = false)

@@ -1,7 +1,7 @@
 // The lightning emitter: the subdivision passes and their branches, the
 // sprite records and the parameters that sweep along the bolt, and the
 // instanced draw on the recording device.
-#include "SpecialEmitterFixture.h"
+#include "EmitterKindFixture.h"
 #include "render/effects/CEmitterLightning.h"
 
 #include <cmath>
@@ -9,7 +9,7 @@
 namespace
 {
 
-class LightningEmitterTest : public SpecialEmitterTest
+class LightningEmitterTest : public EmitterKindTest
 {
 protected:
     CEmitterLightning* Bolt(uint32_t billboardId, uint32_t first, uint32_t second, uint32_t paramsId = 0,

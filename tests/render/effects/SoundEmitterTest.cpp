@@ -1,7 +1,7 @@
 // The particle sounds: the resource's ids and load commands, the play, stop,
 // position and volume commands of the sound emitter, the shared refresh
 // clock and the choice of a file.
-#include "SpecialEmitterFixture.h"
+#include "EmitterKindFixture.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
 #include "render/device/MainCoreReplies.h"
@@ -12,7 +12,7 @@
 namespace
 {
 
-class SoundEmitterTest : public SpecialEmitterTest
+class SoundEmitterTest : public EmitterKindTest
 {
 protected:
     uint32_t AddSound(std::initializer_list<const char16_t*> names)

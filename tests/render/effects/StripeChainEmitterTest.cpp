@@ -1,7 +1,7 @@
 // The ribbons: the stripe's births, ageing and buffer, the ribbon modes and
 // packing they share with the chain, the chain's layout, fading ends and
 // texture repeat, and the strip draw on the recording device.
-#include "SpecialEmitterFixture.h"
+#include "EmitterKindFixture.h"
 #include "render/effects/CEmitterChain.h"
 #include "render/effects/CEmitterStripe.h"
 #include "render/effects/CStripRibbon.h"
@@ -13,7 +13,7 @@
 namespace
 {
 
-class StripeChainEmitterTest : public SpecialEmitterTest
+class StripeChainEmitterTest : public EmitterKindTest
 {
 protected:
     CEmitterStripe* Stripe(uint32_t billboardId, uint32_t splineId, uint32_t paramsId = 0)

@@ -1,4 +1,4 @@
-// The special emitters against plain references in the same run: 10,000
+// Ribbons, bolts and lights against plain references in the same run: 10,000
 // ribbon particles under Velocity, Colour and Size (update and vertex fill)
 // against one loop over the same records with the same reads, sums and
 // packing; a default bolt's per-frame passes and records against the same
@@ -32,7 +32,7 @@ namespace
 {
 constexpr uint32_t kRibbonParticles = 10000;
 constexpr uint32_t kLightParticles = 2000;
-constexpr float kSpecialFrame = 16.0f;
+constexpr float kBenchFrame = 16.0f;
 
 // A kept-alive stripe of 10,000 particles whose set holds Velocity, Colour and Size.
 struct SRibbonBench
@@ -100,7 +100,7 @@ void BM_RibbonUpdateAndFill(benchmark::State& state)
     SPSInstance instance;
     for (auto _ : state)
     {
-        bench.emitter->m_fFrameTime = kSpecialFrame;
+        bench.emitter->m_fFrameTime = kBenchFrame;
         bench.emitter->Update(bench.system.get(), identity);
         bench.emitter->PrepareRender(instance);
         benchmark::DoNotOptimize(bench.emitter->GetRibbon().GetStaging().data());
@@ -128,7 +128,7 @@ void BM_RibbonFlatLoop(benchmark::State& state)
     const auto& color = static_cast<const CParamColor&>(*list[1]);
     const auto& size = static_cast<const CParamSize&>(*list[2]);
     const CEffectManager& manager = *CEffectManager::GetInstance();
-    const float dt = kSpecialFrame;
+    const float dt = kBenchFrame;
     for (auto _ : state)
     {
         for (size_t i = 0; i < records.size(); ++i)

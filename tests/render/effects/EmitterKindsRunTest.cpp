@@ -1,6 +1,7 @@
-// The seven special kinds run twice from the same tables give the same
-// vertices, records, lights, splats and commands.
-#include "SpecialEmitterFixture.h"
+// The ribbon, chain, nested, sound, light, lightning and wind emitters, run
+// twice from the same tables, give the same vertices, records, lights, splats
+// and commands.
+#include "EmitterKindFixture.h"
 #include "render/device/MainCoreReplies.h"
 #include "render/effects/CEmitterChain.h"
 #include "render/effects/CEmitterEmitter.h"
@@ -15,7 +16,7 @@
 namespace
 {
 
-class SpecialEmitterRunTest : public SpecialEmitterTest
+class EmitterKindsRunTest : public EmitterKindTest
 {
 protected:
     // Everything the run hands on, as bytes.
@@ -96,7 +97,7 @@ protected:
 
 } // namespace
 
-TEST_F(SpecialEmitterRunTest, EveryKindRunsTheSameTwice)
+TEST_F(EmitterKindsRunTest, EveryKindRunsTheSameTwice)
 {
     const uint32_t billboard = AddBillboard();
     const uint32_t spline = AddSpline(D3DXVECTOR3(0, -1, 0), D3DXVECTOR3(0, 1, 0));

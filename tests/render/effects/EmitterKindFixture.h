@@ -28,7 +28,7 @@
 using platform::D3DCall;
 using platform::D3DCallRecord;
 
-class SpecialEmitterTest : public RenderCoreTest
+class EmitterKindTest : public RenderCoreTest
 {
 protected:
     void SetUp() override
