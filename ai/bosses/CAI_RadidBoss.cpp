@@ -45,14 +45,16 @@ void CAI_RadidBoss::ChooseFleePoint()
     if (battle != nullptr)
     {
         D3DXVECTOR2 hit;
-        const bool blocked = !battle->CanFlankTarget(soldier, point) && ObstacleBetween(battle, soldier, at, point, hit);
+        // The cheap straight test first; the flanking search only when it is blocked.
+        const bool blocked =
+            ObstacleBetween(battle, soldier, at, point, hit) && !battle->CanFlankTarget(soldier, point);
         const bool tooTight =
             net != nullptr && !net->IsCircleFree(point, radius, static_cast<uint32_t>(soldier->GetObstacleType()));
         if (blocked || tooTight)
         {
             const D3DXVECTOR2 side(facing.y, -facing.x);
             point = at + side * kFleeDistance;
-            if (!battle->CanFlankTarget(soldier, point) && ObstacleBetween(battle, soldier, at, point, hit))
+            if (ObstacleBetween(battle, soldier, at, point, hit) && !battle->CanFlankTarget(soldier, point))
             {
                 // Short of the obstacle by her radius along the same direction.
                 const float reach = std::sqrt(DistSq(hit, at));

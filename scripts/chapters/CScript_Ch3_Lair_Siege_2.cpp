@@ -270,7 +270,8 @@ void CScript_Ch3_Lair_Siege_2::WaveStep()
 
 bool CScript_Ch3_Lair_Siege_2::Update()
 {
-    if (!Ch3SiegeHasStory(u"Lair_protection2_begin"))
+    const CCharacterProfile* profile = CMainCore::FindProfile();
+    if (profile == nullptr || !profile->HasStoryDataByHash(m_nBeginHash))
         return true;
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (m_bFirstUpdatePending && battle != nullptr && battle->GetLocalHero() != nullptr)
