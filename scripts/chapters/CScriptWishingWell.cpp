@@ -40,12 +40,6 @@ bool WellTimeReached(int32_t now, int32_t at)
     return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(at)) >= 0;
 }
 
-int32_t WellGameTime()
-{
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? battle->GetGameTimeMs() : 0;
-}
-
 void PlayWellBanter(const CSoldier& hero, const char16_t* name, bool onceOnly, float delayMs)
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
@@ -145,7 +139,7 @@ bool CScriptWishingWell::UpdateUse()
     m_nActivatorId = Activator->id;
     m_WellPosition = SourceActor->GetPosition();
     m_nNextCreature = 0;
-    m_nNextReleaseTime = WellGameTime() + kFirstReleaseDelayMs;
+    m_nNextReleaseTime = static_cast<int32_t>(ScriptGameTimeMs() + kFirstReleaseDelayMs);
     m_bEruptionPending = true;
     SourceActor->SetInteraction(nullptr);
     m_nStage = 1;
@@ -183,7 +177,7 @@ void CScriptWishingWell::ReleaseNext()
             m_Released.Add(unit->id);
         }
     }
-    m_nNextReleaseTime = WellGameTime() + kReleaseIntervalMs;
+    m_nNextReleaseTime = static_cast<int32_t>(ScriptGameTimeMs() + kReleaseIntervalMs);
     if (++m_nNextCreature >= m_Creatures.GetCount())
         m_nStage = 2;
 }
@@ -195,7 +189,7 @@ bool CScriptWishingWell::Update()
     case 0:
         return UpdateUse();
     case 1:
-        if (WellTimeReached(WellGameTime(), m_nNextReleaseTime))
+        if (WellTimeReached(static_cast<int32_t>(ScriptGameTimeMs()), m_nNextReleaseTime))
             ReleaseNext();
         return true;
     case 2:

@@ -233,7 +233,7 @@ bool CScript_Ch1_CaveBoss::SkipCutscene()
 {
     if (m_State != 2 && m_State != 3 && m_State != 6 && m_State != 7 && m_State != 10)
         return false;
-    if (!wormcave::IsRealmMaster())
+    if (!ScriptIsRealmMaster())
         return true;
     if (m_State == 2)
         SetState(3);
@@ -248,7 +248,7 @@ void CScript_Ch1_CaveBoss::SetState(int32_t state)
 {
     m_State = state;
     AnnounceState(state);
-    const bool master = wormcave::IsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     CGLBattleCore* battle = CaveBossBattle();
     switch (state)
     {
@@ -278,7 +278,7 @@ void CScript_Ch1_CaveBoss::SetState(int32_t state)
         CaveBossCloseWindow();
         if (master)
         {
-            const uint32_t now = wormcave::Clock();
+            const uint32_t now = ScriptGameTimeMs();
             C2RandomGenerator* random = CaveBossRandom();
             m_NextSpawnTime =
                 now + (random != nullptr ? random->RandUIntRange(RG_BATTLE_SYSTEM, m_WaveIntervalMin, m_WaveIntervalMax)
@@ -339,7 +339,7 @@ bool CScript_Ch1_CaveBoss::Update()
     CGLBattleCore* battle = CaveBossBattle();
     if (battle == nullptr || battle->IsLoadingScreenUp())
         return true;
-    const bool master = wormcave::IsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     CSoldier* boss = nullptr;
     if (master)
     {
@@ -401,7 +401,7 @@ bool CScript_Ch1_CaveBoss::Update()
             SetState(6);
             return true;
         }
-        FightStep(*boss, wormcave::Clock());
+        FightStep(*boss, ScriptGameTimeMs());
         break;
     case 6:
         if (!master)
@@ -453,7 +453,7 @@ void CScript_Ch1_CaveBoss::FightStep(CSoldier& boss, uint32_t now)
 
 void CScript_Ch1_CaveBoss::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {
-    if (!wormcave::IsRealmMaster())
+    if (!ScriptIsRealmMaster())
         return;
     if (event == E2EVENT_STORY_DATA_ADDED)
     {
@@ -483,7 +483,7 @@ void CScript_Ch1_CaveBoss::OnInteraction(uint64_t parameter, void* pointer)
     const uint32_t userId = parameter <= UINT32_MAX ? static_cast<uint32_t>(parameter) : 0;
     if (object->GetInstanceNameHash() == HashName(u"aramgyujto"))
     {
-        wormcave::UseCollector(Fight(), GetBossSoldier(), m_CollectorEffect, userId, wormcave::Clock());
+        wormcave::UseCollector(Fight(), GetBossSoldier(), m_CollectorEffect, userId, ScriptGameTimeMs());
         if (CBadassManager* deeds = FindBadassManager())
             deeds->OnBadassEvent(0, kCaveBossDeedCollector, 0, 1);
         m_HintPending = false;

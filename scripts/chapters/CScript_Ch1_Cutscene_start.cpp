@@ -4,13 +4,13 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2String.h"
+#include "foundation/Geometry.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamelogic/GameWindows.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/Clock.h"
-#include "profile/character/CCharacterProfile.h"
 #include "quests/CSimplifiedConversationManager.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "ui/C2Window.h"
@@ -134,9 +134,7 @@ bool CScript_Ch1_Cutscene_start::Update()
             {
                 const CSoldierProperties* properties = hero->GetSoldierProperties();
                 const float half = properties != nullptr ? properties->shootingrange * 0.5f : 0.0f;
-                const float dx = first->GetPosition().x - hero->GetPosition().x;
-                const float dy = first->GetPosition().y - hero->GetPosition().y;
-                if (dx * dx + dy * dy < half * half)
+                if (DistanceSq2D(GroundPoint(hero->GetPosition()), GroundPoint(first->GetPosition())) < half * half)
                     CutsceneStartAttack(*hero, SIDHolder(first));
             }
     }
@@ -150,8 +148,7 @@ bool CScript_Ch1_Cutscene_start::StepState(CHero& hero)
     switch (m_State)
     {
     case 0: {
-        CCharacterProfile* profile = CMainCore::FindProfile();
-        if (profile != nullptr && profile->HasStoryData(C2String(u"cutscene_start_done")))
+        if (ScriptHasStoryData(C2String(u"cutscene_start_done")))
             return false;
         if (C2Window* window = CutsceneStartWindow())
         {
@@ -256,6 +253,5 @@ void CScript_Ch1_Cutscene_start::Close()
         window->Hide();
     if (battle != nullptr)
         battle->SetCinematicMode(false, true, false);
-    if (CCharacterProfile* profile = CMainCore::FindProfile())
-        profile->AddStoryData(C2String(u"cutscene_start_done"), true, false);
+    ScriptAddStoryData(C2String(u"cutscene_start_done"));
 }

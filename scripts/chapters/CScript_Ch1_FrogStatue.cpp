@@ -54,11 +54,6 @@ CGameObjectManager* FrogObjects()
     return battle != nullptr ? battle->GetGameObjectManager() : nullptr;
 }
 
-bool FrogIsRealmMaster()
-{
-    return GetLocalRealmControl() != nullptr;
-}
-
 C2Window* FrogCutsceneWindow()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
@@ -242,7 +237,7 @@ void CScript_Ch1_FrogStatue::SetStatueAngles(int32_t index, float current, float
                                C2ConstArray::GetFloat(ConstId::BATTLE_SOUND_EFFECT_ATTEN),
                                C2ConstArray::GetFloat(ConstId::BATTLE_SOUND_EFFECT_RANGE));
     }
-    if (FrogIsRealmMaster())
+    if (ScriptIsRealmMaster())
     {
         C2Archive archive;
         archive.WriteInt32(static_cast<int32_t>(GetTypeId()));
@@ -272,7 +267,7 @@ void CScript_Ch1_FrogStatue::Scramble()
         return;
     // Only the realm master draws; the others take its angles from
     // "RotateStatue", so that every machine shows the same puzzle.
-    const bool master = FrogIsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     CMainCore* core = CMainCore::FindInstance();
     C2RandomGenerator* random = core != nullptr ? core->GetRandomGenerator() : nullptr;
     for (int32_t i = 0; i < m_Statues.GetCount(); ++i)
@@ -326,7 +321,7 @@ void CScript_Ch1_FrogStatue::StrikeLightning() const
 void CScript_Ch1_FrogStatue::SetState(int32_t state)
 {
     m_nState = state;
-    if (FrogIsRealmMaster())
+    if (ScriptIsRealmMaster())
         AnnounceState(state);
     switch (state)
     {
@@ -335,7 +330,7 @@ void CScript_Ch1_FrogStatue::SetState(int32_t state)
         break;
     case 2:
         StrikeLightning();
-        if (FrogIsRealmMaster())
+        if (ScriptIsRealmMaster())
             SetState(3);
         break;
     case 3:
@@ -348,7 +343,7 @@ void CScript_Ch1_FrogStatue::SetState(int32_t state)
         FrogFade(1);
         break;
     case 4:
-        if (!PlayScriptCameraPath(C2String(u"nagyerdo_villambekaszobor"), false) && FrogIsRealmMaster())
+        if (!PlayScriptCameraPath(C2String(u"nagyerdo_villambekaszobor"), false) && ScriptIsRealmMaster())
             SetState(5);
         FrogFade(3);
         m_nStoryTime = platform::TimeGetTime() + kFrogStoryDelayMs;
@@ -445,17 +440,16 @@ bool CScript_Ch1_FrogStatue::Update()
     if (m_nState != 6)
     {
         TurnStatues(elapsed);
-        if (FrogIsRealmMaster())
+        if (ScriptIsRealmMaster())
             CheckBigFrogRemark();
     }
     // Unsigned difference: the real-time clock wraps.
     if (m_nStoryTime != 0 && static_cast<int32_t>(now - m_nStoryTime) > 0)
     {
-        if (CCharacterProfile* profile = CMainCore::FindProfile())
-            profile->AddStoryData(C2String(u"Frog_statue_start"), true, false);
+        ScriptAddStoryData(C2String(u"Frog_statue_start"));
         m_nStoryTime = 0;
     }
-    const bool master = FrogIsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     switch (m_nState)
     {
     case 0:

@@ -4,6 +4,7 @@
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
 #include "foundation/C2Archive.h"
+#include "foundation/Geometry.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
@@ -65,8 +66,6 @@ bool HuntingBantersRunning()
     CSimplifiedConversationManager* banters = HuntingBanters();
     return banters != nullptr && banters->HasRunningBanters();
 }
-
-uint32_t HuntingClock() { return wormcave::Clock(); }
 
 CTrigger* HuntingTrigger(const char16_t* name)
 {
@@ -154,7 +153,7 @@ void CScript_Ch1_HuntingParty_Bossfight::CollectHeroesInArea(bool preparing)
 
 void CScript_Ch1_HuntingParty_Bossfight::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {
-    if (!wormcave::IsRealmMaster())
+    if (!ScriptIsRealmMaster())
         return;
     if (event == E2EVENT_STORY_DATA_ADDED)
     {
@@ -162,7 +161,7 @@ void CScript_Ch1_HuntingParty_Bossfight::OnEvent(E2Event event, uint64_t paramet
             return;
         if (CCharacterProfile* profile = CMainCore::FindProfile())
             profile->DeleteStoryDataByHash(m_FightEndHash, false);
-        m_CutsceneTimer = HuntingClock() + 2000;
+        m_CutsceneTimer = ScriptGameTimeMs() + 2000;
     }
     else if (event == kHuntingRespawnOptions)
     {
@@ -281,7 +280,7 @@ void CScript_Ch1_HuntingParty_Bossfight::SetSquadControl(bool locked)
 
 bool CScript_Ch1_HuntingParty_Bossfight::SkipCutscene()
 {
-    if (!wormcave::IsRealmMaster() || m_State < 3 || m_State > 7)
+    if (!ScriptIsRealmMaster() || m_State < 3 || m_State > 7)
         return false;
     if (CSoldier* werewolf = FindPlayerSoldierByName(C2String(u"vrikolak_cutscene")))
         RemoveHero(werewolf);
@@ -308,7 +307,7 @@ void CScript_Ch1_HuntingParty_Bossfight::SetState(int32_t state)
 {
     m_State = state;
     AnnounceState(state);
-    const bool master = wormcave::IsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     CEntityManager* entities = CMainCore::FindEntityManager();
     CSimplifiedConversationManager* banters = HuntingBanters();
     switch (state)
@@ -358,7 +357,7 @@ void CScript_Ch1_HuntingParty_Bossfight::SetState(int32_t state)
             m_EffectWait = 0;
             break;
         }
-        m_EffectWait = HuntingClock() + 1000;
+        m_EffectWait = ScriptGameTimeMs() + 1000;
         if (CWorld* world = battle != nullptr ? battle->GetWorld() : nullptr)
         {
             D3DXMATRIX at;
@@ -473,9 +472,9 @@ void CScript_Ch1_HuntingParty_Bossfight::SetState(int32_t state)
 
 bool CScript_Ch1_HuntingParty_Bossfight::Update()
 {
-    const bool master = wormcave::IsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     CEntityManager* entities = CMainCore::FindEntityManager();
-    const uint32_t now = HuntingClock();
+    const uint32_t now = ScriptGameTimeMs();
     switch (m_State)
     {
     case 2: {
@@ -499,9 +498,7 @@ bool CScript_Ch1_HuntingParty_Bossfight::Update()
             SetState(5);
             break;
         }
-        const float dx = werewolf->GetPosition().x - m_WaypointPosition.x;
-        const float dy = werewolf->GetPosition().y - m_WaypointPosition.y;
-        if (dx * dx + dy * dy < 25.0f)
+        if (DistanceSq2D(GroundPoint(werewolf->GetPosition()), m_WaypointPosition) < 25.0f)
             SetState(5);
         break;
     }

@@ -3,6 +3,7 @@
 #include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
+#include "foundation/Geometry.h"
 #include "foundation/HashName.h"
 #include "foundation/SIDHolder.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -51,11 +52,6 @@ constexpr int32_t kGhostVengefulDeathKind = 5;
 constexpr float kGhostNearSquared = 2500.0f;
 constexpr const char16_t* kGhostTriggers[] = {u"hanged_man", u"altar", u"towards_hanged_man", u"towards_altar"};
 
-bool GhostIsRealmMaster()
-{
-    return GetLocalRealmControl() != nullptr;
-}
-
 CSoldier* GhostSoldier(uint32_t id)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
@@ -68,12 +64,6 @@ C2Window* GhostCutsceneWindow()
     return battle != nullptr ? battle->FindWindow(kGhostCutsceneWindow) : nullptr;
 }
 
-float GroundDistanceSquared(const D3DXVECTOR3& a, const D3DXVECTOR3& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
 } // namespace
 
 CScript_Ch1_LivingGhost::CScript_Ch1_LivingGhost()
@@ -146,7 +136,7 @@ void CScript_Ch1_LivingGhost::OnEvent(E2Event event, uint64_t parameter, void* p
     if (m_nState == 2)
     {
         m_nHeroId = unit;
-        if (GhostIsRealmMaster())
+        if (ScriptIsRealmMaster())
             if (CRealmControl* realm = GetSharedRealmControl())
             {
                 C2Archive archive;
@@ -157,14 +147,10 @@ void CScript_Ch1_LivingGhost::OnEvent(E2Event event, uint64_t parameter, void* p
                 realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, local, false, SUser::kStatePlaying, 0);
             }
     }
-    CCharacterProfile* profile = CMainCore::FindProfile();
     if (hash == m_nAltarTriggerHash)
     {
-        if (profile != nullptr)
-        {
-            profile->AddStoryData(C2String(u"living_ghost_altar_visited"), true, false);
-            profile->AddStoryData(C2String(u"altar_visited"), true, false);
-        }
+        ScriptAddStoryData(C2String(u"living_ghost_altar_visited"));
+        ScriptAddStoryData(C2String(u"altar_visited"));
         if (m_nState == 0)
             PlaceBanter(unit, HashName(u"Altar_sighted_banter"));
         else if (m_nState == 2)
@@ -172,11 +158,8 @@ void CScript_Ch1_LivingGhost::OnEvent(E2Event event, uint64_t parameter, void* p
     }
     else
     {
-        if (profile != nullptr)
-        {
-            profile->AddStoryData(C2String(u"living_ghost_hanged_man_visited"), true, false);
-            profile->AddStoryData(C2String(u"hanged_man_visited"), true, false);
-        }
+        ScriptAddStoryData(C2String(u"living_ghost_hanged_man_visited"));
+        ScriptAddStoryData(C2String(u"hanged_man_visited"));
         if (m_nState == 0)
             PlaceBanter(unit, m_nHangedManVisitedHash);
         else if (m_nState == 2)
@@ -275,7 +258,7 @@ void CScript_Ch1_LivingGhost::SetState(int32_t state)
 {
     const int32_t previous = m_nState;
     m_nState = state;
-    const bool master = GhostIsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     if (master)
         AnnounceState(state);
     CSoldier* ghost = GhostSoldier(m_nGhostId);
@@ -312,7 +295,7 @@ void CScript_Ch1_LivingGhost::SetState(int32_t state)
         CEntityManager* entities = CMainCore::FindEntityManager();
         CHero* hero = entities != nullptr ? entities->GetHero(m_nHeroId) : nullptr;
         if (ghost != nullptr && hero != nullptr &&
-            GroundDistanceSquared(ghost->GetPosition(), hero->GetPosition()) > kGhostNearSquared)
+            DistanceSq2D(GroundPoint(ghost->GetPosition()), GroundPoint(hero->GetPosition())) > kGhostNearSquared)
         {
             D3DXVECTOR2 facing;
             hero->GetDirection2D(facing);
@@ -360,8 +343,7 @@ void CScript_Ch1_LivingGhost::SetState(int32_t state)
         }
         if (master)
         {
-            if (CCharacterProfile* profile = CMainCore::FindProfile())
-                profile->AddStoryData(C2String(u"living_ghost_completed"), true, false);
+            ScriptAddStoryData(C2String(u"living_ghost_completed"));
             if (CClientGameControl* control = CMainCore::FindGameControl())
             {
                 SGCM_GiveReward reward;
@@ -388,7 +370,7 @@ bool CScript_Ch1_LivingGhost::Update()
         m_nGhostId = ghost->id;
         UpdateGhostLook();
     }
-    const bool master = GhostIsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     CSimplifiedConversationManager* banters = battle != nullptr ? battle->GetBanterManager() : nullptr;
     const bool bantersRunning = banters != nullptr && banters->HasRunningBanters();
@@ -407,7 +389,7 @@ bool CScript_Ch1_LivingGhost::Update()
         float best = 0.0f;
         for (CHero* hero : control->GetUserHeroes(false))
         {
-            const float distance = GroundDistanceSquared(hero->GetPosition(), ghost->GetPosition());
+            const float distance = DistanceSq2D(GroundPoint(hero->GetPosition()), GroundPoint(ghost->GetPosition()));
             if (nearest == nullptr || distance < best)
             {
                 nearest = hero;

@@ -39,12 +39,6 @@ CInteractableObject* FindRedButton()
     return objects != nullptr ? objects->FindInteractableByName(C2String(kRedButton)) : nullptr;
 }
 
-uint32_t RedButtonGameTime()
-{
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
-}
-
 void PlayRedButtonBanter(uint32_t speaker, const char16_t* name)
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
@@ -78,7 +72,7 @@ void CScript_Ch1_RedButton::Press()
     CInteractableObject* button = FindRedButton();
     button->SetInteraction(nullptr);
     m_nState = 1;
-    m_nSpawnTime = RedButtonGameTime() + kSpawnDelayMs;
+    m_nSpawnTime = ScriptGameTimeMs() + kSpawnDelayMs;
     m_nSecondBanterTime = 0;
     if (m_nActiveEffectInstance != 0)
         StopEffect(HashName(UnitsOf(m_ActiveEffect)), m_nActiveEffectInstance, 1000, false);
@@ -128,7 +122,7 @@ void CScript_Ch1_RedButton::OnEvent(E2Event event, uint64_t parameter, void* poi
             return;
         m_nBanterSpeakerId = static_cast<const CTrigger*>(pointer)->GetSoldierId();
         PlayRedButtonBanter(m_nBanterSpeakerId, u"Red_Button1");
-        m_nSecondBanterTime = RedButtonGameTime() + kSecondBanterDelayMs;
+        m_nSecondBanterTime = ScriptGameTimeMs() + kSecondBanterDelayMs;
     }
 }
 
@@ -158,7 +152,7 @@ bool CScript_Ch1_RedButton::SaveState(C2ScriptData& data)
 
 bool CScript_Ch1_RedButton::Update()
 {
-    const uint32_t now = RedButtonGameTime();
+    const uint32_t now = ScriptGameTimeMs();
     if (m_nSecondBanterTime != 0 && m_nSecondBanterTime < now)
     {
         PlayRedButtonBanter(m_nBanterSpeakerId, u"Red_Button2");

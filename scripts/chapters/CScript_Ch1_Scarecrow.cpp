@@ -6,6 +6,7 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
+#include "foundation/Geometry.h"
 #include "foundation/HashName.h"
 #include "foundation/SIDHolder.h"
 #include "gamedata/map/C2MapObjectData.h"
@@ -39,12 +40,6 @@ CGameObjectManager* ScarecrowObjects()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     return battle != nullptr ? battle->GetGameObjectManager() : nullptr;
-}
-
-uint32_t ScarecrowGameTime()
-{
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
 }
 
 const C2DummyData* ScarecrowDummy(const char16_t* name)
@@ -88,7 +83,7 @@ void CScript_Ch1_Scarecrow::OnEvent(E2Event event, uint64_t parameter, void* poi
     if (battle != nullptr && battle->GetBanterManager() != nullptr)
         battle->GetBanterManager()->PlayBanter(hero->id, HashName(u"BNT_cro_buzamezo"), false, true, false, 0.0f,
                                                SIDHolder());
-    m_nStartTime = ScarecrowGameTime();
+    m_nStartTime = ScriptGameTimeMs();
     m_nState = 1;
     m_nCompanionId = companion->id;
 }
@@ -194,7 +189,7 @@ bool CScript_Ch1_Scarecrow::Update()
     switch (m_nState)
     {
     case 1:
-        if (m_nSpawnDelay < ScarecrowGameTime() - m_nStartTime)
+        if (m_nSpawnDelay < ScriptGameTimeMs() - m_nStartTime)
         {
             A2Array<const C2DummyData*> dummies;
             if (objects != nullptr)
@@ -217,10 +212,8 @@ bool CScript_Ch1_Scarecrow::Update()
             m_nState = 3;
             break;
         }
-        const D3DXVECTOR3& position = companion->GetPosition();
-        const float dx = position.x - dummy->position.x;
-        const float dy = position.y - dummy->position.y;
-        if (!companion->IsAlive() || dx * dx + dy * dy < kScarecrowArrivalSquared)
+        if (!companion->IsAlive() ||
+            DistanceSq2D(GroundPoint(companion->GetPosition()), dummy->position) < kScarecrowArrivalSquared)
         {
             SBattleCommand stop(SBattleCommand::KIND_STOP, 1);
             stop.UnitId = static_cast<int32_t>(companion->id);

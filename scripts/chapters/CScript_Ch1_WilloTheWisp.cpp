@@ -1,6 +1,7 @@
 #include "scripts/chapters/CScript_Ch1_WilloTheWisp.h"
 
 #include "app/main/CMainCore.h"
+#include "foundation/Geometry.h"
 #include "foundation/HashName.h"
 #include "foundation/SIDHolder.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -40,19 +41,6 @@ constexpr const char16_t* kWispConversationDone = u"Wisp_Conversation_done";
 // The reward's random lists, as the level data names them.
 constexpr const char16_t* kWispRewardLists = u"2;2;2;2;2;2g;2g;2g;2g;1_champion_elite_fixloot;1_champion_elite_fixloot;"
                                              u"1_champion_elite_fixloot";
-
-uint32_t WispGameTime()
-{
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
-}
-
-float GroundDistanceSquared(const D3DXVECTOR3& a, const D3DXVECTOR2& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
 
 void PlayWispBanter(uint32_t speaker, const char16_t* name, bool onceOnly, float delayMs)
 {
@@ -272,12 +260,11 @@ bool CScript_Ch1_WilloTheWisp::Update()
             return false;
         for (CHero* hero : WispUserHeroes())
         {
-            if (GroundDistanceSquared(hero->GetPosition(), D3DXVECTOR2(wisp->GetPosition().x, wisp->GetPosition().y)) >=
-                kWispMeetSquared)
+            if (DistanceSq2D(GroundPoint(hero->GetPosition()), GroundPoint(wisp->GetPosition())) >= kWispMeetSquared)
                 continue;
             PlayWispBanter(hero->id, u"Pesky_Wisp", false, 0.0f);
             m_nState = 1;
-            m_nFollowStart = WispGameTime();
+            m_nFollowStart = ScriptGameTimeMs();
             m_nCreditedHeroId = hero->id;
             break;
         }
@@ -292,7 +279,7 @@ bool CScript_Ch1_WilloTheWisp::Update()
             return true;
         const D3DXVECTOR3& from = hero->GetPosition();
         const D3DXVECTOR3& at = wisp->GetPosition();
-        if (GroundDistanceSquared(at, D3DXVECTOR2(from.x, from.y)) > kWispHoverSquared)
+        if (DistanceSq2D(GroundPoint(at), GroundPoint(from)) > kWispHoverSquared)
         {
             D3DXVECTOR2 toward(at.x - from.x, at.y - from.y);
             D3DXVec2Normalize(&toward, &toward);
@@ -302,7 +289,7 @@ bool CScript_Ch1_WilloTheWisp::Update()
             move.Delay = -1.0f;
             wisp->GiveCommand(move);
         }
-        if (m_nFollowStart + kHoverMs < WispGameTime())
+        if (m_nFollowStart + kHoverMs < ScriptGameTimeMs())
             m_nState = 2;
         return true;
     }
@@ -321,10 +308,9 @@ bool CScript_Ch1_WilloTheWisp::Update()
         const D3DXVECTOR3& at = wisp->GetPosition();
         bool heroNear = false;
         for (CHero* hero : WispUserHeroes())
-            if (GroundDistanceSquared(hero->GetPosition(), D3DXVECTOR2(at.x, at.y)) < kWispLeadSquared)
+            if (DistanceSq2D(GroundPoint(hero->GetPosition()), GroundPoint(at)) < kWispLeadSquared)
                 heroNear = true;
-        CCharacterProfile* profile = CMainCore::FindProfile();
-        const bool talked = profile != nullptr && profile->HasStoryData(C2String(kWispConversationDone));
+        const bool talked = ScriptHasStoryData(C2String(kWispConversationDone));
         const bool moving = wisp->GetCommand().Kind == SBattleCommand::KIND_MOVE;
         if (moving && !heroNear)
         {
@@ -344,7 +330,7 @@ bool CScript_Ch1_WilloTheWisp::Update()
             if (!talked)
                 SetBanterTriggerActive(true);
         }
-        if (GroundDistanceSquared(at, m_TargetPosition) <= kWispArrivalSquared)
+        if (DistanceSq2D(GroundPoint(at), m_TargetPosition) <= kWispArrivalSquared)
         {
             FindOrCreateScriptPlayer(true);
             SetUnitHostility(wisp, true);

@@ -64,7 +64,7 @@ void CScript_Ch2_Lair::OnEvent(E2Event event, uint64_t parameter, void* /*pointe
 {
     if (event == E2EVENT_STORY_DATA_ADDED)
     {
-        if (!LairSiegeIsRealmMaster())
+        if (!ScriptIsRealmMaster())
             return;
         const auto hash = static_cast<uint32_t>(parameter);
         if (hash == m_nMerchantStoryHash)
@@ -177,7 +177,7 @@ void CScript_Ch2_Lair::RefreshFence()
 
 bool CScript_Ch2_Lair::Update()
 {
-    if (!LairSiegeIsRealmMaster())
+    if (!ScriptIsRealmMaster())
         return true;
     if (m_bFenceRefresh)
         RefreshFence();

@@ -7,6 +7,7 @@
 #include "cameras/CCameraManager.h"
 #include "cameras/CCameraScripted.h"
 #include "foundation/BaseDirectory.h"
+#include "foundation/Geometry.h"
 #include "foundation/HashName.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/state/C2ScriptData.h"
@@ -19,8 +20,8 @@
 #include "quests/CQuestManager.h"
 #include "quests/CSimplifiedConversationManager.h"
 #include "scripts/framework/SharedScriptFunctions.h"
-#include "ui/WindowIds.h"
 #include "ui/C2Window.h"
+#include "ui/WindowIds.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -85,18 +86,6 @@ const SLairSiegeTableRow kCh2SiegeTable[] = {
 };
 #undef CH2_ROW
 
-bool Ch2SiegeHasStory(const char16_t* name)
-{
-    const CCharacterProfile* profile = CMainCore::FindProfile();
-    return profile != nullptr && profile->HasStoryData(C2String(name));
-}
-
-void Ch2SiegeAddStory(const char16_t* name)
-{
-    if (CCharacterProfile* profile = CMainCore::FindProfile())
-        profile->AddStoryData(C2String(name), true, false);
-}
-
 void Ch2SiegeSetWaveCount(int32_t value)
 {
     const CCharacterProfile* profile = CMainCore::FindProfile();
@@ -117,13 +106,6 @@ C2Window* Ch2SiegeCutscene()
 ICutsceneWindow* Ch2SiegeCutsceneOf(C2Window* window)
 {
     return dynamic_cast<ICutsceneWindow*>(window);
-}
-
-float Ch2SiegeGroundDistanceSquared(const D3DXVECTOR3& a, const D3DXVECTOR2& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
 }
 } // namespace
 
@@ -169,7 +151,7 @@ SLairSiegeSettings CScript_Ch2_Lair_Siege::Settings() const
 void CScript_Ch2_Lair_Siege::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {
     const auto hash = static_cast<uint32_t>(parameter);
-    const bool master = LairSiegeIsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     if (event == E2EVENT_STORY_DATA_ADDED)
     {
         if (hash == m_nUnderAttackHash)
@@ -271,7 +253,7 @@ bool CScript_Ch2_Lair_Siege::GetMusicOverride(A2Array<C2String>& tracks)
 
 void CScript_Ch2_Lair_Siege::CallNextWave()
 {
-    if (LairSiegeIsRealmMaster() && m_nState == 3)
+    if (ScriptIsRealmMaster() && m_nState == 3)
         SetState(2);
 }
 
@@ -281,7 +263,7 @@ void CScript_Ch2_Lair_Siege::SetState(int32_t state)
     m_nState = state;
     m_bRefreshPending = true;
     AnnounceState(state);
-    const bool master = LairSiegeIsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     switch (state)
     {
@@ -305,12 +287,13 @@ void CScript_Ch2_Lair_Siege::SetState(int32_t state)
         break;
     case 3:
         LairSiegeStopMusic();
-        m_nWaveFinishedTime = LairSiegeNow();
+        m_nWaveFinishedTime = ScriptGameTimeMs();
         LairSiegeWindowCountdown(m_nCountdown);
         break;
     case 4:
         if (master)
-            Ch2SiegeAddStory(m_nEscapedCount < m_nEscapeLimit ? u"Lair_protection_Done" : u"Lair_protection_Failed");
+            ScriptAddStoryData(
+                C2String(m_nEscapedCount < m_nEscapeLimit ? u"Lair_protection_Done" : u"Lair_protection_Failed"));
         UpdateSiegeWindow();
         if (C2Window* cutscene = Ch2SiegeCutscene())
         {
@@ -325,7 +308,7 @@ void CScript_Ch2_Lair_Siege::SetState(int32_t state)
         PlayScriptCameraPath(C2String(u"radid_lair"), false);
         if (master)
         {
-            Ch2SiegeAddStory(u"Lair_Prot_dialog_done");
+            ScriptAddStoryData(C2String(u"Lair_Prot_dialog_done"));
             SpawnBoss();
         }
         break;
@@ -383,7 +366,7 @@ void CScript_Ch2_Lair_Siege::SpawnBoss()
         {
             if (hero == nullptr || !hero->IsTargetable())
                 continue;
-            const float distance = Ch2SiegeGroundDistanceSquared(hero->GetPosition(), dummy->position);
+            const float distance = DistanceSq2D(GroundPoint(hero->GetPosition()), dummy->position);
             if (target == nullptr || distance < best)
             {
                 target = hero;
@@ -440,7 +423,7 @@ void CScript_Ch2_Lair_Siege::UpdateSiegeWindow()
 {
     SLairSiegeWindowState window;
     window.shown = m_nState == 2 || m_nState == 3;
-    window.hostButtons = LairSiegeIsRealmMaster() && m_nState == 3;
+    window.hostButtons = ScriptIsRealmMaster() && m_nState == 3;
     window.countdownRunning = m_nState == 3;
     window.countdown = m_nCountdown;
     window.waveFinishedTime = m_nWaveFinishedTime;
@@ -463,9 +446,10 @@ void CScript_Ch2_Lair_Siege::Refresh()
     bool obstacles = false;
     if (m_nState == 0)
     {
-        if (Ch2SiegeHasStory(u"Lair_is_under_attack") || !Ch2SiegeHasStory(u"Clear_the_Lair_begin"))
+        if (ScriptHasStoryData(C2String(u"Lair_is_under_attack")) ||
+            !ScriptHasStoryData(C2String(u"Clear_the_Lair_begin")))
         {
-            gate = Ch2SiegeHasStory(u"Lair_protection_begin") ? 1 : 0;
+            gate = ScriptHasStoryData(C2String(u"Lair_protection_begin")) ? 1 : 0;
             obstacles = true;
         }
     }
@@ -505,7 +489,7 @@ void CScript_Ch2_Lair_Siege::WaveStep()
 
 bool CScript_Ch2_Lair_Siege::Update()
 {
-    if (Ch2SiegeHasStory(u"Lair_protection2_begin"))
+    if (ScriptHasStoryData(C2String(u"Lair_protection2_begin")))
         return false;
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (m_bFirstUpdatePending && battle != nullptr && battle->GetLocalHero() != nullptr)
@@ -516,15 +500,15 @@ bool CScript_Ch2_Lair_Siege::Update()
             LairSiegeTeleportLocalHero();
         else if (m_nState == 0)
         {
-            if (Ch2SiegeHasStory(u"Radid_is_dead"))
+            if (ScriptHasStoryData(C2String(u"Radid_is_dead")))
                 SetState(9);
-            else if (Ch2SiegeHasStory(u"Lair_protection_begin"))
+            else if (ScriptHasStoryData(C2String(u"Lair_protection_begin")))
                 SetState(1);
         }
     }
     if (m_bRefreshPending)
         Refresh();
-    if (!LairSiegeIsRealmMaster())
+    if (!ScriptIsRealmMaster())
         return true;
     switch (m_nState)
     {
@@ -536,7 +520,7 @@ bool CScript_Ch2_Lair_Siege::Update()
         WaveStep();
         break;
     case 3:
-        if (LairSiegeNow() - m_nWaveFinishedTime > static_cast<uint32_t>(m_nCountdown))
+        if (ScriptGameTimeMs() - m_nWaveFinishedTime > static_cast<uint32_t>(m_nCountdown))
             SetState(2);
         break;
     case 4:
@@ -555,7 +539,7 @@ bool CScript_Ch2_Lair_Siege::Update()
         break;
     }
     case 6:
-        if (Ch2SiegeHasStory(u"Radid_is_dead"))
+        if (ScriptHasStoryData(C2String(u"Radid_is_dead")))
             SetState(7);
         break;
     case 8:

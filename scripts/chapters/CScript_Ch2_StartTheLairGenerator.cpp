@@ -47,18 +47,6 @@ CGameObjectManager* GeneratorObjects()
     return battle != nullptr ? battle->GetGameObjectManager() : nullptr;
 }
 
-bool GeneratorHasStory(const char16_t* name)
-{
-    const CCharacterProfile* profile = CMainCore::FindProfile();
-    return profile != nullptr && profile->HasStoryData(C2String(name));
-}
-
-void GeneratorAddStory(const char16_t* name)
-{
-    if (CCharacterProfile* profile = CMainCore::FindProfile())
-        profile->AddStoryData(C2String(name), true, false);
-}
-
 C2Window* GeneratorCutscene()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
@@ -183,7 +171,7 @@ void CScript_Ch2_StartTheLairGenerator::SetState(int32_t state)
             if (C2Window* cutscene = GeneratorCutscene())
                 dynamic_cast<ICutsceneWindow*>(cutscene)->PlayConversation(m_nHeroId, HashName(u"Need_some_electric_coil"));
         }
-        else if (LairSiegeIsRealmMaster())
+        else if (ScriptIsRealmMaster())
         {
             SetState(2);
         }
@@ -200,7 +188,7 @@ void CScript_Ch2_StartTheLairGenerator::SetState(int32_t state)
 
 void CScript_Ch2_StartTheLairGenerator::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {
-    if (!LairSiegeIsRealmMaster())
+    if (!ScriptIsRealmMaster())
         return;
     const auto hash = static_cast<uint32_t>(parameter);
     if (event == E2EVENT_STORY_DATA_ADDED)
@@ -254,7 +242,7 @@ void CScript_Ch2_StartTheLairGenerator::MachineUsed(void* pointer)
     {
         return;
     }
-    GeneratorAddStory(story);
+    ScriptAddStoryData(C2String(story));
     const C2DummyData* point = objects->FindDummy(C2String(dummy));
     const D3DXVECTOR3& at = actor->GetPosition();
     const D3DXVECTOR2 position = point != nullptr ? point->position : D3DXVECTOR2(at.x, at.y);
@@ -291,8 +279,8 @@ void CScript_Ch2_StartTheLairGenerator::TriggerEntered(uint32_t triggerHash, voi
 
 void CScript_Ch2_StartTheLairGenerator::RefreshEffects()
 {
-    const bool oneDone = GeneratorHasStory(u"Electric_machine_one_collected");
-    const bool twoDone = GeneratorHasStory(u"Electric_machine_two_collected");
+    const bool oneDone = ScriptHasStoryData(C2String(u"Electric_machine_one_collected"));
+    const bool twoDone = ScriptHasStoryData(C2String(u"Electric_machine_two_collected"));
     CGameObjectManager* objects = GeneratorObjects();
     for (int32_t i = 0; i < m_MachineEffects.GetCount(); ++i)
     {
@@ -350,12 +338,12 @@ bool CScript_Ch2_StartTheLairGenerator::Update()
 {
     if (m_bRefreshEffects)
         RefreshEffects();
-    const bool master = LairSiegeIsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     if (m_nState == 0 && m_bCheckGuards)
     {
         const CAISquad* squad = FindSquadByName(C2String(u"Enginier_guards"));
         if (squad == nullptr || squad->GetMembers().IsEmpty())
-            GeneratorAddStory(u"Engineer_guards_cleared");
+            ScriptAddStoryData(C2String(u"Engineer_guards_cleared"));
         m_bCheckGuards = false;
     }
     else if (m_nState == 1 && master)
@@ -366,7 +354,7 @@ bool CScript_Ch2_StartTheLairGenerator::Update()
     }
     else if (m_nState == 2 && master)
     {
-        if (!GeneratorHasStory(u"Warehouse_coil_collected"))
+        if (!ScriptHasStoryData(C2String(u"Warehouse_coil_collected")))
         {
             bool held = false;
             const int32_t coil = static_cast<int32_t>(HashName(u"Electric_Coil"));
@@ -382,7 +370,7 @@ bool CScript_Ch2_StartTheLairGenerator::Update()
                         held = held || (entry.kind == kGeneratorLootItem && entry.value == coil);
                 }
             if (!held)
-                GeneratorAddStory(u"Warehouse_coil_collected");
+                ScriptAddStoryData(C2String(u"Warehouse_coil_collected"));
         }
         UpdateCoilMarkers();
     }

@@ -6,6 +6,7 @@
 #include "audio/CAudioManager.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Rect.h"
+#include "foundation/Geometry.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/map/C2MapObjectData.h"
@@ -54,13 +55,6 @@ CGameObjectManager* FinalBattleObjects()
 {
     CGLBattleCore* battle = FinalBattleCore();
     return battle != nullptr ? battle->GetGameObjectManager() : nullptr;
-}
-
-float FinalBattleDistanceSq(const D3DXVECTOR3& a, const D3DXVECTOR2& b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
 }
 
 void FinalBattleMoveTo(CSoldier& unit, const D3DXVECTOR2& point)
@@ -136,7 +130,7 @@ bool CScript_Ch3_Final_battle::SaveState(C2ScriptData& data)
 
 bool CScript_Ch3_Final_battle::SkipCutscene()
 {
-    if (!wormcave::IsRealmMaster())
+    if (!ScriptIsRealmMaster())
         return false;
     if (m_State == 1 || m_State == 2)
     {
@@ -163,7 +157,7 @@ void CScript_Ch3_Final_battle::SetState(int32_t state)
 {
     m_State = state;
     AnnounceState(state);
-    const bool master = wormcave::IsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     switch (state)
     {
     case 1: {
@@ -239,7 +233,7 @@ void CScript_Ch3_Final_battle::UpdateBossBanters(CSoldier* boss)
     CSimplifiedConversationManager* banters = FinalBattleBanters();
     CGLBattleCore* battle = FinalBattleCore();
     CClientGameControl* control = CMainCore::FindGameControl();
-    if (!wormcave::IsRealmMaster() || banters == nullptr || battle == nullptr || control == nullptr || boss == nullptr ||
+    if (!ScriptIsRealmMaster() || banters == nullptr || battle == nullptr || control == nullptr || boss == nullptr ||
         !boss->IsAlive())
         return;
     CHero* speaker = nullptr;
@@ -247,7 +241,7 @@ void CScript_Ch3_Final_battle::UpdateBossBanters(CSoldier* boss)
     const D3DXVECTOR3 at = boss->GetPosition();
     for (CHero* hero : control->GetUserHeroes(false))
     {
-        const float distance = FinalBattleDistanceSq(hero->GetPosition(), D3DXVECTOR2(at.x, at.y));
+        const float distance = DistanceSq2D(GroundPoint(hero->GetPosition()), GroundPoint(at));
         if (distance < nearest)
         {
             nearest = distance;
@@ -256,7 +250,7 @@ void CScript_Ch3_Final_battle::UpdateBossBanters(CSoldier* boss)
     }
     if (speaker == nullptr)
         return;
-    const uint32_t now = static_cast<uint32_t>(battle->GetGameTimeMs());
+    const uint32_t now = ScriptGameTimeMs();
     if (m_RunningBanter != 0)
     {
         if (!banters->IsBanterRunning(m_RunningBanter))
@@ -294,7 +288,7 @@ bool CScript_Ch3_Final_battle::Update()
         if (CSoldier* found = FindPlayerSoldierByName(C2String(u"the_doomsday_automaton")))
             m_BossId = found->id;
     ApplyMachinePhase();
-    const bool master = wormcave::IsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     CSoldier* boss = GetBoss();
     switch (m_State)
     {
@@ -314,11 +308,11 @@ bool CScript_Ch3_Final_battle::Update()
         if (hero == nullptr || objects == nullptr)
             break;
         if (const C2DummyData* mark = objects->FindDummy(C2String(u"kelmoth_pos_final")))
-            if (!hero->IsMoving() && FinalBattleDistanceSq(hero->GetPosition(), mark->position) > 2500.0f)
+            if (!hero->IsMoving() && DistanceSq2D(GroundPoint(hero->GetPosition()), mark->position) > 2500.0f)
                 FinalBattleMoveTo(*hero, mark->position);
         if (CHero* companion = hero->GetCompanion())
             if (const C2DummyData* mark = objects->FindDummy(C2String(u"Viraveze_pos_final")))
-                if (FinalBattleDistanceSq(companion->GetPosition(), mark->position) > 2500.0f)
+                if (DistanceSq2D(GroundPoint(companion->GetPosition()), mark->position) > 2500.0f)
                     FinalBattleMoveTo(*companion, mark->position);
         break;
     }

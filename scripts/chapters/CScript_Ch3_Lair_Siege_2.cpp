@@ -8,6 +8,7 @@
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 
 #include <iterator>
 
@@ -40,11 +41,6 @@ CH3_ROW(3, u"Siege_spawn_4", u"Enemy_in_Lair2", kCh3W3P3),
 };
 #undef CH3_ROW
 
-bool Ch3SiegeHasStory(const char16_t* name)
-{
-    const CCharacterProfile* profile = CMainCore::FindProfile();
-    return profile != nullptr && profile->HasStoryData(C2String(name));
-}
 } // namespace
 
 CScript_Ch3_Lair_Siege_2::CScript_Ch3_Lair_Siege_2()
@@ -72,7 +68,7 @@ void CScript_Ch3_Lair_Siege_2::OnEvent(E2Event event, uint64_t parameter, void* 
     if (event != E2EVENT_STORY_DATA_ADDED || static_cast<uint32_t>(parameter) != m_nBeginHash)
         return;
     m_bRefreshPending = true;
-    if (LairSiegeIsRealmMaster())
+    if (ScriptIsRealmMaster())
         SetState(1);
 }
 
@@ -136,7 +132,7 @@ bool CScript_Ch3_Lair_Siege_2::GetMusicOverride(A2Array<C2String>& tracks)
 
 void CScript_Ch3_Lair_Siege_2::CallNextWave()
 {
-    if (LairSiegeIsRealmMaster() && m_nState == 3)
+    if (ScriptIsRealmMaster() && m_nState == 3)
         SetState(2);
 }
 
@@ -146,7 +142,7 @@ void CScript_Ch3_Lair_Siege_2::SetState(int32_t state)
     m_nState = state;
     m_bRefreshPending = true;
     AnnounceState(state);
-    const bool master = LairSiegeIsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     switch (state)
     {
     case 1:
@@ -169,7 +165,7 @@ void CScript_Ch3_Lair_Siege_2::SetState(int32_t state)
         break;
     case 3:
         LairSiegeStopMusic();
-        m_nWaveFinishedTime = LairSiegeNow();
+        m_nWaveFinishedTime = ScriptGameTimeMs();
         LairSiegeWindowCountdown(m_nCountdown);
         break;
     case 4:
@@ -218,7 +214,7 @@ void CScript_Ch3_Lair_Siege_2::UpdateSiegeWindow()
 {
     SLairSiegeWindowState window;
     window.shown = m_nState == 2 || m_nState == 3;
-    window.hostButtons = LairSiegeIsRealmMaster() && m_nState == 3;
+    window.hostButtons = ScriptIsRealmMaster() && m_nState == 3;
     window.countdownRunning = m_nState == 3;
     window.countdown = m_nCountdown;
     window.waveFinishedTime = m_nWaveFinishedTime;
@@ -282,13 +278,14 @@ bool CScript_Ch3_Lair_Siege_2::Update()
             LairSiegeTeleportLocalHero();
         else if (m_nState == 0)
             // A lost siege does not start again either.
-            SetState(Ch3SiegeHasStory(u"Lair_protection2_success") || Ch3SiegeHasStory(u"Lair_protection2_failed")
+            SetState(ScriptHasStoryData(C2String(u"Lair_protection2_success")) ||
+                             ScriptHasStoryData(C2String(u"Lair_protection2_failed"))
                          ? 4
                          : 1);
     }
     if (m_bRefreshPending)
         Refresh();
-    if (!LairSiegeIsRealmMaster())
+    if (!ScriptIsRealmMaster())
         return true;
     switch (m_nState)
     {
@@ -300,7 +297,7 @@ bool CScript_Ch3_Lair_Siege_2::Update()
         WaveStep();
         break;
     case 3:
-        if (LairSiegeNow() - m_nWaveFinishedTime > static_cast<uint32_t>(m_nCountdown))
+        if (ScriptGameTimeMs() - m_nWaveFinishedTime > static_cast<uint32_t>(m_nCountdown))
             SetState(2);
         break;
     case 4:

@@ -98,9 +98,9 @@ void CScript_Scenario_CaveBoss::SetState(int32_t state)
 {
     m_State = state;
     AnnounceState(state);
-    if (state != 1 || !wormcave::IsRealmMaster())
+    if (state != 1 || !ScriptIsRealmMaster())
         return;
-    const uint32_t now = wormcave::Clock();
+    const uint32_t now = ScriptGameTimeMs();
     CMainCore* core = CMainCore::FindInstance();
     C2RandomGenerator* random = core != nullptr ? core->GetRandomGenerator() : nullptr;
     m_NextSpawnTime =
@@ -115,7 +115,7 @@ bool CScript_Scenario_CaveBoss::Update()
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (battle == nullptr || !battle->IsLevelStarted())
         return true;
-    const bool host = wormcave::IsRealmMaster();
+    const bool host = ScriptIsRealmMaster();
     CSoldier* worm = nullptr;
     if (host)
     {
@@ -143,7 +143,7 @@ bool CScript_Scenario_CaveBoss::Update()
             SetState(2);
             return true;
         }
-        wormcave::FightStep(Fight(), *worm, wormcave::Clock());
+        wormcave::FightStep(Fight(), *worm, ScriptGameTimeMs());
     }
     else if (m_State == 2)
     {
@@ -158,14 +158,14 @@ bool CScript_Scenario_CaveBoss::Update()
 
 void CScript_Scenario_CaveBoss::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {
-    if (event != kScenarioCaveInteractionUsed || !wormcave::IsRealmMaster())
+    if (event != kScenarioCaveInteractionUsed || !ScriptIsRealmMaster())
         return;
     CInteractableObject* object = wormcave::InteractedObject(pointer);
     if (object == nullptr)
         return;
     const uint32_t userId = parameter <= UINT32_MAX ? static_cast<uint32_t>(parameter) : 0;
     if (object->GetInstanceNameHash() == HashName(u"aramgyujto"))
-        wormcave::UseCollector(Fight(), GetWorm(), m_CollectorEffect, userId, wormcave::Clock());
+        wormcave::UseCollector(Fight(), GetWorm(), m_CollectorEffect, userId, ScriptGameTimeMs());
     else
         wormcave::UseGenerator(Fight(), object->GetInstanceNameHash(), userId);
 }

@@ -8,6 +8,7 @@
 #include "profile/character/CCharacterProfile.h"
 #include "scripts/chapters/LairSiegeCommon.h"
 #include "scripts/chapters/LairUpkeepCommon.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 
 CScript_Scenario_Lair::CScript_Scenario_Lair()
 {
@@ -79,7 +80,7 @@ void CScript_Scenario_Lair::SetDoorState(uint32_t gateHash, bool open, bool inst
 
 bool CScript_Scenario_Lair::Update()
 {
-    if (LairSiegeIsRealmMaster())
+    if (ScriptIsRealmMaster())
     {
         if (m_bGeneratorRefreshPending)
         {

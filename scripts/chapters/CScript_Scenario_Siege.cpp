@@ -4,6 +4,7 @@
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
 #include "foundation/BaseDirectory.h"
+#include "foundation/Geometry.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -37,7 +38,7 @@ CScript_Scenario_Siege::CScript_Scenario_Siege()
     const CGLBattleCore* battle = CMainCore::FindBattleCore();
     BuildWaves(battle != nullptr ? battle->GetMapDescription() : nullptr);
     // The first wave runs from construction: its clock starts here.
-    m_nWaveStartTime = LairSiegeNow();
+    m_nWaveStartTime = ScriptGameTimeMs();
 }
 
 CScript_Scenario_Siege::~CScript_Scenario_Siege() = default;
@@ -89,7 +90,7 @@ void CScript_Scenario_Siege::LoadState(const C2ScriptData& data)
     m_nEscapedCount = data.GetInt(u"EscapedCount", 0);
     m_nWaveFinishedTime = static_cast<uint32_t>(data.GetInt(u"WaveFinishedTime", 0));
     // A resumed wave runs again from its start, timed from the load.
-    m_nWaveStartTime = LairSiegeNow();
+    m_nWaveStartTime = ScriptGameTimeMs();
     UpdateSiegeWindow();
 }
 
@@ -117,7 +118,7 @@ bool CScript_Scenario_Siege::GetMusicOverride(A2Array<C2String>& tracks)
 
 void CScript_Scenario_Siege::CallNextWave()
 {
-    if (LairSiegeIsRealmMaster() && m_nState == 1)
+    if (ScriptIsRealmMaster() && m_nState == 1)
         SetState(0);
 }
 
@@ -130,18 +131,18 @@ void CScript_Scenario_Siege::SetState(int32_t state)
     {
     case 0:
         LairSiegeStopMusic();
-        if (LairSiegeIsRealmMaster() && previous != 1)
+        if (ScriptIsRealmMaster() && previous != 1)
         {
             m_nCurrentWave = 0;
             m_nEscapedCount = 0;
         }
         LairSiegeWindowWaveStarted();
         UpdateSiegeWindow();
-        m_nWaveStartTime = LairSiegeNow();
+        m_nWaveStartTime = ScriptGameTimeMs();
         break;
     case 1:
         LairSiegeStopMusic();
-        m_nWaveFinishedTime = LairSiegeNow();
+        m_nWaveFinishedTime = ScriptGameTimeMs();
         LairSiegeWindowCountdown(m_nCountdown);
         break;
     case 2:
@@ -179,7 +180,7 @@ void CScript_Scenario_Siege::UpdateSiegeWindow()
 {
     SLairSiegeWindowState window;
     window.shown = m_nState == 0 || m_nState == 1;
-    window.hostButtons = LairSiegeIsRealmMaster() && m_nState == 1;
+    window.hostButtons = ScriptIsRealmMaster() && m_nState == 1;
     window.countdownRunning = m_nState == 1;
     window.countdown = m_nCountdown;
     window.waveFinishedTime = m_nWaveFinishedTime;
@@ -200,7 +201,7 @@ void CScript_Scenario_Siege::WaveStep()
         return;
     }
     CEntityManager* entities = CMainCore::FindEntityManager();
-    const uint32_t now = LairSiegeNow();
+    const uint32_t now = ScriptGameTimeMs();
     bool activity = false;
     bool allDue = true;
     A2Array<SWaveGroup>& groups = m_Waves[m_nCurrentWave];
@@ -230,11 +231,7 @@ void CScript_Scenario_Siege::WaveStep()
                 }
                 ++u;
                 bool reached = false;
-                const D3DXVECTOR3& at = unit->GetPosition();
-                const D3DXVECTOR2& point = way[entry.wayPoint];
-                const float dx = at.x - point.x;
-                const float dy = at.y - point.y;
-                if (dx * dx + dy * dy < kScenarioSiegeReachSquared)
+                if (DistanceSq2D(GroundPoint(unit->GetPosition()), way[entry.wayPoint]) < kScenarioSiegeReachSquared)
                 {
                     ++entry.wayPoint;
                     if (entry.wayPoint == way.GetCount())
@@ -293,11 +290,11 @@ bool CScript_Scenario_Siege::Update()
         m_bFirstUpdatePending = false;
         UpdateSiegeWindow();
     }
-    if (!LairSiegeIsRealmMaster())
+    if (!ScriptIsRealmMaster())
         return true;
     if (m_nState == 1)
     {
-        if (LairSiegeNow() - m_nWaveFinishedTime > static_cast<uint32_t>(m_nCountdown))
+        if (ScriptGameTimeMs() - m_nWaveFinishedTime > static_cast<uint32_t>(m_nCountdown))
             SetState(0);
         return true;
     }

@@ -4,6 +4,7 @@
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
 #include "foundation/C2Archive.h"
+#include "foundation/Geometry.h"
 #include "foundation/GetText.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -66,13 +67,6 @@ const C2DummyData* SiegeDummy(const C2String& name)
 {
     CGameObjectManager* objects = SiegeObjects();
     return objects != nullptr ? objects->FindDummy(name) : nullptr;
-}
-
-float SiegeDistanceSquared(const D3DXVECTOR3& at, const D3DXVECTOR2& point)
-{
-    const float dx = at.x - point.x;
-    const float dy = at.y - point.y;
-    return dx * dx + dy * dy;
 }
 
 // The last unit of a dummy name read as a digit, minus 1; -1 when it is none.
@@ -178,17 +172,6 @@ void LairSiegeBuildWaves(A2Array<SLairSiegeWaves>& waves, const SLairSiegeTableR
             wave.points.Clear();
         }
     }
-}
-
-uint32_t LairSiegeNow()
-{
-    CGLBattleCore* battle = SiegeBattle();
-    return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
-}
-
-bool LairSiegeIsRealmMaster()
-{
-    return GetLocalRealmControl() != nullptr;
 }
 
 void LairSiegeSendValue(int32_t typeId, const char16_t* key, int32_t value)
@@ -387,7 +370,7 @@ bool LairSiegeWaveStep(SLairSiegeWaves& wave, int32_t currentWave, const SLairSi
                        LairSiegeEscapeFn onEscape, void* context)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
-    const uint32_t now = LairSiegeNow();
+    const uint32_t now = ScriptGameTimeMs();
     bool someAlive = false;
     bool allSpawned = true;
     CPlayer* player = nullptr;
@@ -406,7 +389,7 @@ bool LairSiegeWaveStep(SLairSiegeWaves& wave, int32_t currentWave, const SLairSi
                 point.units.RemoveAt(u);
                 continue;
             }
-            if (SiegeDistanceSquared(unit->GetPosition(), point.targetPosition) < kLairSiegeReachSquared)
+            if (DistanceSq2D(GroundPoint(unit->GetPosition()), point.targetPosition) < kLairSiegeReachSquared)
             {
                 // Broken into the lair: counted and taken out; its id leaves
                 // the list on the next pass, when the unit is gone.
@@ -595,7 +578,8 @@ bool LairSiegeGatheringStep()
     {
         for (CHero* unit : SiegeUserUnits())
         {
-            if (unit == nullptr || SiegeDistanceSquared(unit->GetPosition(), dummy->position) <= kLairSiegeReachSquared)
+            if (unit == nullptr ||
+                DistanceSq2D(GroundPoint(unit->GetPosition()), dummy->position) <= kLairSiegeReachSquared)
                 continue;
             complete = false;
             if (!unit->IsMoving())
@@ -670,7 +654,7 @@ void LairSiegeShowFailure()
     C2String text(GetText(u"scripting.lair_siege.siege_failed.msg"));
     C2String list;
     CCharacterProfile* profile = CMainCore::FindProfile();
-    const bool master = LairSiegeIsRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     for (int32_t i = 0; i < 3; ++i)
     {
         bool lost = false;

@@ -69,10 +69,6 @@ struct SLairSiegeSettings
     int32_t countdown = 120000;
 };
 
-// Battle clock in ms (0 without a battle); differences are taken unsigned.
-uint32_t LairSiegeNow();
-// This machine's client game control holds a realm control.
-bool LairSiegeIsRealmMaster();
 // SCRIPT_MESSAGE {type id, key, int32 value} to every other realm user, on a
 // realm master of two or more users only.
 void LairSiegeSendValue(int32_t typeId, const char16_t* key, int32_t value);

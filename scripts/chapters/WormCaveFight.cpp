@@ -90,18 +90,6 @@ void PlaySentBanter(const char16_t* name, uint32_t userId, bool cutscene)
         banters->PlayBanterByName(userId, C2String(name), true, cutscene, false, 0.0f, SIDHolder());
 }
 
-void AddStoryData(const C2String& name)
-{
-    if (CCharacterProfile* profile = CMainCore::FindProfile())
-        profile->AddStoryData(name, true, false);
-}
-
-void DeleteStoryData(const C2String& name)
-{
-    if (CCharacterProfile* profile = CMainCore::FindProfile())
-        profile->DeleteStoryData(name, false);
-}
-
 void SpawnSpiderWave(const A2Array<uint32_t>& types, int32_t count)
 {
     CPlayer* player = FindOrCreateScriptPlayer(true);
@@ -156,18 +144,6 @@ A2Array<SWormCaveGenerator> MakeWormCaveGenerators()
 
 namespace wormcave
 {
-uint32_t Clock()
-{
-    const CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
-}
-
-bool IsRealmMaster()
-{
-    CClientGameControl* control = CMainCore::FindGameControl();
-    return control != nullptr && control->GetLocalRealm() != nullptr;
-}
-
 int32_t CountLivingAIUnits()
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
@@ -219,7 +195,7 @@ void MakeGeneratorsReady(const SWormCaveFight& fight)
     for (SWormCaveGenerator& generator : *fight.generators)
     {
         generator.ready = true;
-        AddStoryData(generator.readyStoryData);
+        ScriptAddStoryData(generator.readyStoryData);
     }
 }
 
@@ -325,7 +301,7 @@ void UseCollector(const SWormCaveFight& fight, CSoldier* worm, const C2String& c
 {
     *fight.effectsDirty = true;
     *fight.rechargeTime = now + kRechargeDelay;
-    DeleteStoryData(C2String(u"aramgyujto_ready"));
+    ScriptDeleteStoryData(C2String(u"aramgyujto_ready"));
     CGameObjectManager* objects = Objects();
     CInteractableObject* collector =
         objects != nullptr ? objects->FindInteractable(HashName(u"aramgyujto")) : nullptr;
@@ -354,14 +330,14 @@ void UseGenerator(const SWormCaveFight& fight, uint32_t objectHash, uint32_t use
         if (generator.nameHash != objectHash)
             continue;
         generator.ready = false;
-        DeleteStoryData(generator.readyStoryData);
+        ScriptDeleteStoryData(generator.readyStoryData);
         *fight.effectsDirty = true;
         PlaySentBanter(u"Electric_contact_done", userId, false);
     }
     for (const SWormCaveGenerator& generator : *fight.generators)
         if (generator.ready)
             return;
-    AddStoryData(C2String(u"aramgyujto_ready"));
+    ScriptAddStoryData(C2String(u"aramgyujto_ready"));
     PlaySentBanter(u"Turn_on_central_machine", userId, false);
 }
 

@@ -51,12 +51,11 @@ inline constexpr uint32_t kEarthquakeTickInterval = 2000;
 inline constexpr uint32_t kEarthquakeDuration = 8000;
 inline constexpr uint32_t kRechargeDelay = 20000;
 
-// The level's game clock in ms, read as unsigned.
-uint32_t Clock();
 // A stored time has passed when it is set and below now.
-inline bool Passed(uint32_t time, uint32_t now) { return time != 0 && time < now; }
-// The realm master's realm control exists here.
-bool IsRealmMaster();
+inline bool Passed(uint32_t time, uint32_t now)
+{
+    return time != 0 && time < now;
+}
 
 // Living soldiers with an AI controller, of every player.
 int32_t CountLivingAIUnits();

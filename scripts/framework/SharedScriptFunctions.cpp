@@ -154,6 +154,35 @@ void ScriptSendSpawnSoldier(CRealmControl& realm, CSoldier& unit, uint32_t prope
     realm.SendArchiveToAllUsers(EGCM_SPAWN_SOLDIER, archive, true, 0, false, 4, 0);
 }
 
+uint32_t ScriptGameTimeMs()
+{
+    const CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
+}
+
+bool ScriptIsRealmMaster()
+{
+    return GetLocalRealmControl() != nullptr;
+}
+
+bool ScriptHasStoryData(const C2String& name)
+{
+    const CCharacterProfile* profile = CMainCore::FindProfile();
+    return profile != nullptr && profile->HasStoryData(name);
+}
+
+void ScriptAddStoryData(const C2String& name)
+{
+    if (CCharacterProfile* profile = CMainCore::FindProfile())
+        profile->AddStoryData(name, true, false);
+}
+
+void ScriptDeleteStoryData(const C2String& name)
+{
+    if (CCharacterProfile* profile = CMainCore::FindProfile())
+        profile->DeleteStoryData(name, false);
+}
+
 uint32_t ScriptNameHash(const C2String& name)
 {
     return HashNameLower(name.GetBuffer());

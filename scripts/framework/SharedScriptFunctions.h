@@ -17,6 +17,25 @@ class CSoldier;
 class CUnitActor;
 struct SLootItem;
 
+// The point of the ground plane under a position: ground distances go
+// through foundation's DistanceSq2D on these.
+inline D3DXVECTOR2 GroundPoint(const D3DXVECTOR3& position)
+{
+    return D3DXVECTOR2(position.x, position.y);
+}
+
+// The battle's game clock in ms, read as unsigned so that times compare as
+// unsigned differences; 0 outside a battle.
+uint32_t ScriptGameTimeMs();
+// True on the machine that holds the realm master's realm control (a game
+// without a game control is none: the scripts' shared decisions are not its).
+bool ScriptIsRealmMaster();
+// The profile's story data by name: false, or nothing, without a profile.
+// Additions and deletions go through the profile's own messages.
+bool ScriptHasStoryData(const C2String& name);
+void ScriptAddStoryData(const C2String& name);
+void ScriptDeleteStoryData(const C2String& name);
+
 // Names are compared as HashName of the lower-cased text; each finder by text
 // hashes its text this way and calls the finder by hash.
 uint32_t ScriptNameHash(const C2String& name);

@@ -12,6 +12,7 @@
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/map/C2MapObjectData.h"
+#include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -703,4 +704,41 @@ TEST(ScriptSendAddLootToMap, TheBlockGoesToTheServerWithItsPaddingZeroed)
     EXPECT_EQ(sends[0].block, expected);
     EXPECT_TRUE(map.battle.TakeSent().empty()) << "to the server only, not to the realm's users";
     map.battle.Control()->SetNetwork(nullptr);
+}
+
+// The clock, the realm-master test and the story data every script asks for.
+TEST(SharedScriptQueries, ClockRealmMasterAndStoryData)
+{
+    struct Case
+    {
+        EMachine machine;
+        bool master;
+    };
+    for (const Case& c : {Case{EMachine::Client, false}, Case{EMachine::MasterAlone, true},
+                          Case{EMachine::MasterOfTwo, true}})
+    {
+        SScriptMap map(c.machine);
+        EXPECT_EQ(ScriptIsRealmMaster(), c.master) << static_cast<int>(c.machine);
+    }
+
+    SScriptMap map(EMachine::MasterAlone);
+    // Times past 2^31 ms keep their order when read unsigned.
+    map.battle.Battle()->SetGameTimeMs(-5);
+    EXPECT_EQ(ScriptGameTimeMs(), 0xFFFFFFFBu);
+    map.battle.Battle()->SetGameTimeMs(1234);
+    EXPECT_EQ(ScriptGameTimeMs(), 1234u);
+
+    const C2String name(u"cutscene_start_done");
+    EXPECT_FALSE(ScriptHasStoryData(name)) << "no profile";
+    ScriptAddStoryData(name); // nothing without a profile
+    ScriptDeleteStoryData(name);
+    map.battle.Control()->CreateServerControl(); // story data is kept where the server runs
+    auto* profile = new CCharacterProfile();
+    map.battle.Core()->SetProfile(profile);
+    profile->SetGameState(new C2GameStateData());
+    ScriptAddStoryData(name);
+    EXPECT_TRUE(ScriptHasStoryData(name));
+    EXPECT_TRUE(profile->HasStoryData(name));
+    ScriptDeleteStoryData(name);
+    EXPECT_FALSE(ScriptHasStoryData(name));
 }
