@@ -8,3 +8,143 @@ BBParticle
 {
 	VITX_P3_BBPARTICLE=BBParticleVS,BBParticlePS
 }
+BBParticle_Soft
+{
+	VITX_P3_BBPARTICLE=BBParticleVS,BBSoftPS
+}
+BBParticle_DirectLight
+{
+	VITX_P3_BBPARTICLE=BBParticleVS,BBLitPS
+}
+BBParticle_Distort
+{
+	VITX_P3_BBPARTICLE=BBParticleVS,BBParticlePS
+}
+BBParticle_TerrainAligned
+{
+	VITX_P3_BBPARTICLE=BBGroundVS,BBParticlePS
+}
+BBParticle_Soft_TerrainAligned
+{
+	VITX_P3_BBPARTICLE=BBGroundVS,BBSoftPS
+}
+BBParticle_TerrainBlended
+{
+	VITX_P3_BBPARTICLE=BBGroundVS,BBBlendedPS
+}
+BBParticle_Soft_TerrainBlended
+{
+	VITX_P3_BBPARTICLE=BBGroundVS,BBSoftBlendedPS
+}
+BBParticle_Distort_TerrainBlended
+{
+	VITX_P3_BBPARTICLE=BBGroundVS,BBBlendedPS
+}
+BBParticle_Distort_TerrainAligned
+{
+	VITX_P3_BBPARTICLE=BBGroundVS,BBParticlePS
+}
+BBParticle_MoveOriented
+{
+	VITX_P3_BBPARTICLE=BBMoveOrientedVS,BBParticlePS
+}
+BBParticle_MoveAlignedSide
+{
+	VITX_P3_BBPARTICLE=BBMoveSideVS,BBParticlePS
+}
+BBParticle_MoveAlignedFace
+{
+	VITX_P3_BBPARTICLE=BBMoveFaceVS,BBParticlePS
+}
+BBParticle_TargetOriented
+{
+	VITX_P3_BBPARTICLE=BBTargetVS,BBParticlePS
+}
+BBParticle_AxisOriented
+{
+	VITX_P3_BBPARTICLE=BBAxisVS,BBParticlePS
+}
+BBParticle_Fixed
+{
+	VITX_P3_BBPARTICLE=BBFixedVS,BBParticlePS
+}
+BBParticle_Soft_AxisAlignedFace
+{
+	VITX_P3_BBPARTICLE=BBAxisFaceVS,BBSoftPS
+}
+BBParticle_AxisAlignedFace
+{
+	VITX_P3_BBPARTICLE=BBAxisFaceVS,BBParticlePS
+}
+BBParticle_Soft_DirectLight
+{
+	VITX_P3_BBPARTICLE=BBParticleVS,BBSoftLitPS
+}
+BBParticle_MoveAlignedFaceAbsolute
+{
+	VITX_P3_BBPARTICLE=BBMoveFaceAbsVS,BBParticlePS
+}
+BBParticle_Distort_TargetOriented
+{
+	VITX_P3_BBPARTICLE=BBTargetVS,BBParticlePS
+}
+BBParticle_Distort_MoveAlignedFaceAbsolute
+{
+	VITX_P3_BBPARTICLE=BBMoveFaceAbsVS,BBParticlePS
+}
+BBParticle_SplineAligned
+{
+	VITX_P3_BBPARTICLE=BBSplineVS,BBParticlePS
+}
+BBParticle_Soft_SplineAligned
+{
+	VITX_P3_BBPARTICLE=BBSplineVS,BBSoftPS
+}
+BBParticle_Distort_SplineAligned
+{
+	VITX_P3_BBPARTICLE=BBSplineVS,BBParticlePS
+}
+BBParticle_FixedTransformed
+{
+	VITX_P3_BBPARTICLE=BBFixedTransformedVS,BBParticlePS
+}
+BBParticle_Soft_Fixed
+{
+	VITX_P3_BBPARTICLE=BBFixedVS,BBSoftPS
+}
+BBParticle_Distort_Fixed
+{
+	VITX_P3_BBPARTICLE=BBFixedVS,BBParticlePS
+}
+BBParticle_TerrainAligned_Fog
+{
+	VITX_P3_BBPARTICLE=BBGroundVS,BBParticleFogPS
+}
+BBParticle_Fog
+{
+	VITX_P3_BBPARTICLE=BBParticleVS,BBParticleFogPS
+}
+BBParticle_Soft_FixedTransformed
+{
+	VITX_P3_BBPARTICLE=BBFixedTransformedVS,BBSoftPS
+}
+BBParticle_Distort_FixedTransformed
+{
+	VITX_P3_BBPARTICLE=BBFixedTransformedVS,BBParticlePS
+}
+BBParticle_Soft_Distort_FixedTransformed
+{
+	VITX_P3_BBPARTICLE=BBFixedTransformedVS,BBSoftPS
+}
+PSStrip
+{
+	VITX_P3_N_T1=PSStripVS,PSStripPS
+}
+PSLightning
+{
+	VITX_P3_LIGHTNINGEMITTER=PSLightningVS,PSLightningPS
+}
+ShotEffect
+{
+	VITX_P2_T1=ShotEffectVS,ShotEffectPS
+}

@@ -313,6 +313,7 @@ texture g_tWave1;
 texture g_tWave2;
 texture g_tWave3;
 texture g_t1DSlot0;
+texture g_t1DSlot1;
 texture g_t2DRotateNoise;
 
 sampler2D s_ToneCurve = sampler_state
@@ -400,6 +401,28 @@ sampler2D s_2DRotateNoise = sampler_state
     Texture = <g_t2DRotateNoise>;
     AddressU = Wrap;
     AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Point;
+};
+
+// The particles' textures: ribbons run their u past 1 and repeat; the spline
+// path table is a W x 1 texture read at v = 0.5 between its entries.
+sampler2D s_Slot0Wrap = sampler_state
+{
+    Texture = <g_tSlot0>;
+    AddressU = Wrap;
+    AddressV = Wrap;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Linear;
+};
+
+sampler2D s_1DSlot1 = sampler_state
+{
+    Texture = <g_t1DSlot1>;
+    AddressU = Clamp;
+    AddressV = Clamp;
     MinFilter = Linear;
     MagFilter = Linear;
     MipFilter = Point;
