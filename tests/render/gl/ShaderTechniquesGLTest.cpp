@@ -5,6 +5,7 @@
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
+#include "render/effects/CPSBBRenderContainer.h"
 #include "tests/render/device/ShaderTestData.h"
 #include "tests/render/gl/GLDeviceFixture.h"
 
@@ -61,6 +62,9 @@ TEST_F(ShaderTechniquesGLTest, EveryTechniqueResolvesAndCompilesForItsVertexType
         {{1}, "PRD_TEX", {6}},
         {{1}, "CURSOR", {0}},
         {{4}, "BBParticle", {43}},
+        {{4}, "PSStrip", {6}},
+        {{4}, "PSLightning", {50}},
+        {{4}, "ShotEffect", {0}},
     };
     for (const STechniqueRow& row : rows)
         for (int32_t group : row.groups)
@@ -119,6 +123,35 @@ TEST_F(ShaderTechniquesGLTest, EveryFrameTechniqueResolvesUnderItsNameForItsDraw
         EXPECT_TRUE(technique->m_variants[row.vertexType].m_vertexShader) << row.name;
         EXPECT_TRUE(technique->m_variants[row.vertexType].m_pixelShader) << row.name;
     }
+}
+
+// Every billboard mode's technique, by the name the render container draws it under (its own table,
+// with an unknown mode among them), resolves in the particle group for the billboard layout.
+TEST_F(ShaderTechniquesGLTest, EveryBillboardModeTechniqueResolvesUnderTheContainersName)
+{
+    std::vector<uint32_t> modes;
+    for (uint32_t mode = 0; mode < static_cast<uint32_t>(CPSBBRenderContainer::kModeCount); ++mode)
+        modes.push_back(mode);
+    modes.push_back(99);
+    for (uint32_t mode : modes)
+    {
+        const char* name = CPSBBRenderContainer::GetTechniqueName(mode);
+        const std::string narrow(name);
+        const std::u16string wide(narrow.begin(), narrow.end());
+        ASSERT_EQ(HashNameA(name), HashName(wide.c_str())) << name;
+        EXPECT_EQ(device->ApplyShaderPass(CPSBBRenderContainer::kShaderGroup, HashNameA(name), VITX_P3_BBPARTICLE,
+                                          false),
+                  D3D_OK)
+            << "mode " << mode << " " << name;
+        const CDevice::STechnique* technique =
+            device->FindTechnique(CPSBBRenderContainer::kShaderGroup, HashNameA(name));
+        ASSERT_NE(technique, nullptr) << name;
+        EXPECT_TRUE(technique->m_variants[VITX_P3_BBPARTICLE].m_vertexShader) << name;
+        EXPECT_TRUE(technique->m_variants[VITX_P3_BBPARTICLE].m_pixelShader) << name;
+    }
+    // The strings the ribbons, the bolts and the shots hash.
+    for (const char16_t* name : {u"PSStrip", u"PSLightning", u"ShotEffect"})
+        EXPECT_NE(device->FindTechnique(4, HashName(name)), nullptr);
 }
 
 TEST_F(ShaderTechniquesGLTest, AGuiElementPutsItsTopLeftTexelWhereItsTransformPlacesIt)
