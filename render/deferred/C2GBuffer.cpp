@@ -672,7 +672,12 @@ void C2GBuffer::RenderLights()
     A2Array<C2SpotLight> spots; // spot lights get no volume
     core->GetDynamicLights().CollectSpotLights(spots);
     CDevice* device = GetDevice();
-    if (!device || !m_pSceneA || !Options().HighShaders || !core->GetWeatherSystem())
+    if (!device || !m_pSceneA || !Options().HighShaders)
+        return;
+    // The lit scene's depth output ends here: the passes after it (the particles first) read the depth
+    // target as a texture, so the scene is bound alone even when there are no lights to draw.
+    Bind(m_pSceneA, true);
+    if (!core->GetWeatherSystem())
         return;
     const S2WeatherSetting& setting = *core->GetCurrentWeatherSetting();
     A2Array<const C2PointLight*> lights;
@@ -686,7 +691,6 @@ void C2GBuffer::RenderLights()
             lights.Add(&light);
     }
 
-    Bind(m_pSceneA, true);
     ApplyPostProcesses(true);
     D3D9StateBlock* saved = nullptr;
     if (device->CreateStateBlock(&saved) == D3D_OK && saved)

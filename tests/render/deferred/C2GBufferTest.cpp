@@ -1,3 +1,4 @@
+#include "foundation/HashName.h"
 #include "render/deferred/C2GBuffer.h"
 #include "render/deferred/FullScreenQuad.h"
 #include "render/device/COptionParams.h"
@@ -461,6 +462,66 @@ TEST_F(C2GBufferTest, OneFrameRunsEveryPassInOrder)
     gbuffer.SwapSceneTargets();
     EXPECT_EQ(gbuffer.GetSceneTarget(0), a);
     EXPECT_EQ(a->GetFormat(), platform::D3DFMT_A16B16G16R16F);
+}
+
+// The particle passes run after the light pass (before the tone curve) and after the tone curve; their
+// soft and blended modes read the depth target as "g_tG_Depth", so it must not be bound as a target then,
+// with or without the level's weather (without it the light pass binds nothing of its own).
+TEST_F(C2GBufferTest, TheDepthTargetIsNoRenderTargetWhileTheParticlePassesRun)
+{
+    struct SCase
+    {
+        bool high;
+        bool weather;
+    };
+    for (const SCase& c : {SCase{true, true}, SCase{false, true}, SCase{true, false}})
+    {
+        SCOPED_TRACE(testing::Message() << (c.high ? "high" : "low") << " shaders, "
+                                        << (c.weather ? "with" : "without") << " weather");
+        SetOptions(c.high, false, false);
+        // A level that fails to load leaves the render core without weather.
+        if (!c.weather)
+            core->LoadLevel(u"Levels\\NoSuchLevel.lvl");
+        ASSERT_EQ(core->GetWeatherSystem() != nullptr, c.weather);
+        D3D()->ClearCallRecord();
+        CGameToGraphicsInterchangeData record;
+        core->Frame(16.0f, &record);
+        const void* depth = View(GBuffer().GetDepthTarget());
+        ASSERT_NE(depth, nullptr);
+        const std::vector<platform::D3DCallRecord>& calls = D3D()->GetCallRecord();
+        // The tone curve's draw, and the target binding that opens it.
+        size_t toneCurve = calls.size();
+        const CDevice::STechnique* curve = device->FindTechnique(2, HashNameA("PrintSceneToneCurve"));
+        ASSERT_NE(curve, nullptr);
+        const void* pixelShader = nullptr;
+        for (size_t i = 0; i < calls.size() && toneCurve == calls.size(); ++i)
+        {
+            if (calls[i].call == D3DCall::SetPixelShader)
+                pixelShader = calls[i].object;
+            else if (calls[i].call == D3DCall::DrawPrimitive &&
+                     pixelShader == curve->m_variants[0].m_pixelShader.Get())
+                toneCurve = i;
+        }
+        ASSERT_LT(toneCurve, calls.size());
+        size_t opening = toneCurve;
+        while (opening > 0 && !(calls[opening].call == D3DCall::SetRenderTarget && calls[opening].a == 0))
+            --opening;
+        // Target 1 as it stood when the first particle pass ran (just before the tone curve's binding),
+        // then at every binding until the frame's glow and anti-aliasing passes (the second particle
+        // pass runs before them, after the tone curve).
+        const void* second = nullptr;
+        bool depthBoundForParticles = false;
+        for (size_t i = 0; i < calls.size(); ++i)
+        {
+            if (i == opening)
+                depthBoundForParticles |= second == depth;
+            if (calls[i].call == D3DCall::SetRenderTarget && calls[i].a == 1)
+                second = calls[i].object;
+            if (i > toneCurve && second == depth)
+                depthBoundForParticles = true;
+        }
+        EXPECT_FALSE(depthBoundForParticles);
+    }
 }
 
 TEST_F(C2GBufferTest, WithHighShadersOffOnlyTheDepthIsClearedToFarAndOneTargetIsBound)
