@@ -127,4 +127,36 @@ void BM_DirectCompileAndLink(benchmark::State& state)
     state.counters["programs"] = static_cast<double>(bench.programs.size());
 }
 BENCHMARK(BM_DirectCompileAndLink)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The first load of a device's programs: a device made with its programs left for first use (nothing
+// compiled), then loaded with every program compiled and linked for the first time in its context, as
+// at start-up. Registered last: each fresh device's context is current while it lives, and none is
+// current once it goes, so the benchmarks that use the first device's context run before this one.
+void BM_DeviceFirstShaderLoad(benchmark::State& state)
+{
+    SLoadBench& bench = LoadBench();
+    if (!bench.device->GetD3D() || bench.device->GetD3D()->GetBackendKind() != platform::D3D9BackendKind::OpenGL)
+    {
+        state.SkipWithError("no OpenGL 4.5 core context");
+        return;
+    }
+    const bool onFirstUse = CDevice::AreShadersMadeOnFirstUse();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        CDevice::SetShadersMadeOnFirstUse(true);
+        auto fresh = std::make_unique<CDevice>(reinterpret_cast<platform::Window*>(uintptr_t{1}), nullptr,
+                                               C2Size(64, 32), true, false);
+        CDevice::SetShadersMadeOnFirstUse(false);
+        state.ResumeTiming();
+        fresh->ReloadShaders();
+        state.PauseTiming();
+        fresh.reset();
+        state.ResumeTiming();
+    }
+    CDevice::SetShadersMadeOnFirstUse(onFirstUse);
+    state.counters["programs"] = static_cast<double>(bench.programs.size());
+}
+BENCHMARK(BM_DeviceFirstShaderLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 } // namespace
