@@ -8,6 +8,7 @@
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
+#include "render/device/shaders/C2QZSDDataIO.h"
 #include "tests/render/device/ShaderTestData.h"
 
 #include <gtest/gtest.h>
@@ -327,8 +328,18 @@ TEST_F(CPSBBRenderContainerTest, NothingStagedDrawsNothing)
 
 TEST_F(CPSBBRenderContainerTest, ACallWhoseTechniqueIsMissingIsSkipped)
 {
+    // The project's shaders hold every billboard technique: a shader set whose particle group holds
+    // "BBParticle" alone stands for one that lacks the others.
+    ScopedShaderBase onlyPlain;
+    {
+        C2QZSDDataIO descriptor(onlyPlain.ShaderRoot() + u"Particles.QZSD", false);
+        const uint32_t key = HashName(u"BBParticle");
+        descriptor.AddTechnique(u"BBParticle", key);
+        descriptor.AddPass(key, VITX_P3_BBPARTICLE, u"", u"", A2Array<SShaderParameterDesc>());
+    }
+    device->ReloadShaders();
     container->BeginFrame();
-    Stage(1, 0)->nBillboardMode = 1; // "BBParticle_Soft" is not among the shaders yet
+    Stage(1, 0)->nBillboardMode = 1; // "BBParticle_Soft" is not in that set
     Stage(1, 1)->nBillboardMode = 0;
     (*container)[1]->mWorldView._43 = -1.0f;
     Frame();
