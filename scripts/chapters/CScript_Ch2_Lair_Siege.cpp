@@ -9,6 +9,8 @@
 #include "foundation/BaseDirectory.h"
 #include "foundation/Geometry.h"
 #include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameEvents.h"

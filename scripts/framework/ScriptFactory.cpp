@@ -19,11 +19,27 @@
 #include "scripts/chapters/CScript_Ch1_Runestones.h"
 #include "scripts/chapters/CScript_Ch1_Scarecrow.h"
 #include "scripts/chapters/CScript_Ch1_WilloTheWisp.h"
+#include "scripts/chapters/CScript_Ch2_Beggar_King.h"
+#include "scripts/chapters/CScript_Ch2_Beggars.h"
+#include "scripts/chapters/CScript_Ch2_Behemots_Cutscene.h"
+#include "scripts/chapters/CScript_Ch2_Dangerous_Generator.h"
+#include "scripts/chapters/CScript_Ch2_Domovoy_Baggins.h"
+#include "scripts/chapters/CScript_Ch2_FirstMeetVlados.h"
+#include "scripts/chapters/CScript_Ch2_Fishing.h"
+#include "scripts/chapters/CScript_Ch2_Furnace.h"
+#include "scripts/chapters/CScript_Ch2_Hidden_Rats.h"
+#include "scripts/chapters/CScript_Ch2_Ink_Monster.h"
+#include "scripts/chapters/CScript_Ch2_Kill_the_Beast.h"
+#include "scripts/chapters/CScript_Ch2_Kill_the_Beast_Bridge.h"
 #include "scripts/chapters/CScript_Ch2_Lair.h"
 #include "scripts/chapters/CScript_Ch2_Lair_Siege.h"
+#include "scripts/chapters/CScript_Ch2_Mouse_Trap.h"
+#include "scripts/chapters/CScript_Ch2_PilotPlant.h"
+#include "scripts/chapters/CScript_Ch2_Riddle_Wisp.h"
 #include "scripts/chapters/CScript_Ch2_StartTheLairGenerator.h"
 #include "scripts/chapters/CScript_Ch3_Final_battle.h"
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
+#include "scripts/chapters/CScript_Ch3_Zuvidavo_Treasure.h"
 #include "scripts/chapters/CScript_Chapter_Change.h"
 #include "scripts/chapters/CScript_Scenario_CaveBoss.h"
 #include "scripts/chapters/CScript_Scenario_Lair.h"
@@ -77,9 +93,25 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_BATTLE_CH1_FROG_STATUE, &ScriptFactoryMake<CScript_Ch1_FrogStatue>},
     {SCRIPTTYPE_BATTLE_CH1_HUNTING_PARTY_BOSSFIGHT, &ScriptFactoryMake<CScript_Ch1_HuntingParty_Bossfight>},
     {SCRIPTTYPE_BATTLE_CH1_CAVE_BOSS, &ScriptFactoryMake<CScript_Ch1_CaveBoss>},
+    {SCRIPTTYPE_BATTLE_CH2_FIRST_MEET_VLADOS, &ScriptFactoryMake<CScript_Ch2_FirstMeetVlados>},
     {SCRIPTTYPE_BATTLE_CH2_START_THE_LAIR_GENERATOR, &ScriptFactoryMake<CScript_Ch2_StartTheLairGenerator>},
     {SCRIPTTYPE_BATTLE_CH2_LAIR, &ScriptFactoryMake<CScript_Ch2_Lair>},
+    {SCRIPTTYPE_BATTLE_CH2_BEGGARS, &ScriptFactoryMake<CScript_Ch2_Beggars>},
+    {SCRIPTTYPE_BATTLE_CH2_BEHEMOTS_CUTSCENE, &ScriptFactoryMake<CScript_Ch2_Behemots_Cutscene>},
+    {SCRIPTTYPE_BATTLE_CH2_KILL_THE_BEAST, &ScriptFactoryMake<CScript_Ch2_Kill_the_Beast>},
+    {SCRIPTTYPE_BATTLE_CH2_KILL_THE_BEAST_BRIDGE, &ScriptFactoryMake<CScript_Ch2_Kill_the_Beast_Bridge>},
     {SCRIPTTYPE_BATTLE_CH2_LAIR_SIEGE, &ScriptFactoryMake<CScript_Ch2_Lair_Siege>},
+    {SCRIPTTYPE_BATTLE_CH2_INK_MONSTER, &ScriptFactoryMake<CScript_Ch2_Ink_Monster>},
+    {SCRIPTTYPE_BATTLE_CH2_PILOT_PLANT, &ScriptFactoryMake<CScript_Ch2_PilotPlant>},
+    {SCRIPTTYPE_BATTLE_CH2_RIDDLE_WISP, &ScriptFactoryMake<CScript_Ch2_Riddle_Wisp>},
+    {SCRIPTTYPE_BATTLE_CH2_DANGEROUS_GENERATOR, &ScriptFactoryMake<CScript_Ch2_Dangerous_Generator>},
+    {SCRIPTTYPE_BATTLE_CH2_MOUSE_TRAP, &ScriptFactoryMake<CScript_Ch2_Mouse_Trap>},
+    {SCRIPTTYPE_BATTLE_CH2_FURNACE, &ScriptFactoryMake<CScript_Ch2_Furnace>},
+    {SCRIPTTYPE_BATTLE_CH2_HIDDEN_RATS, &ScriptFactoryMake<CScript_Ch2_Hidden_Rats>},
+    {SCRIPTTYPE_BATTLE_CH2_DOMOVOY_BAGGINS, &ScriptFactoryMake<CScript_Ch2_Domovoy_Baggins>},
+    {SCRIPTTYPE_BATTLE_CH2_BEGGAR_KING, &ScriptFactoryMake<CScript_Ch2_Beggar_King>},
+    {SCRIPTTYPE_BATTLE_CH2_FISHING, &ScriptFactoryMake<CScript_Ch2_Fishing>},
+    {SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_TREASURE, &ScriptFactoryMake<CScript_Ch3_Zuvidavo_Treasure>},
     {SCRIPTTYPE_BATTLE_CH3_FINAL_BATTLE, &ScriptFactoryMake<CScript_Ch3_Final_battle>},
     {SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2, &ScriptFactoryMake<CScript_Ch3_Lair_Siege_2>},
     {SCRIPTTYPE_BATTLE_SCENARIO_LAIR, &ScriptFactoryMake<CScript_Scenario_Lair>},

@@ -1,0 +1,328 @@
+#include "scripts/chapters/ChapterTwoScenes.h"
+
+#include "app/main/CMainCore.h"
+#include "cameras/CCameraManager.h"
+#include "cameras/CCameraScripted.h"
+#include "foundation/C2Archive.h"
+#include "foundation/HashName.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/LocalRealm.h"
+#include "gamecontrol/SUser.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamecontrol/protocol/QuestMessageRecords.h"
+#include "gamedata/keywords/UnitItemEnums.h"
+#include "gamedata/map/C2MapObjectData.h"
+#include "gamelogic/GameWindows.h"
+#include "gamelogic/battle/SBattleCommand.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "profile/character/CCharacterProfile.h"
+#include "quests/CSimplifiedConversationManager.h"
+#include "scripts/framework/CScriptBase.h"
+#include "ui/C2Window.h"
+#include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/actors/CActor.h"
+#include "world/objects/CInteractableObject.h"
+#include "world/objects/CTrigger.h"
+
+namespace ch2_scenes
+{
+namespace
+{
+constexpr uint32_t kCutsceneWindowId = 69;
+
+C2Window* CutsceneWindow()
+{
+    CGLBattleCore* battle = Battle();
+    C2Window* window = battle != nullptr ? battle->FindWindow(kCutsceneWindowId) : nullptr;
+    return dynamic_cast<ICutsceneWindow*>(window) != nullptr ? window : nullptr;
+}
+
+ICutsceneWindow* Cutscene() { return dynamic_cast<ICutsceneWindow*>(CutsceneWindow()); }
+} // namespace
+
+CGLBattleCore* Battle() { return CMainCore::FindBattleCore(); }
+
+CGameObjectManager* Objects()
+{
+    CGLBattleCore* battle = Battle();
+    return battle != nullptr ? battle->GetGameObjectManager() : nullptr;
+}
+
+CEntityManager* Entities() { return CMainCore::FindEntityManager(); }
+
+CCharacterProfile* Profile() { return CMainCore::FindProfile(); }
+
+C2LevelPropertyContainer* Level()
+{
+    CMainCore* core = CMainCore::FindInstance();
+    return core != nullptr ? core->GetLevelPropertyContainer() : nullptr;
+}
+
+uint32_t Now()
+{
+    CGLBattleCore* battle = Battle();
+    return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
+}
+
+bool IsRealmMaster() { return GetLocalRealmControl() != nullptr; }
+
+void SendValue(int32_t typeId, const char16_t* key, int32_t value)
+{
+    CRealmControl* realm = GetSharedRealmControl();
+    if (realm == nullptr)
+        return;
+    C2Archive archive;
+    archive.WriteInt32(typeId);
+    archive.WriteString(C2String(key));
+    archive.WriteInt32(value);
+    const uint32_t local = realm->GetOwner() != nullptr ? realm->GetOwner()->GetOwnUserId() : 0;
+    realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, local, false, SUser::kStatePlaying, 0);
+}
+
+bool ReadMessage(const uint8_t* block, uint32_t length, C2String& key, int32_t& value, bool& hasValue)
+{
+    hasValue = false;
+    value = 0;
+    if (block == nullptr || length < 2)
+        return false;
+    C2Archive archive;
+    UnpackGameMessageArchive(block, length, archive);
+    int32_t typeId = 0;
+    archive.ReadInt32(typeId);
+    archive.SerializeString(key);
+    if (archive.HasOverrun())
+        return false;
+    int32_t read = 0;
+    archive.ReadInt32(read);
+    if (!archive.HasOverrun())
+    {
+        value = read;
+        hasValue = true;
+    }
+    return true;
+}
+
+bool ForwardSkip(int32_t typeId)
+{
+    CClientGameControl* control = CMainCore::FindGameControl();
+    if (control == nullptr || control->GetLocalRealm() != nullptr)
+        return false;
+    C2Archive archive;
+    archive.WriteInt32(typeId);
+    archive.WriteString(C2String(kSkipKey));
+    control->SendArchiveMessage(0, EGCM_SCRIPT_MESSAGE, archive, true, 0);
+    return true;
+}
+
+bool CutsceneOpen() { return CutsceneWindow() != nullptr; }
+
+void ShowCutscene(CScriptBase* owner)
+{
+    C2Window* window = CutsceneWindow();
+    if (window == nullptr)
+        return;
+    window->Show(true);
+    // The window forgets its owner when it shows: the link comes after.
+    Cutscene()->SetCutsceneOwner(owner);
+}
+
+void HideCutscene()
+{
+    if (C2Window* window = CutsceneWindow())
+        window->Hide();
+}
+
+void Fade(int32_t mode, float durationMs)
+{
+    if (ICutsceneWindow* cutscene = Cutscene())
+        cutscene->StartFade(mode, durationMs);
+}
+
+bool CutsceneIdle()
+{
+    C2Window* window = CutsceneWindow();
+    return window == nullptr || !window->IsVisible() || Cutscene()->GetFadeMode() == 0;
+}
+
+bool CutsceneShown()
+{
+    C2Window* window = CutsceneWindow();
+    return window != nullptr && window->IsVisible();
+}
+
+void PlayCutsceneConversation(uint32_t speakerId, const char16_t* name)
+{
+    if (ICutsceneWindow* cutscene = Cutscene())
+        cutscene->PlayConversation(speakerId, HashName(name));
+}
+
+void BattleCamera()
+{
+    if (CCameraManager::HasInstance())
+        CCameraManager::GetInstance()->SetCameraType(kBattleCameraType);
+}
+
+bool ScriptedPathDone()
+{
+    CCameraScripted* camera =
+        CCameraManager::HasInstance() ? CCameraManager::GetInstance()->GetScriptedCamera() : nullptr;
+    return camera == nullptr || camera->IsPathFinished();
+}
+
+CSimplifiedConversationManager* Banters()
+{
+    CGLBattleCore* battle = Battle();
+    return battle != nullptr ? battle->GetBanterManager() : nullptr;
+}
+
+void PlayBanter(uint32_t speakerId, const char16_t* name, bool onceOnly, bool forced, bool localOnly, float delayMs)
+{
+    if (CSimplifiedConversationManager* banters = Banters())
+        banters->PlayBanter(speakerId, HashName(name), onceOnly, forced, localOnly, delayMs, SIDHolder());
+}
+
+bool BantersRunning()
+{
+    CSimplifiedConversationManager* banters = Banters();
+    return banters != nullptr && banters->HasRunningBanters();
+}
+
+void FinishAllBanters()
+{
+    if (CSimplifiedConversationManager* banters = Banters())
+        banters->FinishAllBanters(true);
+}
+
+bool HasStory(const char16_t* name)
+{
+    const CCharacterProfile* profile = Profile();
+    return profile != nullptr && profile->HasStoryData(C2String(name));
+}
+
+bool HasStoryHash(uint32_t hash)
+{
+    const CCharacterProfile* profile = Profile();
+    return profile != nullptr && profile->HasStoryDataByHash(hash);
+}
+
+void AddStory(const char16_t* name)
+{
+    if (CCharacterProfile* profile = Profile())
+        profile->AddStoryData(C2String(name), true, false);
+}
+
+const C2DummyData* Dummy(const char16_t* name)
+{
+    CGameObjectManager* objects = Objects();
+    return objects != nullptr ? objects->FindDummy(C2String(name)) : nullptr;
+}
+
+void MoveTo(CSoldier* unit, const D3DXVECTOR2& point)
+{
+    if (unit == nullptr)
+        return;
+    SBattleCommand move(SBattleCommand::KIND_MOVE, 0);
+    move.Point = point;
+    unit->GiveCommand(move);
+}
+
+void MoveToDummy(CSoldier* unit, const C2DummyData* dummy)
+{
+    if (dummy != nullptr)
+        MoveTo(unit, dummy->position);
+}
+
+void Attack(CSoldier* attacker, CSoldier* target)
+{
+    if (attacker == nullptr || target == nullptr)
+        return;
+    SBattleCommand order(SBattleCommand::KIND_ATTACK, 1);
+    order.Target = SIDHolder(target->kind, target->id);
+    attacker->GiveCommand(order);
+}
+
+A2Array<CHero*> UserHeroes()
+{
+    if (CClientGameControl* control = CMainCore::FindGameControl())
+        return control->GetUserHeroes(true);
+    A2Array<CHero*> heroes;
+    CGLBattleCore* battle = Battle();
+    if (CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr)
+        heroes.Add(hero);
+    return heroes;
+}
+
+CHero* NearestHero(const A2Array<CHero*>& heroes, const D3DXVECTOR2& point, float limitSq, float& distanceSq)
+{
+    CHero* nearest = nullptr;
+    distanceSq = limitSq;
+    for (CHero* hero : heroes)
+    {
+        if (hero == nullptr)
+            continue;
+        const float dx = hero->GetPosition().x - point.x;
+        const float dy = hero->GetPosition().y - point.y;
+        const float d = dx * dx + dy * dy;
+        if (d < distanceSq)
+        {
+            distanceSq = d;
+            nearest = hero;
+        }
+    }
+    return nearest;
+}
+
+CInteractableObject* UsedInteractable(void* pointer)
+{
+    if (pointer == nullptr)
+        return nullptr;
+    for (const auto& [holder, actor] : CActor::GetActorRegistry())
+        if (static_cast<void*>(actor) == pointer)
+            return holder.kind == EID_INTERACTABLE ? dynamic_cast<CInteractableObject*>(actor) : nullptr;
+    return nullptr;
+}
+
+uint32_t TriggerUnit(void* pointer)
+{
+    return pointer != nullptr ? static_cast<const CTrigger*>(pointer)->GetSoldierId() : 0;
+}
+
+void SendReward(int32_t kind, int32_t amount, uint32_t itemHash)
+{
+    CClientGameControl* control = CMainCore::FindGameControl();
+    if (control == nullptr)
+        return;
+    SGCM_GiveReward reward;
+    reward.m_Kind = kind;
+    reward.m_Amount = amount;
+    reward.m_LootKind = 0;
+    reward.m_LootValue = itemHash;
+    const auto record = reward.ToRecord();
+    control->SendGameMessage(1, record.Data(), record.Size(), true, 0);
+}
+
+void ReleasePlayerSoldiers(const char16_t* playerName)
+{
+    CEntityManager* entities = Entities();
+    if (entities == nullptr)
+        return;
+    for (const auto& [id, player] : entities->GetPlayers())
+    {
+        if (player == nullptr || !player->GetName().EqualsNoCase(playerName))
+            continue;
+        for (CSoldier* soldier : player->GetHeroes())
+            if (soldier != nullptr && soldier->IsAlive())
+            {
+                soldier->SetSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE, false, -1.0f, false);
+                soldier->SetSoldierFlag(SOLDIERFLAG_UNTARGETTABLE, false, -1.0f, false);
+            }
+        return;
+    }
+}
+} // namespace ch2_scenes
