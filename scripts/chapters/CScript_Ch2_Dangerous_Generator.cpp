@@ -21,8 +21,10 @@ constexpr int32_t kGeneratorLastState = 2;
 
 CInteractableObject* GeneratorObject()
 {
+    // Looked for at every idle update until the map has it: hashed once.
+    static const uint32_t generatorHash = HashName(u"ruszalka_generator");
     CGameObjectManager* objects = Objects();
-    return objects != nullptr ? objects->FindInteractableByName(C2String(u"ruszalka_generator")) : nullptr;
+    return objects != nullptr ? objects->FindInteractable(generatorHash) : nullptr;
 }
 } // namespace
 

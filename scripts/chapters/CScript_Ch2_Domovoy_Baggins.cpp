@@ -59,11 +59,13 @@ bool CScript_Ch2_Domovoy_Baggins::Update()
     }
     if (domovoi->GetCommand().Kind == SBattleCommand::KIND_FEAR)
         return true;
+    // The cheap conditions first: the heroes are looked at only when a banter may start.
+    if (m_nRunningBanter != 0 || !(m_nLastBanterEnd + static_cast<uint32_t>(m_nPause) < Now()) || m_Banters.IsEmpty())
+        return true;
     const D3DXVECTOR2 at(domovoi->GetPosition().x, domovoi->GetPosition().y);
     float distanceSq = 0.0f;
     CHero* hero = NearestHero(UserHeroes(), at, m_fFarDistance * m_fFarDistance, distanceSq);
-    if (hero != nullptr && distanceSq >= m_fNearDistance * m_fNearDistance && m_nRunningBanter == 0 &&
-        m_nLastBanterEnd + static_cast<uint32_t>(m_nPause) < Now() && !m_Banters.IsEmpty())
+    if (hero != nullptr && distanceSq >= m_fNearDistance * m_fNearDistance)
     {
         const C2String& name = m_Banters[m_nNextBanter];
         m_nNextBanter = (m_nNextBanter + 1) % m_Banters.GetCount();

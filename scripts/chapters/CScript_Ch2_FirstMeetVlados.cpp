@@ -1,6 +1,7 @@
 #include "scripts/chapters/CScript_Ch2_FirstMeetVlados.h"
 
 #include "ai/CSoldierAIBase.h"
+#include "foundation/HashName.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
@@ -115,7 +116,8 @@ bool CScript_Ch2_FirstMeetVlados::Update()
     {
     case 0:
     {
-        if (HasStory(u"Lair_Generator_quest_begin"))
+        static const uint32_t questBegun = HashName(u"Lair_Generator_quest_begin");
+        if (HasStoryHash(questBegun))
             return false;
         // The battle core marks the level started once its sounds and music begin.
         CGLBattleCore* battle = Battle();

@@ -169,14 +169,15 @@ void CScript_Ch2_Fishing::ScanLoot(CMovingUnitActor& cat)
     {
         if (loot == nullptr || loot->GetEntry().kind != LOOT_ARTIFACT)
             continue;
-        const CArtifact* item = profile->FindArtifact(static_cast<uint32_t>(loot->GetEntry().value));
-        if (item == nullptr || !FishingIsItem(*item, m_nFishHash, fishDefinition))
-            continue;
+        // The distance first: the profile's look-up is the dear part.
         const D3DXVECTOR3& fish = loot->GetPosition();
         const float dx = fish.x - at.x;
         const float dy = fish.y - at.y;
         const float distanceSq = dx * dx + dy * dy;
         if (distanceSq >= lureSq)
+            continue;
+        const CArtifact* item = profile->FindArtifact(static_cast<uint32_t>(loot->GetEntry().value));
+        if (item == nullptr || !FishingIsItem(*item, m_nFishHash, fishDefinition))
             continue;
         if (distanceSq >= eatSq)
         {
@@ -196,7 +197,8 @@ void CScript_Ch2_Fishing::ScanLoot(CMovingUnitActor& cat)
 
 void CScript_Ch2_Fishing::UpdateCat()
 {
-    CMovingUnitActor* cat = g_catAccess->find(m_nCatId, HashName(u"cat"));
+    static const uint32_t catType = HashName(u"cat");
+    CMovingUnitActor* cat = g_catAccess->find(m_nCatId, catType);
     if (cat == nullptr || !g_catAccess->isAlive(*cat))
         return;
     if (cat->GetCurrentType() != kCatSpecialAnimation)

@@ -70,10 +70,11 @@ void CScript_Ch2_Mouse_Trap::OnEvent(E2Event event, uint64_t parameter, void* po
 
 bool CScript_Ch2_Mouse_Trap::Update()
 {
+    static const uint32_t chestHash = HashName(u"Trap_Treasure");
     if (m_nChestId == 0)
         if (CGameObjectManager* objects = Objects())
             for (CInteractableObject* object : objects->GetInteractables())
-                if (object != nullptr && object->GetInstanceNameHash() == HashName(u"Trap_Treasure"))
+                if (object != nullptr && object->GetInstanceNameHash() == chestHash)
                 {
                     m_nChestId = object->id;
                     break;

@@ -20,6 +20,7 @@
 #include "profile/character/CCharacterProfile.h"
 #include "quests/CSimplifiedConversationManager.h"
 #include "scripts/framework/CScriptBase.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 #include "ui/C2Window.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -64,13 +65,9 @@ C2LevelPropertyContainer* Level()
     return core != nullptr ? core->GetLevelPropertyContainer() : nullptr;
 }
 
-uint32_t Now()
-{
-    CGLBattleCore* battle = Battle();
-    return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
-}
+uint32_t Now() { return ScriptGameTimeMs(); }
 
-bool IsRealmMaster() { return GetLocalRealmControl() != nullptr; }
+bool IsRealmMaster() { return ScriptIsRealmMaster(); }
 
 void SendValue(int32_t typeId, const char16_t* key, int32_t value)
 {
@@ -199,11 +196,7 @@ void FinishAllBanters()
         banters->FinishAllBanters(true);
 }
 
-bool HasStory(const char16_t* name)
-{
-    const CCharacterProfile* profile = Profile();
-    return profile != nullptr && profile->HasStoryData(C2String(name));
-}
+bool HasStory(const char16_t* name) { return ScriptHasStoryData(C2String(name)); }
 
 bool HasStoryHash(uint32_t hash)
 {
@@ -211,11 +204,7 @@ bool HasStoryHash(uint32_t hash)
     return profile != nullptr && profile->HasStoryDataByHash(hash);
 }
 
-void AddStory(const char16_t* name)
-{
-    if (CCharacterProfile* profile = Profile())
-        profile->AddStoryData(C2String(name), true, false);
-}
+void AddStory(const char16_t* name) { ScriptAddStoryData(C2String(name)); }
 
 const C2DummyData* Dummy(const char16_t* name)
 {

@@ -43,9 +43,9 @@ CGameObjectManager* Objects();
 CEntityManager* Entities();
 CCharacterProfile* Profile();
 C2LevelPropertyContainer* Level();
-// The battle clock in ms; 0 without a battle. Compare with unsigned differences.
+// The shared battle clock (ms, 0 without a battle; compare with unsigned
+// differences) and realm-master test.
 uint32_t Now();
-// This machine holds the realm.
 bool IsRealmMaster();
 
 // SCRIPT_MESSAGE {type id, key, int32 value} to the other realm users, from a

@@ -84,7 +84,7 @@ const char16_t* const kCh2Names[] = {
     u"Zuvidavo_treasure_cutscene",
 };
 
-uint32_t ReadWord(const uint8_t* payload, size_t length, size_t at)
+uint32_t Ch2ReadWord(const uint8_t* payload, size_t length, size_t at)
 {
     uint32_t value = 0;
     for (size_t i = 0; i < 4 && at + i < length; ++i)
@@ -97,11 +97,11 @@ C2ScriptData Ch2Record(const uint8_t* payload, size_t length)
     C2ScriptData record;
     for (size_t at = 0; at + 5 <= length; at += 5)
         record.ints.Set(C2String(kCh2IntKeys[payload[at] % (sizeof(kCh2IntKeys) / sizeof(kCh2IntKeys[0]))]),
-                        static_cast<int32_t>(ReadWord(payload, length, at + 1)));
+                        static_cast<int32_t>(Ch2ReadWord(payload, length, at + 1)));
     return record;
 }
 
-bool SameRecords(const C2ScriptData& a, const C2ScriptData& b)
+bool Ch2SameRecords(const C2ScriptData& a, const C2ScriptData& b)
 {
     if (a.ints.GetCount() != b.ints.GetCount() || a.floats.GetCount() != b.floats.GetCount() ||
         a.strings.GetCount() != b.strings.GetCount())
@@ -238,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             second->LoadState(saved);
             C2ScriptData again;
             Ch2Require(second->SaveState(again) == running);
-            Ch2Require(SameRecords(saved, again));
+            Ch2Require(Ch2SameRecords(saved, again));
             break;
         }
         case 1:
@@ -259,7 +259,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         default:
         {
             const int32_t event = kCh2Events[(take > 0 ? payload[0] : 0) % (sizeof(kCh2Events) / sizeof(kCh2Events[0]))];
-            uint64_t parameter = ReadWord(payload, take, 1);
+            uint64_t parameter = Ch2ReadWord(payload, take, 1);
             if (take > 5 && (payload[5] & 1) != 0)
                 parameter = HashName(kCh2Names[payload[5] % (sizeof(kCh2Names) / sizeof(kCh2Names[0]))]);
             live[slot]->OnEvent(static_cast<E2Event>(event), parameter, nullptr);
