@@ -14,7 +14,7 @@ namespace
 using namespace ch2_scenes;
 
 constexpr int32_t kBeggarCount = 10;
-constexpr int32_t kModifierSlot = 1;
+constexpr int32_t kBeggarModifierSlot = 1;
 // The source of the modifiers this script puts on the fence.
 constexpr EID_HOLDER_TYPE kBeggarSourceKind = EID_TIMED_MODIFIER;
 } // namespace
@@ -68,7 +68,7 @@ bool CScript_Ch2_Beggars::Update()
         return true;
     const int32_t count = CountBeggarsWithAlms();
     CUnitActor* fence = FindUnitByName(C2String(u"Fence"));
-    auto* modifiers = fence != nullptr ? dynamic_cast<CComponent_Modifier*>(fence->GetComponent(kModifierSlot)) : nullptr;
+    auto* modifiers = fence != nullptr ? dynamic_cast<CComponent_Modifier*>(fence->GetComponent(kBeggarModifierSlot)) : nullptr;
     if (modifiers != nullptr)
     {
         const SIDHolder source(kBeggarSourceKind, static_cast<uint32_t>(GetTypeId()));

@@ -23,7 +23,7 @@ CInteractableObject* GeneratorObject()
 {
     // Looked for at every idle update until the map has it: hashed once.
     static const uint32_t generatorHash = HashName(u"ruszalka_generator");
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = SceneObjects();
     return objects != nullptr ? objects->FindInteractable(generatorHash) : nullptr;
 }
 } // namespace
@@ -97,7 +97,7 @@ bool CScript_Ch2_Dangerous_Generator::Update()
     if (static_cast<int32_t>(now - m_nNextSpawnTime) <= 0)
         return true;
     m_nNextSpawnTime = now + interval;
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = SceneObjects();
     if (CWaypointObject* waypoint = objects != nullptr ? objects->FindWaypointByName(C2String(u"Waypoint_Dreadworks"))
                                                        : nullptr)
     {

@@ -51,7 +51,7 @@ bool CScript_Ch2_Domovoy_Baggins::Update()
             return false;
         m_nDomovoiId = domovoi->id;
     }
-    CSimplifiedConversationManager* banters = Banters();
+    CSimplifiedConversationManager* banters = SceneBanters();
     if (m_nRunningBanter != 0 && (banters == nullptr || !banters->IsBanterRunning(m_nRunningBanter)))
     {
         m_nRunningBanter = 0;
@@ -64,7 +64,7 @@ bool CScript_Ch2_Domovoy_Baggins::Update()
         return true;
     const D3DXVECTOR2 at(domovoi->GetPosition().x, domovoi->GetPosition().y);
     float distanceSq = 0.0f;
-    CHero* hero = NearestHero(UserHeroes(), at, m_fFarDistance * m_fFarDistance, distanceSq);
+    CHero* hero = NearestHero(SceneUserHeroes(), at, m_fFarDistance * m_fFarDistance, distanceSq);
     if (hero != nullptr && distanceSq >= m_fNearDistance * m_fNearDistance)
     {
         const C2String& name = m_Banters[m_nNextBanter];

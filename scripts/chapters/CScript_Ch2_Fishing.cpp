@@ -98,7 +98,7 @@ void CScript_Ch2_Fishing::OnEvent(E2Event event, uint64_t parameter, void* point
 
 bool CScript_Ch2_Fishing::Fish(uint32_t unitId)
 {
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = SceneObjects();
     CInteractableObject* place = objects != nullptr ? objects->FindInteractable(m_nFishingPlace) : nullptr;
     CEntityManager* entities = Entities();
     CHero* hero = entities != nullptr ? entities->GetHero(unitId) : nullptr;
@@ -157,7 +157,7 @@ bool CScript_Ch2_Fishing::SaveState(C2ScriptData& data)
 
 void CScript_Ch2_Fishing::ScanLoot(CMovingUnitActor& cat)
 {
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = SceneObjects();
     CCharacterProfile* profile = Profile();
     if (objects == nullptr || profile == nullptr)
         return;

@@ -19,7 +19,7 @@ constexpr const char16_t* kFurnaceSkill = u"__kohotuz_kapcsolos";
 
 CInteractableObject* FurnaceButton()
 {
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = SceneObjects();
     return objects != nullptr ? objects->FindInteractableByName(C2String(kFurnaceButton)) : nullptr;
 }
 

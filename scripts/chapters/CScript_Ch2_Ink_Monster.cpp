@@ -68,7 +68,7 @@ void CScript_Ch2_Ink_Monster::FeedIdol()
         profile->DeleteStoryDataByHash(m_nFeedingStory, false);
     SendReward(SGCM_GiveReward::kItemRemoval, 1, HashName(u"Bone_Relic"));
     SendReward(SGCM_GiveReward::kExperience, 200, 0);
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = SceneObjects();
     CInteractableObject* idol = objects != nullptr ? objects->FindInteractable(HashName(u"StoneIdol")) : nullptr;
     if (idol == nullptr)
         return;

@@ -153,7 +153,7 @@ void CScript_Ch2_Kill_the_Beast::SetState(int32_t state)
             if (CAISquad* squad = FindSquadByName(C2String(u"Fulmigatis_elit_beasts")))
             {
                 CEntityManager* entities = Entities();
-                const A2Array<CHero*> heroes = UserHeroes();
+                const A2Array<CHero*> heroes = SceneUserHeroes();
                 A2Array<CHero*> living;
                 for (CHero* hero : heroes)
                     if (hero != nullptr && hero->IsAlive())

@@ -40,13 +40,13 @@ constexpr const char16_t* kBridgeOutpostsKilled = u"Kill_the_beast_outpost_kille
 
 CInteractableObject* BridgeInteractable(const char16_t* name)
 {
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = SceneObjects();
     return objects != nullptr ? objects->FindInteractableByName(C2String(name)) : nullptr;
 }
 
 CTerrainGameObject* BridgeTerrain(const char16_t* name)
 {
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = SceneObjects();
     return objects != nullptr ? objects->FindTerrainObject(HashName(name)) : nullptr;
 }
 

@@ -48,7 +48,7 @@ void CScript_Ch2_Mouse_Trap::OnEvent(E2Event event, uint64_t parameter, void* po
     CEntityManager* entities = Entities();
     CHero* opener = entities != nullptr ? entities->GetHero(m_nOpenerId) : nullptr;
     A2Array<const C2DummyData*> dummies;
-    if (CGameObjectManager* objects = Objects())
+    if (CGameObjectManager* objects = SceneObjects())
         objects->FindDummies(C2String(u"Rat_spawn"), dummies);
     CPlayer* hostile = FindOrCreateScriptPlayer(true);
     for (const C2DummyData* dummy : dummies)
@@ -72,7 +72,7 @@ bool CScript_Ch2_Mouse_Trap::Update()
 {
     static const uint32_t chestHash = HashName(u"Trap_Treasure");
     if (m_nChestId == 0)
-        if (CGameObjectManager* objects = Objects())
+        if (CGameObjectManager* objects = SceneObjects())
             for (CInteractableObject* object : objects->GetInteractables())
                 if (object != nullptr && object->GetInstanceNameHash() == chestHash)
                 {

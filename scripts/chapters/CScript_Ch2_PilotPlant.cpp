@@ -36,7 +36,7 @@ constexpr const char16_t* kPlantBroken = u"ink_machine_controller_broken";
 
 CInteractableObject* PlantObject(const char16_t* name)
 {
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = SceneObjects();
     return objects != nullptr ? objects->FindInteractableByName(C2String(name)) : nullptr;
 }
 
@@ -85,7 +85,7 @@ void CScript_Ch2_PilotPlant::OnEvent(E2Event event, uint64_t parameter, void* po
         if (static_cast<uint32_t>(parameter) != m_nEnergyStory)
             return;
         ReleasePlayerSoldiers(u"Inactive");
-        if (CGameObjectManager* objects = Objects())
+        if (CGameObjectManager* objects = SceneObjects())
             for (const char16_t* name : {u"More_inactive_soldier", u"Inactive_controller", u"Inactive_Inkgate"})
                 if (CTrigger* trigger = objects->FindTriggerByName(C2String(name)))
                     trigger->SetActive(false);
@@ -104,7 +104,7 @@ void CScript_Ch2_PilotPlant::Press(uint32_t unitId)
     CMainCore* core = CMainCore::FindInstance();
     C2RandomGenerator* random = core != nullptr ? core->GetRandomGenerator() : nullptr;
     const int32_t draw = random != nullptr ? random->RandInt(kPlantRandomStream, 100) : 0;
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = SceneObjects();
     if (CEntranceObject* entrance = objects != nullptr ? objects->FindEntranceByName(C2String(u"Entrance_to_vezerlo"))
                                                        : nullptr)
     {
@@ -203,7 +203,7 @@ bool CScript_Ch2_PilotPlant::Update()
     {
         m_bLastingEffectsAdded = true;
         A2Array<CAreaEffectObject*> traps;
-        if (CGameObjectManager* objects = Objects())
+        if (CGameObjectManager* objects = SceneObjects())
             objects->FindAreaEffectsByName(C2String(u"Electric_trap"), traps);
         for (CAreaEffectObject* trap : traps)
             if (trap != nullptr)

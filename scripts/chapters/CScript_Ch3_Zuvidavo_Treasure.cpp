@@ -41,7 +41,7 @@ constexpr const char16_t* kNoMoreKnockback = u"Nomore_konckback";
 
 CInteractableObject* TreasureObject(const C2String& name)
 {
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = SceneObjects();
     return objects != nullptr ? objects->FindInteractableByName(name) : nullptr;
 }
 
@@ -232,7 +232,7 @@ bool CScript_Ch3_Zuvidavo_Treasure::PlaceGems(uint32_t unitId, int32_t statue)
         AddStory(kNoMoreKnockback);
         m_bRefreshWalls = true;
         TreasureFlagGuards(SOLDIERFLAG_UNCONTROLLABLE, SOLDIERFLAG_UNTARGETTABLE);
-        CGameObjectManager* objects = Objects();
+        CGameObjectManager* objects = SceneObjects();
         if (CTrigger* trigger = objects != nullptr ? objects->FindTriggerByName(C2String(u"Zuvidavo_treasure_cutscene"))
                                                    : nullptr)
             trigger->SetActive(true);

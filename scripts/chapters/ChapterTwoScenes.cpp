@@ -49,7 +49,7 @@ ICutsceneWindow* Cutscene() { return dynamic_cast<ICutsceneWindow*>(CutsceneWind
 
 CGLBattleCore* Battle() { return CMainCore::FindBattleCore(); }
 
-CGameObjectManager* Objects()
+CGameObjectManager* SceneObjects()
 {
     CGLBattleCore* battle = Battle();
     return battle != nullptr ? battle->GetGameObjectManager() : nullptr;
@@ -172,7 +172,7 @@ bool ScriptedPathDone()
     return camera == nullptr || camera->IsPathFinished();
 }
 
-CSimplifiedConversationManager* Banters()
+CSimplifiedConversationManager* SceneBanters()
 {
     CGLBattleCore* battle = Battle();
     return battle != nullptr ? battle->GetBanterManager() : nullptr;
@@ -180,19 +180,19 @@ CSimplifiedConversationManager* Banters()
 
 void PlayBanter(uint32_t speakerId, const char16_t* name, bool onceOnly, bool forced, bool localOnly, float delayMs)
 {
-    if (CSimplifiedConversationManager* banters = Banters())
+    if (CSimplifiedConversationManager* banters = SceneBanters())
         banters->PlayBanter(speakerId, HashName(name), onceOnly, forced, localOnly, delayMs, SIDHolder());
 }
 
 bool BantersRunning()
 {
-    CSimplifiedConversationManager* banters = Banters();
+    CSimplifiedConversationManager* banters = SceneBanters();
     return banters != nullptr && banters->HasRunningBanters();
 }
 
 void FinishAllBanters()
 {
-    if (CSimplifiedConversationManager* banters = Banters())
+    if (CSimplifiedConversationManager* banters = SceneBanters())
         banters->FinishAllBanters(true);
 }
 
@@ -208,7 +208,7 @@ void AddStory(const char16_t* name) { ScriptAddStoryData(C2String(name)); }
 
 const C2DummyData* Dummy(const char16_t* name)
 {
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = SceneObjects();
     return objects != nullptr ? objects->FindDummy(C2String(name)) : nullptr;
 }
 
@@ -236,7 +236,7 @@ void Attack(CSoldier* attacker, CSoldier* target)
     attacker->GiveCommand(order);
 }
 
-A2Array<CHero*> UserHeroes()
+A2Array<CHero*> SceneUserHeroes()
 {
     if (CClientGameControl* control = CMainCore::FindGameControl())
         return control->GetUserHeroes(true);

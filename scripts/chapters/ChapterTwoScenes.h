@@ -39,7 +39,7 @@ inline constexpr const char16_t* kSkipKey = u"SkipCutscene";
 inline constexpr const char16_t* kHeroIdKey = u"HeroID";
 
 CGLBattleCore* Battle();
-CGameObjectManager* Objects();
+CGameObjectManager* SceneObjects();
 CEntityManager* Entities();
 CCharacterProfile* Profile();
 C2LevelPropertyContainer* Level();
@@ -76,7 +76,7 @@ void BattleCamera();
 // No scripted camera, or its path has ended.
 bool ScriptedPathDone();
 
-CSimplifiedConversationManager* Banters();
+CSimplifiedConversationManager* SceneBanters();
 void PlayBanter(uint32_t speakerId, const char16_t* name, bool onceOnly, bool forced, bool localOnly, float delayMs);
 bool BantersRunning();
 void FinishAllBanters();
@@ -91,7 +91,7 @@ void MoveTo(CSoldier* unit, const D3DXVECTOR2& point);
 void MoveToDummy(CSoldier* unit, const C2DummyData* dummy);
 void Attack(CSoldier* attacker, CSoldier* target);
 // The heroes of all users, no companions; the local hero alone without a game control.
-A2Array<CHero*> UserHeroes();
+A2Array<CHero*> SceneUserHeroes();
 // The hero nearest to the point, by squared 2D distance (a later one wins only
 // when strictly nearer); null when none is below limitSq.
 CHero* NearestHero(const A2Array<CHero*>& heroes, const D3DXVECTOR2& point, float limitSq, float& distanceSq);

@@ -22,11 +22,11 @@ using side_quest_world::ScriptBlock;
 
 namespace
 {
-constexpr E2Event kUsed = static_cast<E2Event>(43);
+constexpr E2Event kBagUsed = static_cast<E2Event>(43);
 
-void* Owner(CInteractableObject* object) { return static_cast<CActor*>(object); }
+void* BagOwner(CInteractableObject* object) { return static_cast<CActor*>(object); }
 
-std::vector<SGCM_GiveReward> Rewards(const std::vector<CRecordingNetwork::SCall>& calls)
+std::vector<SGCM_GiveReward> BagRewards(const std::vector<CRecordingNetwork::SCall>& calls)
 {
     std::vector<SGCM_GiveReward> out;
     for (const auto& call : calls)
@@ -38,7 +38,7 @@ std::vector<SGCM_GiveReward> Rewards(const std::vector<CRecordingNetwork::SCall>
     return out;
 }
 
-std::vector<uint32_t> DroppedItems(SideQuestWorld& world)
+std::vector<uint32_t> BagDrops(SideQuestWorld& world)
 {
     std::vector<uint32_t> items;
     for (const auto& call : world.Calls("Send", EGCM_ADD_LOOT_TO_MAP))
@@ -84,12 +84,12 @@ TEST(CScript_Ch2_Fishing, AUsersBaitIsAskedForAndTakenFromThatUserAlone)
             world.GiveOwnItems(u"Mutant_bait", c.ownBaits);
         CScript_Ch2_Fishing script;
         world.network.calls.clear();
-        script.OnEvent(kUsed, world.second->id, Owner(spot));
+        script.OnEvent(kBagUsed, world.second->id, BagOwner(spot));
         EXPECT_EQ(script.GetPendingUser(), world.second->id) << "waits for user 2's machine";
         const auto queries = world.Calls("SendToPeer", EGCM_SCRIPT_MESSAGE);
         ASSERT_EQ(queries.size(), 1u);
         EXPECT_EQ(queries[0].user, 2u);
-        script.OnEvent(kUsed, world.third->id, Owner(spot));
+        script.OnEvent(kBagUsed, world.third->id, BagOwner(spot));
         EXPECT_EQ(script.GetPendingUser(), world.second->id) << "one use at a time";
 
         world.FromUser(2, ScriptBlock(SCRIPTTYPE_BATTLE_CH2_FISHING, u"InventoryCount",
@@ -98,7 +98,7 @@ TEST(CScript_Ch2_Fishing, AUsersBaitIsAskedForAndTakenFromThatUserAlone)
         EXPECT_EQ(script.GetPendingUser(), 0u);
         EXPECT_EQ(script.GetFishGiven(), c.fish);
         EXPECT_EQ(script.GetJunkGiven(), !c.fish);
-        const std::vector<uint32_t> drops = DroppedItems(world);
+        const std::vector<uint32_t> drops = BagDrops(world);
         ASSERT_EQ(drops.size(), 1u);
         EXPECT_EQ(drops[0], HashName(c.fish ? u"Mutant_fish" : u"Junk_item"));
         const auto takes = world.Calls("SendToPeer", EGCM_GIVE_REWARD);
@@ -106,7 +106,7 @@ TEST(CScript_Ch2_Fishing, AUsersBaitIsAskedForAndTakenFromThatUserAlone)
         {
             ASSERT_EQ(takes.size(), 1u) << "to user 2 only";
             EXPECT_EQ(takes[0].user, 2u);
-            const auto rewards = Rewards(takes);
+            const auto rewards = BagRewards(takes);
             ASSERT_EQ(rewards.size(), 1u);
             EXPECT_EQ(rewards[0].m_Kind, 5);
             EXPECT_EQ(rewards[0].m_Amount, 1);
@@ -131,8 +131,8 @@ TEST(CScript_Ch2_Fishing, TheMastersOwnBaitGivesTheFishOnceThenJunkThenOnlyARema
     for (int32_t use = 0; use < 3; ++use)
     {
         world.network.calls.clear();
-        script.OnEvent(kUsed, world.own->id, Owner(spot));
-        const std::vector<uint32_t> drops = DroppedItems(world);
+        script.OnEvent(kBagUsed, world.own->id, BagOwner(spot));
+        const std::vector<uint32_t> drops = BagDrops(world);
         if (use < 2)
         {
             ASSERT_EQ(drops.size(), 1u) << use;
@@ -194,7 +194,7 @@ TEST(CScript_Ch3_Zuvidavo_Treasure, AUsersFiveGemsFillTheFirstStatueAndTwoStayIn
     CInteractableObject* statue = places.Interactable(u"Guard_statue_1", 300.0f, 300.0f);
     CScript_Ch3_Zuvidavo_Treasure script;
     world.network.calls.clear();
-    script.OnEvent(kUsed, world.second->id, Owner(statue));
+    script.OnEvent(kBagUsed, world.second->id, BagOwner(statue));
     EXPECT_EQ(script.GetPendingUser(), world.second->id);
     world.FromUser(2, ScriptBlock(SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_TREASURE, u"InventoryCount", {HashName(u"StatueGem"), 5}));
     script.Update();
@@ -202,7 +202,7 @@ TEST(CScript_Ch3_Zuvidavo_Treasure, AUsersFiveGemsFillTheFirstStatueAndTwoStayIn
     const auto takes = world.Calls("SendToPeer", EGCM_GIVE_REWARD);
     ASSERT_EQ(takes.size(), 1u);
     EXPECT_EQ(takes[0].user, 2u);
-    const auto rewards = Rewards(takes);
+    const auto rewards = BagRewards(takes);
     ASSERT_EQ(rewards.size(), 1u);
     EXPECT_EQ(rewards[0].m_Kind, 5);
     EXPECT_EQ(rewards[0].m_Amount, 3) << "three taken, two stay";
@@ -212,7 +212,7 @@ TEST(CScript_Ch3_Zuvidavo_Treasure, AUsersFiveGemsFillTheFirstStatueAndTwoStayIn
 
     // The full statue takes and plays nothing.
     world.network.calls.clear();
-    script.OnEvent(kUsed, world.own->id, Owner(statue));
+    script.OnEvent(kBagUsed, world.own->id, BagOwner(statue));
     script.Update();
     EXPECT_TRUE(world.Calls("SendToPeer", EGCM_GIVE_REWARD).empty());
     EXPECT_TRUE(world.Calls("Send", EGCM_GIVE_REWARD).empty());

@@ -30,7 +30,7 @@ using side_quest_world::ScriptBlock;
 namespace
 {
 // A terrain object of the name with one clip of type 0 (500 frames).
-CTerrainGameObject* PlaceBridge(ChapterTwoPlaces& places, CAnimActor::AnimationSet& set, const char16_t* name)
+CTerrainGameObject* CutscenePlaceBridge(ChapterTwoPlaces& places, CAnimActor::AnimationSet& set, const char16_t* name)
 {
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
@@ -41,7 +41,7 @@ CTerrainGameObject* PlaceBridge(ChapterTwoPlaces& places, CAnimActor::AnimationS
     return bridge;
 }
 
-C2Obstacle* PlaceObstacle(SideQuestWorld& world, const char16_t* name, float x)
+C2Obstacle* CutscenePlaceObstacle(SideQuestWorld& world, const char16_t* name, float x)
 {
     C2Obstacle* obstacle =
         world.battle.AddObstacle({D3DXVECTOR2(x, 0), D3DXVECTOR2(x + 10, 0), D3DXVECTOR2(x + 10, 10), D3DXVECTOR2(x, 10)});
@@ -50,14 +50,14 @@ C2Obstacle* PlaceObstacle(SideQuestWorld& world, const char16_t* name, float x)
     return obstacle;
 }
 
-C2ScriptData StateRecord(int32_t state)
+C2ScriptData CutsceneStateRecord(int32_t state)
 {
     C2ScriptData record;
     record.ints.Set(C2String(u"ScriptState"), state);
     return record;
 }
 
-CSoldier* SquadMember(SideQuestWorld& world, CPlayer* player, CAISquad& squad, float x, float y)
+CSoldier* CutsceneSquadMember(SideQuestWorld& world, CPlayer* player, CAISquad& squad, float x, float y)
 {
     CSoldier* unit = world.battle.AddSoldier(player, D3DXVECTOR3(x, y, 0.0f));
     unit->SetAIController(new CSoldierAIBase(unit));
@@ -75,18 +75,18 @@ TEST(CScript_Ch2_Kill_the_Beast_Bridge, AGameLoadedInState12ShowsTheEndAtOnce)
     clip.nAnimationType = static_cast<E2AnimationType>(0);
     clip.nLength = 100;
     set[static_cast<E2AnimationType>(0)].Add(clip);
-    CTerrainGameObject* bridges[] = {PlaceBridge(places, set, u"Enemy_bridge_1_1"),
-                                     PlaceBridge(places, set, u"Enemy_bridge_1_2"),
-                                     PlaceBridge(places, set, u"Enemy_bridge_2")};
-    C2Obstacle* first = PlaceObstacle(world, u"Enemy_bridge_1", 0.0f);
-    C2Obstacle* second = PlaceObstacle(world, u"Enemy_bridge_2", 50.0f);
+    CTerrainGameObject* bridges[] = {CutscenePlaceBridge(places, set, u"Enemy_bridge_1_1"),
+                                     CutscenePlaceBridge(places, set, u"Enemy_bridge_1_2"),
+                                     CutscenePlaceBridge(places, set, u"Enemy_bridge_2")};
+    C2Obstacle* first = CutscenePlaceObstacle(world, u"Enemy_bridge_1", 0.0f);
+    C2Obstacle* second = CutscenePlaceObstacle(world, u"Enemy_bridge_2", 50.0f);
     CInteractableObject* good = places.Interactable(u"Bridge_machine_good", 100.0f, 100.0f, false);
     CInteractableObject* wreck = places.Interactable(u"Bridge_machine_wreck", 100.0f, 100.0f, false);
     wreck->SetVisible(false);
     places.Interactable(u"Bridge_machine_controller", 100.0f, 120.0f);
 
     CScript_Ch2_Kill_the_Beast_Bridge script;
-    script.LoadState(StateRecord(12));
+    script.LoadState(CutsceneStateRecord(12));
     EXPECT_EQ(script.GetState(), 12);
     EXPECT_TRUE(script.Update());
     EXPECT_EQ(script.GetSceneryStage(), 2);
@@ -122,7 +122,7 @@ TEST(CScript_Ch2_Kill_the_Beast_Bridge, LoadedStatesOutsideTheTableAndTheUnusedO
     for (const Case& c : cases)
     {
         CScript_Ch2_Kill_the_Beast_Bridge script;
-        script.LoadState(StateRecord(c.saved));
+        script.LoadState(CutsceneStateRecord(c.saved));
         EXPECT_EQ(script.GetState(), c.loaded) << c.saved;
     }
 }
@@ -216,11 +216,11 @@ TEST(CScript_Ch2_Kill_the_Beast_Bridge, AWipedOutpostLosesItsPointAndTheLastSets
     first->SetName(C2String(u"Outpost_1"));
     CAISquad* second = entities->CreateSquad();
     second->SetName(C2String(u"OUTPOST_2"));
-    CSoldier* a = SquadMember(world, enemies, *first, 100.0f, 100.0f);
-    CSoldier* b = SquadMember(world, enemies, *first, 200.0f, 300.0f);
-    CSoldier* c = SquadMember(world, enemies, *second, 500.0f, 500.0f);
+    CSoldier* a = CutsceneSquadMember(world, enemies, *first, 100.0f, 100.0f);
+    CSoldier* b = CutsceneSquadMember(world, enemies, *first, 200.0f, 300.0f);
+    CSoldier* c = CutsceneSquadMember(world, enemies, *second, 500.0f, 500.0f);
     CScript_Ch2_Kill_the_Beast_Bridge script;
-    script.LoadState(StateRecord(12));
+    script.LoadState(CutsceneStateRecord(12));
     script.Update();
     EXPECT_FALSE(script.GetOutpostCheck());
     const uint32_t keyOne = HashNameLower(u"Outpost_1");
@@ -261,8 +261,8 @@ TEST(CScript_Ch2_Behemots_Cutscene, TheSquadKeepsItsShapeAroundTheDummyAndOnlyTh
     CPlayer* beasts = world.battle.AddPlayer(true);
     CAISquad* squad = CMainCore::FindEntityManager()->CreateSquad();
     squad->SetName(C2String(u"Behemotok"));
-    CSoldier* left = SquadMember(world, beasts, *squad, 100.0f, 100.0f);
-    CSoldier* right = SquadMember(world, beasts, *squad, 110.0f, 100.0f);
+    CSoldier* left = CutsceneSquadMember(world, beasts, *squad, 100.0f, 100.0f);
+    CSoldier* right = CutsceneSquadMember(world, beasts, *squad, 110.0f, 100.0f);
 
     CScript_Ch2_Behemots_Cutscene script;
     EXPECT_TRUE(script.Update());
@@ -287,7 +287,7 @@ TEST(CScript_Ch2_Behemots_Cutscene, TheSquadKeepsItsShapeAroundTheDummyAndOnlyTh
     EXPECT_FALSE(script.SkipCutscene());
 
     // A game loaded during the path (no entry actions run): Escape ends it.
-    script.LoadState(StateRecord(3));
+    script.LoadState(CutsceneStateRecord(3));
     EXPECT_TRUE(script.SkipCutscene());
     EXPECT_EQ(script.GetState(), 4);
     window.fadeMode = 0;
@@ -306,8 +306,8 @@ TEST(CScript_Ch2_Kill_the_Beast, AHeroThatStopsAttackingIsOrderedAgainWhileTheBe
     behemoth->SetName(C2String(u"Electriferous_Behemoth"));
     CAISquad* elite = CMainCore::FindEntityManager()->CreateSquad();
     elite->SetName(C2String(u"Fulmigatis_elit_beasts"));
-    CSoldier* nearSecond = SquadMember(world, beasts, *elite, 160.0f, 120.0f);
-    CSoldier* nearThird = SquadMember(world, beasts, *elite, 210.0f, 120.0f);
+    CSoldier* nearSecond = CutsceneSquadMember(world, beasts, *elite, 160.0f, 120.0f);
+    CSoldier* nearThird = CutsceneSquadMember(world, beasts, *elite, 210.0f, 120.0f);
     auto trigger = places.Trigger(u"Fulmigatis_beasts_location", world.own);
 
     CScript_Ch2_Kill_the_Beast script;

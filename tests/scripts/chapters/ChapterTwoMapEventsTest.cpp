@@ -36,13 +36,13 @@
 
 namespace
 {
-constexpr E2Event kUsed = static_cast<E2Event>(43);
+constexpr E2Event kEventUsed = static_cast<E2Event>(43);
 
-void* Owner(CInteractableObject* object) { return static_cast<CActor*>(object); }
+void* EventOwner(CInteractableObject* object) { return static_cast<CActor*>(object); }
 
-int32_t SoldierCount(SideQuestWorld& world) { return CMainCore::FindEntityManager()->GetSoldiers().GetCount(); }
+int32_t EventSoldierCount(SideQuestWorld& world) { return CMainCore::FindEntityManager()->GetSoldiers().GetCount(); }
 
-void AddStory(SideQuestWorld& world, const char16_t* name) { world.profile->AddStoryData(C2String(name), false, true); }
+void EventAddStory(SideQuestWorld& world, const char16_t* name) { world.profile->AddStoryData(C2String(name), false, true); }
 } // namespace
 
 TEST(CScript_Ch2_Dangerous_Generator, RusalkasComeEvery500MsOfGameTime26TimesWithOrWithoutTheirWaypoint)
@@ -60,11 +60,11 @@ TEST(CScript_Ch2_Dangerous_Generator, RusalkasComeEvery500MsOfGameTime26TimesWit
         EXPECT_TRUE(script.Update());
         // Another object's use changes nothing.
         CInteractableObject* other = places.Interactable(u"Something_else", 0.0f, 0.0f);
-        script.OnEvent(kUsed, world.own->id, Owner(other));
+        script.OnEvent(kEventUsed, world.own->id, EventOwner(other));
         EXPECT_EQ(script.GetState(), 0);
 
-        const int32_t before = SoldierCount(world);
-        script.OnEvent(kUsed, world.own->id, Owner(lever));
+        const int32_t before = EventSoldierCount(world);
+        script.OnEvent(kEventUsed, world.own->id, EventOwner(lever));
         EXPECT_EQ(script.GetState(), 1);
         EXPECT_EQ(lever->GetInteraction(), nullptr);
         EXPECT_EQ(script.GetAttackerId(), world.own->id);
@@ -82,7 +82,7 @@ TEST(CScript_Ch2_Dangerous_Generator, RusalkasComeEvery500MsOfGameTime26TimesWit
         }
         EXPECT_EQ(ticks, 26);
         EXPECT_EQ(script.GetState(), 2);
-        EXPECT_EQ(SoldierCount(world) - before, waypoint ? 26 : 0);
+        EXPECT_EQ(EventSoldierCount(world) - before, waypoint ? 26 : 0);
         C2ScriptData saved;
         EXPECT_TRUE(script.SaveState(saved));
         EXPECT_EQ(saved.GetInt(u"State", -1), 2);
@@ -101,7 +101,7 @@ TEST(CScript_Ch2_Furnace, AUseLocksTheButtonFor20SecondsOfGameTimeSavedAsAnAbsol
     });
     button->SetInteraction(menu);
     CScript_Ch2_Furnace script;
-    script.OnEvent(kUsed, world.own->id, Owner(button));
+    script.OnEvent(kEventUsed, world.own->id, EventOwner(button));
     const uint32_t lockedAt = static_cast<uint32_t>(world.battle.Battle()->GetGameTimeMs());
     EXPECT_FALSE(menu->GetEntries()[0].enabled);
     EXPECT_EQ(script.GetEnableTime(), lockedAt + 20000);
@@ -176,7 +176,7 @@ TEST(CScript_Ch2_PilotPlant, TheEnergyReleasesTheInactiveAndOpensTheLockForEvery
     EXPECT_FALSE(script.GetRefresh());
     EXPECT_FALSE(trap->IsActive());
 
-    AddStory(world, u"Energy_is_active");
+    EventAddStory(world, u"Energy_is_active");
     script.OnEvent(E2EVENT_STORY_DATA_ADDED, HashName(u"Energy_is_active"), nullptr);
     world.network.calls.clear();
     EXPECT_FALSE(guard->HasSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE));
@@ -211,14 +211,14 @@ TEST(CScript_Ch2_PilotPlant, TheSeventhPressBreaksTheControllerAndACountBelowZer
     CInteractableObject* button = places.Interactable(u"GATE_machine_button", 300.0f, 300.0f);
     places.Entrance(u"Entrance_to_vezerlo", 400.0f, 400.0f);
     CScript_Ch2_PilotPlant script;
-    const int32_t before = SoldierCount(world);
+    const int32_t before = EventSoldierCount(world);
     world.network.calls.clear();
     for (int32_t press = 1; press <= 6; ++press)
-        script.OnEvent(kUsed, world.own->id, Owner(button));
+        script.OnEvent(kEventUsed, world.own->id, EventOwner(button));
     EXPECT_EQ(script.GetActivationCount(), 6);
     EXPECT_FALSE(world.profile->HasStoryData(C2String(u"ink_machine_controller_broken")));
     // Each press: five harpies or one item, never both.
-    const int32_t harpies = SoldierCount(world) - before;
+    const int32_t harpies = EventSoldierCount(world) - before;
     const auto items = world.Calls("Send", EGCM_ADD_LOOT_TO_MAP);
     EXPECT_EQ(harpies % 5, 0);
     EXPECT_EQ(harpies / 5 + static_cast<int32_t>(items.size()), 6);
@@ -232,7 +232,7 @@ TEST(CScript_Ch2_PilotPlant, TheSeventhPressBreaksTheControllerAndACountBelowZer
         EXPECT_EQ(drop.m_Position[0], 400.0f);
     }
     script.Update();
-    script.OnEvent(kUsed, world.own->id, Owner(button));
+    script.OnEvent(kEventUsed, world.own->id, EventOwner(button));
     EXPECT_TRUE(world.profile->HasStoryData(C2String(u"ink_machine_controller_broken")));
     EXPECT_TRUE(world.BanterAsked(u"Destroyed_controller"));
     EXPECT_TRUE(script.GetRefresh());
@@ -257,7 +257,7 @@ TEST(CScript_Ch2_Mouse_Trap, TheChestBringsTenRatsPerDummyAndTheBanterFollowsThe
     EXPECT_EQ(script.GetChestId(), chest->id);
     EXPECT_EQ(script.GetChestLook(), 0);
     world.network.calls.clear();
-    script.OnEvent(kUsed, world.second->id, Owner(chest));
+    script.OnEvent(kEventUsed, world.second->id, EventOwner(chest));
     EXPECT_EQ(chest->GetInteraction(), nullptr);
     ASSERT_EQ(script.GetRatIds().GetCount(), 30);
     // One new squad per dummy: the squads the users are told of (the test

@@ -17,7 +17,7 @@
 
 namespace
 {
-std::vector<SGCM_GiveReward> ServerRewards(SideQuestWorld& world)
+std::vector<SGCM_GiveReward> MeetingRewards(SideQuestWorld& world)
 {
     std::vector<SGCM_GiveReward> out;
     for (const auto& call : world.Calls("Send", EGCM_GIVE_REWARD))
@@ -78,7 +78,7 @@ TEST(CScript_Ch2_Ink_Monster, TheIdolTakesABoneRelicEachTimeItIsFedAndEveryEntra
         world.profile->AddStoryData(C2String(u"falank_kaja"), false, true);
         script.OnEvent(E2EVENT_STORY_DATA_ADDED, HashName(u"falank_kaja"), nullptr);
         EXPECT_FALSE(world.profile->HasStoryData(C2String(u"falank_kaja"))) << "cleared at once";
-        const auto rewards = ServerRewards(world);
+        const auto rewards = MeetingRewards(world);
         ASSERT_EQ(rewards.size(), 2u) << feeding;
         EXPECT_EQ(rewards[0].m_Kind, 5);
         EXPECT_EQ(rewards[0].m_Amount, 1);
