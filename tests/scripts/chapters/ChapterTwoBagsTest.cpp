@@ -264,3 +264,57 @@ TEST(CScript_Ch3_Zuvidavo_Treasure, TheKnockbackBanterOnlyForAHeroHitByAKnockbac
     EXPECT_TRUE(world.BanterAsked(u"Statue_knockback"));
 
 }
+
+TEST(CScript_Ch2_Fishing, TheCatEatsAFishUnder10UnitsAndDiesWithItsLootWhenTheClipEnds)
+{
+    SideQuestWorld world({}, {u"Mutant_fish"});
+    ChapterTwoPlaces places(world);
+    CPlayer* animals = world.battle.AddPlayer(true);
+    g_cat = world.battle.AddSoldier(animals, D3DXVECTOR3(400.0f, 600.0f, 0.0f));
+    g_catDeaths = 0;
+    CAnimActor::AnimationSet set;
+    S2AnimationDescriptor idle;
+    idle.nAnimationType = 0;
+    idle.nLength = 1000;
+    set[static_cast<E2AnimationType>(0)].Add(idle);
+    S2AnimationDescriptor eat;
+    eat.nAnimationType = 54;
+    eat.nLength = 100;
+    eat.nNameHash = static_cast<int32_t>(HashNameLower(u"eat_dead"));
+    set[static_cast<E2AnimationType>(54)].Add(eat);
+    g_cat->SetModel(0, &set);
+    CScript_Ch2_Fishing::SetCatAccess(&kSoldierCat);
+    CArtifact* fish = CArtifact::Create(world.definitions->FindByName(C2String(u"Mutant_fish"))->id);
+    world.profile->AddArtifact(fish);
+    SLootItem entry;
+    entry.kind = LOOT_ARTIFACT;
+    entry.value = static_cast<int32_t>(fish->id);
+    auto* loot = new CLootObject(entry, D3DXVECTOR2(405.0f, 600.0f), D3DXVECTOR2(0.0f, 1.0f));
+    loot->SetPosition(D3DXVECTOR3(405.0f, 600.0f, 0.0f));
+    loot->SetInteraction(new CChapterTwoUse());
+    places.Objects().GetLoot().Add(loot);
+
+    CScript_Ch2_Fishing script;
+    world.network.calls.clear();
+    script.Update();
+    EXPECT_EQ(g_cat->GetCurrentType(), static_cast<E2AnimationType>(54)) << "eats";
+    EXPECT_EQ(loot->GetInteraction(), nullptr) << "the fish can no longer be picked up";
+    script.Update();
+    EXPECT_EQ(g_catDeaths, 0) << "the clip runs";
+    g_cat->CAnimActor::Update(1000.0f); // the clip alone, in ms
+    ASSERT_EQ(g_cat->GetCurrentType(), static_cast<E2AnimationType>(54)) << "held at its end";
+    ASSERT_TRUE(g_cat->IsAtLastFrame()) << g_cat->GetFrame() << " of " << g_cat->GetEndFrame();
+    script.Update();
+    EXPECT_EQ(g_catDeaths, 1);
+    const auto drops = world.Calls("Send", EGCM_ADD_LOOT_TO_MAP);
+    ASSERT_EQ(drops.size(), 1u);
+    SGCM_AddLootToMap drop;
+    ASSERT_TRUE(SGCM_AddLootToMap::Read(drops[0].block.data(), static_cast<uint32_t>(drops[0].block.size()), drop));
+    EXPECT_EQ(drop.m_Loot.m_Kind, 1);
+    EXPECT_EQ(static_cast<uint32_t>(drop.m_Loot.m_Value), HashName(u"Macskaloot"));
+    EXPECT_EQ(drop.m_Position[0], 400.0f);
+    script.Update();
+    EXPECT_EQ(g_catDeaths, 1) << "once";
+    CScript_Ch2_Fishing::SetCatAccess(nullptr);
+    g_cat = nullptr;
+}
