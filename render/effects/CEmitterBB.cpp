@@ -1,6 +1,5 @@
 #include "render/effects/CEmitterBB.h"
 
-#include "app/core/C2PrimitiveRenderData.h"
 #include "platform/Clock.h"
 #include "render/deferred/C2DebugGraph.h"
 #include "render/deferred/CPrimitiveQueue.h"
@@ -13,6 +12,7 @@
 #include "render/effects/CPSBillboard.h"
 #include "render/effects/CParamBase.h"
 #include "render/effects/CParams.h"
+#include "render/effects/EmitterKindShared.h"
 
 #include <algorithm>
 #include <climits>
@@ -24,8 +24,6 @@ namespace
 
 // The render core's statistics graph "EmitterBB->UpdateParams".
 constexpr int32_t kBBSortGraph = 1;
-// The world-space line list of the debug primitive queue.
-constexpr int32_t kBBLineList = 5;
 
 // Sort keys: a NaN sorts as the lowest value, so that the order stays strict and weak.
 float BBSortKey(float value)
@@ -89,14 +87,6 @@ void CEmitterBB::RemoveParticle(uint32_t index)
     --m_nCount;
     if (index != m_nCount)
         m_pParticles[index] = m_pParticles[m_nCount];
-}
-
-void CEmitterBB::GetRenderWorld(const SPSInstance& instance, D3DXMATRIX& out) const
-{
-    if (m_nSimulationSpace == 1)
-        out = instance.mWorld;
-    else
-        D3DXMatrixMultiply(&out, &m_mWorld, &instance.mWorld);
 }
 
 void CEmitterBB::Update(CParticleSystem* system, const D3DXMATRIX& target)
@@ -434,24 +424,8 @@ void CEmitterBB::DebugDraw(SPSInstance& instance)
         return;
     D3DXMATRIX world;
     GetRenderWorld(instance, world);
-    const size_t points = size_t{m_nCount} * 6;
-    auto* block = new uint8_t[points * sizeof(D3DXVECTOR3)];
-    auto* out = reinterpret_cast<D3DXVECTOR3*>(block);
-    for (uint32_t i = 0; i < m_nCount; ++i)
-    {
-        const SBBParticle& p = m_pParticles[i];
-        const D3DXVECTOR3 position = BBTransformPoint(p.vPosition, world);
-        const D3DXVECTOR3 up(0.0f, 0.0f, p.vSize.x);
-        D3DXVECTOR3 turned;
-        D3DXVec3TransformNormal(&turned, &up, &world);
-        const float h = turned.z;
-        const D3DXVECTOR3 axes[3] = {{h, 0.0f, 0.0f}, {0.0f, h, 0.0f}, {0.0f, 0.0f, h}};
-        for (int32_t a = 0; a < 3; ++a)
-        {
-            out[6 * i + 2 * a] = position - axes[a];
-            out[6 * i + 2 * a + 1] = position + axes[a];
-        }
-    }
-    queue->Add(new C2PrimitiveRenderData(kBBLineList, block, static_cast<int32_t>(3 * m_nCount), kDebugColor, 0,
-                                         nullptr));
+    queue->Add(EmitterKind::MakeCrosses(m_nCount, world, kDebugColor, [this](uint32_t i, D3DXVECTOR3& point, float& size) {
+        point = m_pParticles[i].vPosition;
+        size = m_pParticles[i].vSize.x;
+    }));
 }

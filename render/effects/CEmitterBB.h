@@ -79,9 +79,6 @@ public:
     SBBParticle& AddParticle();
     void RemoveParticle(uint32_t index);
     void ApplyParams();
-    // W of the submission: the instance matrix, after the emitter's world
-    // transform for local-space emitters.
-    void GetRenderWorld(const SPSInstance& instance, D3DXMATRIX& out) const;
 
     uint32_t GetCount() const { return m_nCount; }
     uint32_t GetCapacity() const { return m_nCapacity; }

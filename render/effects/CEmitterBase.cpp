@@ -18,6 +18,7 @@
 #include "render/effects/CEmitterMesh.h"
 #include "render/effects/CGeneratorBase.h"
 #include "render/effects/CParams.h"
+#include "render/effects/EmitterKindShared.h"
 
 #include <algorithm>
 #include <atomic>
@@ -237,6 +238,12 @@ bool CEmitterBase::IsHighDetail()
     return !core || core->GetOptions().HighEffects;
 }
 
+bool CEmitterBase::IsHDR()
+{
+    const CRenderCore* core = CRenderCore::PeekInstance();
+    return !core || core->GetOptions().HDR;
+}
+
 void CEmitterBase::UpdateVelocity()
 {
     const D3DXMATRIX& now = m_nSimulationSpace == 1 ? m_mWorld : m_mLocal;
@@ -263,10 +270,35 @@ int32_t CEmitterBase::ComputeSpawnCount(float rate, int32_t perStep, int32_t max
     return static_cast<int32_t>(std::min<double>(wanted, static_cast<double>(room)));
 }
 
+void CEmitterBase::GetRenderWorld(const SPSInstance& instance, D3DXMATRIX& out) const
+{
+    if (m_nSimulationSpace == 1)
+        out = instance.mWorld;
+    else
+        D3DXMatrixMultiply(&out, &m_mWorld, &instance.mWorld);
+}
+
 CGeneratorBase* CEmitterBase::FindGenerator(uint32_t id) const
 {
     const CEffect* effect = m_pSystem ? m_pSystem->GetEffect() : nullptr;
     return effect && id != 0 ? effect->GetGenerators().FindValue(id) : nullptr;
+}
+
+void CEmitterBase::GenerateEnds(CGeneratorBase& first, CGeneratorBase* second, const D3DXMATRIX& target,
+                               D3DXVECTOR3& start, D3DXVECTOR3& end)
+{
+    if (!second)
+        second = &first;
+    D3DXMATRIX ta, tb;
+    first.GetTransform(ta, m_fPhaseFraction);
+    second->GetTransform(tb, m_fPhaseFraction);
+    tb = tb * target;
+    first.Generate(start, this, true);
+    start = EmitterKind::TransformPoint(start, ta);
+    if (m_nSimulationSpace == 1)
+        start = EmitterKind::TransformPoint(start, m_mWorld);
+    second->Generate(end, this, false);
+    end = EmitterKind::TransformPoint(end, tb);
 }
 
 CParams* CEmitterBase::FindCurrentParams() const

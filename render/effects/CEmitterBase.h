@@ -86,6 +86,8 @@ public:
     // ---- what the kinds' updates share ----
     // The "HighEffects" option of the render core's snapshot; on without a render core.
     static bool IsHighDetail();
+    // The "HDR" option of the same snapshot; on without a render core.
+    static bool IsHDR();
     // This frame's displacement (space 0: local translation difference, space
     // 1: world translation difference) and the emitter velocity from it. A
     // frame time of 0 (paused) gives velocity 0.
@@ -99,6 +101,13 @@ public:
     void EndSpawning() { m_vPrevVelocity = m_vVelocity; }
     // The effect's generator under an id; null when there is none.
     CGeneratorBase* FindGenerator(uint32_t id) const;
+    // The ends of the line between the two generators (chain, lightning): the
+    // first generator's point (first role) through its transform, taken into
+    // the world in simulation space 1, and the second's (second role) through
+    // its transform placed at the target. Without a second generator the
+    // first stands for both.
+    void GenerateEnds(CGeneratorBase& first, CGeneratorBase* second, const D3DXMATRIX& target, D3DXVECTOR3& start,
+                      D3DXVECTOR3& end);
     // The parameter set of the system's phase, else of phase 0, else null.
     CParams* FindCurrentParams() const;
     // The standard birth of particle index of count (K = index / count): c is
@@ -106,6 +115,10 @@ public:
     // from the generator (first-generator role) through its transform.
     void BirthParticle(SEmitterBirth& out, int32_t index, int32_t count, uint16_t& c, CGeneratorBase& generator,
                        const D3DXMATRIX& generatorTransform);
+
+    // The world of one instance's draw: the instance's world matrix in
+    // simulation space 1, the emitter's world transform times it in space 0.
+    void GetRenderWorld(const SPSInstance& instance, D3DXMATRIX& out) const;
 
     CParticleSystem* GetParticleSystem() const { return m_pSystem; }
     int32_t GetSequenceNumber() const { return m_nSequence; }

@@ -10,10 +10,12 @@
 #include "render/effects/CGeneratorBase.h"
 #include "render/effects/CParamBase.h"
 #include "render/effects/CParams.h"
+#include "render/effects/EmitterKindParams.h"
 #include "render/effects/EmitterKindShared.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -65,21 +67,12 @@ void CEmitterChain::Update(CParticleSystem* system, const D3DXMATRIX& target)
 
 void CEmitterChain::Emit(const D3DXMATRIX& target)
 {
-    float a = m_fSpawnRate * m_fFrameTime + m_fSpawnAccumulator;
-    if (!std::isfinite(a) || a < 0.0f)
-        a = 0.0f;
-    const float n = std::floor(a);
-    m_fSpawnAccumulator = a - n;
+    // A new chain replaces the old one: no maximum, no movement term (the
+    // spawn per unit is the texture repeat).
+    const int32_t n = ComputeSpawnCount(m_fSpawnRate, m_nParticlesPerStep, INT32_MAX, 0.0f, 0);
     CGeneratorBase* first = FindGenerator(m_nGeneratorId);
     if (!first)
         return;
-    CGeneratorBase* second = FindGenerator(m_nSecondGeneratorId);
-    if (!second)
-        second = first;
-    D3DXMATRIX ta, tb;
-    first->GetTransform(ta, m_fPhaseFraction);
-    second->GetTransform(tb, m_fPhaseFraction);
-    tb = tb * target;
     const float dt = m_fFrameTime;
     // The chain's length comes from an untrusted file: at most the live cap.
     const uint32_t count =
@@ -88,7 +81,7 @@ void CEmitterChain::Emit(const D3DXMATRIX& target)
     auto along = [count](uint32_t j) {
         return count > 1 ? static_cast<float>(j) / static_cast<float>(count - 1) : 0.0f;
     };
-    if (static_cast<double>(n) * m_nParticlesPerStep >= 1.0)
+    if (n >= 1)
     {
         CEffectManager* manager = CEffectManager::GetInstance();
         m_particles.Clear();
@@ -110,12 +103,7 @@ void CEmitterChain::Emit(const D3DXMATRIX& target)
     if (m_particles.GetCount() == count)
     {
         D3DXVECTOR3 start, end;
-        first->Generate(start, this, true);
-        start = EmitterKind::TransformPoint(start, ta);
-        if (m_nSimulationSpace == 1)
-            start = EmitterKind::TransformPoint(start, m_mWorld);
-        second->Generate(end, this, false);
-        end = EmitterKind::TransformPoint(end, tb);
+        GenerateEnds(*first, FindGenerator(m_nSecondGeneratorId), target, start, end);
         const D3DXVECTOR3 line = end - start;
         const D3DXVECTOR3 down(0.0f, 0.0f, -1.0f);
         D3DXVECTOR3 side;
@@ -135,46 +123,18 @@ void CEmitterChain::Emit(const D3DXMATRIX& target)
 
 void CEmitterChain::ApplyParams()
 {
-    const CParams* params = FindCurrentParams();
-    const uint32_t count = m_particles.GetCount();
-    if (!params || count == 0)
-        return;
     const SParamContext context = SParamContext::ForEmitter(*this, false);
-    const bool hdr = CEmitterStripe::IsHDR();
+    const bool hdr = IsHDR();
     const float chainRel = m_fChainRelativeAge;
-    m_scratch.resize(count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const SStripeParticle& p = *m_particles[i];
-        SParamParticle& s = m_scratch[i];
-        s.vPosition = p.vPosition;
-        s.vVelocity = p.vVelocity;
-        s.vSize = p.vSize;
-        s.vColor = p.vColor;
-        s.vRotation = p.vRotation;
-        s.fTextureFrame = p.fTextureFrame;
-        s.fSoftness = p.fSoftness;
-        s.vTextureOffset = p.vTextureOffset;
-        s.vSpawnPosition = p.vBirthPosition;
-        s.vInheritedVelocity = p.vInheritedVelocity;
-        s.pBirth = &p.mBirth;
-        s.fRelativeAge = p.fRelativeAge;
-        s.fPrevRelativeAge = p.fPrevRelativeAge;
-        s.nWorkingCursor = p.nWorkingCursor;
-    }
-    for (const CParamBase* param : params->GetParams())
-    {
-        const int32_t kind = param ? param->GetKind() : 0;
-        if (kind <= 0 || kind >= PARAM_KIND_COUNT || (kChainKinds >> kind & 1u) == 0)
-            continue;
+    EmitterKind::WalkParams(*this, m_particles, m_scratch, kChainKinds, [&](const CParamBase& param, int32_t kind) {
+        const uint32_t count = m_particles.GetCount();
         if (kind == PARAM_TEXTURE_POS)
         {
             // One offset for the whole chain, read at its age.
-            const D3DXVECTOR2 offset =
-                SampleParamTable(static_cast<const CParamTexturePos&>(*param).m_Table, chainRel);
+            const D3DXVECTOR2 offset = SampleParamTable(static_cast<const CParamTexturePos&>(param).m_Table, chainRel);
             for (uint32_t i = 0; i < count; ++i)
                 m_scratch[i].vTextureOffset = offset;
-            continue;
+            return;
         }
         for (uint32_t i = 0; i < count; ++i)
         {
@@ -186,7 +146,7 @@ void CEmitterChain::ApplyParams()
                 s.fRelativeAge = (along + chainRel) / 2.0f;
             else if (kind == PARAM_COLOR)
                 s.fRelativeAge = chainRel;
-            CEmitterStripe::ApplyRibbonParam(*param, s, context, hdr);
+            CEmitterStripe::ApplyRibbonParam(param, s, context, hdr);
             s.fRelativeAge = along;
         }
         if (kind == PARAM_COLOR && m_bFadeEnds)
@@ -194,21 +154,7 @@ void CEmitterChain::ApplyParams()
             m_scratch[0].vColor.w = 0.0f;
             m_scratch[count - 1].vColor.w = 0.0f;
         }
-    }
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        SStripeParticle& p = *m_particles[i];
-        const SParamParticle& s = m_scratch[i];
-        p.vPosition = s.vPosition;
-        p.vVelocity = s.vVelocity;
-        p.vSize = s.vSize;
-        p.vColor = s.vColor;
-        p.vRotation = s.vRotation;
-        p.fTextureFrame = s.fTextureFrame;
-        p.fSoftness = s.fSoftness;
-        p.vTextureOffset = s.vTextureOffset;
-        p.nWorkingCursor = s.nWorkingCursor;
-    }
+    });
 }
 
 void CEmitterChain::PrepareRender(SPSInstance& /*instance*/)

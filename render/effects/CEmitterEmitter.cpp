@@ -45,7 +45,7 @@ CEmitterEmitter::CEmitterEmitter(CParticleSystem* system) : CEmitterBase(system)
 CEmitterEmitter::~CEmitterEmitter()
 {
     *m_pTreeCount -= static_cast<int32_t>(m_children.GetCount());
-    m_children.DestroyEmitters();
+    m_children.Clear(); // each child dies through its own destructor
 }
 
 void CEmitterEmitter::InitFromData(const CEmitterEmitterData& data)
@@ -156,8 +156,7 @@ void CEmitterEmitter::Update(CParticleSystem* system, const D3DXMATRIX& target)
     }
     for (CEmitterBase* child : m_children)
     {
-        child->m_mPrevLocal = child->m_mLocal;
-        child->m_mPrevWorld = child->m_mWorld;
+        // The previous transforms were saved by SavePreviousTransforms (or at birth).
         child->m_fFrameTime = dt;
         child->nWorkingCursor = child->nBirthCursor;
     }
@@ -288,7 +287,7 @@ void CEmitterEmitter::ApplyParams()
     if (!params || m_children.IsEmpty())
         return;
     const SParamContext context = SParamContext::ForEmitter(*this, false);
-    const bool hdr = CEmitterStripe::IsHDR();
+    const bool hdr = IsHDR();
     const float dt = m_fFrameTime;
     for (const CParamBase* param : params->GetParams())
     {

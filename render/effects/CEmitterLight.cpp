@@ -9,6 +9,7 @@
 #include "render/effects/CGeneratorBase.h"
 #include "render/effects/CParamBase.h"
 #include "render/effects/CParams.h"
+#include "render/effects/EmitterKindParams.h"
 #include "render/effects/EmitterKindShared.h"
 
 #include <algorithm>
@@ -139,59 +140,24 @@ void CEmitterLight::Spawn(const D3DXMATRIX& target)
 
 void CEmitterLight::ApplyParams()
 {
-    const CParams* params = FindCurrentParams();
-    const uint32_t count = m_particles.GetCount();
-    if (!params || count == 0)
-        return;
     const SParamContext context = SParamContext::ForEmitter(*this, false);
-    m_scratch.resize(count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const SLightParticle& p = *m_particles[i];
-        SParamParticle& s = m_scratch[i];
-        s = SParamParticle();
-        s.vPosition = p.vPosition;
-        s.vVelocity = p.vVelocity;
-        s.vColor = p.vColor;
-        s.vSpawnPosition = p.vBirthPosition;
-        s.vInheritedVelocity = p.vInheritedVelocity;
-        s.pBirth = &p.mBirth;
-        s.fRelativeAge = p.fRelativeAge;
-        s.fPrevRelativeAge = p.fPrevRelativeAge;
-        s.nWorkingCursor = p.nWorkingCursor;
-    }
-    for (const CParamBase* param : params->GetParams())
-    {
-        const int32_t kind = param ? param->GetKind() : 0;
-        if (kind <= 0 || kind >= PARAM_KIND_COUNT || (kLightKinds >> kind & 1u) == 0)
-            continue;
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            SParamParticle& s = m_scratch[i];
-            if (kind == PARAM_SIZE)
+    EmitterKind::WalkParamsPerParticle(
+        *this, m_particles, m_scratch, kLightKinds,
+        [&](const CParamBase& param, int32_t kind, SLightParticle& p, SParamParticle& s) {
+            if (kind != PARAM_SIZE)
             {
-                // Size x is the range, y the fall-off.
-                SLightParticle& p = *m_particles[i];
-                const auto& size = static_cast<const CParamSize&>(*param);
-                const D3DXVECTOR3 value = SampleParamTable(size.m_Size, s.fRelativeAge);
-                const D3DXVECTOR3 spread = SampleParamTable(size.m_Jitter, s.fRelativeAge);
-                p.fRange = value.x + spread.x * (TakeParamFraction(s.nWorkingCursor) - 0.5f);
-                p.fFallOff = value.y + spread.y * (TakeParamFraction(s.nWorkingCursor) - 0.5f);
-                if (m_nSimulationSpace == 1)
-                    p.fRange = EmitterKind::TurnedHeight(p.fRange, p.mBirth);
+                CParams::ApplyParam(param, s, context);
+                return;
             }
-            else
-                CParams::ApplyParam(*param, s, context);
-        }
-    }
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        SLightParticle& p = *m_particles[i];
-        p.vPosition = m_scratch[i].vPosition;
-        p.vVelocity = m_scratch[i].vVelocity;
-        p.vColor = m_scratch[i].vColor;
-        p.nWorkingCursor = m_scratch[i].nWorkingCursor;
-    }
+            // Size x is the range, y the fall-off.
+            const auto& size = static_cast<const CParamSize&>(param);
+            const D3DXVECTOR3 value = SampleParamTable(size.m_Size, s.fRelativeAge);
+            const D3DXVECTOR3 spread = SampleParamTable(size.m_Jitter, s.fRelativeAge);
+            p.fRange = value.x + spread.x * (TakeParamFraction(s.nWorkingCursor) - 0.5f);
+            p.fFallOff = value.y + spread.y * (TakeParamFraction(s.nWorkingCursor) - 0.5f);
+            if (m_nSimulationSpace == 1)
+                p.fRange = EmitterKind::TurnedHeight(p.fRange, p.mBirth);
+        });
 }
 
 bool CEmitterLight::MakeLight(const SLightParticle& p, const D3DXMATRIX& t, float fade, C2PointLight& out) const
@@ -224,7 +190,7 @@ void CEmitterLight::PrepareRender(SPSInstance& instance)
     if (m_particles.IsEmpty() || !core)
         return;
     D3DXMATRIX t;
-    EmitterKind::GetInstanceTransform(*this, instance, t);
+    GetRenderWorld(instance, t);
     CDynamicLightSet& lights = core->GetDynamicLights();
     C2PointLight light(m_prototype);
     for (const SLightParticle* p : m_particles)
@@ -241,13 +207,9 @@ void CEmitterLight::DebugDraw(SPSInstance& instance)
     if (!queue || count == 0)
         return;
     D3DXMATRIX t;
-    EmitterKind::GetInstanceTransform(*this, instance, t);
-    std::vector<D3DXVECTOR3> centres(count);
-    std::vector<float> halves(count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        centres[i] = EmitterKind::TransformPoint(m_particles[i]->vPosition, t);
-        halves[i] = EmitterKind::TurnedHeight(m_particles[i]->fRange, t);
-    }
-    queue->Add(EmitterKind::MakeCrosses(centres.data(), halves.data(), count, kDebugColor));
+    GetRenderWorld(instance, t);
+    queue->Add(EmitterKind::MakeCrosses(count, t, kDebugColor, [this](uint32_t i, D3DXVECTOR3& point, float& size) {
+        point = m_particles[i]->vPosition;
+        size = m_particles[i]->fRange;
+    }));
 }

@@ -16,6 +16,7 @@
 #include "render/effects/EmitterKindShared.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 using platform::D3D_OK;
@@ -58,26 +59,22 @@ constexpr SStyle kBoltStyles[6] = {
     BoltStyle(kStyle3New, kStyle3Frame),   BoltStyle(kStyle4New, kStyle4Frame), BoltStyle(kStyle5New, kStyle5Frame),
 };
 
-// The quad's corners and its two triangles.
-constexpr float kBoltQuad[12] = {-1.0f, -1.0f, 0.0f, 1.0f, -1.0f, 0.0f, -1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f};
-constexpr uint32_t kBoltQuadIndices[6] = {0, 1, 2, 1, 3, 2};
-
-template <class T> std::unique_ptr<T> BoltBuffer(uint32_t bytes, uint32_t bind, const void* data,
-                                                 platform::D3DFORMAT format, uint32_t stride)
+std::unique_ptr<CGFXVertexBuffer> BoltBuffer(uint32_t bytes, const void* data)
 {
     CDevice* device = GetDevice();
     if (!device || bytes == 0)
         return nullptr;
     SGFXBufferDesc desc;
     desc.ByteWidth = bytes;
-    desc.BindFlags = bind;
+    desc.BindFlags = GFXBIND_VERTEX_BUFFER;
     CGFXBuffer* buffer = nullptr;
-    if (device->CreateBuffer(&desc, data, format, stride, &buffer) != D3D_OK)
+    if (device->CreateBuffer(&desc, data, platform::D3DFMT_VERTEXDATA, CEmitterLightning::kRecordBytes, &buffer) !=
+        D3D_OK)
     {
         delete buffer;
         return nullptr;
     }
-    return std::unique_ptr<T>(static_cast<T*>(buffer));
+    return std::unique_ptr<CGFXVertexBuffer>(static_cast<CGFXVertexBuffer*>(buffer));
 }
 
 float BoltFinite(float v)
@@ -103,10 +100,6 @@ D3DXVECTOR3 BoltNoise(float e, float phi, float b)
 CEmitterLightning::CEmitterLightning(CParticleSystem* system) : CEmitterBase(system)
 {
     m_nBoltCursor = m_nWorkingCursor = CEffectManager::GetInstance()->NextRandomWord();
-    m_pQuadBuffer = BoltBuffer<CGFXVertexBuffer>(sizeof kBoltQuad, GFXBIND_VERTEX_BUFFER, kBoltQuad,
-                                                 platform::D3DFMT_VERTEXDATA, kQuadVertexBytes);
-    m_pQuadIndices = BoltBuffer<CGFXIndexBuffer>(sizeof kBoltQuadIndices, GFXBIND_INDEX_BUFFER, kBoltQuadIndices,
-                                                 platform::D3DFMT_INDEX32, 4);
 }
 
 CEmitterLightning::~CEmitterLightning() = default;
@@ -196,41 +189,26 @@ void CEmitterLightning::BuildFrame()
 
 void CEmitterLightning::NewBolt(const D3DXMATRIX& target)
 {
-    float a = m_fSpawnRate * m_fFrameTime + m_fSpawnAccumulator;
-    if (!std::isfinite(a) || a < 0.0f)
-        a = 0.0f;
-    const float n = std::floor(a);
-    m_fSpawnAccumulator = a - n;
+    // A new bolt replaces the old one: no maximum, no movement term.
+    const int32_t n = ComputeSpawnCount(m_fSpawnRate, m_nParticlesPerStep, INT32_MAX, 0.0f, 0);
     CGeneratorBase* first = FindGenerator(m_nGeneratorId);
     if (!first)
         return;
-    CGeneratorBase* second = FindGenerator(m_nSecondGeneratorId);
-    if (!second)
-        second = first;
-    if (static_cast<double>(n) * m_nParticlesPerStep > 0.0)
+    if (n > 0)
     {
-        D3DXMATRIX ja, jb;
-        first->GetTransform(ja, m_fPhaseFraction);
-        second->GetTransform(jb, m_fPhaseFraction);
-        jb = jb * target;
         D3DXVECTOR3 start, end;
-        first->Generate(start, this, true);
-        start = EmitterKind::TransformPoint(start, ja);
-        if (m_nSimulationSpace == 1)
-            start = EmitterKind::TransformPoint(start, m_mWorld);
-        second->Generate(end, this, false);
-        end = EmitterKind::TransformPoint(end, jb);
+        GenerateEnds(*first, FindGenerator(m_nSecondGeneratorId), target, start, end);
         // Ends that are not finite make no bolt: the old one lives on.
         if (EmitterKind::IsFinite(start) && EmitterKind::IsFinite(end))
         {
             CEffectManager* manager = CEffectManager::GetInstance();
             m_bolt.assign(1, SNode{start, end, kFirstWidth, 0.0f, 1.0f, 0.0f, 1.0f, false});
             const SStyle& style = GetStyle(m_nBoltStyle);
-            std::vector<SNode> scratch;
+            // The frame passes' first list serves as the other half of each step.
             for (int32_t i = 0; i < style.nNewBoltPasses; ++i)
             {
-                SubdivideBolt(m_bolt, scratch, style.pNewBolt[i].fOffsetScale, style.pNewBolt[i].nBranchDivisor);
-                m_bolt.swap(scratch);
+                SubdivideBolt(m_bolt, m_passA, style.pNewBolt[i].fOffsetScale, style.pNewBolt[i].nBranchDivisor);
+                m_bolt.swap(m_passA);
             }
             m_fBoltLifetime = m_fMinLifetime + (m_fMaxLifetime - m_fMinLifetime) * manager->NextRandomFloat();
             m_fBoltAge = -m_fFrameTime;
@@ -341,8 +319,7 @@ void CEmitterLightning::PrepareRender(SPSInstance& /*instance*/)
     if (bytes > UINT32_MAX)
         return;
     // A buffer that cannot be made leaves capacity 0: the next frame tries again.
-    m_pInstanceBuffer = BoltBuffer<CGFXVertexBuffer>(static_cast<uint32_t>(bytes), GFXBIND_VERTEX_BUFFER,
-                                                     m_upload.data(), platform::D3DFMT_VERTEXDATA, kRecordBytes);
+    m_pInstanceBuffer = BoltBuffer(static_cast<uint32_t>(bytes), m_upload.data());
     if (m_pInstanceBuffer)
         m_nBufferCapacity = m_nSpriteCount;
 }
@@ -353,12 +330,17 @@ void CEmitterLightning::Render(SPSInstance& instance, int32_t pass)
     CDevice* device = GetDevice();
     const CEffect* effect = GetParticleSystem() ? GetParticleSystem()->GetEffect() : nullptr;
     const CPSBillboard* billboard = effect ? effect->GetBillboards().FindValue(m_nBillboardId) : nullptr;
+    // The billboards' one-tile grid is the bolt's quad: corners at +-1, z 0,
+    // 12-byte vertices, two triangles of 32-bit indices. Every bolt shares it.
+    CPSBBRenderContainer& container = CEffectManager::GetInstance()->GetBBRenderContainer();
+    container.MakeGridsIfMissing();
+    const CPSBBRenderContainer::SGrid& quad = container.GetGrid(0);
     if (!device || !m_pInstanceBuffer || m_nSpriteCount == 0 || m_nBufferCapacity < m_nSpriteCount ||
-        !billboard || billboard->m_nRenderGroup != pass || billboard->GetTextures().IsEmpty() || !m_pQuadBuffer ||
-        !m_pQuadIndices)
+        !billboard || billboard->m_nRenderGroup != pass || billboard->GetTextures().IsEmpty() ||
+        !quad.pVertexBuffer || !quad.pIndexBuffer)
         return;
     D3DXMATRIX t, worldView;
-    EmitterKind::GetInstanceTransform(*this, instance, t);
+    GetRenderWorld(instance, t);
     const CRenderCore* core = CRenderCore::PeekInstance();
     if (core)
         D3DXMatrixMultiply(&worldView, &t, &core->GetCurrentCamera().mView);
@@ -367,8 +349,8 @@ void CEmitterLightning::Render(SPSInstance& instance, int32_t pass)
     CPSBillboard::SFrame frame;
     billboard->GetFrame(m_fPhaseFraction, frame);
 
-    device->SetIndexBuffer(m_pQuadIndices.get(), platform::D3DFMT_INDEX32);
-    CGFXVertexBuffer* streams[2] = {m_pQuadBuffer.get(), m_pInstanceBuffer.get()};
+    device->SetIndexBuffer(quad.pIndexBuffer.get(), platform::D3DFMT_INDEX32);
+    CGFXVertexBuffer* streams[2] = {quad.pVertexBuffer.get(), m_pInstanceBuffer.get()};
     const uint32_t strides[2] = {kQuadVertexBytes, kRecordBytes};
     const uint32_t offsets[2] = {0, 0};
     device->SetStreamSources(0, 2, streams, strides, offsets);
@@ -400,13 +382,10 @@ void CEmitterLightning::DebugDraw(SPSInstance& instance)
     if (!queue || m_nSpriteCount == 0)
         return;
     D3DXMATRIX t;
-    EmitterKind::GetInstanceTransform(*this, instance, t);
-    std::vector<D3DXVECTOR3> centres(m_nSpriteCount);
-    std::vector<float> halves(m_nSpriteCount);
-    for (uint32_t i = 0; i < m_nSpriteCount; ++i)
-    {
-        centres[i] = EmitterKind::TransformPoint(m_records[i].vPosition, t);
-        halves[i] = EmitterKind::TurnedHeight(m_records[i].fSize, t);
-    }
-    queue->Add(EmitterKind::MakeCrosses(centres.data(), halves.data(), m_nSpriteCount, kDebugColor));
+    GetRenderWorld(instance, t);
+    queue->Add(
+        EmitterKind::MakeCrosses(m_nSpriteCount, t, kDebugColor, [this](uint32_t i, D3DXVECTOR3& point, float& size) {
+            point = m_records[i].vPosition;
+            size = m_records[i].fSize;
+        }));
 }

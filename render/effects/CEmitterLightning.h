@@ -12,7 +12,6 @@
 #include <vector>
 
 class CEmitterLightningData;
-class CGFXIndexBuffer;
 class CGFXVertexBuffer;
 
 // The per-sprite record of vertex stream 1.
@@ -122,6 +121,4 @@ private:
     uint32_t m_nSpriteCount = 0;
     uint32_t m_nBufferCapacity = 0;
     std::unique_ptr<CGFXVertexBuffer> m_pInstanceBuffer;
-    std::unique_ptr<CGFXVertexBuffer> m_pQuadBuffer;
-    std::unique_ptr<CGFXIndexBuffer> m_pQuadIndices;
 };

@@ -23,12 +23,6 @@ namespace
 
 constexpr int32_t kMeshLineList = 5;
 
-bool MeshHDR()
-{
-    const CRenderCore* core = CRenderCore::PeekInstance();
-    return !core || core->GetOptions().HDR;
-}
-
 } // namespace
 
 CEmitterMesh::CEmitterMesh(CParticleSystem* system) : CEmitterBase(system)
@@ -67,14 +61,6 @@ int32_t CEmitterMesh::ChooseModel(float choice, int32_t count)
     const double scaled = std::floor(static_cast<double>(count) * std::max(static_cast<double>(choice), 0.0));
     const int64_t whole = std::isfinite(scaled) && scaled < 9.0e18 ? static_cast<int64_t>(scaled) : 0;
     return static_cast<int32_t>(whole % count);
-}
-
-void CEmitterMesh::GetRenderWorld(const SPSInstance& instance, D3DXMATRIX& out) const
-{
-    if (m_nSimulationSpace == 1)
-        out = instance.mWorld;
-    else
-        D3DXMatrixMultiply(&out, &m_mWorld, &instance.mWorld);
 }
 
 void CEmitterMesh::Update(CParticleSystem* system, const D3DXMATRIX& target)
@@ -217,7 +203,7 @@ void CEmitterMesh::ApplyParams()
     if (!params || m_particles.empty())
         return;
     const SParamContext context = SParamContext::ForEmitter(*this, false);
-    const bool hdr = MeshHDR();
+    const bool hdr = IsHDR();
     const size_t count = m_particles.size();
     m_scratch.resize(count);
     for (size_t i = 0; i < count; ++i)

@@ -76,7 +76,6 @@ public:
 
 private:
     void RemoveParticle(size_t index);
-    void GetRenderWorld(const SPSInstance& instance, D3DXMATRIX& out) const;
 
     std::vector<SMeshParticle*> m_particles; // owned records
     std::vector<SParamParticle> m_scratch;

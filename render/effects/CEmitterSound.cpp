@@ -12,6 +12,7 @@
 #include "render/effects/CPSSound.h"
 #include "render/effects/CParamBase.h"
 #include "render/effects/CParams.h"
+#include "render/effects/EmitterKindParams.h"
 #include "render/effects/EmitterKindShared.h"
 
 #include <algorithm>
@@ -140,38 +141,14 @@ void CEmitterSound::Spawn()
 
 void CEmitterSound::ApplyParams()
 {
-    const CParams* params = FindCurrentParams();
-    const uint32_t count = m_particles.GetCount();
-    if (!params || count == 0)
-        return;
     const SParamContext context = SParamContext::ForEmitter(*this, false);
-    m_scratch.resize(count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const SSoundParticle& p = *m_particles[i];
-        SParamParticle& s = m_scratch[i];
-        s = SParamParticle();
-        s.vPosition = p.vPosition;
-        s.vVelocity = p.vVelocity;
-        s.vInheritedVelocity = p.vInheritedVelocity;
-        s.pBirth = &p.mBirth;
-        s.fRelativeAge = p.fRelativeAge;
-        s.fPrevRelativeAge = p.fPrevRelativeAge;
-        s.nWorkingCursor = p.nWorkingCursor;
-    }
-    for (const CParamBase* param : params->GetParams())
-    {
-        const int32_t kind = param ? param->GetKind() : 0;
-        if (kind <= 0 || kind >= PARAM_KIND_COUNT || (kSoundKinds >> kind & 1u) == 0)
-            continue;
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            SSoundParticle& p = *m_particles[i];
-            SParamParticle& s = m_scratch[i];
+    EmitterKind::WalkParamsPerParticle(
+        *this, m_particles, m_scratch, kSoundKinds,
+        [&](const CParamBase& param, int32_t kind, SSoundParticle& p, SParamParticle& s) {
             if (kind == PARAM_SIZE)
             {
                 // Size x is the far distance, y the near one.
-                const auto& size = static_cast<const CParamSize&>(*param);
+                const auto& size = static_cast<const CParamSize&>(param);
                 const D3DXVECTOR3 value = SampleParamTable(size.m_Size, s.fRelativeAge);
                 const D3DXVECTOR3 spread = SampleParamTable(size.m_Jitter, s.fRelativeAge);
                 p.fMaxDistance = value.x + spread.x * (TakeParamFraction(s.nWorkingCursor) - 0.5f);
@@ -182,7 +159,7 @@ void CEmitterSound::ApplyParams()
             else if (kind == PARAM_COLOR)
             {
                 // Only the alpha counts: the volume.
-                const auto& color = static_cast<const CParamColor&>(*param);
+                const auto& color = static_cast<const CParamColor&>(param);
                 float r = TakeParamFraction(s.nWorkingCursor);
                 if (!color.m_bUniform)
                     for (int32_t skip = 0; skip < 3; ++skip)
@@ -191,16 +168,8 @@ void CEmitterSound::ApplyParams()
                             SampleParamTable(color.m_Jitter, s.fRelativeAge).w * (r - 0.5f);
             }
             else
-                CParams::ApplyParam(*param, s, context);
-        }
-    }
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        SSoundParticle& p = *m_particles[i];
-        p.vPosition = m_scratch[i].vPosition;
-        p.vVelocity = m_scratch[i].vVelocity;
-        p.nWorkingCursor = m_scratch[i].nWorkingCursor;
-    }
+                CParams::ApplyParam(param, s, context);
+        });
 }
 
 uint32_t CEmitterSound::ChooseSound(const SSoundParticle& p) const
@@ -223,7 +192,7 @@ void CEmitterSound::StartSound(const SSoundParticle& p, const SPSInstance& insta
     if (id == 0)
         return;
     D3DXMATRIX t;
-    EmitterKind::GetInstanceTransform(*this, instance, t);
+    GetRenderWorld(instance, t);
     const D3DXVECTOR3 position = EmitterKind::TransformPoint(p.vPosition, t);
     const D3DXVECTOR3 unit = EmitterKind::TransformNormal(D3DXVECTOR3(0.0f, 0.0f, 1.0f), t);
     const float g = D3DXVec3Length(&unit);
@@ -285,7 +254,7 @@ void CEmitterSound::PrepareRender(SPSInstance& instance)
         return;
     }
     D3DXMATRIX t;
-    EmitterKind::GetInstanceTransform(*this, instance, t);
+    GetRenderWorld(instance, t);
     for (const SSoundParticle* p : m_particles)
     {
         if (p->bNew)
@@ -307,14 +276,11 @@ void CEmitterSound::DebugDraw(SPSInstance& instance)
     if (!core || count == 0)
         return;
     D3DXMATRIX t;
-    EmitterKind::GetInstanceTransform(*this, instance, t);
-    std::vector<D3DXVECTOR3> centres(count);
-    std::vector<float> halves(count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        centres[i] = EmitterKind::TransformPoint(m_particles[i]->vPosition, t);
-        halves[i] = EmitterKind::TurnedHeight(m_particles[i]->fMaxDistance, t);
-    }
+    GetRenderWorld(instance, t);
     // The sound's lines wait in the render core's pending list for its next frame.
-    core->AddHeldPrimitive(EmitterKind::MakeCrosses(centres.data(), halves.data(), count, kDebugColor));
+    core->AddHeldPrimitive(
+        EmitterKind::MakeCrosses(count, t, kDebugColor, [this](uint32_t i, D3DXVECTOR3& point, float& size) {
+            point = m_particles[i]->vPosition;
+            size = m_particles[i]->fMaxDistance;
+        }));
 }

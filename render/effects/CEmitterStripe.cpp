@@ -11,6 +11,7 @@
 #include "render/effects/CGeneratorBase.h"
 #include "render/effects/CParamBase.h"
 #include "render/effects/CParams.h"
+#include "render/effects/EmitterKindParams.h"
 #include "render/effects/EmitterKindShared.h"
 
 #include <algorithm>
@@ -47,12 +48,6 @@ void CEmitterStripe::InitFromData(const CEmitterStripeData& data)
 bool CEmitterStripe::IsFinished() const
 {
     return m_particles.IsEmpty() && CEmitterBase::IsFinished();
-}
-
-bool CEmitterStripe::IsHDR()
-{
-    const CRenderCore* core = CRenderCore::PeekInstance();
-    return !core || core->GetOptions().HDR;
 }
 
 void CEmitterStripe::Update(CParticleSystem* system, const D3DXMATRIX& target)
@@ -105,15 +100,10 @@ void CEmitterStripe::Update(CParticleSystem* system, const D3DXMATRIX& target)
 
 void CEmitterStripe::Spawn()
 {
-    // The stripe's own count: the high-detail rate alone, no maximum, no
-    // steps, no movement term; only the live cap of untrusted files.
-    float a = m_fSpawnRate * m_fFrameTime + m_fSpawnAccumulator;
-    if (!std::isfinite(a) || a < 0.0f)
-        a = 0.0f;
-    const float whole = std::floor(a);
-    m_fSpawnAccumulator = a - whole;
-    const double room = static_cast<double>(EmitterKind::kMaxLiveParticles) - m_particles.GetCount();
-    const int32_t n = static_cast<int32_t>(std::clamp(static_cast<double>(whole), 0.0, std::max(room, 0.0)));
+    // The stripe's own count: the high-detail rate alone, one particle a
+    // step, no movement term; only the live cap of untrusted files.
+    const int32_t n = ComputeSpawnCount(m_fSpawnRate, 1, EmitterKind::kMaxLiveParticles, 0.0f,
+                                        static_cast<int32_t>(m_particles.GetCount()));
 
     CGeneratorBase* generator = FindGenerator(m_nGeneratorId);
     if (generator && n > 0)
@@ -182,54 +172,12 @@ void CEmitterStripe::ApplyRibbonParam(const CParamBase& param, SParamParticle& p
 
 void CEmitterStripe::ApplyParams()
 {
-    const CParams* params = FindCurrentParams();
-    const uint32_t count = m_particles.GetCount();
-    if (!params || count == 0)
-        return;
     const SParamContext context = SParamContext::ForEmitter(*this, false);
     const bool hdr = IsHDR();
-    m_scratch.resize(count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const SStripeParticle& p = *m_particles[i];
-        SParamParticle& s = m_scratch[i];
-        s.vPosition = p.vPosition;
-        s.vVelocity = p.vVelocity;
-        s.vSize = p.vSize;
-        s.vColor = p.vColor;
-        s.vRotation = p.vRotation;
-        s.fTextureFrame = p.fTextureFrame;
-        s.fSoftness = p.fSoftness;
-        s.vTextureOffset = p.vTextureOffset;
-        s.vSpawnPosition = p.vBirthPosition;
-        s.vInheritedVelocity = p.vInheritedVelocity;
-        s.pBirth = &p.mBirth;
-        s.fRelativeAge = p.fRelativeAge;
-        s.fPrevRelativeAge = p.fPrevRelativeAge;
-        s.nWorkingCursor = p.nWorkingCursor;
-    }
-    for (const CParamBase* param : params->GetParams())
-    {
-        const int32_t kind = param ? param->GetKind() : 0;
-        if (kind <= 0 || kind >= PARAM_KIND_COUNT || (kStripeKinds >> kind & 1u) == 0)
-            continue;
-        for (uint32_t i = 0; i < count; ++i)
-            ApplyRibbonParam(*param, m_scratch[i], context, hdr);
-    }
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        SStripeParticle& p = *m_particles[i];
-        const SParamParticle& s = m_scratch[i];
-        p.vPosition = s.vPosition;
-        p.vVelocity = s.vVelocity;
-        p.vSize = s.vSize;
-        p.vColor = s.vColor;
-        p.vRotation = s.vRotation;
-        p.fTextureFrame = s.fTextureFrame;
-        p.fSoftness = s.fSoftness;
-        p.vTextureOffset = s.vTextureOffset;
-        p.nWorkingCursor = s.nWorkingCursor;
-    }
+    EmitterKind::WalkParamsPerParticle(*this, m_particles, m_scratch, kStripeKinds,
+                                       [&](const CParamBase& param, int32_t, SStripeParticle&, SParamParticle& s) {
+                                           ApplyRibbonParam(param, s, context, hdr);
+                                       });
 }
 
 void CEmitterStripe::PrepareRender(SPSInstance& /*instance*/)

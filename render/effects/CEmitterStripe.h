@@ -35,7 +35,6 @@ public:
     // The kinds 6 and 7 as the ribbons apply them (no size factor, no turn;
     // colour jitter non-negative without "HDR"); the chain shares them.
     static void ApplyRibbonParam(const CParamBase& param, SParamParticle& p, const SParamContext& context, bool hdr);
-    static bool IsHDR();
 
     SEmitterParticleList<SStripeParticle>& GetParticles() { return m_particles; }
     const SEmitterParticleList<SStripeParticle>& GetParticles() const { return m_particles; }

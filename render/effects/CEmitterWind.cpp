@@ -8,6 +8,7 @@
 #include "render/effects/CGeneratorBase.h"
 #include "render/effects/CParamBase.h"
 #include "render/effects/CParams.h"
+#include "render/effects/EmitterKindParams.h"
 #include "render/effects/EmitterKindShared.h"
 
 #include <algorithm>
@@ -111,51 +112,11 @@ void CEmitterWind::Spawn()
 
 void CEmitterWind::ApplyParams()
 {
-    const CParams* params = FindCurrentParams();
-    const uint32_t count = m_particles.GetCount();
-    if (!params || count == 0)
-        return;
     const SParamContext context = SParamContext::ForEmitter(*this, false);
-    m_scratch.resize(count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const SWindParticle& p = *m_particles[i];
-        SParamParticle& s = m_scratch[i];
-        s.vPosition = p.vPosition;
-        s.vVelocity = p.vVelocity;
-        s.vSize = p.vSize;
-        s.vColor = p.vColor;
-        s.vRotation = p.vRotation;
-        s.fTextureFrame = p.fTextureFrame;
-        s.fSoftness = p.fSoftness;
-        s.vTextureOffset = p.vTextureOffset;
-        s.vSpawnPosition = p.vBirthPosition;
-        s.vInheritedVelocity = p.vInheritedVelocity;
-        s.pBirth = &p.mBirth;
-        s.fRelativeAge = p.fRelativeAge;
-        s.fPrevRelativeAge = p.fPrevRelativeAge;
-        s.nWorkingCursor = p.nWorkingCursor;
-    }
-    for (const CParamBase* param : params->GetParams())
-    {
-        const int32_t kind = param ? param->GetKind() : 0;
-        if (kind <= 0 || kind >= PARAM_KIND_COUNT || (kWindKinds >> kind & 1u) == 0)
-            continue;
-        for (uint32_t i = 0; i < count; ++i)
-            CParams::ApplyParam(*param, m_scratch[i], context);
-    }
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        SWindParticle& p = *m_particles[i];
-        const SParamParticle& s = m_scratch[i];
-        p.vPosition = s.vPosition;
-        p.vVelocity = s.vVelocity;
-        p.vSize = s.vSize;
-        p.vColor = s.vColor;
-        p.vRotation = s.vRotation;
-        p.fSoftness = s.fSoftness;
-        p.nWorkingCursor = s.nWorkingCursor;
-    }
+    EmitterKind::WalkParamsPerParticle(*this, m_particles, m_scratch, kWindKinds,
+                                       [&](const CParamBase& param, int32_t, SWindParticle&, SParamParticle& s) {
+                                           CParams::ApplyParam(param, s, context);
+                                       });
 }
 
 void CEmitterWind::PrepareRender(SPSInstance& instance)
@@ -165,7 +126,7 @@ void CEmitterWind::PrepareRender(SPSInstance& instance)
     if (m_particles.IsEmpty() || !core || !core->GetOptions().OrganicPhysics)
         return;
     D3DXMATRIX t;
-    EmitterKind::GetInstanceTransform(*this, instance, t);
+    GetRenderWorld(instance, t);
     const D3DXVECTOR3 axis = EmitterKind::TransformNormal(D3DXVECTOR3(1.0f, 0.0f, 0.0f), t);
     const float e = D3DXVec3Length(&axis);
     CWindField& field = core->GetWindField();
@@ -201,13 +162,9 @@ void CEmitterWind::DebugDraw(SPSInstance& instance)
     if (!queue || count == 0)
         return;
     D3DXMATRIX t;
-    EmitterKind::GetInstanceTransform(*this, instance, t);
-    std::vector<D3DXVECTOR3> centres(count);
-    std::vector<float> halves(count);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        centres[i] = EmitterKind::TransformPoint(m_particles[i]->vPosition, t);
-        halves[i] = EmitterKind::TurnedHeight(m_particles[i]->vSize.x, t);
-    }
-    queue->Add(EmitterKind::MakeCrosses(centres.data(), halves.data(), count, kDebugColor));
+    GetRenderWorld(instance, t);
+    queue->Add(EmitterKind::MakeCrosses(count, t, kDebugColor, [this](uint32_t i, D3DXVECTOR3& point, float& size) {
+        point = m_particles[i]->vPosition;
+        size = m_particles[i]->vSize.x;
+    }));
 }

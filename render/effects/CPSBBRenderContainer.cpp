@@ -164,6 +164,13 @@ void CPSBBRenderContainer::BuildGrids()
     m_bGridsBuilt = true;
 }
 
+bool CPSBBRenderContainer::MakeGridsIfMissing()
+{
+    if (!m_bGridsBuilt)
+        BuildGrids();
+    return m_bGridsBuilt;
+}
+
 void CPSBBRenderContainer::Clear()
 {
     for (SBBRenderGroup* group : *this)
@@ -176,8 +183,7 @@ void CPSBBRenderContainer::BeginFrame()
 {
     // A manager made before the device gets its grids with the first frame
     // that has one.
-    if (!m_bGridsBuilt)
-        BuildGrids();
+    MakeGridsIfMissing();
     m_nCurrentSlot = m_nCurrentIndex;
     m_pCurrent = m_apInstanceBuffers[m_nCurrentSlot].get();
     m_nCurrentIndex = (m_nCurrentIndex + 1) % kInstanceBufferCount;

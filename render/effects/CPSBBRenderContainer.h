@@ -125,6 +125,9 @@ public:
     const SGrid& GetGrid(int32_t level) const { return m_Grids[level]; }
     // Made at construction, or on the first frame that has a device.
     bool HasGrids() const { return m_bGridsBuilt; }
+    // Makes the grids now if they are missing and a device exists (a bolt
+    // may draw before the first frame); true when they exist.
+    bool MakeGridsIfMissing();
 
 private:
     void BuildGrids();

@@ -106,7 +106,7 @@ D3DXVECTOR3 CStripRibbon::SideVector(SStripeParticle* const* particles, uint32_t
 
 void CStripRibbon::GetWorld(const CEmitterBase& emitter, const SPSInstance& instance, D3DXMATRIX& out)
 {
-    EmitterKind::GetInstanceTransform(emitter, instance, out);
+    emitter.GetRenderWorld(instance, out);
 }
 
 void CStripRibbon::Prepare(SStripeParticle* const* particles, uint32_t count, const float* u, int32_t mode,

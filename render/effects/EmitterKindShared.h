@@ -5,6 +5,7 @@
 #include "platform/D3DXMath.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 class C2PrimitiveRenderData;
@@ -52,19 +53,42 @@ inline D3DXVECTOR3 TransformNormal(const D3DXVECTOR3& v, const D3DXMATRIX& m)
     return out;
 }
 
-// T of one instance: its world matrix in simulation space 1, the emitter's
-// world transform times it in space 0.
-void GetInstanceTransform(const CEmitterBase& emitter, const SPSInstance& instance, D3DXMATRIX& out);
-
 // The z of (0, 0, length) turned by T: the half size of a debug cross.
 inline float TurnedHeight(float length, const D3DXMATRIX& t)
 {
     return TransformNormal(D3DXVECTOR3(0.0f, 0.0f, length), t).z;
 }
 
-// Three axis lines through each centre, reaching its half size to both sides,
-// as one line-list primitive; null for no centres. The caller queues it.
-C2PrimitiveRenderData* MakeCrosses(const D3DXVECTOR3* centres, const float* halfSizes, uint32_t count,
-                                   uint32_t colour);
+// The line list of `count` debug crosses: three axis lines through each
+// centre, reaching its half size to both sides. Null for no centres; the
+// caller queues it.
+C2PrimitiveRenderData* NewCrossList(uint32_t count, uint32_t colour, D3DXVECTOR3*& points);
+inline void WriteCross(D3DXVECTOR3* out, const D3DXVECTOR3& centre, float half)
+{
+    const D3DXVECTOR3 axes[3] = {{half, 0.0f, 0.0f}, {0.0f, half, 0.0f}, {0.0f, 0.0f, half}};
+    for (int32_t a = 0; a < 3; ++a)
+    {
+        out[2 * a] = centre - axes[a];
+        out[2 * a + 1] = centre + axes[a];
+    }
+}
+
+// One cross per particle i, written straight into the list: pointAndSize(i,
+// point, size) gives its local point and size, T places the point and turns
+// the size (TurnedHeight).
+template <class PointAndSize>
+C2PrimitiveRenderData* MakeCrosses(uint32_t count, const D3DXMATRIX& t, uint32_t colour, PointAndSize&& pointAndSize)
+{
+    D3DXVECTOR3* out = nullptr;
+    C2PrimitiveRenderData* list = NewCrossList(count, colour, out);
+    for (uint32_t i = 0; i < count && list; ++i)
+    {
+        D3DXVECTOR3 point;
+        float size = 0.0f;
+        pointAndSize(i, point, size);
+        WriteCross(out + 6 * size_t{i}, TransformPoint(point, t), TurnedHeight(size, t));
+    }
+    return list;
+}
 
 } // namespace EmitterKind

@@ -324,7 +324,7 @@ void BM_LightCopyPrepared(benchmark::State& state)
     std::vector<C2PointLight> prepared;
     prepared.reserve(kLightParticles);
     D3DXMATRIX t;
-    EmitterKind::GetInstanceTransform(*bench.emitter, bench.instance, t);
+    bench.emitter->GetRenderWorld(bench.instance, t);
     for (const SLightParticle* p : bench.emitter->GetParticles())
     {
         C2PointLight light;
