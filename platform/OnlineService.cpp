@@ -833,13 +833,9 @@ void OnlineService::Deliver(Connection& to, uint64_t sender, uint8_t channel, co
     if (!reliable && to.Unsent() > kUnreliableRoom)
         return; // an unreliable packet may be lost; a reliable one cuts a receiver that stopped reading
     // Sender, channel and length go before the payload, which is copied once, from the frame read.
-    uint8_t head[13];
-    for (int i = 0; i < 8; ++i)
-        head[i] = static_cast<uint8_t>(sender >> (8 * i));
-    head[8] = channel;
-    for (int i = 0; i < 4; ++i)
-        head[9 + i] = static_cast<uint8_t>(static_cast<uint32_t>(size) >> (8 * i));
-    QueueParts(to, Kind::P2PData, 0, head, sizeof(head), bytes, size);
+    BodyWriter head;
+    head.U64(sender).U8(channel).U32(static_cast<uint32_t>(size));
+    QueueParts(to, Kind::P2PData, 0, head.Bytes().data(), head.Bytes().size(), bytes, size);
     if (to.dead && reliable)
         FailP2P(sender, to.id, k_DestinationGone);
 }
