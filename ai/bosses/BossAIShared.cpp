@@ -3,6 +3,7 @@
 #include "foundation/HashName.h"
 #include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "skills/CSkillArea.h"
@@ -53,8 +54,6 @@ D3DXVECTOR2 Facing2D(CSoldier* unit)
         return D3DXVECTOR2(1.0f, 0.0f);
     return D3DXVECTOR2(d.x / length, d.y / length);
 }
-
-CSoldier* Soldier(uint32_t id) { return soldier_ai::FindSoldier(id); }
 
 void SoldiersOfPlayer(CPlayer* player, uint32_t typeKey, bool livingOnly, A2Array<CSoldier*>& out)
 {
@@ -140,6 +139,41 @@ void SetFlag(CSoldier* unit, int32_t flag, bool on)
         unit->SetSoldierFlag(static_cast<ESOLDIERFLAG>(flag), on, -1.0f, false);
 }
 
+CSoldier* SpawnHeld(CSoldier* maker, uint32_t typeKey, const D3DXVECTOR2& at)
+{
+    if (maker == nullptr)
+        return nullptr;
+    CSoldier* unit = SpawnScriptSoldier(typeKey, C2String(u"KennelMonster_eVagyok"), at, D3DXVECTOR2(1.0f, 0.0f),
+                                        maker->GetPlayer(), false, 0, false);
+    if (unit == nullptr)
+        return nullptr;
+    SetFlag(unit, SOLDIERFLAG_UNCONTROLLABLE, true);
+    SetFlag(unit, SOLDIERFLAG_NOCLIP, true);
+    SetFlag(unit, SOLDIERFLAG_GHOST, true);
+    SetFlag(unit, SOLDIERFLAG_HASAPPEARED, true);
+    SetFlag(unit, SOLDIERFLAG_INVISIBLE, false);
+    return unit;
+}
+
+void ReleaseHeld(CSoldier* unit)
+{
+    SetFlag(unit, SOLDIERFLAG_UNCONTROLLABLE, false);
+    SetFlag(unit, SOLDIERFLAG_NOCLIP, false);
+    SetFlag(unit, SOLDIERFLAG_GHOST, false);
+}
+
+bool IsPlayerHero(CSoldier* unit)
+{
+    return unit != nullptr && unit->IsHero() && dynamic_cast<CCompanion*>(unit) == nullptr;
+}
+
+bool IsEnemyHero(CPlayer* own, CSoldier* other)
+{
+    if (own == nullptr || other == nullptr || other->GetPlayer() == nullptr || !own->IsEnemy(other->GetPlayer()))
+        return false;
+    return other->IsTargetable() && IsPlayerHero(other);
+}
+
 CSoldier* NearestEnemyHero(CSoldier* unit, const D3DXVECTOR2& point)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
@@ -151,11 +185,9 @@ CSoldier* NearestEnemyHero(CSoldier* unit, const D3DXVECTOR2& point)
     for (const auto& entry : entities->GetSoldiers())
     {
         CSoldier* other = entry.second;
-        if (other == nullptr || other->GetPlayer() == nullptr || !own->IsEnemy(other->GetPlayer()))
+        if (!IsEnemyHero(own, other))
             continue;
-        if (!other->IsHero() || dynamic_cast<CCompanion*>(other) != nullptr || !other->IsTargetable())
-            continue;
-        const float d = DistSq(soldier_ai::Ground(other->GetPosition()), point);
+        const float d = soldier_ai::DistanceSq2D(soldier_ai::Ground(other->GetPosition()), point);
         if (best == nullptr || d < bestSq)
         {
             best = other;
@@ -174,24 +206,6 @@ bool BodyPartPosition(CSoldier* actor, int32_t bodyPart, D3DXVECTOR3& out)
         return false;
     out = D3DXVECTOR3(matrix._41, matrix._42, matrix._43);
     return std::isfinite(out.x) && std::isfinite(out.y) && std::isfinite(out.z);
-}
-
-float WrappedAngle(const D3DXVECTOR2& from, const D3DXVECTOR2& to)
-{
-    float angle = std::atan2(to.y, to.x) - std::atan2(from.y, from.x);
-    constexpr float kPi = 3.14159265358979f;
-    while (angle > kPi)
-        angle -= 2.0f * kPi;
-    while (angle <= -kPi)
-        angle += 2.0f * kPi;
-    return angle;
-}
-
-D3DXVECTOR2 Rotate(const D3DXVECTOR2& v, float angle)
-{
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    return D3DXVECTOR2(v.x * c - v.y * s, v.x * s + v.y * c);
 }
 
 int32_t FindAnim(CSoldier* unit, int32_t kind, const char16_t* name)

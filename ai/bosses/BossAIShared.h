@@ -46,8 +46,6 @@ uint32_t UnitTypeKey(CSoldier* unit);
 // The unit's 2D facing; a zero-length facing counts as (1, 0) so that points
 // built from it stay finite.
 D3DXVECTOR2 Facing2D(CSoldier* unit);
-// The soldier of the id when it is still registered (dead or alive).
-CSoldier* Soldier(uint32_t id);
 // The living soldiers of the player whose type key is typeKey (0: any), in id order.
 void SoldiersOfPlayer(CPlayer* player, uint32_t typeKey, bool livingOnly, A2Array<CSoldier*>& out);
 int32_t CountLiving(CPlayer* player, uint32_t typeKey);
@@ -63,16 +61,21 @@ bool IssueCastAt(CSoldier* unit, uint32_t skillKey, CSoldier* target, float dela
 bool IssueCastAtPoint(CSoldier* unit, uint32_t skillKey, const D3DXVECTOR2& point, const D3DXVECTOR2& direction);
 bool IssueMoveTo(CSoldier* unit, const D3DXVECTOR2& point);
 void SetFlag(CSoldier* unit, int32_t flag, bool on);
+// A unit of the type spawned for the maker's player at the point, held until
+// released: uncontrollable, passing through others, a ghost, shown at once.
+// The kennel gate and the ornithopter constructor hold their spawns so.
+CSoldier* SpawnHeld(CSoldier* maker, uint32_t typeKey, const D3DXVECTOR2& at);
+// Gives a held spawn back its control, collision and body.
+void ReleaseHeld(CSoldier* unit);
+// A hero that is not a companion; false for null.
+bool IsPlayerHero(CSoldier* unit);
+// A targetable player hero of a player that `own` counts as an enemy.
+bool IsEnemyHero(CPlayer* own, CSoldier* other);
 // The living, targetable hero (not a companion) of the players the unit's
 // player counts as enemies that stands nearest (2D) to the point; null for none.
 CSoldier* NearestEnemyHero(CSoldier* unit, const D3DXVECTOR2& point);
 // The world position of the actor's bone of the body part; false without it.
 bool BodyPartPosition(CSoldier* actor, int32_t bodyPart, D3DXVECTOR3& out);
-// The squared 2D distance of two points.
-inline float DistSq(const D3DXVECTOR2& a, const D3DXVECTOR2& b) { return soldier_ai::DistanceSq2D(a, b); }
-// The wrapped signed angle from a to b (radians, in (-pi, pi]).
-float WrappedAngle(const D3DXVECTOR2& from, const D3DXVECTOR2& to);
-D3DXVECTOR2 Rotate(const D3DXVECTOR2& v, float angle);
 // The animation of the name within the kind of the unit's set, -1 when absent.
 int32_t FindAnim(CSoldier* unit, int32_t kind, const char16_t* name);
 // The unit's current animation mark (an event of its clip), 0 when missing.

@@ -59,7 +59,7 @@ bool CAI_AutomatedSentinelMechanism::NoEnemyWithinLeaveRange()
             continue;
         if (!other->IsTargetable() || !other->IsEnemy(soldier) || other->HasSoldierFlag(SOLDIERFLAG_THROWING))
             continue;
-        const float d = DistSq(soldier_ai::Ground(other->GetPosition()), at);
+        const float d = soldier_ai::DistanceSq2D(soldier_ai::Ground(other->GetPosition()), at);
         if (!found || d < nearest)
         {
             found = true;

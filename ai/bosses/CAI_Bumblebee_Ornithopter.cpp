@@ -90,7 +90,7 @@ bool CAI_Bumblebee_Ornithopter::DecideIdle(float /*elapsed*/)
     if (current.Kind == SBattleCommand::KIND_MOVE)
     {
         const D3DXVECTOR3& destination = soldier->GetDestination();
-        if (DistSq(D3DXVECTOR2(destination.x, destination.y), Track) > kTravellingDistanceSq)
+        if (soldier_ai::DistanceSq2D(D3DXVECTOR2(destination.x, destination.y), Track) > kTravellingDistanceSq)
             return false;
     }
     if (DroneState != DRONE_HEALING)
@@ -163,7 +163,7 @@ bool CAI_Bumblebee_Ornithopter::OnHeightStep(float dt)
     {
         BobPhase += dt;
         const float l = std::sin(BobPhase);
-        const float d2 = DistSq(soldier_ai::Ground(position), D3DXVECTOR2(bone.x, bone.y));
+        const float d2 = soldier_ai::DistanceSq2D(soldier_ai::Ground(position), D3DXVECTOR2(bone.x, bone.y));
         floor = std::max(-130.0f, -0.013f * d2);
         wanted = (l >= 0.0f ? 10.0f * l : -l * floor) + bone.z + 10.0f;
     }

@@ -20,13 +20,6 @@ constexpr float kGateReleaseSq = 100.0f;
 constexpr float kWalkingSq = 10.0f;
 constexpr float kDeadGateRangeSq = 1600.0f;
 constexpr int32_t kGateEffectLink = 1;
-
-void ReleaseFromGate(CSoldier* unit)
-{
-    SetFlag(unit, SOLDIERFLAG_UNCONTROLLABLE, false);
-    SetFlag(unit, SOLDIERFLAG_NOCLIP, false);
-    SetFlag(unit, SOLDIERFLAG_GHOST, false);
-}
 } // namespace
 
 CAI_Finalboss_KennelGate::CAI_Finalboss_KennelGate(CSoldier* unit)
@@ -73,7 +66,7 @@ void CAI_Finalboss_KennelGate::LinkDeadGate()
     for (uint32_t hash : DeadGateHashes)
     {
         CTerrainGameObject* broken = objects->FindTerrainObject(hash);
-        if (broken == nullptr || !(DistSq(soldier_ai::Ground(broken->GetPosition()), at) < kDeadGateRangeSq))
+        if (broken == nullptr || !(soldier_ai::DistanceSq2D(soldier_ai::Ground(broken->GetPosition()), at) < kDeadGateRangeSq))
             continue;
         DeadGateObject = hash;
         broken->SetVisible(false);
@@ -97,15 +90,9 @@ bool CAI_Finalboss_KennelGate::DecideIdle(float elapsed)
     for (int32_t i = 0; i < kGateWaveSize; ++i)
     {
         const float r = soldier_ai::RandFloat(-5.0f, 5.0f);
-        CSoldier* wolf = SpawnScriptSoldier(Keys().werewolfType, C2String(u"KennelMonster_eVagyok"), spawn + side * r,
-                                            D3DXVECTOR2(1.0f, 0.0f), soldier->GetPlayer(), false, 0, false);
+        CSoldier* wolf = SpawnHeld(soldier, Keys().werewolfType, spawn + side * r);
         if (wolf == nullptr)
             break;
-        SetFlag(wolf, SOLDIERFLAG_UNCONTROLLABLE, true);
-        SetFlag(wolf, SOLDIERFLAG_NOCLIP, true);
-        SetFlag(wolf, SOLDIERFLAG_GHOST, true);
-        SetFlag(wolf, SOLDIERFLAG_HASAPPEARED, true);
-        SetFlag(wolf, SOLDIERFLAG_INVISIBLE, false);
         spawn += facing * (50.0f * 0.2f);
         Pending.Add(std::make_pair(soldier_ai::RandFloat(0.0f, 2.0f), wolf->id));
         SpawnTimer = kGateWaveInterval;
@@ -132,16 +119,16 @@ void CAI_Finalboss_KennelGate::UpdateHook(float dt)
         Pending[i].first -= dt;
         if (!(Pending[i].first < 0.0f))
             continue;
-        CSoldier* wolf = Soldier(Pending[i].second);
+        CSoldier* wolf = soldier_ai::FindSoldier(Pending[i].second);
         if (wolf != nullptr && wolf->IsAlive())
         {
             const bool standingAtExit =
-                !wolf->IsMoving() && DistSq(soldier_ai::Ground(wolf->GetPosition()), exit) < kGateReleaseSq;
+                !wolf->IsMoving() && soldier_ai::DistanceSq2D(soldier_ai::Ground(wolf->GetPosition()), exit) < kGateReleaseSq;
             if (!standingAtExit)
             {
                 const D3DXVECTOR3& destination = wolf->GetDestination();
                 const bool walkingOut =
-                    wolf->IsMoving() && DistSq(D3DXVECTOR2(destination.x, destination.y), exit) <= kWalkingSq;
+                    wolf->IsMoving() && soldier_ai::DistanceSq2D(D3DXVECTOR2(destination.x, destination.y), exit) <= kWalkingSq;
                 if (!walkingOut)
                     IssueMoveTo(wolf, exit);
                 continue;
@@ -150,7 +137,7 @@ void CAI_Finalboss_KennelGate::UpdateHook(float dt)
         Pending.RemoveAt(i);
         if (wolf == nullptr)
             continue;
-        ReleaseFromGate(wolf);
+        ReleaseHeld(wolf);
         CSoldier* prey = target;
         if (prey == nullptr)
         {

@@ -72,16 +72,9 @@ bool CAI_Finalboss_OrniConst::DecideIdle(float elapsed)
     const int32_t bone = soldier->GetBodyPartBone(BODYPART_CUSTOM0);
     for (int32_t i = 0; i < kOrniWaveSize; ++i)
     {
-        CSoldier* orni =
-            SpawnScriptSoldier(Keys().orniType, C2String(u"KennelMonster_eVagyok"), soldier_ai::Ground(soldier->GetPosition()),
-                               D3DXVECTOR2(1.0f, 0.0f), soldier->GetPlayer(), false, 0, false);
+        CSoldier* orni = SpawnHeld(soldier, Keys().orniType, soldier_ai::Ground(soldier->GetPosition()));
         if (orni == nullptr)
             break;
-        SetFlag(orni, SOLDIERFLAG_UNCONTROLLABLE, true);
-        SetFlag(orni, SOLDIERFLAG_NOCLIP, true);
-        SetFlag(orni, SOLDIERFLAG_GHOST, true);
-        SetFlag(orni, SOLDIERFLAG_HASAPPEARED, true);
-        SetFlag(orni, SOLDIERFLAG_INVISIBLE, false);
         float a = soldier_ai::RandFloat(-1.0f, 1.0f);
         const float b = soldier_ai::RandFloat(-1.0f, 1.0f);
         if (a == 0.0f && b == 0.0f)
@@ -109,7 +102,7 @@ void CAI_Finalboss_OrniConst::UpdateHook(float dt)
     bool heroChosen = false;
     for (int32_t i = Pending.GetCount() - 1; i >= 0; --i)
     {
-        CSoldier* orni = Soldier(Pending[i]);
+        CSoldier* orni = soldier_ai::FindSoldier(Pending[i]);
         if (orni == nullptr || !orni->IsAlive())
         {
             Pending.RemoveAt(i);
@@ -128,9 +121,7 @@ void CAI_Finalboss_OrniConst::UpdateHook(float dt)
         if (g >= kOrniReleaseSq)
         {
             Pending.RemoveAt(i);
-            SetFlag(orni, SOLDIERFLAG_UNCONTROLLABLE, false);
-            SetFlag(orni, SOLDIERFLAG_NOCLIP, false);
-            SetFlag(orni, SOLDIERFLAG_GHOST, false);
+            ReleaseHeld(orni);
             orni->Detach();
             CSoldier* prey = target;
             if (prey == nullptr)

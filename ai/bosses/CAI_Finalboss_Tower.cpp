@@ -23,7 +23,7 @@ CAI_Finalboss_Tower::CAI_Finalboss_Tower(CSoldier* unit)
 {
 }
 
-CSoldier* CAI_Finalboss_Tower::FindBossSoldier() const { return Soldier(BossId); }
+CSoldier* CAI_Finalboss_Tower::FindBossSoldier() const { return soldier_ai::FindSoldier(BossId); }
 
 CAI_TheDoomsdayAutomaton* CAI_Finalboss_Tower::FindBossAI() const
 {

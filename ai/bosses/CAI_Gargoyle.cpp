@@ -97,7 +97,7 @@ void CAI_Gargoyle::OnCastStarted(int32_t skillId)
     SBattleCommand* current = soldier->GetCurrentCommand();
     if (current == nullptr || current->Target.kind != EID_SOLDIER)
         return;
-    CSoldier* target = Soldier(current->Target.id);
+    CSoldier* target = soldier_ai::FindSoldier(current->Target.id);
     if (target == nullptr)
         return;
     const D3DXVECTOR3 at = target->GetPosition();

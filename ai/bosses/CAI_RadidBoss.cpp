@@ -57,7 +57,7 @@ void CAI_RadidBoss::ChooseFleePoint()
             if (ObstacleBetween(battle, soldier, at, point, hit) && !battle->CanFlankTarget(soldier, point))
             {
                 // Short of the obstacle by her radius along the same direction.
-                const float reach = std::sqrt(DistSq(hit, at));
+                const float reach = std::sqrt(soldier_ai::DistanceSq2D(hit, at));
                 point = at + side * std::max(0.0f, reach - radius);
             }
         }
@@ -85,7 +85,7 @@ void CAI_RadidBoss::UpdateHook(float /*dt*/)
     {
         SetFlag(soldier, SOLDIERFLAG_PATHFINDERPROUSER, true);
         SetFlag(soldier, SOLDIERFLAG_REFRESHPATHALWAYS, true);
-        if (DistSq(soldier_ai::Ground(soldier->GetPosition()), FleePoint) > kArrivedSq)
+        if (soldier_ai::DistanceSq2D(soldier_ai::Ground(soldier->GetPosition()), FleePoint) > kArrivedSq)
         {
             soldier->SetReplanTimer(0.0f);
             soldier->SetMoveAndFace(FleePoint, D3DXVECTOR2(FLT_MAX, FLT_MAX));

@@ -3,6 +3,7 @@
 #include "ai/bosses/BossAIShared.h"
 #include "ai/bosses/CAI_Bumblebee_Ornithopter.h"
 #include "ai/bosses/CAI_Finalboss_Tower.h"
+#include "foundation/Geometry.h"
 #include "foundation/HashName.h"
 #include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/map/C2MapObjectData.h"
@@ -16,7 +17,6 @@
 #include "skills/C2Spell.h"
 #include "skills/CMagicPool.h"
 #include "skills/EffectPlayback.h"
-#include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "world/CGameObjectManager.h"
@@ -30,6 +30,12 @@ using namespace boss_ai;
 
 namespace
 {
+// The signed turn from one facing to another, by whole turns into [-pi, pi].
+float TurnBetween(const D3DXVECTOR2& from, const D3DXVECTOR2& to)
+{
+    return WrapAngle(std::atan2(to.y, to.x) - std::atan2(from.y, from.x));
+}
+
 constexpr uint32_t kNoTower = 0xFFFFFFFFu;
 constexpr int32_t kJumpReachedState = 8;
 constexpr float kStanceMinimum = 6.0f;
@@ -159,7 +165,7 @@ bool CAI_TheDoomsdayAutomaton::TurretShotInFlight()
 
 void CAI_TheDoomsdayAutomaton::OnDamaged(CSoldier* attacker, int32_t sourceKind)
 {
-    if (attacker == nullptr || !attacker->IsHero() || dynamic_cast<CCompanion*>(attacker) != nullptr)
+    if (!IsPlayerHero(attacker))
         return;
     if (attacker->GetShootingRange() > 0.0f || sourceKind == 2)
         return;
@@ -179,7 +185,7 @@ void CAI_TheDoomsdayAutomaton::OnSpellCast(int32_t skillId)
     if (towerType != kNoTower)
     {
         const uint32_t* towerId = Towers.Find(towerType);
-        CSoldier* tower = towerId != nullptr ? Soldier(*towerId) : nullptr;
+        CSoldier* tower = towerId != nullptr ? soldier_ai::FindSoldier(*towerId) : nullptr;
         auto* towerAI = tower != nullptr ? dynamic_cast<CAI_Finalboss_Tower*>(tower->GetAIController()) : nullptr;
         if (towerAI != nullptr)
             towerAI->FireForBoss(soldier);
@@ -259,7 +265,7 @@ bool CAI_TheDoomsdayAutomaton::OnMoveStep(float dt, const D3DXVECTOR2& /*waypoin
     soldier->SetMoving(true);
     const D3DXVECTOR3& destination = soldier->GetDestination();
     if (destination.x == FLT_MAX ||
-        DistSq(D3DXVECTOR2(destination.x, destination.y), soldier_ai::Ground(position)) < 1.0f)
+        soldier_ai::DistanceSq2D(D3DXVECTOR2(destination.x, destination.y), soldier_ai::Ground(position)) < 1.0f)
         soldier->SetDestination(position);
     if (CGLBattleCore* battle = CMainCore::FindBattleCore())
         battle->NotifyOccupancyChanged(soldier);
@@ -294,11 +300,11 @@ bool CAI_TheDoomsdayAutomaton::NeedsTurn(const D3DXVECTOR2& direction)
         return true;
     const D3DXVECTOR3& destination = soldier->GetDestination();
     if (!soldier->IsMoving() &&
-        DistSq(D3DXVECTOR2(destination.x, destination.y), soldier_ai::Ground(soldier->GetPosition())) < 100.0f)
+        soldier_ai::DistanceSq2D(D3DXVECTOR2(destination.x, destination.y), soldier_ai::Ground(soldier->GetPosition())) < 100.0f)
         return true;
     if (GetMoveAnimation(0.0f) == ANIM_RUN || ForceMove())
         return false;
-    return std::fabs(WrappedAngle(Facing2D(soldier), direction)) >= 0.5f;
+    return std::fabs(TurnBetween(Facing2D(soldier), direction)) >= 0.5f;
 }
 
 bool CAI_TheDoomsdayAutomaton::OnTurnStep(const D3DXVECTOR2& direction, float dt, bool& done)
@@ -317,7 +323,7 @@ bool CAI_TheDoomsdayAutomaton::OnTurnStep(const D3DXVECTOR2& direction, float dt
         }
         if (TurningTime < kTurnAnimationDelay)
             return false;
-        if (std::fabs(WrappedAngle(Facing2D(soldier), direction)) > kBigTurn)
+        if (std::fabs(TurnBetween(Facing2D(soldier), direction)) > kBigTurn)
             StartJumpTurn(direction);
     }
     if (!ForceTurn())
@@ -329,12 +335,17 @@ bool CAI_TheDoomsdayAutomaton::OnTurnStep(const D3DXVECTOR2& direction, float dt
     }
     if (soldier->GetFrame() > CurrentMark(soldier, 1))
         return true;
-    const float a = WrappedAngle(Facing2D(soldier), TurnJumpDir);
+    const float a = TurnBetween(Facing2D(soldier), TurnJumpDir);
     // A jump turn without its mark has no finite rate: it ends at this step.
     const float step = std::isfinite(TurnJumpRate) ? std::fabs(dt * TurnJumpRate) : FLT_MAX;
     done = std::fabs(a) <= step;
     const float turn = (a < 0.0f ? -1.0f : 1.0f) * std::min(std::fabs(a), step);
-    const D3DXVECTOR2 facing = done ? TurnJumpDir : Rotate(Facing2D(soldier), turn);
+    D3DXVECTOR2 facing = TurnJumpDir;
+    if (!done)
+    {
+        facing = Facing2D(soldier);
+        RotateVector2(&facing, turn);
+    }
     if (soldier_ai::IsFinite2D(facing))
         soldier->SetDirection(D3DXVECTOR3(facing.x, facing.y, 0.0f));
     if (done)
@@ -349,9 +360,10 @@ void CAI_TheDoomsdayAutomaton::StartJumpTurn(const D3DXVECTOR2& direction)
     const int32_t index = FindAnim(soldier, ANIM_TURN_LEFT_BIG, Stance == 0 ? u"FinalBoss_jump" : u"FinalBoss_battle_jump");
     if (index < 0)
         return;
-    float a = WrappedAngle(Facing2D(soldier), direction) * kJumpTurnFactor;
+    float a = TurnBetween(Facing2D(soldier), direction) * kJumpTurnFactor;
     a = std::clamp(a, -kJumpTurnLimit, kJumpTurnLimit);
-    D3DXVECTOR2 turned = Rotate(Facing2D(soldier), a);
+    D3DXVECTOR2 turned = Facing2D(soldier);
+    RotateVector2(&turned, a);
     D3DXVec2Normalize(&turned, &turned);
     if (!soldier_ai::IsFinite2D(turned) || (turned.x == 0.0f && turned.y == 0.0f))
         return;
@@ -440,7 +452,7 @@ bool CAI_TheDoomsdayAutomaton::EnterStance(int32_t s)
         const C2DummyData* point = objects != nullptr ? objects->FindDummy(name) : nullptr;
         if (point == nullptr || !soldier_ai::IsFinite2D(point->position))
             continue;
-        const float d = DistSq(point->position, at);
+        const float d = soldier_ai::DistanceSq2D(point->position, at);
         if (nearest == nullptr || d < nearestSq)
         {
             nearest = point;
@@ -483,7 +495,7 @@ void CAI_TheDoomsdayAutomaton::UpdateHook(float dt)
         if (!soldier->HasSoldierFlag(SOLDIERFLAG_CHICKEN))
             return;
         const D3DXVECTOR3& destination = soldier->GetDestination();
-        if (DistSq(D3DXVECTOR2(destination.x, destination.y), soldier_ai::Ground(soldier->GetPosition())) >
+        if (soldier_ai::DistanceSq2D(D3DXVECTOR2(destination.x, destination.y), soldier_ai::Ground(soldier->GetPosition())) >
             kDeathArrivalSq)
         {
             soldier->SetMoveAndFace(DeathPoint, D3DXVECTOR2(FLT_MAX, FLT_MAX));
@@ -513,16 +525,16 @@ void CAI_TheDoomsdayAutomaton::LinkTowers()
 {
     if (TowersLinked || soldier == nullptr)
         return;
+    // One walk over the player's soldiers links every missing tower: the
+    // first (in id order) of each tower type, dead or alive.
+    A2Array<CSoldier*> own;
+    SoldiersOfPlayer(soldier->GetPlayer(), 0, false, own);
     TowersLinked = true;
     for (auto& entry : Towers)
     {
-        if (entry.second == 0)
-        {
-            A2Array<CSoldier*> found;
-            SoldiersOfPlayer(soldier->GetPlayer(), entry.first, false, found);
-            if (found.GetCount() > 0)
-                entry.second = found[0]->id;
-        }
+        for (int32_t i = 0; entry.second == 0 && i < own.GetCount(); ++i)
+            if (UnitTypeKey(own[i]) == entry.first)
+                entry.second = own[i]->id;
         if (entry.second == 0)
             TowersLinked = false;
     }
@@ -549,7 +561,7 @@ void CAI_TheDoomsdayAutomaton::SetHealersState(int32_t droneState)
 {
     for (int32_t i = Healers.GetCount() - 1; i >= 0; --i)
     {
-        CSoldier* drone = Soldier(Healers[i]);
+        CSoldier* drone = soldier_ai::FindSoldier(Healers[i]);
         auto* ai = drone != nullptr ? dynamic_cast<CAI_Bumblebee_Ornithopter*>(drone->GetAIController()) : nullptr;
         if (ai == nullptr)
         {
@@ -593,7 +605,7 @@ void CAI_TheDoomsdayAutomaton::UpdateHealers(float dt)
     CEntityManager* entities = CMainCore::FindEntityManager();
     for (int32_t i = Healers.GetCount() - 1; i >= 0; --i)
     {
-        CSoldier* drone = Soldier(Healers[i]);
+        CSoldier* drone = soldier_ai::FindSoldier(Healers[i]);
         auto* ai = drone != nullptr ? dynamic_cast<CAI_Bumblebee_Ornithopter*>(drone->GetAIController()) : nullptr;
         if (ai == nullptr)
         {
@@ -656,12 +668,19 @@ void CAI_TheDoomsdayAutomaton::UpdatePillars()
     {
         if (BrokenPillars.Contains(i))
             continue;
-        CInteractableObject* marker = objects->FindInteractable(PillarHashes[i]);
-        CTerrainGameObject* pillar = objects->FindTerrainObject(PillarHashes[i]);
-        if (marker == nullptr || pillar == nullptr)
+        if (!PillarMarkerKnown[i])
+        {
+            CInteractableObject* marker = objects->FindInteractable(PillarHashes[i]);
+            if (marker == nullptr)
+                continue;
+            PillarMarkers[i] = marker->GetPosition();
+            PillarMarkerKnown[i] = true;
+        }
+        const D3DXVECTOR3 where = PillarMarkers[i];
+        if (soldier_ai::DistanceSq2D(soldier_ai::Ground(where), at) > kPillarRangeSq)
             continue;
-        const D3DXVECTOR3 where = marker->GetPosition();
-        if (DistSq(soldier_ai::Ground(where), at) > kPillarRangeSq)
+        CTerrainGameObject* pillar = objects->FindTerrainObject(PillarHashes[i]);
+        if (pillar == nullptr)
             continue;
         D3DXMATRIX transform;
         D3DXMatrixTranslation(&transform, where.x, where.y, where.z);
@@ -755,7 +774,7 @@ void CAI_TheDoomsdayAutomaton::OnDied(CSoldier* /*killer*/)
             ids.Add(other->id);
     // By id: a death may remove other units of the list.
     for (uint32_t id : ids)
-        if (CSoldier* other = Soldier(id); other != nullptr && other->IsAlive())
+        if (CSoldier* other = soldier_ai::FindSoldier(id); other != nullptr && other->IsAlive())
             other->Die(nullptr, 9);
     Healers.Clear();
     EnterStance(2);
@@ -788,14 +807,14 @@ bool CAI_TheDoomsdayAutomaton::DecideAttack(float elapsed)
     CSoldier* target = ResolveAttackFrameTarget(false);
     float d2 = 0.0f;
     if (target != nullptr)
-        d2 = DistSq(soldier_ai::Ground(target->GetPosition()), soldier_ai::Ground(soldier->GetPosition()));
+        d2 = soldier_ai::DistanceSq2D(soldier_ai::Ground(target->GetPosition()), soldier_ai::Ground(soldier->GetPosition()));
     else if (FindBestTarget(target, d2) && target != nullptr)
         frameTarget = target->id;
     else if (CGLBattleCore* battle = CMainCore::FindBattleCore(); battle != nullptr && battle->GetLocalHero() != nullptr)
     {
         target = battle->GetLocalHero();
         frameTarget = target->id;
-        d2 = DistSq(soldier_ai::Ground(target->GetPosition()), soldier_ai::Ground(soldier->GetPosition()));
+        d2 = soldier_ai::DistanceSq2D(soldier_ai::Ground(target->GetPosition()), soldier_ai::Ground(soldier->GetPosition()));
     }
     if (target == nullptr)
         return CSoldierAIBase::DecideAttack(elapsed);
@@ -916,11 +935,9 @@ bool CAI_TheDoomsdayAutomaton::FindBestTarget(CSoldier*& target, float& distance
     for (const auto& entry : entities->GetSoldiers())
     {
         CSoldier* unit = entry.second;
-        if (unit == nullptr || unit->GetPlayer() == nullptr || !own->IsEnemy(unit->GetPlayer()))
+        if (!IsEnemyHero(own, unit))
             continue;
-        if (!unit->IsTargetable() || !unit->IsHero() || dynamic_cast<CCompanion*>(unit) != nullptr)
-            continue;
-        float d = DistSq(soldier_ai::Ground(unit->GetPosition()), at);
+        float d = soldier_ai::DistanceSq2D(soldier_ai::Ground(unit->GetPosition()), at);
         const float score = ScoreTarget(unit, d);
         if (kBandNearSq <= d && d <= kBandFarSq)
         {
@@ -965,7 +982,7 @@ bool CAI_TheDoomsdayAutomaton::CanUseSpell(C2Spell* spell, bool checkCooldown, b
         if (!TowersLinked)
             return false;
         const uint32_t* towerId = Towers.Find(towerType);
-        CSoldier* tower = towerId != nullptr ? Soldier(*towerId) : nullptr;
+        CSoldier* tower = towerId != nullptr ? soldier_ai::FindSoldier(*towerId) : nullptr;
         auto* towerAI = tower != nullptr ? dynamic_cast<CAI_Finalboss_Tower*>(tower->GetAIController()) : nullptr;
         if (tower == nullptr || !tower->IsAlive() || towerAI == nullptr || !towerAI->HasTowerEffectSpell(soldier))
             return false;

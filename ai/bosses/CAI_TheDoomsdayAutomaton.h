@@ -135,5 +135,10 @@ protected:
     // Map names built with an index, hashed once here rather than per frame.
     uint32_t PillarHashes[kPillarCount] = {};
     uint32_t GapHashes[kPillarCount] = {};
+    // Each pillar's marker position, kept once its marker has been found:
+    // the markers stand still, so a frame looks nothing up until the boss is
+    // near a pillar.
+    D3DXVECTOR3 PillarMarkers[kPillarCount] = {};
+    bool PillarMarkerKnown[kPillarCount] = {};
     C2String DeathPointNames[kDeathPointCount];
 };
