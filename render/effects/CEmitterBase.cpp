@@ -270,6 +270,21 @@ int32_t CEmitterBase::ComputeSpawnCount(float rate, int32_t perStep, int32_t max
     return static_cast<int32_t>(std::min<double>(wanted, static_cast<double>(room)));
 }
 
+bool CEmitterBase::BeginKindUpdate(CParticleSystem* system, const D3DXMATRIX& target)
+{
+    CEmitterBase::Update(system, target);
+    if (m_bRunning)
+        UpdateTiming();
+    UpdateVelocity();
+    return m_bSpawning && m_bRunning;
+}
+
+const CPSBillboard* CEmitterBase::FindBillboard(uint32_t id) const
+{
+    const CEffect* effect = m_pSystem ? m_pSystem->GetEffect() : nullptr;
+    return effect ? effect->GetBillboards().FindValue(id) : nullptr;
+}
+
 void CEmitterBase::GetRenderWorld(const SPSInstance& instance, D3DXMATRIX& out) const
 {
     if (m_nSimulationSpace == 1)

@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class CGeneratorBase;
+class CPSBillboard;
 class CParams;
 
 // What the standard birth gives one new particle; the kind copies it into its
@@ -97,6 +98,9 @@ public:
     // particles alive; the accumulator keeps the fraction. The kind calls it
     // only while running and spawning, after UpdateVelocity.
     int32_t ComputeSpawnCount(float rate, int32_t perStep, int32_t maximum, float perUnit, int32_t alive);
+    // The start of a kind's update: the base step, the timeline while
+    // running, the velocity. True when the kind spawns this frame.
+    bool BeginKindUpdate(CParticleSystem* system, const D3DXMATRIX& target);
     // After spawning: the previous velocity takes the velocity.
     void EndSpawning() { m_vPrevVelocity = m_vVelocity; }
     // The effect's generator under an id; null when there is none.
@@ -108,6 +112,8 @@ public:
     // first stands for both.
     void GenerateEnds(CGeneratorBase& first, CGeneratorBase* second, const D3DXMATRIX& target, D3DXVECTOR3& start,
                       D3DXVECTOR3& end);
+    // The effect's billboard resource under an id; null when there is none.
+    const CPSBillboard* FindBillboard(uint32_t id) const;
     // The parameter set of the system's phase, else of phase 0, else null.
     CParams* FindCurrentParams() const;
     // The standard birth of particle index of count (K = index / count): c is

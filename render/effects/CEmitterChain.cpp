@@ -46,11 +46,7 @@ bool CEmitterChain::IsFinished() const
 
 void CEmitterChain::Update(CParticleSystem* system, const D3DXMATRIX& target)
 {
-    CEmitterBase::Update(system, target);
-    if (m_bRunning)
-        UpdateTiming();
-    UpdateVelocity();
-    if (m_bSpawning && m_bRunning)
+    if (BeginKindUpdate(system, target))
         Emit(target);
     m_fChainAge += m_fFrameTime;
     if (m_fChainAge > m_fChainLifetime)
@@ -165,9 +161,7 @@ void CEmitterChain::PrepareRender(SPSInstance& /*instance*/)
         m_ribbon.Release();
         return;
     }
-    const CEffect* effect = GetParticleSystem() ? GetParticleSystem()->GetEffect() : nullptr;
-    const CPSBillboard* billboard =
-        effect ? effect->GetBillboards().FindValue(static_cast<uint32_t>(m_nBillboardId)) : nullptr;
+    const CPSBillboard* billboard = FindBillboard(static_cast<uint32_t>(m_nBillboardId));
     if (!billboard)
         return;
     // The spawn per unit of movement is the chain's texture repeat; with the
@@ -189,9 +183,7 @@ void CEmitterChain::PrepareRender(SPSInstance& /*instance*/)
 void CEmitterChain::Render(SPSInstance& instance, int32_t pass)
 {
     static const uint32_t technique = HashNameA("PSStrip");
-    const CEffect* effect = GetParticleSystem() ? GetParticleSystem()->GetEffect() : nullptr;
-    const CPSBillboard* billboard =
-        effect ? effect->GetBillboards().FindValue(static_cast<uint32_t>(m_nBillboardId)) : nullptr;
+    const CPSBillboard* billboard = FindBillboard(static_cast<uint32_t>(m_nBillboardId));
     m_ribbon.Render(*this, instance, pass, billboard, SStripDrawHandles{g_chainTexture, g_chainWorld, technique});
 }
 

@@ -125,11 +125,7 @@ CEmitterBase* CEmitterEmitter::MakeChild(const CPSNode* description)
 
 void CEmitterEmitter::Update(CParticleSystem* system, const D3DXMATRIX& target)
 {
-    CEmitterBase::Update(system, target);
-    if (m_bRunning)
-        UpdateTiming();
-    UpdateVelocity();
-    if (m_bSpawning && m_bRunning)
+    if (BeginKindUpdate(system, target))
         Spawn(target);
 
     const float dt = m_fFrameTime;

@@ -41,11 +41,7 @@ bool CEmitterLight::IsFinished() const
 
 void CEmitterLight::Update(CParticleSystem* system, const D3DXMATRIX& target)
 {
-    CEmitterBase::Update(system, target);
-    if (m_bRunning)
-        UpdateTiming();
-    UpdateVelocity();
-    if (m_bSpawning && m_bRunning)
+    if (BeginKindUpdate(system, target))
         Spawn(target);
 
     const float dt = m_fFrameTime;

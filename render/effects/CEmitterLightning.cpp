@@ -153,11 +153,7 @@ void CEmitterLightning::SubdivideBolt(const std::vector<SNode>& source, std::vec
 
 void CEmitterLightning::Update(CParticleSystem* system, const D3DXMATRIX& target)
 {
-    CEmitterBase::Update(system, target);
-    if (m_bRunning)
-        UpdateTiming();
-    UpdateVelocity();
-    if (m_bSpawning && m_bRunning)
+    if (BeginKindUpdate(system, target))
         NewBolt(target);
     m_fBoltAge += m_fFrameTime;
     if (m_fBoltAge > m_fBoltLifetime)
@@ -328,8 +324,7 @@ void CEmitterLightning::Render(SPSInstance& instance, int32_t pass)
 {
     static const uint32_t technique = HashNameA("PSLightning");
     CDevice* device = GetDevice();
-    const CEffect* effect = GetParticleSystem() ? GetParticleSystem()->GetEffect() : nullptr;
-    const CPSBillboard* billboard = effect ? effect->GetBillboards().FindValue(m_nBillboardId) : nullptr;
+    const CPSBillboard* billboard = FindBillboard(m_nBillboardId);
     // The billboards' one-tile grid is the bolt's quad: corners at +-1, z 0,
     // 12-byte vertices, two triangles of 32-bit indices. Every bolt shares it.
     CPSBBRenderContainer& container = CEffectManager::GetInstance()->GetBBRenderContainer();

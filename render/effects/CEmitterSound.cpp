@@ -64,11 +64,7 @@ bool CEmitterSound::IsFinished() const
 
 void CEmitterSound::Update(CParticleSystem* system, const D3DXMATRIX& target)
 {
-    CEmitterBase::Update(system, target);
-    if (m_bRunning)
-        UpdateTiming();
-    UpdateVelocity();
-    if (m_bSpawning && m_bRunning)
+    if (BeginKindUpdate(system, target))
         Spawn();
 
     const float dt = m_fFrameTime;

@@ -52,11 +52,7 @@ bool CEmitterStripe::IsFinished() const
 
 void CEmitterStripe::Update(CParticleSystem* system, const D3DXMATRIX& target)
 {
-    CEmitterBase::Update(system, target);
-    if (m_bRunning)
-        UpdateTiming();
-    UpdateVelocity();
-    if (m_bSpawning && m_bRunning)
+    if (BeginKindUpdate(system, target))
         Spawn();
 
     const float dt = m_fFrameTime;
@@ -188,9 +184,7 @@ void CEmitterStripe::PrepareRender(SPSInstance& /*instance*/)
         m_ribbon.Release();
         return;
     }
-    const CEffect* effect = GetParticleSystem() ? GetParticleSystem()->GetEffect() : nullptr;
-    const CPSBillboard* billboard =
-        effect ? effect->GetBillboards().FindValue(static_cast<uint32_t>(m_nBillboardId)) : nullptr;
+    const CPSBillboard* billboard = FindBillboard(static_cast<uint32_t>(m_nBillboardId));
     if (!billboard)
         return;
     m_u.resize(count);
@@ -204,9 +198,7 @@ void CEmitterStripe::PrepareRender(SPSInstance& /*instance*/)
 void CEmitterStripe::Render(SPSInstance& instance, int32_t pass)
 {
     static const uint32_t technique = HashNameA("PSStrip");
-    const CEffect* effect = GetParticleSystem() ? GetParticleSystem()->GetEffect() : nullptr;
-    const CPSBillboard* billboard =
-        effect ? effect->GetBillboards().FindValue(static_cast<uint32_t>(m_nBillboardId)) : nullptr;
+    const CPSBillboard* billboard = FindBillboard(static_cast<uint32_t>(m_nBillboardId));
     m_ribbon.Render(*this, instance, pass, billboard, SStripDrawHandles{g_stripeTexture, g_stripeWorld, technique});
 }
 

@@ -38,11 +38,7 @@ bool CEmitterWind::IsFinished() const
 
 void CEmitterWind::Update(CParticleSystem* system, const D3DXMATRIX& target)
 {
-    CEmitterBase::Update(system, target);
-    if (m_bRunning)
-        UpdateTiming();
-    UpdateVelocity();
-    if (m_bSpawning && m_bRunning)
+    if (BeginKindUpdate(system, target))
         Spawn();
 
     const float dt = m_fFrameTime;
