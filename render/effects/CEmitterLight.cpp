@@ -146,13 +146,8 @@ void CEmitterLight::ApplyParams()
                 return;
             }
             // Size x is the range, y the fall-off.
-            const auto& size = static_cast<const CParamSize&>(param);
-            const D3DXVECTOR3 value = SampleParamTable(size.m_Size, s.fRelativeAge);
-            const D3DXVECTOR3 spread = SampleParamTable(size.m_Jitter, s.fRelativeAge);
-            p.fRange = value.x + spread.x * (TakeParamFraction(s.nWorkingCursor) - 0.5f);
-            p.fFallOff = value.y + spread.y * (TakeParamFraction(s.nWorkingCursor) - 0.5f);
-            if (m_nSimulationSpace == 1)
-                p.fRange = EmitterKind::TurnedHeight(p.fRange, p.mBirth);
+            EmitterKind::SampleSizePair(static_cast<const CParamSize&>(param), s, m_nSimulationSpace == 1, p.mBirth,
+                                        p.fRange, p.fFallOff);
         });
 }
 

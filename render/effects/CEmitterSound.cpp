@@ -144,13 +144,8 @@ void CEmitterSound::ApplyParams()
             if (kind == PARAM_SIZE)
             {
                 // Size x is the far distance, y the near one.
-                const auto& size = static_cast<const CParamSize&>(param);
-                const D3DXVECTOR3 value = SampleParamTable(size.m_Size, s.fRelativeAge);
-                const D3DXVECTOR3 spread = SampleParamTable(size.m_Jitter, s.fRelativeAge);
-                p.fMaxDistance = value.x + spread.x * (TakeParamFraction(s.nWorkingCursor) - 0.5f);
-                p.fMinDistance = value.y + spread.y * (TakeParamFraction(s.nWorkingCursor) - 0.5f);
-                if (m_nSimulationSpace == 1)
-                    p.fMaxDistance = EmitterKind::TurnedHeight(p.fMaxDistance, p.mBirth);
+                EmitterKind::SampleSizePair(static_cast<const CParamSize&>(param), s, m_nSimulationSpace == 1,
+                                            p.mBirth, p.fMaxDistance, p.fMinDistance);
             }
             else if (kind == PARAM_COLOR)
             {

@@ -7,6 +7,7 @@
 #include "render/effects/CEmitterBase.h"
 #include "render/effects/CParamBase.h"
 #include "render/effects/CParams.h"
+#include "render/effects/EmitterKindShared.h"
 #include "render/effects/SEmitterParticleList.h"
 
 #include <cstdint>
@@ -58,6 +59,20 @@ template <class P> void StoreParamParticle(const SParamParticle& s, P& p)
     if constexpr (requires { p.vTextureOffset; })
         p.vTextureOffset = s.vTextureOffset;
     p.nWorkingCursor = s.nWorkingCursor;
+}
+
+// Size read as a pair (the light's range and fall-off, the sound's far and
+// near distance): x and y with their jitter, in that order from the working
+// cursor; in simulation space 1 x turns with the birth frame.
+inline void SampleSizePair(const CParamSize& size, SParamParticle& s, bool worldSpace, const D3DXMATRIX& birth,
+                           float& x, float& y)
+{
+    const D3DXVECTOR3 value = SampleParamTable(size.m_Size, s.fRelativeAge);
+    const D3DXVECTOR3 spread = SampleParamTable(size.m_Jitter, s.fRelativeAge);
+    x = value.x + spread.x * (TakeParamFraction(s.nWorkingCursor) - 0.5f);
+    y = value.y + spread.y * (TakeParamFraction(s.nWorkingCursor) - 0.5f);
+    if (worldSpace)
+        x = TurnedHeight(x, birth);
 }
 
 // Runs applyParam(param, kind) once for every parameter of the emitter's
