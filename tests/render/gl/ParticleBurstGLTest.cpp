@@ -554,7 +554,7 @@ TEST_F(ParticleBurstGLTest, OneFrameMatchesTheReferenceRasterOfItsRecords)
         const SPSInstance* instance = system->FindInstance(instanceId);
         ASSERT_NE(instance, nullptr);
         D3DXMATRIX worldView;
-        EmitterKind::GetInstanceTransform(bolt, *instance, worldView);
+        bolt.GetRenderWorld(*instance, worldView);
         const CPSBillboard* billboard = effect->GetBillboards().FindValue(bolt.m_nBillboardId);
         ASSERT_NE(billboard, nullptr);
         ASSERT_GT(bolt.GetSpriteCount(), 0u);
