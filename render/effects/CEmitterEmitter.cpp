@@ -45,7 +45,7 @@ CEmitterEmitter::CEmitterEmitter(CParticleSystem* system) : CEmitterBase(system)
 CEmitterEmitter::~CEmitterEmitter()
 {
     *m_pTreeCount -= static_cast<int32_t>(m_children.GetCount());
-    m_children.Clear(); // each child dies through its own destructor
+    m_children.DestroyEmitters();
 }
 
 void CEmitterEmitter::InitFromData(const CEmitterEmitterData& data)

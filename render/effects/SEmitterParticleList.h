@@ -13,7 +13,7 @@ public:
     static constexpr uint32_t kFirstCapacity = 256;
 
     SEmitterParticleList() : m_pItems(std::make_unique<T*[]>(kFirstCapacity)), m_nCapacity(kFirstCapacity) {}
-    ~SEmitterParticleList() { Clear(); }
+    ~SEmitterParticleList() { DeleteAll(); }
     SEmitterParticleList(const SEmitterParticleList&) = delete;
     SEmitterParticleList& operator=(const SEmitterParticleList&) = delete;
 
@@ -54,6 +54,9 @@ public:
             delete gone;
         }
     }
+    void DeleteAll() { Clear(); }
+    // The emitter of emitters' name for the same: children die through their own destructors.
+    void DestroyEmitters() { Clear(); }
 
     uint32_t GetCount() const { return m_nCount; }
     uint32_t GetCapacity() const { return m_nCapacity; }
