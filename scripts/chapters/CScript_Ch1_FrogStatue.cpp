@@ -82,15 +82,6 @@ float FrogAngleGap(float a, float b)
     return std::fabs(WrapAngle(a - b));
 }
 
-// Sends with a realm of two or more users only.
-void FrogSendToUsers(C2Archive& archive)
-{
-    CRealmControl* realm = GetSharedRealmControl();
-    if (realm == nullptr)
-        return;
-    const uint32_t local = realm->GetOwner() != nullptr ? realm->GetOwner()->GetOwnUserId() : 0;
-    realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, local, false, SUser::kStatePlaying, 0);
-}
 } // namespace
 
 CScript_Ch1_FrogStatue::CScript_Ch1_FrogStatue()
@@ -166,15 +157,9 @@ bool CScript_Ch1_FrogStatue::SaveState(C2ScriptData& data)
 
 void CScript_Ch1_FrogStatue::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
-    if (block == nullptr || length < 2)
-        return;
     C2Archive archive;
-    UnpackGameMessageArchive(block, length, archive);
-    int32_t typeId = 0;
     C2String key;
-    archive.ReadInt32(typeId);
-    archive.SerializeString(key);
-    if (archive.HasOverrun())
+    if (!OpenScriptMessage(block, length, archive, key))
         return;
     if (key.EqualsNoCase(kScriptStateKey))
     {
@@ -240,12 +225,11 @@ void CScript_Ch1_FrogStatue::SetStatueAngles(int32_t index, float current, float
     if (ScriptIsRealmMaster())
     {
         C2Archive archive;
-        archive.WriteInt32(static_cast<int32_t>(GetTypeId()));
-        archive.WriteString(C2String(kFrogRotateKey));
+        BeginScriptMessage(archive, kFrogRotateKey);
         archive.WriteInt32(index);
         archive.WriteFloat(statue.current);
         archive.WriteFloat(statue.target);
-        FrogSendToUsers(archive);
+        SendScriptMessage(archive);
     }
 }
 

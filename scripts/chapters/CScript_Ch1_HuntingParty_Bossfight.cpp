@@ -182,15 +182,7 @@ void CScript_Ch1_HuntingParty_Bossfight::OnEvent(E2Event event, uint64_t paramet
         if ((!start && !back) || trigger == nullptr)
             return;
         m_HeroId = static_cast<int32_t>(trigger->GetSoldierId());
-        if (CRealmControl* realm = GetSharedRealmControl())
-        {
-            C2Archive archive;
-            archive.WriteInt32(static_cast<int32_t>(kTypeId));
-            archive.WriteString(C2String(u"HeroID"));
-            archive.WriteInt32(m_HeroId);
-            const uint32_t own = realm->GetOwner() != nullptr ? realm->GetOwner()->GetOwnUserId() : 0;
-            realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, own, false, SUser::kStatePlaying, 0);
-        }
+        AnnounceValue(u"HeroID", m_HeroId);
         SetState(start ? 2 : 9);
     }
 }
@@ -236,17 +228,9 @@ void CScript_Ch1_HuntingParty_Bossfight::OnScriptMessage(const uint8_t* block, u
         SetState(state);
         return;
     }
-    if (block == nullptr || length < 2)
-        return;
-    C2Archive archive;
-    UnpackGameMessageArchive(block, length, archive);
-    int32_t typeId = 0;
     C2String key;
     int32_t value = 0;
-    archive.ReadInt32(typeId);
-    archive.SerializeString(key);
-    archive.ReadInt32(value);
-    if (!archive.HasOverrun() && key.EqualsNoCase(u"HeroID"))
+    if (ReadAnnouncedValue(block, length, key, value) && key.EqualsNoCase(u"HeroID"))
         m_HeroId = value;
 }
 

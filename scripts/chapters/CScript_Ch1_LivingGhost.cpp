@@ -136,16 +136,7 @@ void CScript_Ch1_LivingGhost::OnEvent(E2Event event, uint64_t parameter, void* p
     if (m_nState == 2)
     {
         m_nHeroId = unit;
-        if (ScriptIsRealmMaster())
-            if (CRealmControl* realm = GetSharedRealmControl())
-            {
-                C2Archive archive;
-                archive.WriteInt32(static_cast<int32_t>(GetTypeId()));
-                archive.WriteString(C2String(kHeroIdKey));
-                archive.WriteInt32(m_nHeroId);
-                const uint32_t local = realm->GetOwner() != nullptr ? realm->GetOwner()->GetOwnUserId() : 0;
-                realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, local, false, SUser::kStatePlaying, 0);
-            }
+        AnnounceValue(kHeroIdKey, static_cast<int32_t>(m_nHeroId));
     }
     if (hash == m_nAltarTriggerHash)
     {
@@ -169,17 +160,9 @@ void CScript_Ch1_LivingGhost::OnEvent(E2Event event, uint64_t parameter, void* p
 
 void CScript_Ch1_LivingGhost::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
-    if (block == nullptr || length < 2)
-        return;
-    C2Archive archive;
-    UnpackGameMessageArchive(block, length, archive);
-    int32_t typeId = 0;
     C2String key;
     int32_t value = 0;
-    archive.ReadInt32(typeId);
-    archive.SerializeString(key);
-    archive.ReadInt32(value);
-    if (archive.HasOverrun())
+    if (!ReadAnnouncedValue(block, length, key, value))
         return;
     if (key.EqualsNoCase(kScriptStateKey))
     {

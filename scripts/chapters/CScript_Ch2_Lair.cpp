@@ -35,30 +35,14 @@ CScript_Ch2_Lair::CScript_Ch2_Lair()
     CEventHandler::Register(this, E2EVENT_SCRIPT_SOLDIER_SPAWNED);
     CEventHandler::Register(this, E2EVENT_GENERATOR_CHANGED);
     CEventHandler::Register(this, E2EVENT_WAYPOINT_CLOSED);
-    m_GateSound = GetBaseDirectory() + u"Sounds\\Misc\\vaskapu_nyit__01.ogg";
     for (int32_t i = 1; i <= kCh2LairBeggars; ++i)
         m_BeggarAlmsHashes.Add(HashName(UnitsOf(C2String::FromFormat(u"Beggar_%d_alms", i))));
     std::sort(m_BeggarAlmsHashes.begin(), m_BeggarAlmsHashes.end());
     m_nMerchantStoryHash = HashName(u"Spawn_Merchant_Lair");
     m_nGeneratorQuestHash = HashName(u"Generator_quest_done");
-    for (const char16_t* name : {u"Gate_trofeaterem", u"Gate_dolgozoszoba"})
-    {
-        SAutoDoor door;
-        door.nameHash = HashName(name);
-        door.name = C2String(name);
-        m_AutoDoors.Add(door);
-    }
-    for (int32_t level = 1; level <= 3; ++level)
-        LairUpkeepGeneratorEffects(level, m_GeneratorEffects[level - 1]);
-    m_TankEffect = C2String(u"terepek\\Lair_gepezet\\tartaly.QZE");
 }
 
 CScript_Ch2_Lair::~CScript_Ch2_Lair() = default;
-
-void CScript_Ch2_Lair::GetGeneratorObjectNames(int32_t slot, A2Array<C2String>& names)
-{
-    LairUpkeepGeneratorObjectNames(slot, names);
-}
 
 void CScript_Ch2_Lair::OnEvent(E2Event event, uint64_t parameter, void* /*pointer*/)
 {
@@ -73,7 +57,7 @@ void CScript_Ch2_Lair::OnEvent(E2Event event, uint64_t parameter, void* /*pointe
         {
             if (CCharacterProfile* profile = CMainCore::FindProfile())
                 profile->BuildGenerator(0, false);
-            m_bGeneratorRefresh = true;
+            m_bGeneratorRefreshPending = true;
         }
         else if (std::binary_search(m_BeggarAlmsHashes.begin(), m_BeggarAlmsHashes.end(), hash))
             m_bFenceRefresh = true;
@@ -81,7 +65,7 @@ void CScript_Ch2_Lair::OnEvent(E2Event event, uint64_t parameter, void* /*pointe
     }
     if (event == E2EVENT_GENERATOR_CHANGED)
     {
-        m_bGeneratorRefresh = true;
+        m_bGeneratorRefreshPending = true;
         return;
     }
     if (event == E2EVENT_SCRIPT_SOLDIER_SPAWNED)
@@ -105,17 +89,6 @@ void CScript_Ch2_Lair::OnEvent(E2Event event, uint64_t parameter, void* /*pointe
         progress->SetAction(kCh2LairTeleportAction, 0, C2String(u"terep_ink_monsta;Entrance_from_fields"));
 }
 
-void CScript_Ch2_Lair::CollectPreloads(A2Array<int32_t>& /*unitTypes*/, A2Array<C2String>& effectNames)
-{
-    for (const A2Array<C2String>& list : m_GeneratorEffects)
-        for (const C2String& file : list)
-            effectNames.Add(file);
-    effectNames.Add(m_TankEffect);
-    CMainCore* core = CMainCore::FindInstance();
-    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
-        audio->LoadSound(m_GateSound);
-}
-
 void CScript_Ch2_Lair::LoadState(const C2ScriptData& /*data*/)
 {
     m_bFenceRefresh = true;
@@ -125,14 +98,6 @@ void CScript_Ch2_Lair::LoadState(const C2ScriptData& /*data*/)
 bool CScript_Ch2_Lair::SaveState(C2ScriptData& /*data*/)
 {
     return true;
-}
-
-void CScript_Ch2_Lair::OnScriptMessage(const uint8_t* block, uint32_t length)
-{
-    uint32_t hash = 0;
-    bool open = false;
-    if (LairUpkeepReadDoor(block, length, hash, open))
-        SetDoorState(hash, open, false);
 }
 
 int32_t CScript_Ch2_Lair::CountBeggarsWithAlms() const
@@ -145,11 +110,6 @@ int32_t CScript_Ch2_Lair::CountBeggarsWithAlms() const
         if (profile->HasStoryDataByHash(hash))
             ++count;
     return count;
-}
-
-void CScript_Ch2_Lair::SetDoorState(uint32_t gateHash, bool open, bool instant)
-{
-    LairUpkeepSetDoorState(SCRIPTTYPE_BATTLE_CH2_LAIR, gateHash, open, instant, m_bStorageOpen, m_GateSound);
 }
 
 void CScript_Ch2_Lair::RefreshFence()
@@ -181,18 +141,6 @@ bool CScript_Ch2_Lair::Update()
         return true;
     if (m_bFenceRefresh)
         RefreshFence();
-    if (m_bGeneratorRefresh)
-    {
-        LairUpkeepRefreshGenerators(m_GeneratorEffects, m_TankEffect);
-        m_bGeneratorRefresh = false;
-    }
-    for (SAutoDoor& door : m_AutoDoors)
-    {
-        const bool occupied = LairUpkeepDoorOccupied(door.name);
-        if ((occupied ? 1 : 0) == door.state)
-            continue;
-        SetDoorState(door.nameHash, occupied, door.state == -1);
-        door.state = occupied ? 1 : 0;
-    }
+    UpkeepStep();
     return true;
 }

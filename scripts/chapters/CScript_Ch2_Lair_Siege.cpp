@@ -22,8 +22,8 @@
 #include "quests/CQuestManager.h"
 #include "quests/CSimplifiedConversationManager.h"
 #include "scripts/framework/SharedScriptFunctions.h"
-#include "ui/C2Window.h"
 #include "ui/WindowIds.h"
+#include "ui/C2Window.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -109,9 +109,11 @@ ICutsceneWindow* Ch2SiegeCutsceneOf(C2Window* window)
 {
     return dynamic_cast<ICutsceneWindow*>(window);
 }
+
 } // namespace
 
 CScript_Ch2_Lair_Siege::CScript_Ch2_Lair_Siege()
+    : CLairSiegeScript(kCh2SiegeTable, static_cast<int32_t>(std::size(kCh2SiegeTable)))
 {
     CEventHandler::Register(this, E2EVENT_STORY_DATA_ADDED);
     CEventHandler::Register(this, E2EVENT_TRIGGER_ENTERED);
@@ -121,34 +123,12 @@ CScript_Ch2_Lair_Siege::CScript_Ch2_Lair_Siege()
     m_nBossDeadHash = HashName(u"Radid_is_dead");
     m_nSiegeLaterHash = HashName(u"Lair_Siege_later");
     m_nFinishHash = HashName(u"Lair_protection2_begin");
-    m_Gates.Add(HashName(u"Lairsewer_gate"));
-    m_Gates.Add(HashName(u"Lairsewer_gate2"));
-    m_Gates.Add(HashName(u"Lairsewer_gate3"));
     m_nBossType = HashName(u"radid");
     m_nChampionType = HashName(u"_champion_wwolf_electirc_radid");
     m_nEpilogueHash = HashName(u"Chapter2_end");
-    m_GateSound = GetBaseDirectory() + u"Sounds\\Misc\\vaskapu_nyit__01.ogg";
-    m_AlarmSound = GetBaseDirectory() + u"Sounds\\Misc\\veszelyt_jelzo_hang_06.ogg";
-    m_GateEffect = C2String(u"terepek\\Lair_gepezet\\attack_gate.QZE");
-    BuildWaveTable();
 }
 
 CScript_Ch2_Lair_Siege::~CScript_Ch2_Lair_Siege() = default;
-
-void CScript_Ch2_Lair_Siege::BuildWaveTable()
-{
-    LairSiegeBuildWaves(m_Waves, kCh2SiegeTable, static_cast<int32_t>(std::size(kCh2SiegeTable)));
-}
-
-SLairSiegeSettings CScript_Ch2_Lair_Siege::Settings() const
-{
-    SLairSiegeSettings settings;
-    settings.typeId = SCRIPTTYPE_BATTLE_CH2_LAIR_SIEGE;
-    settings.escapeLimit = m_nEscapeLimit;
-    settings.spawnInterval = m_nSpawnInterval;
-    settings.countdown = m_nCountdown;
-    return settings;
-}
 
 void CScript_Ch2_Lair_Siege::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {
@@ -194,55 +174,17 @@ void CScript_Ch2_Lair_Siege::OnEvent(E2Event event, uint64_t parameter, void* po
 
 void CScript_Ch2_Lair_Siege::CollectPreloads(A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames)
 {
-    if (m_nState < 4)
-        for (const SWaves& wave : m_Waves)
-            for (const SWaves::SWavePoint& point : wave.points)
-                for (const A2Array<uint32_t>& slot : point.spawnSlots)
-                    for (uint32_t type : slot)
-                        unitTypes.Add(static_cast<int32_t>(type));
+    CLairSiegeScript::CollectPreloads(unitTypes, effectNames);
     if (m_nState < 8)
     {
         unitTypes.Add(static_cast<int32_t>(m_nBossType));
         unitTypes.Add(static_cast<int32_t>(m_nChampionType));
     }
-    CMainCore* core = CMainCore::FindInstance();
-    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
-    {
-        audio->LoadSound(m_GateSound);
-        audio->LoadSound2D(m_AlarmSound);
-    }
-    effectNames.Add(m_GateEffect);
 }
 
-bool CScript_Ch2_Lair_Siege::SaveState(C2ScriptData& data)
+void CScript_Ch2_Lair_Siege::OnLoaded(const C2ScriptData& data)
 {
-    LairSiegeSave(data, m_nState, m_nCurrentWave, m_nEscapedCount, m_nWaveFinishedTime, m_Waves);
-    return true;
-}
-
-void CScript_Ch2_Lair_Siege::LoadState(const C2ScriptData& data)
-{
-    SLairSiegeLoaded loaded{m_nState, m_nCurrentWave, m_nEscapedCount, m_nWaveFinishedTime};
-    LairSiegeLoad(data, m_Waves, loaded);
-    m_nState = loaded.state;
-    m_nCurrentWave = loaded.currentWave;
-    m_nEscapedCount = loaded.escaped;
-    m_nWaveFinishedTime = loaded.finishedTime;
-    m_bRefreshPending = true;
-}
-
-void CScript_Ch2_Lair_Siege::OnScriptMessage(const uint8_t* block, uint32_t length)
-{
-    C2String key;
-    int32_t value = 0;
-    if (!LairSiegeReadValue(block, length, key, value))
-        return;
-    if (key.EqualsNoCase(kScriptStateKey))
-        SetState(value);
-    else if (key.EqualsNoCase(u"CurrentWave"))
-        SetCurrentWave(value);
-    else if (key.EqualsNoCase(u"EscapedCount"))
-        SetEscapedCount(value);
+    LoadWave(data);
 }
 
 bool CScript_Ch2_Lair_Siege::GetMusicOverride(A2Array<C2String>& tracks)
@@ -251,12 +193,6 @@ bool CScript_Ch2_Lair_Siege::GetMusicOverride(A2Array<C2String>& tracks)
         return false;
     LairSiegeAppendMusic(tracks);
     return true;
-}
-
-void CScript_Ch2_Lair_Siege::CallNextWave()
-{
-    if (ScriptIsRealmMaster() && m_nState == 3)
-        SetState(2);
 }
 
 void CScript_Ch2_Lair_Siege::SetState(int32_t state)
@@ -274,23 +210,10 @@ void CScript_Ch2_Lair_Siege::SetState(int32_t state)
             LairSiegeBeginGathering();
         break;
     case 2:
-        LairSiegeStopMusic();
-        if (master)
-        {
-            if (previous != 3)
-            {
-                m_nCurrentWave = 0;
-                m_nEscapedCount = 0;
-            }
-            StartWave();
-        }
-        LairSiegeWindowWaveStarted();
-        UpdateSiegeWindow();
+        EnterWaveState(previous);
         break;
     case 3:
-        LairSiegeStopMusic();
-        m_nWaveFinishedTime = ScriptGameTimeMs();
-        LairSiegeWindowCountdown(m_nCountdown);
+        EnterCountdownState();
         break;
     case 4:
         if (master)
@@ -392,54 +315,14 @@ void CScript_Ch2_Lair_Siege::SpawnBoss()
 void CScript_Ch2_Lair_Siege::StartWave()
 {
     Ch2SiegeSetWaveCount(m_Waves.GetCount() - m_nCurrentWave);
-    LairSiegePlayAlarm(m_AlarmSound);
-    if (m_nCurrentWave >= 0 && m_nCurrentWave < m_Waves.GetCount())
-        LairSiegeStartWave(m_Waves[m_nCurrentWave]);
+    CLairSiegeScript::StartWave();
 }
 
-void CScript_Ch2_Lair_Siege::SetCurrentWave(int32_t index)
+void CScript_Ch2_Lair_Siege::OnEscapedCountSet()
 {
-    // An index outside the list (the count itself, the end, is allowed) would
-    // later index outside it: such a value is ignored.
-    if (index < 0 || index > m_Waves.GetCount())
-        return;
-    m_nCurrentWave = index;
-    if (index >= m_Waves.GetCount())
-        return;
-    LairSiegeSetWindowWave(index, m_Waves.GetCount());
-    LairSiegeSendValue(SCRIPTTYPE_BATTLE_CH2_LAIR_SIEGE, u"CurrentWave", index);
-    LairSiegeSendGateLists(m_Waves[index]);
-}
-
-void CScript_Ch2_Lair_Siege::SetEscapedCount(int32_t value)
-{
-    m_nEscapedCount = value;
-    LairSiegeSetWindowProgress(value, m_nEscapeLimit);
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (CBadassManager* deeds = battle != nullptr ? battle->GetBadassManager() : nullptr)
         deeds->OnBadassEvent(0, kCh2SiegeDeedEvent, 0, 1);
-    LairSiegeSendValue(SCRIPTTYPE_BATTLE_CH2_LAIR_SIEGE, u"EscapedCount", value);
-}
-
-void CScript_Ch2_Lair_Siege::UpdateSiegeWindow()
-{
-    SLairSiegeWindowState window;
-    window.shown = m_nState == 2 || m_nState == 3;
-    window.hostButtons = ScriptIsRealmMaster() && m_nState == 3;
-    window.countdownRunning = m_nState == 3;
-    window.countdown = m_nCountdown;
-    window.waveFinishedTime = m_nWaveFinishedTime;
-    window.wave = m_nCurrentWave;
-    window.waveCount = m_Waves.GetCount();
-    window.escaped = m_nEscapedCount;
-    window.escapeLimit = m_nEscapeLimit;
-    LairSiegeUpdateWindow(window);
-}
-
-void CScript_Ch2_Lair_Siege::OnEscaped(void* context, int32_t xpValue)
-{
-    auto* self = static_cast<CScript_Ch2_Lair_Siege*>(context);
-    self->SetEscapedCount(LairSiegeSaturatingAdd(self->m_nEscapedCount, xpValue));
 }
 
 void CScript_Ch2_Lair_Siege::Refresh()
@@ -448,8 +331,7 @@ void CScript_Ch2_Lair_Siege::Refresh()
     bool obstacles = false;
     if (m_nState == 0)
     {
-        if (ScriptHasStoryData(C2String(u"Lair_is_under_attack")) ||
-            !ScriptHasStoryData(C2String(u"Clear_the_Lair_begin")))
+        if (ScriptHasStoryData(C2String(u"Lair_is_under_attack")) || !ScriptHasStoryData(C2String(u"Clear_the_Lair_begin")))
         {
             gate = ScriptHasStoryData(C2String(u"Lair_protection_begin")) ? 1 : 0;
             obstacles = true;
@@ -464,34 +346,13 @@ void CScript_Ch2_Lair_Siege::Refresh()
         gate = 0;
         obstacles = true;
     }
-    const bool jump = gate == m_nGateState || m_nGateState == -1;
-    m_nGateState = gate;
-    LairSiegeApplyGates(m_Gates, gate == 1, jump, obstacles, m_GateSound);
-    LairSiegeGateEffect(m_nState >= 2 && m_nState <= 6, m_nGateEffectInstance, m_GateEffect);
-    m_bRefreshPending = false;
-}
-
-void CScript_Ch2_Lair_Siege::WaveStep()
-{
-    // A wave index outside the list (a corrupt record or message) has no
-    // wave to run: the siege ends.
-    if (m_nCurrentWave < 0 || m_nCurrentWave >= m_Waves.GetCount())
-    {
-        SetState(4);
-        return;
-    }
-    if (!LairSiegeWaveStep(m_Waves[m_nCurrentWave], m_nCurrentWave, Settings(), &OnEscaped, this))
-        return;
-    SetCurrentWave(m_nCurrentWave + 1);
-    if (m_nEscapedCount < m_nEscapeLimit && m_nCurrentWave < m_Waves.GetCount())
-        SetState(3);
-    else
-        SetState(4);
+    ApplyGates(gate, obstacles, m_nState >= 2 && m_nState <= 6);
 }
 
 bool CScript_Ch2_Lair_Siege::Update()
 {
-    if (ScriptHasStoryData(C2String(u"Lair_protection2_begin")))
+    const CCharacterProfile* profile = CMainCore::FindProfile();
+    if (profile != nullptr && profile->HasStoryDataByHash(m_nFinishHash))
         return false;
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (m_bFirstUpdatePending && battle != nullptr && battle->GetLocalHero() != nullptr)
@@ -522,8 +383,7 @@ bool CScript_Ch2_Lair_Siege::Update()
         WaveStep();
         break;
     case 3:
-        if (ScriptGameTimeMs() - m_nWaveFinishedTime > static_cast<uint32_t>(m_nCountdown))
-            SetState(2);
+        CountdownStep();
         break;
     case 4:
     {

@@ -131,15 +131,9 @@ bool CScript_Ch2_StartTheLairGenerator::SaveState(C2ScriptData& data)
 
 void CScript_Ch2_StartTheLairGenerator::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
-    if (block == nullptr || length < 2)
-        return;
     C2Archive archive;
-    UnpackGameMessageArchive(block, length, archive);
-    int32_t typeId = 0;
     C2String key;
-    archive.ReadInt32(typeId);
-    archive.SerializeString(key);
-    if (archive.HasOverrun())
+    if (!OpenScriptMessage(block, length, archive, key))
         return;
     if (key.EqualsNoCase(u"RefreshEffects"))
     {
@@ -253,7 +247,9 @@ void CScript_Ch2_StartTheLairGenerator::MachineUsed(void* pointer)
     coil.value = static_cast<int32_t>(HashName(u"Electric_Coil"));
     ScriptSendAddLootToMap(coil, position, facing);
     m_bRefreshEffects = true;
-    LairSiegeSendValueless(SCRIPTTYPE_BATTLE_CH2_START_THE_LAIR_GENERATOR, u"RefreshEffects");
+    C2Archive message;
+    BeginScriptMessage(message, u"RefreshEffects");
+    SendScriptMessage(message);
 }
 
 void CScript_Ch2_StartTheLairGenerator::TriggerEntered(uint32_t triggerHash, void* pointer)
@@ -262,7 +258,7 @@ void CScript_Ch2_StartTheLairGenerator::TriggerEntered(uint32_t triggerHash, voi
     if (m_nState == 0 && triggerHash == m_nEngineerTrigger)
     {
         m_nHeroId = trigger != nullptr ? trigger->GetSoldierId() : 0;
-        LairSiegeSendValue(SCRIPTTYPE_BATTLE_CH2_START_THE_LAIR_GENERATOR, u"HeroID", static_cast<int32_t>(m_nHeroId));
+        AnnounceValue(u"HeroID", static_cast<int32_t>(m_nHeroId));
         SetState(1);
     }
     if (triggerHash != m_nWall1Trigger && triggerHash != m_nWall2Trigger)

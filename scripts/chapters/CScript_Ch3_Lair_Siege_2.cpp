@@ -44,24 +44,13 @@ CH3_ROW(3, u"Siege_spawn_4", u"Enemy_in_Lair2", kCh3W3P3),
 } // namespace
 
 CScript_Ch3_Lair_Siege_2::CScript_Ch3_Lair_Siege_2()
+    : CLairSiegeScript(kCh3SiegeTable, static_cast<int32_t>(std::size(kCh3SiegeTable)))
 {
     CEventHandler::Register(this, E2EVENT_STORY_DATA_ADDED);
     m_nBeginHash = HashName(u"Lair_protection2_begin");
-    m_Gates.Add(HashName(u"Lairsewer_gate"));
-    m_Gates.Add(HashName(u"Lairsewer_gate2"));
-    m_Gates.Add(HashName(u"Lairsewer_gate3"));
-    m_GateSound = GetBaseDirectory() + u"Sounds\\Misc\\vaskapu_nyit__01.ogg";
-    m_AlarmSound = GetBaseDirectory() + u"Sounds\\Misc\\veszelyt_jelzo_hang_06.ogg";
-    m_GateEffect = C2String(u"terepek\\Lair_gepezet\\attack_gate.QZE");
-    BuildWaveTable();
 }
 
 CScript_Ch3_Lair_Siege_2::~CScript_Ch3_Lair_Siege_2() = default;
-
-void CScript_Ch3_Lair_Siege_2::BuildWaveTable()
-{
-    LairSiegeBuildWaves(m_Waves, kCh3SiegeTable, static_cast<int32_t>(std::size(kCh3SiegeTable)));
-}
 
 void CScript_Ch3_Lair_Siege_2::OnEvent(E2Event event, uint64_t parameter, void* /*pointer*/)
 {
@@ -72,54 +61,10 @@ void CScript_Ch3_Lair_Siege_2::OnEvent(E2Event event, uint64_t parameter, void* 
         SetState(1);
 }
 
-void CScript_Ch3_Lair_Siege_2::CollectPreloads(A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames)
+void CScript_Ch3_Lair_Siege_2::OnLoaded(const C2ScriptData& data)
 {
-    if (m_nState < 4)
-        for (const SWaves& wave : m_Waves)
-            for (const SWaves::SWavePoint& point : wave.points)
-                for (const A2Array<uint32_t>& slot : point.spawnSlots)
-                    for (uint32_t type : slot)
-                        unitTypes.Add(static_cast<int32_t>(type));
-    CMainCore* core = CMainCore::FindInstance();
-    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
-    {
-        audio->LoadSound(m_GateSound);
-        audio->LoadSound2D(m_AlarmSound);
-    }
-    effectNames.Add(m_GateEffect);
-}
-
-bool CScript_Ch3_Lair_Siege_2::SaveState(C2ScriptData& data)
-{
-    LairSiegeSave(data, m_nState, m_nCurrentWave, m_nEscapedCount, m_nWaveFinishedTime, m_Waves);
-    return true;
-}
-
-void CScript_Ch3_Lair_Siege_2::LoadState(const C2ScriptData& data)
-{
-    SLairSiegeLoaded loaded{m_nState, m_nCurrentWave, m_nEscapedCount, m_nWaveFinishedTime};
-    const bool attached = LairSiegeLoad(data, m_Waves, loaded);
-    m_nState = loaded.state;
-    m_nCurrentWave = loaded.currentWave;
-    m_nEscapedCount = loaded.escaped;
-    m_nWaveFinishedTime = loaded.finishedTime;
-    m_bRefreshPending = true;
-    if (attached)
+    if (LoadWave(data))
         UpdateSiegeWindow();
-}
-
-void CScript_Ch3_Lair_Siege_2::OnScriptMessage(const uint8_t* block, uint32_t length)
-{
-    C2String key;
-    int32_t value = 0;
-    if (!LairSiegeReadValue(block, length, key, value))
-        return;
-    if (key.EqualsNoCase(kScriptStateKey))
-        SetState(value);
-    else if (key.EqualsNoCase(u"CurrentWave"))
-        SetCurrentWave(value);
-    else if (key.EqualsNoCase(u"EscapedCount"))
-        SetEscapedCount(value);
 }
 
 bool CScript_Ch3_Lair_Siege_2::GetMusicOverride(A2Array<C2String>& tracks)
@@ -128,12 +73,6 @@ bool CScript_Ch3_Lair_Siege_2::GetMusicOverride(A2Array<C2String>& tracks)
         return false;
     LairSiegeAppendMusic(tracks);
     return true;
-}
-
-void CScript_Ch3_Lair_Siege_2::CallNextWave()
-{
-    if (ScriptIsRealmMaster() && m_nState == 3)
-        SetState(2);
 }
 
 void CScript_Ch3_Lair_Siege_2::SetState(int32_t state)
@@ -150,23 +89,10 @@ void CScript_Ch3_Lair_Siege_2::SetState(int32_t state)
             LairSiegeBeginGathering();
         break;
     case 2:
-        LairSiegeStopMusic();
-        if (master)
-        {
-            if (previous != 3)
-            {
-                m_nCurrentWave = 0;
-                m_nEscapedCount = 0;
-            }
-            StartWave();
-        }
-        LairSiegeWindowWaveStarted();
-        UpdateSiegeWindow();
+        EnterWaveState(previous);
         break;
     case 3:
-        LairSiegeStopMusic();
-        m_nWaveFinishedTime = ScriptGameTimeMs();
-        LairSiegeWindowCountdown(m_nCountdown);
+        EnterCountdownState();
         break;
     case 4:
         LairSiegeStopMusic();
@@ -182,86 +108,11 @@ void CScript_Ch3_Lair_Siege_2::SetState(int32_t state)
     }
 }
 
-void CScript_Ch3_Lair_Siege_2::StartWave()
-{
-    LairSiegePlayAlarm(m_AlarmSound);
-    if (m_nCurrentWave >= 0 && m_nCurrentWave < m_Waves.GetCount())
-        LairSiegeStartWave(m_Waves[m_nCurrentWave]);
-}
-
-void CScript_Ch3_Lair_Siege_2::SetCurrentWave(int32_t index)
-{
-    // An index outside the list (the count itself, the end, is allowed) would
-    // later index outside it: such a value is ignored.
-    if (index < 0 || index > m_Waves.GetCount())
-        return;
-    m_nCurrentWave = index;
-    if (index >= m_Waves.GetCount())
-        return;
-    LairSiegeSetWindowWave(index, m_Waves.GetCount());
-    LairSiegeSendValue(SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2, u"CurrentWave", index);
-    LairSiegeSendGateLists(m_Waves[index]);
-}
-
-void CScript_Ch3_Lair_Siege_2::SetEscapedCount(int32_t value)
-{
-    m_nEscapedCount = value;
-    LairSiegeSetWindowProgress(value, m_nEscapeLimit);
-    LairSiegeSendValue(SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2, u"EscapedCount", value);
-}
-
-void CScript_Ch3_Lair_Siege_2::UpdateSiegeWindow()
-{
-    SLairSiegeWindowState window;
-    window.shown = m_nState == 2 || m_nState == 3;
-    window.hostButtons = ScriptIsRealmMaster() && m_nState == 3;
-    window.countdownRunning = m_nState == 3;
-    window.countdown = m_nCountdown;
-    window.waveFinishedTime = m_nWaveFinishedTime;
-    window.wave = m_nCurrentWave;
-    window.waveCount = m_Waves.GetCount();
-    window.escaped = m_nEscapedCount;
-    window.escapeLimit = m_nEscapeLimit;
-    LairSiegeUpdateWindow(window);
-}
-
-void CScript_Ch3_Lair_Siege_2::OnEscaped(void* context, int32_t xpValue)
-{
-    auto* self = static_cast<CScript_Ch3_Lair_Siege_2*>(context);
-    self->SetEscapedCount(LairSiegeSaturatingAdd(self->m_nEscapedCount, xpValue));
-}
-
 void CScript_Ch3_Lair_Siege_2::Refresh()
 {
     // This siege never closes its gates: they always show the open end pose,
     // so the gate sound never plays.
-    m_nGateState = 1;
-    LairSiegeApplyGates(m_Gates, true, true, m_nState == 2 || m_nState == 3, m_GateSound);
-    LairSiegeGateEffect(m_nState == 2 || m_nState == 3, m_nGateEffectInstance, m_GateEffect);
-    m_bRefreshPending = false;
-}
-
-void CScript_Ch3_Lair_Siege_2::WaveStep()
-{
-    // A wave index outside the list (a corrupt record or message) has no
-    // wave to run: the siege ends.
-    if (m_nCurrentWave < 0 || m_nCurrentWave >= m_Waves.GetCount())
-    {
-        SetState(4);
-        return;
-    }
-    SLairSiegeSettings settings;
-    settings.typeId = SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2;
-    settings.escapeLimit = m_nEscapeLimit;
-    settings.spawnInterval = m_nSpawnInterval;
-    settings.countdown = m_nCountdown;
-    if (!LairSiegeWaveStep(m_Waves[m_nCurrentWave], m_nCurrentWave, settings, &OnEscaped, this))
-        return;
-    SetCurrentWave(m_nCurrentWave + 1);
-    if (m_nEscapedCount < m_nEscapeLimit && m_nCurrentWave < m_Waves.GetCount())
-        SetState(3);
-    else
-        SetState(4);
+    ApplyGates(1, m_nState == 2 || m_nState == 3, m_nState == 2 || m_nState == 3);
 }
 
 bool CScript_Ch3_Lair_Siege_2::Update()
@@ -278,8 +129,7 @@ bool CScript_Ch3_Lair_Siege_2::Update()
             LairSiegeTeleportLocalHero();
         else if (m_nState == 0)
             // A lost siege does not start again either.
-            SetState(ScriptHasStoryData(C2String(u"Lair_protection2_success")) ||
-                             ScriptHasStoryData(C2String(u"Lair_protection2_failed"))
+            SetState(ScriptHasStoryData(C2String(u"Lair_protection2_success")) || ScriptHasStoryData(C2String(u"Lair_protection2_failed"))
                          ? 4
                          : 1);
     }
@@ -297,8 +147,7 @@ bool CScript_Ch3_Lair_Siege_2::Update()
         WaveStep();
         break;
     case 3:
-        if (ScriptGameTimeMs() - m_nWaveFinishedTime > static_cast<uint32_t>(m_nCountdown))
-            SetState(2);
+        CountdownStep();
         break;
     case 4:
         LairSiegeGateEffect(false, m_nGateEffectInstance, m_GateEffect);

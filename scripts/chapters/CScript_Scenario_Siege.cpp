@@ -4,7 +4,6 @@
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
 #include "foundation/BaseDirectory.h"
-#include "foundation/Geometry.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -15,8 +14,6 @@
 
 namespace
 {
-constexpr float kScenarioSiegeReachSquared = 2500.0f; // 50 units
-constexpr int32_t kScenarioSiegeAIIdle = 1;
 // Live unit ids stay below 65536: no group can ask for more units than that.
 constexpr int32_t kScenarioSiegeMaxCount = 65535;
 // A day: longer hiding times from a map are taken as this.
@@ -31,10 +28,8 @@ float ScenarioSiegeHiddenSeconds(int32_t place, float between)
 }
 } // namespace
 
-CScript_Scenario_Siege::CScript_Scenario_Siege()
+CScript_Scenario_Siege::CScript_Scenario_Siege() : CSiegeScript(0, 1, 2)
 {
-    m_AlarmSound = GetBaseDirectory() + u"Sounds\\Misc\\veszelyt_jelzo_hang_06.ogg";
-    m_GateEffect = C2String(u"terepek\\Lair_gepezet\\attack_gate.QZE");
     const CGLBattleCore* battle = CMainCore::FindBattleCore();
     BuildWaves(battle != nullptr ? battle->GetMapDescription() : nullptr);
     // The first wave runs from construction: its clock starts here.
@@ -71,41 +66,11 @@ void CScript_Scenario_Siege::CollectPreloads(A2Array<int32_t>& /*unitTypes*/, A2
     effectNames.Add(m_GateEffect);
 }
 
-bool CScript_Scenario_Siege::SaveState(C2ScriptData& data)
+void CScript_Scenario_Siege::OnLoaded(const C2ScriptData& /*data*/)
 {
-    data.ints.Set(C2String(u"State"), m_nState);
-    data.ints.Set(C2String(u"CurrentWave"), m_nCurrentWave);
-    data.ints.Set(C2String(u"EscapedCount"), m_nEscapedCount);
-    data.ints.Set(C2String(u"WaveFinishedTime"), static_cast<int32_t>(m_nWaveFinishedTime));
-    return true;
-}
-
-void CScript_Scenario_Siege::LoadState(const C2ScriptData& data)
-{
-    m_nState = data.GetInt(u"State", 0);
-    // A wave index outside the list is ignored: the current wave stays.
-    const int32_t wave = data.GetInt(u"CurrentWave", 0);
-    if (wave >= 0 && wave <= m_Waves.GetCount())
-        m_nCurrentWave = wave;
-    m_nEscapedCount = data.GetInt(u"EscapedCount", 0);
-    m_nWaveFinishedTime = static_cast<uint32_t>(data.GetInt(u"WaveFinishedTime", 0));
     // A resumed wave runs again from its start, timed from the load.
     m_nWaveStartTime = ScriptGameTimeMs();
     UpdateSiegeWindow();
-}
-
-void CScript_Scenario_Siege::OnScriptMessage(const uint8_t* block, uint32_t length)
-{
-    C2String key;
-    int32_t value = 0;
-    if (!LairSiegeReadValue(block, length, key, value))
-        return;
-    if (key.EqualsNoCase(kScriptStateKey))
-        SetState(value);
-    else if (key.EqualsNoCase(u"CurrentWave"))
-        SetCurrentWave(value);
-    else if (key.EqualsNoCase(u"EscapedCount"))
-        SetEscapedCount(value);
 }
 
 bool CScript_Scenario_Siege::GetMusicOverride(A2Array<C2String>& tracks)
@@ -116,12 +81,6 @@ bool CScript_Scenario_Siege::GetMusicOverride(A2Array<C2String>& tracks)
     return true;
 }
 
-void CScript_Scenario_Siege::CallNextWave()
-{
-    if (ScriptIsRealmMaster() && m_nState == 1)
-        SetState(0);
-}
-
 void CScript_Scenario_Siege::SetState(int32_t state)
 {
     const int32_t previous = m_nState;
@@ -130,20 +89,10 @@ void CScript_Scenario_Siege::SetState(int32_t state)
     switch (state)
     {
     case 0:
-        LairSiegeStopMusic();
-        if (ScriptIsRealmMaster() && previous != 1)
-        {
-            m_nCurrentWave = 0;
-            m_nEscapedCount = 0;
-        }
-        LairSiegeWindowWaveStarted();
-        UpdateSiegeWindow();
-        m_nWaveStartTime = ScriptGameTimeMs();
+        EnterWaveState(previous);
         break;
     case 1:
-        LairSiegeStopMusic();
-        m_nWaveFinishedTime = ScriptGameTimeMs();
-        LairSiegeWindowCountdown(m_nCountdown);
+        EnterCountdownState();
         break;
     case 2:
         if (m_nEscapedCount >= m_nEscapeLimit)
@@ -156,50 +105,15 @@ void CScript_Scenario_Siege::SetState(int32_t state)
     }
 }
 
-void CScript_Scenario_Siege::SetCurrentWave(int32_t index)
+void CScript_Scenario_Siege::StartWave()
 {
-    // An index outside the list (the count itself, the end, is allowed) would
-    // later index outside it: such a value is ignored.
-    if (index < 0 || index > m_Waves.GetCount())
-        return;
-    m_nCurrentWave = index;
-    if (index >= m_Waves.GetCount())
-        return;
-    LairSiegeSetWindowWave(index, m_Waves.GetCount());
-    LairSiegeSendValue(SCRIPTTYPE_BATTLE_SIEGE, u"CurrentWave", index);
-}
-
-void CScript_Scenario_Siege::SetEscapedCount(int32_t value)
-{
-    m_nEscapedCount = value;
-    LairSiegeSetWindowProgress(value, m_nEscapeLimit);
-    LairSiegeSendValue(SCRIPTTYPE_BATTLE_SIEGE, u"EscapedCount", value);
-}
-
-void CScript_Scenario_Siege::UpdateSiegeWindow()
-{
-    SLairSiegeWindowState window;
-    window.shown = m_nState == 0 || m_nState == 1;
-    window.hostButtons = ScriptIsRealmMaster() && m_nState == 1;
-    window.countdownRunning = m_nState == 1;
-    window.countdown = m_nCountdown;
-    window.waveFinishedTime = m_nWaveFinishedTime;
-    window.wave = m_nCurrentWave;
-    window.waveCount = m_Waves.GetCount();
-    window.escaped = m_nEscapedCount;
-    window.escapeLimit = m_nEscapeLimit;
-    LairSiegeUpdateWindow(window);
+    m_nWaveStartTime = ScriptGameTimeMs();
 }
 
 void CScript_Scenario_Siege::WaveStep()
 {
-    // A wave index outside the list (a corrupt record or message) has no
-    // wave to run: the siege ends.
-    if (m_nCurrentWave < 0 || m_nCurrentWave >= m_Waves.GetCount())
-    {
-        SetState(2);
+    if (EndIfWaveOutside())
         return;
-    }
     CEntityManager* entities = CMainCore::FindEntityManager();
     const uint32_t now = ScriptGameTimeMs();
     bool activity = false;
@@ -212,40 +126,21 @@ void CScript_Scenario_Siege::WaveStep()
         if (wayIndex < 0 || wayIndex >= m_Ways.GetCount() || m_Ways[wayIndex].IsEmpty())
             continue;
         const A2Array<D3DXVECTOR2>& way = m_Ways[wayIndex];
-        const int32_t last = way.GetCount() - 1;
         if (group.spawned)
         {
             for (int32_t u = 0; u < group.units.GetCount();)
             {
                 SWaveGroup::SUnit& entry = group.units[u];
-                if (entry.wayPoint < 0)
-                    entry.wayPoint = 0;
-                else if (entry.wayPoint > last)
-                    entry.wayPoint = last;
-                CSoldier* unit =
-                    entities != nullptr ? entities->GetSoldier(static_cast<uint32_t>(entry.unitId)) : nullptr;
-                if (unit == nullptr || !unit->IsAlive())
+                const ESiegeUnitStep step =
+                    LairSiegeUnitStep(entities, static_cast<uint32_t>(entry.unitId), &way[0], way.GetCount(),
+                                      entry.wayPoint, &OnEscaped, this);
+                if (step == ESiegeUnitStep::Gone)
                 {
                     group.units.RemoveAt(u);
                     continue;
                 }
                 ++u;
-                bool reached = false;
-                if (DistanceSq2D(GroundPoint(unit->GetPosition()), way[entry.wayPoint]) < kScenarioSiegeReachSquared)
-                {
-                    ++entry.wayPoint;
-                    if (entry.wayPoint == way.GetCount())
-                    {
-                        SetEscapedCount(LairSiegeSaturatingAdd(m_nEscapedCount, LairSiegeXpValue(*unit)));
-                        RemoveHero(unit);
-                        continue;
-                    }
-                    reached = true;
-                }
-                CSoldierAIBase* ai = unit->GetAIController();
-                if (ai != nullptr && ai->GetState() == kScenarioSiegeAIIdle && (!unit->IsMoving() || reached))
-                    LairSiegeSendOn(*unit, way[entry.wayPoint]);
-                activity = true;
+                activity = activity || step == ESiegeUnitStep::Walking;
             }
             continue;
         }
@@ -273,13 +168,8 @@ void CScript_Scenario_Siege::WaveStep()
         group.spawned = true;
         activity = true;
     }
-    if (activity || !allDue)
-        return;
-    SetCurrentWave(m_nCurrentWave + 1);
-    if (m_nEscapedCount < m_nEscapeLimit && m_nCurrentWave < m_Waves.GetCount())
-        SetState(1);
-    else
-        SetState(2);
+    if (!activity && allDue)
+        FinishWave();
 }
 
 bool CScript_Scenario_Siege::Update()
@@ -294,8 +184,7 @@ bool CScript_Scenario_Siege::Update()
         return true;
     if (m_nState == 1)
     {
-        if (ScriptGameTimeMs() - m_nWaveFinishedTime > static_cast<uint32_t>(m_nCountdown))
-            SetState(0);
+        CountdownStep();
         return true;
     }
     if (m_nState == 0)

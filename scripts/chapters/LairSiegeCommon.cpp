@@ -3,6 +3,7 @@
 #include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
+#include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "foundation/Geometry.h"
 #include "foundation/GetText.h"
@@ -174,44 +175,6 @@ void LairSiegeBuildWaves(A2Array<SLairSiegeWaves>& waves, const SLairSiegeTableR
     }
 }
 
-void LairSiegeSendValue(int32_t typeId, const char16_t* key, int32_t value)
-{
-    CRealmControl* realm = GetSharedRealmControl();
-    if (realm == nullptr)
-        return;
-    C2Archive archive;
-    archive.WriteInt32(typeId);
-    archive.WriteString(C2String(key));
-    archive.WriteInt32(value);
-    const uint32_t local = realm->GetOwner() != nullptr ? realm->GetOwner()->GetOwnUserId() : 0;
-    realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, local, false, SUser::kStatePlaying, 0);
-}
-
-void LairSiegeSendValueless(int32_t typeId, const char16_t* key)
-{
-    CRealmControl* realm = GetSharedRealmControl();
-    if (realm == nullptr)
-        return;
-    C2Archive archive;
-    archive.WriteInt32(typeId);
-    archive.WriteString(C2String(key));
-    const uint32_t local = realm->GetOwner() != nullptr ? realm->GetOwner()->GetOwnUserId() : 0;
-    realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, local, false, SUser::kStatePlaying, 0);
-}
-
-bool LairSiegeReadValue(const uint8_t* block, uint32_t length, C2String& key, int32_t& value)
-{
-    if (block == nullptr || length < 2)
-        return false;
-    C2Archive archive;
-    UnpackGameMessageArchive(block, length, archive);
-    int32_t typeId = 0;
-    archive.ReadInt32(typeId);
-    archive.SerializeString(key);
-    archive.ReadInt32(value);
-    return !archive.HasOverrun();
-}
-
 int32_t LairSiegeSaturatingAdd(int32_t a, int32_t b)
 {
     const int64_t sum = static_cast<int64_t>(a) + static_cast<int64_t>(b);
@@ -366,8 +329,38 @@ void LairSiegeSendOn(CSoldier& unit, const D3DXVECTOR2& point)
         ai->SetForcedMoveTarget(true, point, D3DXVECTOR2(0.0f, 0.0f));
 }
 
-bool LairSiegeWaveStep(SLairSiegeWaves& wave, int32_t currentWave, const SLairSiegeSettings& settings,
-                       LairSiegeEscapeFn onEscape, void* context)
+ESiegeUnitStep LairSiegeUnitStep(CEntityManager* entities, uint32_t id, const D3DXVECTOR2* way, int32_t wayCount,
+                                 int32_t& wayPoint, LairSiegeEscapeFn onEscape, void* context)
+{
+    CSoldier* unit = entities != nullptr ? entities->GetSoldier(id) : nullptr;
+    if (unit == nullptr || !unit->IsAlive() || wayCount <= 0)
+        return ESiegeUnitStep::Gone;
+    if (wayPoint < 0)
+        wayPoint = 0;
+    else if (wayPoint >= wayCount)
+        wayPoint = wayCount - 1;
+    bool reached = false;
+    if (DistanceSq2D(GroundPoint(unit->GetPosition()), way[wayPoint]) < kLairSiegeReachSquared)
+    {
+        if (wayPoint + 1 == wayCount)
+        {
+            // Broken through: counted and taken out; its id leaves the list
+            // on the next pass, when the unit is gone.
+            onEscape(context, LairSiegeXpValue(*unit));
+            RemoveHero(unit);
+            return ESiegeUnitStep::Escaped;
+        }
+        ++wayPoint;
+        reached = true;
+    }
+    CSoldierAIBase* ai = unit->GetAIController();
+    if (ai != nullptr && ai->GetState() == kLairSiegeAIIdle && (reached || !unit->IsMoving()))
+        LairSiegeSendOn(*unit, way[wayPoint]);
+    return ESiegeUnitStep::Walking;
+}
+
+bool LairSiegeWaveStep(SLairSiegeWaves& wave, int32_t currentWave, int32_t spawnInterval, LairSiegeEscapeFn onEscape,
+                       void* context)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     const uint32_t now = ScriptGameTimeMs();
@@ -383,23 +376,12 @@ bool LairSiegeWaveStep(SLairSiegeWaves& wave, int32_t currentWave, const SLairSi
         const bool placed = point.spawnPosition.x != 3.4028235e38f && point.targetPosition.x != 3.4028235e38f;
         for (int32_t u = 0; u < point.units.GetCount();)
         {
-            CSoldier* unit = entities != nullptr ? entities->GetSoldier(point.units[u]) : nullptr;
-            if (unit == nullptr || !unit->IsAlive())
+            int32_t wayPoint = 0;
+            if (LairSiegeUnitStep(entities, point.units[u], &point.targetPosition, 1, wayPoint, onEscape, context) ==
+                ESiegeUnitStep::Gone)
             {
                 point.units.RemoveAt(u);
                 continue;
-            }
-            if (DistanceSq2D(GroundPoint(unit->GetPosition()), point.targetPosition) < kLairSiegeReachSquared)
-            {
-                // Broken into the lair: counted and taken out; its id leaves
-                // the list on the next pass, when the unit is gone.
-                onEscape(context, LairSiegeXpValue(*unit));
-                RemoveHero(unit);
-            }
-            else if (CSoldierAIBase* ai = unit->GetAIController();
-                     ai != nullptr && !unit->IsMoving() && ai->GetState() == kLairSiegeAIIdle)
-            {
-                LairSiegeSendOn(*unit, point.targetPosition);
             }
             someAlive = true;
             ++u;
@@ -409,7 +391,7 @@ bool LairSiegeWaveStep(SLairSiegeWaves& wave, int32_t currentWave, const SLairSi
         if (point.spawnIndex >= 0 && point.spawnIndex < point.spawnSlots.GetCount())
         {
             allSpawned = false;
-            if (now - point.spawnTime > static_cast<uint32_t>(settings.spawnInterval))
+            if (now - point.spawnTime > static_cast<uint32_t>(spawnInterval))
             {
                 if (!playerFetched)
                 {
@@ -435,13 +417,8 @@ bool LairSiegeWaveStep(SLairSiegeWaves& wave, int32_t currentWave, const SLairSi
     return !someAlive && allSpawned;
 }
 
-void LairSiegeSave(C2ScriptData& data, int32_t state, int32_t currentWave, int32_t escaped, uint32_t finishedTime,
-                   const A2Array<SLairSiegeWaves>& waves)
+void LairSiegeSaveWave(C2ScriptData& data, int32_t currentWave, const A2Array<SLairSiegeWaves>& waves)
 {
-    data.ints.Set(C2String(u"State"), state);
-    data.ints.Set(C2String(u"CurrentWave"), currentWave);
-    data.ints.Set(C2String(u"EscapedCount"), escaped);
-    data.ints.Set(C2String(u"WaveFinishedTime"), static_cast<int32_t>(finishedTime));
     if (currentWave < 0 || currentWave >= waves.GetCount())
         return;
     const SLairSiegeWaves& wave = waves[currentWave];
@@ -475,20 +452,12 @@ bool LairSiegeParseUnitName(const C2String& name, int32_t& wave, int32_t& point)
     return true;
 }
 
-bool LairSiegeLoad(const C2ScriptData& data, A2Array<SLairSiegeWaves>& waves, SLairSiegeLoaded& inOut)
+bool LairSiegeLoadWave(const C2ScriptData& data, A2Array<SLairSiegeWaves>& waves, int32_t state, int32_t currentWave)
 {
-    inOut.state = data.GetInt(u"State", 0);
-    // A wave index outside the list would index outside it later: it is
-    // ignored and the current wave stays.
-    const int32_t wave = data.GetInt(u"CurrentWave", 0);
-    if (wave >= 0 && wave <= waves.GetCount())
-        inOut.currentWave = wave;
-    inOut.escaped = data.GetInt(u"EscapedCount", 0);
-    inOut.finishedTime = static_cast<uint32_t>(data.GetInt(u"WaveFinishedTime", 0));
-    const bool inside = inOut.currentWave >= 0 && inOut.currentWave < waves.GetCount();
+    const bool inside = currentWave >= 0 && currentWave < waves.GetCount();
     if (inside)
     {
-        SLairSiegeWaves& current = waves[inOut.currentWave];
+        SLairSiegeWaves& current = waves[currentWave];
         for (int32_t i = 0; i < current.points.GetCount(); ++i)
         {
             SLairSiegeWavePoint& point = current.points[i];
@@ -508,7 +477,7 @@ bool LairSiegeLoad(const C2ScriptData& data, A2Array<SLairSiegeWaves>& waves, SL
             }
         }
     }
-    if (inOut.state != 2 && inOut.state != 3)
+    if (state != 2 && state != 3)
         return true;
     CGLBattleCore* battle = SiegeBattle();
     CPlayer* local = battle != nullptr ? battle->GetLocalPlayer() : nullptr;
@@ -533,9 +502,9 @@ bool LairSiegeLoad(const C2ScriptData& data, A2Array<SLairSiegeWaves>& waves, SL
                 if (p >= 0 && p < waves[w].points.GetCount())
                     waves[w].points[p].units.Add(unit->id);
             }
-            else if (inside && waves[inOut.currentWave].points.GetCount() > 0)
+            else if (inside && waves[currentWave].points.GetCount() > 0)
             {
-                waves[inOut.currentWave].points[0].units.Add(unit->id);
+                waves[currentWave].points[0].units.Add(unit->id);
             }
         }
     }
@@ -680,4 +649,218 @@ void LairSiegeAppendMusic(A2Array<C2String>& tracks)
 {
     tracks.Add(C2String(u"ZK Gameplay Action01 loop"));
     tracks.Add(C2String(u"ZK Gameplay Action02 loop"));
+}
+
+CSiegeScript::CSiegeScript(int32_t waveState, int32_t countdownState, int32_t endState)
+    : m_nWaveState(waveState), m_nCountdownState(countdownState), m_nEndState(endState)
+{
+    m_AlarmSound = GetBaseDirectory() + u"Sounds\\Misc\\veszelyt_jelzo_hang_06.ogg";
+    m_GateEffect = C2String(u"terepek\\Lair_gepezet\\attack_gate.QZE");
+}
+
+CSiegeScript::~CSiegeScript() = default;
+
+bool CSiegeScript::SaveState(C2ScriptData& data)
+{
+    data.ints.Set(C2String(u"State"), m_nState);
+    data.ints.Set(C2String(u"CurrentWave"), m_nCurrentWave);
+    data.ints.Set(C2String(u"EscapedCount"), m_nEscapedCount);
+    data.ints.Set(C2String(u"WaveFinishedTime"), static_cast<int32_t>(m_nWaveFinishedTime));
+    SaveWave(data);
+    return true;
+}
+
+void CSiegeScript::LoadState(const C2ScriptData& data)
+{
+    m_nState = data.GetInt(u"State", 0);
+    // A wave index outside the list would index outside it later: it is
+    // ignored and the current wave stays.
+    const int32_t wave = data.GetInt(u"CurrentWave", 0);
+    if (wave >= 0 && wave <= GetWaveCount())
+        m_nCurrentWave = wave;
+    m_nEscapedCount = data.GetInt(u"EscapedCount", 0);
+    m_nWaveFinishedTime = static_cast<uint32_t>(data.GetInt(u"WaveFinishedTime", 0));
+    OnLoaded(data);
+}
+
+void CSiegeScript::OnScriptMessage(const uint8_t* block, uint32_t length)
+{
+    C2String key;
+    int32_t value = 0;
+    if (!ReadAnnouncedValue(block, length, key, value))
+        return;
+    if (key.EqualsNoCase(kScriptStateKey))
+        SetState(value);
+    else if (key.EqualsNoCase(u"CurrentWave"))
+        SetCurrentWave(value);
+    else if (key.EqualsNoCase(u"EscapedCount"))
+        SetEscapedCount(value);
+}
+
+void CSiegeScript::CallNextWave()
+{
+    if (ScriptIsRealmMaster() && m_nState == m_nCountdownState)
+        SetState(m_nWaveState);
+}
+
+void CSiegeScript::SetCurrentWave(int32_t index)
+{
+    const int32_t count = GetWaveCount();
+    if (index < 0 || index > count)
+        return;
+    m_nCurrentWave = index;
+    if (index >= count)
+        return;
+    LairSiegeSetWindowWave(index, count);
+    AnnounceValue(u"CurrentWave", index);
+    OnCurrentWaveSet(index);
+}
+
+void CSiegeScript::SetEscapedCount(int32_t value)
+{
+    m_nEscapedCount = value;
+    LairSiegeSetWindowProgress(value, m_nEscapeLimit);
+    OnEscapedCountSet();
+    AnnounceValue(u"EscapedCount", value);
+}
+
+void CSiegeScript::UpdateSiegeWindow()
+{
+    SLairSiegeWindowState window;
+    window.shown = m_nState == m_nWaveState || m_nState == m_nCountdownState;
+    window.hostButtons = ScriptIsRealmMaster() && m_nState == m_nCountdownState;
+    window.countdownRunning = m_nState == m_nCountdownState;
+    window.countdown = m_nCountdown;
+    window.waveFinishedTime = m_nWaveFinishedTime;
+    window.wave = m_nCurrentWave;
+    window.waveCount = GetWaveCount();
+    window.escaped = m_nEscapedCount;
+    window.escapeLimit = m_nEscapeLimit;
+    LairSiegeUpdateWindow(window);
+}
+
+void CSiegeScript::EnterWaveState(int32_t previous)
+{
+    LairSiegeStopMusic();
+    if (ScriptIsRealmMaster())
+    {
+        if (previous != m_nCountdownState)
+        {
+            m_nCurrentWave = 0;
+            m_nEscapedCount = 0;
+        }
+        StartWave();
+    }
+    LairSiegeWindowWaveStarted();
+    UpdateSiegeWindow();
+}
+
+void CSiegeScript::EnterCountdownState()
+{
+    LairSiegeStopMusic();
+    m_nWaveFinishedTime = ScriptGameTimeMs();
+    LairSiegeWindowCountdown(m_nCountdown);
+}
+
+void CSiegeScript::CountdownStep()
+{
+    if (ScriptGameTimeMs() - m_nWaveFinishedTime > static_cast<uint32_t>(m_nCountdown))
+        SetState(m_nWaveState);
+}
+
+bool CSiegeScript::EndIfWaveOutside()
+{
+    if (m_nCurrentWave >= 0 && m_nCurrentWave < GetWaveCount())
+        return false;
+    SetState(m_nEndState);
+    return true;
+}
+
+void CSiegeScript::FinishWave()
+{
+    SetCurrentWave(m_nCurrentWave + 1);
+    if (m_nEscapedCount < m_nEscapeLimit && m_nCurrentWave < GetWaveCount())
+        SetState(m_nCountdownState);
+    else
+        SetState(m_nEndState);
+}
+
+void CSiegeScript::OnEscaped(void* context, int32_t xpValue)
+{
+    auto* self = static_cast<CSiegeScript*>(context);
+    self->SetEscapedCount(LairSiegeSaturatingAdd(self->m_nEscapedCount, xpValue));
+}
+
+CLairSiegeScript::CLairSiegeScript(const SLairSiegeTableRow* table, int32_t tableRows)
+    : CSiegeScript(2, 3, 4), m_pTable(table), m_nTableRows(tableRows)
+{
+    m_Gates.Add(HashName(u"Lairsewer_gate"));
+    m_Gates.Add(HashName(u"Lairsewer_gate2"));
+    m_Gates.Add(HashName(u"Lairsewer_gate3"));
+    m_GateSound = GetBaseDirectory() + u"Sounds\\Misc\\vaskapu_nyit__01.ogg";
+    BuildWaveTable();
+}
+
+CLairSiegeScript::~CLairSiegeScript() = default;
+
+void CLairSiegeScript::BuildWaveTable()
+{
+    LairSiegeBuildWaves(m_Waves, m_pTable, m_nTableRows);
+}
+
+void CLairSiegeScript::CollectPreloads(A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames)
+{
+    if (m_nState < 4)
+        for (const SWaves& wave : m_Waves)
+            for (const SWaves::SWavePoint& point : wave.points)
+                for (const A2Array<uint32_t>& slot : point.spawnSlots)
+                    for (uint32_t type : slot)
+                        unitTypes.Add(static_cast<int32_t>(type));
+    CMainCore* core = CMainCore::FindInstance();
+    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
+    {
+        audio->LoadSound(m_GateSound);
+        audio->LoadSound2D(m_AlarmSound);
+    }
+    effectNames.Add(m_GateEffect);
+}
+
+void CLairSiegeScript::StartWave()
+{
+    LairSiegePlayAlarm(m_AlarmSound);
+    if (m_nCurrentWave >= 0 && m_nCurrentWave < m_Waves.GetCount())
+        LairSiegeStartWave(m_Waves[m_nCurrentWave]);
+}
+
+void CLairSiegeScript::OnCurrentWaveSet(int32_t index)
+{
+    LairSiegeSendGateLists(m_Waves[index]);
+}
+
+void CLairSiegeScript::SaveWave(C2ScriptData& data)
+{
+    LairSiegeSaveWave(data, m_nCurrentWave, m_Waves);
+}
+
+bool CLairSiegeScript::LoadWave(const C2ScriptData& data)
+{
+    m_bRefreshPending = true;
+    return LairSiegeLoadWave(data, m_Waves, m_nState, m_nCurrentWave);
+}
+
+void CLairSiegeScript::WaveStep()
+{
+    if (EndIfWaveOutside())
+        return;
+    if (LairSiegeWaveStep(m_Waves[m_nCurrentWave], m_nCurrentWave, m_nSpawnInterval, &OnEscaped, this))
+        FinishWave();
+}
+
+void CLairSiegeScript::ApplyGates(int32_t gateState, bool obstacles, bool effect)
+{
+    const bool jump = gateState == m_nGateState || m_nGateState == -1;
+    m_nGateState = gateState;
+    LairSiegeApplyGates(m_Gates, gateState == 1, jump, obstacles, m_GateSound);
+    LairSiegeGateEffect(effect, m_nGateEffectInstance, m_GateEffect);
+    m_bRefreshPending = false;
 }

@@ -1,16 +1,19 @@
 #pragma once
 // What the two chapter sieges of the lair and the scenario siege share: the
-// wave records of the compiled-in wave tables, the wave step that spawns,
-// steers and judges the monsters of a wave, the gate refresh, the siege
-// window, the script messages and the failure message. Each siege calls these
-// with its own values; the state machines stay in the script classes.
+// siege script base (state values, saved record, script messages, the wave
+// and escaped counts, the siege window, the call-wave button), the chapter
+// sieges' base with the wave records of their compiled-in tables and their
+// wave step, the unit step both wave steps use, the gate refresh and the
+// failure message. The state machines stay in the script classes.
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
+#include "scripts/framework/CScriptBase.h"
 
 #include <cstdint>
 
 class C2ScriptData;
+class CEntityManager;
 class CSoldier;
 
 // One spawn point of a wave: where its monsters appear, where they walk to,
@@ -60,23 +63,6 @@ struct SLairSiegeTableRow
 // after its last row.
 void LairSiegeBuildWaves(A2Array<SLairSiegeWaves>& waves, const SLairSiegeTableRow* rows, int32_t rowCount);
 
-// The siege's own values that the shared steps need.
-struct SLairSiegeSettings
-{
-    int32_t typeId = 0;
-    int32_t escapeLimit = 1000;
-    int32_t spawnInterval = 10000;
-    int32_t countdown = 120000;
-};
-
-// SCRIPT_MESSAGE {type id, key, int32 value} to every other realm user, on a
-// realm master of two or more users only.
-void LairSiegeSendValue(int32_t typeId, const char16_t* key, int32_t value);
-// SCRIPT_MESSAGE {type id, key} without a value, to the same users.
-void LairSiegeSendValueless(int32_t typeId, const char16_t* key);
-// Reads {type id, key, int32 value}; false for a short or overrunning block
-// (nothing is then applied).
-bool LairSiegeReadValue(const uint8_t* block, uint32_t length, C2String& key, int32_t& value);
 // a + b kept inside int32: the escaped count never wraps.
 int32_t LairSiegeSaturatingAdd(int32_t a, int32_t b);
 
@@ -111,13 +97,24 @@ void LairSiegeSetWindowProgress(int32_t value, int32_t limit);
 void LairSiegeStopMusic();
 void LairSiegePlayAlarm(const C2String& alarmSound);
 
-// Receives each unit that reached its target: the siege adds its value.
+// Receives each unit that reached the end of its way: the siege adds its value.
 using LairSiegeEscapeFn = void (*)(void* context, int32_t xpValue);
+enum class ESiegeUnitStep
+{
+    Gone,    // missing or dead: its id leaves the list
+    Escaped, // reached the last point: counted, taken out of the game; its id leaves on the next pass
+    Walking,
+};
+// One unit of a wave on its way of wayCount points, heading for wayPoint
+// (kept inside the way). Within 50 units of an inner point it heads for the
+// next; an idle unit is sent on toward its point.
+ESiegeUnitStep LairSiegeUnitStep(CEntityManager* entities, uint32_t id, const D3DXVECTOR2* way, int32_t wayCount,
+                                 int32_t& wayPoint, LairSiegeEscapeFn onEscape, void* context);
 // One pass of the wave step of a chapter siege over the current wave (which
 // the caller has checked to lie inside the list). True when the wave is over:
 // no unit of it is left and every point is exhausted.
-bool LairSiegeWaveStep(SLairSiegeWaves& wave, int32_t currentWave, const SLairSiegeSettings& settings,
-                       LairSiegeEscapeFn onEscape, void* context);
+bool LairSiegeWaveStep(SLairSiegeWaves& wave, int32_t currentWave, int32_t spawnInterval, LairSiegeEscapeFn onEscape,
+                       void* context);
 // The "xpvalue" of the unit's type; 0 without one.
 int32_t LairSiegeXpValue(const CSoldier& unit);
 // The newly spawned unit of a wave: hidden for the delay, on the map for good,
@@ -126,22 +123,14 @@ void LairSiegeMarkSpawned(CSoldier& unit, float hiddenSeconds);
 // Sends an idle unit toward the point with the path finder's full search.
 void LairSiegeSendOn(CSoldier& unit, const D3DXVECTOR2& point);
 
-// The saved record of a chapter siege, "Wave_%d_SpawnIndex"/"Wave_%d_SpawnTime"
-// for each point of the current wave when it lies inside the list.
-void LairSiegeSave(C2ScriptData& data, int32_t state, int32_t currentWave, int32_t escaped, uint32_t finishedTime,
-                   const A2Array<SLairSiegeWaves>& waves);
-struct SLairSiegeLoaded
-{
-    int32_t state = 0;
-    int32_t currentWave = 0;
-    int32_t escaped = 0;
-    uint32_t finishedTime = 0;
-};
-// Reads the record into the waves and the values; a wave index outside the
-// list keeps the current one. Units named "Wave_" of the enemies of the local
-// player join their points when the state is 2 or 3. False when that attach
-// was wanted but there is no local player.
-bool LairSiegeLoad(const C2ScriptData& data, A2Array<SLairSiegeWaves>& waves, SLairSiegeLoaded& inOut);
+// The spawn steps of the current wave's points, "Wave_%d_SpawnIndex" and
+// "Wave_%d_SpawnTime", when the wave lies inside the list.
+void LairSiegeSaveWave(C2ScriptData& data, int32_t currentWave, const A2Array<SLairSiegeWaves>& waves);
+// Reads them back into the current wave's points, with the dummy positions.
+// Units named "Wave_" of the enemies of the local player join their points
+// when the state is 2 or 3. False when that attach was wanted but there is no
+// local player.
+bool LairSiegeLoadWave(const C2ScriptData& data, A2Array<SLairSiegeWaves>& waves, int32_t state, int32_t currentWave);
 // Splits a unit name "Wave_w_p" (every "Wave_" removed, any case) into its
 // numbers; false when the name does not begin so.
 bool LairSiegeParseUnitName(const C2String& name, int32_t& wave, int32_t& point);
@@ -171,3 +160,124 @@ void LairSiegeShowFailure();
 
 // The music of a running siege.
 void LairSiegeAppendMusic(A2Array<C2String>& tracks);
+
+// The base of the three sieges: the state, wave and escaped values with their
+// saved record and script messages, the wave and countdown states' entries,
+// the siege window and the call-wave button. A siege names the states of its
+// machine that these steps need: the wave, the pause between waves, the end.
+class CSiegeScript : public CScriptBase
+{
+public:
+    ~CSiegeScript() override;
+
+    void LoadState(const C2ScriptData& data) final;
+    bool SaveState(C2ScriptData& data) final;
+    void OnScriptMessage(const uint8_t* block, uint32_t length) final;
+
+    // On the realm master during the pause between waves, starts the next
+    // wave at once; otherwise nothing.
+    void CallNextWave();
+
+    virtual void SetState(int32_t state) = 0;
+    // An index outside the list (the count itself, the end, is allowed) would
+    // later index outside it: such a value is ignored.
+    void SetCurrentWave(int32_t index);
+    void SetEscapedCount(int32_t value);
+    void UpdateSiegeWindow();
+
+    int32_t GetState() const { return m_nState; }
+    int32_t GetCurrentWave() const { return m_nCurrentWave; }
+    int32_t GetEscapedCount() const { return m_nEscapedCount; }
+    uint32_t GetWaveFinishedTime() const { return m_nWaveFinishedTime; }
+    virtual int32_t GetWaveCount() const = 0;
+
+protected:
+    CSiegeScript(int32_t waveState, int32_t countdownState, int32_t endState);
+
+    // Entry of the wave state: music stops; on the realm master the counts
+    // start again unless the pause between waves led here, and the wave
+    // starts; the siege window shows the running wave.
+    void EnterWaveState(int32_t previous);
+    // Entry of the pause between waves: music stops, the countdown runs.
+    void EnterCountdownState();
+    // The realm master's step of the pause: the next wave after the countdown.
+    void CountdownStep();
+    // A wave index outside the list (a corrupt record or message) has no
+    // wave to run: true, and the siege ends.
+    bool EndIfWaveOutside();
+    // The current wave is over: the next one after a pause, or the end when
+    // none is left or too many monsters escaped.
+    void FinishWave();
+    // Adds a unit's worth to the escaped count (a LairSiegeEscapeFn).
+    static void OnEscaped(void* context, int32_t xpValue);
+
+    // What the sieges add to the shared steps.
+    virtual void StartWave() {}
+    virtual void OnCurrentWaveSet(int32_t /*index*/) {}
+    virtual void OnEscapedCountSet() {}
+    virtual void SaveWave(C2ScriptData& /*data*/) {}
+    virtual void OnLoaded(const C2ScriptData& /*data*/) {}
+
+    int32_t m_nState = 0;
+    int32_t m_nCurrentWave = 0;
+    int32_t m_nEscapedCount = 0;
+    uint32_t m_nWaveFinishedTime = 0;
+    int32_t m_nCountdown = 120000;
+    int32_t m_nEscapeLimit = 1000;
+    C2String m_AlarmSound;
+    C2String m_GateEffect;
+    bool m_bFirstUpdatePending = true;
+
+private:
+    const int32_t m_nWaveState;
+    const int32_t m_nCountdownState;
+    const int32_t m_nEndState;
+};
+
+// The base of the two chapter sieges of the lair: the compiled-in wave
+// table, the three sewer gates with their sound and effect, and the wave step
+// over the table's points. Their machines share the state numbers: 2 the
+// wave, 3 the pause, 4 the end of the waves.
+class CLairSiegeScript : public CSiegeScript
+{
+public:
+    // The wave records.
+    using SWaves = SLairSiegeWaves;
+
+    ~CLairSiegeScript() override;
+
+    void CollectPreloads(A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames) override;
+    void StartWave() override;
+    // Fills the wave list with the compiled-in table.
+    void BuildWaveTable();
+
+    int32_t GetWaveCount() const override { return m_Waves.GetCount(); }
+    A2Array<SWaves>& GetWaves() { return m_Waves; }
+    int32_t GetGateState() const { return m_nGateState; }
+
+protected:
+    CLairSiegeScript(const SLairSiegeTableRow* table, int32_t tableRows);
+
+    void OnCurrentWaveSet(int32_t index) override;
+    void SaveWave(C2ScriptData& data) override;
+    // Reads the points of the current wave and attaches its units; false
+    // when that attach was wanted but there is no local player.
+    bool LoadWave(const C2ScriptData& data);
+    // The realm master's wave step.
+    void WaveStep();
+    // The gates open or closed (jumping to the end pose at the first refresh
+    // and when the state did not change), their obstacle lists, the gate effect.
+    void ApplyGates(int32_t gateState, bool obstacles, bool effect);
+
+    A2Array<SWaves> m_Waves;
+    A2Array<uint32_t> m_Gates;
+    C2String m_GateSound;
+    int32_t m_nSpawnInterval = 10000;
+    int32_t m_nGateState = -1;
+    uint32_t m_nGateEffectInstance = 0;
+    bool m_bRefreshPending = true;
+
+private:
+    const SLairSiegeTableRow* m_pTable;
+    int32_t m_nTableRows;
+};

@@ -2,6 +2,7 @@
 
 #include "app/main/CMainCore.h"
 #include "audio/CAudioManager.h"
+#include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -105,29 +106,19 @@ void LairUpkeepRefreshGenerators(const A2Array<C2String> (&effects)[3], const C2
                     UpkeepAddEffect(*object, file);
 }
 
-bool LairUpkeepDoorOccupied(const C2String& name)
+void CLairUpkeepScript::SetDoorState(uint32_t gateHash, bool open, bool instant)
 {
-    CGameObjectManager* objects = UpkeepObjects();
-    const CTrigger* trigger = objects != nullptr ? objects->FindTriggerByName(name) : nullptr;
-    return trigger != nullptr && trigger->GetSoldier() != nullptr;
-}
-
-void LairUpkeepSetDoorState(int32_t typeId, uint32_t gateHash, bool open, bool instant, bool& storageOpen,
-                            const C2String& gateSound)
-{
-    if (CRealmControl* realm = GetSharedRealmControl())
+    if (GetSharedRealmControl() != nullptr)
     {
         C2Archive archive;
-        archive.WriteInt32(typeId);
-        archive.WriteString(C2String(u"DoorOpen"));
+        BeginScriptMessage(archive, u"DoorOpen");
         archive.WriteInt32(gateHash);
         archive.WriteBool(open);
         archive.WriteBool(instant);
-        const uint32_t local = realm->GetOwner() != nullptr ? realm->GetOwner()->GetOwnUserId() : 0;
-        realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, local, false, SUser::kStatePlaying, 0);
+        SendScriptMessage(archive);
     }
     CGameObjectManager* objects = UpkeepObjects();
-    if (gateHash == HashName(u"Gate_dolgozoszoba") && open != storageOpen)
+    if (gateHash == HashName(u"Gate_dolgozoszoba") && open != m_bStorageOpen)
     {
         if (CTerrainGameObject* storage = objects != nullptr ? objects->FindTerrainObject(HashName(u"Lair_storage"))
                                                              : nullptr)
@@ -136,7 +127,7 @@ void LairUpkeepSetDoorState(int32_t typeId, uint32_t gateHash, bool open, bool i
             storage->PlayAnimationFrames(kUpkeepSpecialAnimation, open && instant ? INT32_MAX : 0, open ? -1 : 0,
                                          variant);
         }
-        storageOpen = open;
+        m_bStorageOpen = open;
     }
     CTerrainGameObject* gate = objects != nullptr ? objects->FindTerrainObject(gateHash) : nullptr;
     if (gate == nullptr)
@@ -150,24 +141,18 @@ void LairUpkeepSetDoorState(int32_t typeId, uint32_t gateHash, bool open, bool i
     gate->PlayActionAnimation(kUpkeepSpecialAnimation, 0, true, 0.0f, false, variant);
     CMainCore* core = CMainCore::FindInstance();
     if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
-        audio->PlaySound3D(HashName(UnitsOf(gateSound)), false, gate->GetPosition(), kUpkeepGateSoundNear,
+        audio->PlaySound3D(HashName(UnitsOf(m_GateSound)), false, gate->GetPosition(), kUpkeepGateSoundNear,
                            kUpkeepGateSoundFar);
 }
 
 bool LairUpkeepReadDoor(const uint8_t* block, uint32_t length, uint32_t& gateHash, bool& open)
 {
-    if (block == nullptr || length < 2)
-        return false;
     C2Archive archive;
-    UnpackGameMessageArchive(block, length, archive);
-    int32_t typeId = 0;
     C2String key;
+    if (!CScriptBase::OpenScriptMessage(block, length, archive, key) || !key.EqualsNoCase(u"DoorOpen"))
+        return false;
     uint32_t hash = 0;
     bool value = false;
-    archive.ReadInt32(typeId);
-    archive.SerializeString(key);
-    if (archive.HasOverrun() || !key.EqualsNoCase(u"DoorOpen"))
-        return false;
     archive.ReadInt32(hash);
     archive.ReadBool(value);
     if (archive.HasOverrun())
@@ -175,4 +160,76 @@ bool LairUpkeepReadDoor(const uint8_t* block, uint32_t length, uint32_t& gateHas
     gateHash = hash;
     open = value;
     return true;
+}
+
+CLairUpkeepScript::CLairUpkeepScript()
+{
+    m_GateSound = GetBaseDirectory() + u"Sounds\\Misc\\vaskapu_nyit__01.ogg";
+    for (const char16_t* name : {u"Gate_trofeaterem", u"Gate_dolgozoszoba"})
+    {
+        SAutoDoor door;
+        door.nameHash = HashName(name);
+        door.name = C2String(name);
+        door.triggerHash = HashName(UnitsOf(door.name.ToLower()));
+        m_AutoDoors.Add(door);
+    }
+    for (int32_t level = 1; level <= 3; ++level)
+        LairUpkeepGeneratorEffects(level, m_GeneratorEffects[level - 1]);
+    m_TankEffect = C2String(u"terepek\\Lair_gepezet\\tartaly.QZE");
+}
+
+CLairUpkeepScript::~CLairUpkeepScript() = default;
+
+void CLairUpkeepScript::GetGeneratorObjectNames(int32_t slot, A2Array<C2String>& names)
+{
+    LairUpkeepGeneratorObjectNames(slot, names);
+}
+
+void CLairUpkeepScript::CollectPreloads(A2Array<int32_t>& /*unitTypes*/, A2Array<C2String>& effectNames)
+{
+    for (const A2Array<C2String>& list : m_GeneratorEffects)
+        for (const C2String& file : list)
+            effectNames.Add(file);
+    effectNames.Add(m_TankEffect);
+    CMainCore* core = CMainCore::FindInstance();
+    if (CAudioManager* audio = core != nullptr ? core->GetAudioManager() : nullptr)
+        audio->LoadSound(m_GateSound);
+}
+
+void CLairUpkeepScript::OnScriptMessage(const uint8_t* block, uint32_t length)
+{
+    uint32_t hash = 0;
+    bool open = false;
+    if (LairUpkeepReadDoor(block, length, hash, open))
+        SetDoorState(hash, open, false);
+}
+
+bool CLairUpkeepScript::DoorOccupied(SAutoDoor& door)
+{
+    CGameObjectManager* objects = UpkeepObjects();
+    if (objects == nullptr)
+        return false;
+    // The pointer is compared with the map's triggers before it is read: a
+    // level load replaces them.
+    if (door.trigger == nullptr || !objects->GetTriggers().Contains(door.trigger) ||
+        !door.trigger->GetName().EqualsNoCase(door.name))
+        door.trigger = objects->FindTrigger(door.triggerHash);
+    return door.trigger != nullptr && door.trigger->GetSoldier() != nullptr;
+}
+
+void CLairUpkeepScript::UpkeepStep()
+{
+    if (m_bGeneratorRefreshPending)
+    {
+        LairUpkeepRefreshGenerators(m_GeneratorEffects, m_TankEffect);
+        m_bGeneratorRefreshPending = false;
+    }
+    for (SAutoDoor& door : m_AutoDoors)
+    {
+        const bool occupied = DoorOccupied(door);
+        if ((occupied ? 1 : 0) == door.state)
+            continue;
+        SetDoorState(door.nameHash, occupied, door.state == -1);
+        door.state = occupied ? 1 : 0;
+    }
 }

@@ -8,32 +8,62 @@
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 
-void CScriptBase::AnnounceState(int32_t state)
+void CScriptBase::BeginScriptMessage(C2Archive& archive, const char16_t* key)
+{
+    archive.WriteInt32(static_cast<int32_t>(GetTypeId()));
+    archive.WriteString(C2String(key));
+}
+
+void CScriptBase::SendScriptMessage(C2Archive& archive)
 {
     CRealmControl* realm = GetSharedRealmControl();
     if (realm == nullptr)
         return;
-    C2Archive archive;
-    archive.WriteInt32(static_cast<int32_t>(GetTypeId()));
-    archive.WriteString(C2String(kScriptStateKey));
-    archive.WriteInt32(state);
     const uint32_t local = realm->GetOwner() != nullptr ? realm->GetOwner()->GetOwnUserId() : 0;
     realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, local, false, SUser::kStatePlaying, 0);
 }
 
-bool CScriptBase::ReadAnnouncedState(const uint8_t* block, uint32_t length, int32_t& state)
+void CScriptBase::AnnounceValue(const char16_t* key, int32_t value)
+{
+    // Nothing is built where nothing is sent.
+    if (GetSharedRealmControl() == nullptr)
+        return;
+    C2Archive archive;
+    BeginScriptMessage(archive, key);
+    archive.WriteInt32(value);
+    SendScriptMessage(archive);
+}
+
+void CScriptBase::AnnounceState(int32_t state)
+{
+    AnnounceValue(kScriptStateKey, state);
+}
+
+bool CScriptBase::OpenScriptMessage(const uint8_t* block, uint32_t length, C2Archive& archive, C2String& key)
 {
     if (block == nullptr || length < 2)
         return false;
-    C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
     int32_t typeId = 0;
-    C2String key;
-    int32_t value = 0;
     archive.ReadInt32(typeId);
     archive.SerializeString(key);
+    return !archive.HasOverrun();
+}
+
+bool CScriptBase::ReadAnnouncedValue(const uint8_t* block, uint32_t length, C2String& key, int32_t& value)
+{
+    C2Archive archive;
+    if (!OpenScriptMessage(block, length, archive, key))
+        return false;
     archive.ReadInt32(value);
-    if (archive.HasOverrun() || !key.EqualsNoCase(kScriptStateKey))
+    return !archive.HasOverrun();
+}
+
+bool CScriptBase::ReadAnnouncedState(const uint8_t* block, uint32_t length, int32_t& state)
+{
+    C2String key;
+    int32_t value = 0;
+    if (!ReadAnnouncedValue(block, length, key, value) || !key.EqualsNoCase(kScriptStateKey))
         return false;
     state = value;
     return true;

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class CActor;
+class C2Archive;
 class C2ScriptData;
 class CSoldier;
 
@@ -73,12 +74,24 @@ protected:
     // The key under which scripts save, send and receive their state number.
     static constexpr const char16_t* kScriptStateKey = u"ScriptState";
 
-    // For the state machines of the script classes: on the realm master of a
-    // realm with two or more users, tells the script's new state to every
-    // other user whose state word has bit 4 set (SCRIPT_MESSAGE, reliable:
-    // type id, "ScriptState", state). Nothing is sent anywhere else.
+    // Script messages go from the realm master of a realm with two or more
+    // users to every other user whose state word has bit 4 set
+    // (SCRIPT_MESSAGE, reliable), and nowhere else. A message begins with the
+    // script's type id and a key; the values after the key are the caller's.
+    void BeginScriptMessage(C2Archive& archive, const char16_t* key);
+    static void SendScriptMessage(C2Archive& archive);
+    // {type id, key, value}.
+    void AnnounceValue(const char16_t* key, int32_t value);
+    // {type id, "ScriptState", state}, for the state machines of the scripts.
     void AnnounceState(int32_t state);
     // Reads a SCRIPT_MESSAGE block in the layout above: true with the state
     // when its key is "ScriptState" (any case) and the whole block was read.
     static bool ReadAnnouncedState(const uint8_t* block, uint32_t length, int32_t& state);
+
+public:
+    // Opens a SCRIPT_MESSAGE block and reads its type id and key, leaving the
+    // archive at the values; false for a short or overrunning block.
+    static bool OpenScriptMessage(const uint8_t* block, uint32_t length, C2Archive& archive, C2String& key);
+    // Reads {type id, key, value}; false for a short or overrunning block.
+    static bool ReadAnnouncedValue(const uint8_t* block, uint32_t length, C2String& key, int32_t& value);
 };

@@ -89,7 +89,7 @@ struct SLairSiegeMap
                 continue;
             C2String key;
             int32_t value = 0;
-            if (LairSiegeReadValue(block.bytes.data(), static_cast<uint32_t>(block.bytes.size()), key, value))
+            if (CScriptBase::ReadAnnouncedValue(block.bytes.data(), static_cast<uint32_t>(block.bytes.size()), key, value))
                 out.emplace_back(key, value);
         }
         return out;

@@ -125,7 +125,9 @@ TEST(CScript_Ch2_Lair, GeneratorObjectNamesBySlot)
         CScript_Ch2_Lair::GetGeneratorObjectNames(row.slot, names);
         ASSERT_EQ(names.GetCount(), row.count) << row.slot;
         if (row.first != nullptr)
+        {
             EXPECT_EQ(names[0], C2String(row.first));
+        }
     }
 }
 

@@ -6,9 +6,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/Clock.h"
-#include "scripts/chapters/CScript_Ch2_Lair_Siege.h"
-#include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
-#include "scripts/chapters/CScript_Scenario_Siege.h"
+#include "scripts/chapters/LairSiegeCommon.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIIcon.h"
@@ -228,14 +226,9 @@ void CBattleLairSiegeWindow::OnCallWaveClick(uint32_t, EUIMsgType, float, const 
     CScriptingModule* scripts = core != nullptr ? core->GetScriptingModule() : nullptr;
     if (scripts == nullptr)
         return;
-    // The script classes answer for themselves whether a wave may start now.
-    if (CScriptBase* first = scripts->FindScript(SCRIPTTYPE_BATTLE_CH2_LAIR_SIEGE))
-        if (auto* siege = dynamic_cast<CScript_Ch2_Lair_Siege*>(first))
-            siege->CallNextWave();
-    if (CScriptBase* second = scripts->FindScript(SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2))
-        if (auto* siege = dynamic_cast<CScript_Ch3_Lair_Siege_2*>(second))
-            siege->CallNextWave();
-    if (CScriptBase* map = scripts->FindScript(SCRIPTTYPE_BATTLE_SIEGE))
-        if (auto* siege = dynamic_cast<CScript_Scenario_Siege*>(map))
+    // Each siege answers for itself whether a wave may start now.
+    // By index: a wave start may change the list.
+    for (int32_t i = 0; i < scripts->GetRunningCount(); ++i)
+        if (auto* siege = dynamic_cast<CSiegeScript*>(scripts->GetRunningScripts()[i]))
             siege->CallNextWave();
 }
