@@ -17,8 +17,15 @@
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
 #include "scripts/chapters/CScript_Scenario_Siege.h"
 #include "scripts/chapters/LairSiegeCommon.h"
+#include "gamelogic/GameEvents.h"
+#include "gamelogic/GameWindows.h"
+#include "tests/scripts/chapters/support/LairGates.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestUnitTypes.h"
+#include "ui/C2UI.h"
+#include "ui/C2Window.h"
+#include "ui/WindowIds.h"
+#include "ui/WindowInterfaces.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -110,6 +117,39 @@ int32_t SiegeUnitsOf(const SLairSiegeWaves& wave)
         for (const A2Array<uint32_t>& slot : point.spawnSlots)
             units += slot.GetCount();
     return units;
+}
+
+// The trap slots window (42): keeps the gate lists it was given.
+class CTrapSlotsProbe : public C2Window, public ITrapSlotsWindow
+{
+public:
+    explicit CTrapSlotsProbe(C2UI* ui) : C2Window(ui, WindowId::BattleTrapSlots) {}
+    bool OnEscape() override { return false; }
+    void ApplyTexts() override {}
+    void SetActiveLairGates(const A2Array<int32_t>& gates) override { targets = gates; }
+    void SetActiveMonsterGates(const A2Array<int32_t>& gates) override { entrances = gates; }
+    A2Array<int32_t> entrances;
+    A2Array<int32_t> targets;
+};
+
+// The message box: keeps each text it was asked to show.
+class CMessageBoxProbe : public C2Window, public IMessageBoxWindow
+{
+public:
+    explicit CMessageBoxProbe(C2UI* ui) : C2Window(ui, WindowId::MessageBox) {}
+    bool OnEscape() override { return false; }
+    void ApplyTexts() override {}
+    void Setup(const char16_t* text, C2FunctorMsgBox* functor, uint64_t, int32_t) override
+    {
+        delete functor;
+        texts.emplace_back(text != nullptr ? text : u"");
+    }
+    std::vector<std::u16string> texts;
+};
+
+std::vector<int32_t> SiegeList(const A2Array<int32_t>& list)
+{
+    return std::vector<int32_t>(list.begin(), list.end());
 }
 
 std::vector<uint8_t> SiegeValueBlock(int32_t typeId, const char16_t* key, int32_t value)
@@ -422,6 +462,15 @@ TEST(CScript_Scenario_Siege, GroupsSpawnWhenDueWalkTheirWayAndEscapeAtItsEnd)
     A2Array<CScript_Scenario_Siege::SWaveGroup>& groups = siege.GetWaves()[0];
     ASSERT_EQ(groups[0].units.GetCount(), 6);
     EXPECT_FALSE(groups[1].spawned);
+    // Hidden one after another, 1.5 s apart, from 1.5 s to 9.0 s.
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        const CSoldier* spawned = map.Unit(static_cast<uint32_t>(groups[0].units[i].unitId));
+        ASSERT_NE(spawned, nullptr);
+        EXPECT_TRUE(spawned->GetFlag(SOLDIERFLAG_INVISIBLE).on) << i;
+        EXPECT_FLOAT_EQ(spawned->GetFlag(SOLDIERFLAG_INVISIBLE).time, 1.5f * static_cast<float>(i + 1)) << i;
+        EXPECT_FLOAT_EQ(spawned->GetFlag(SOLDIERFLAG_GHOST).time, 1.5f * static_cast<float>(i + 1)) << i;
+    }
     CSoldier* unit = map.Unit(static_cast<uint32_t>(groups[0].units[0].unitId));
     ASSERT_NE(unit, nullptr);
     EXPECT_EQ(unit->GetPosition().x, 100.0f);
@@ -459,12 +508,106 @@ TEST(CScript_Ch2_Lair_Siege, ALostSiegeCostsGeneratorsOnlyOnTheRealmMaster)
         SLairSiegeMap map(row.master ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
         map.profile->GetGameState()->lair.generators.slots[2].built = true;
         map.profile->GetGameState()->lair.generators.slots[7].built = true;
+        auto* box = new CMessageBoxProbe(map.battle.UseUI());
+        map.battle.Battle()->AddWindow(box);
         CScript_Ch2_Lair_Siege siege;
         siege.SetEscapedCount(1000);
+        map.battle.TakeSent();
         siege.SetState(9);
         EXPECT_EQ(map.profile->HasGenerator(2), row.keptBuilt) << row.name;
         EXPECT_EQ(map.profile->HasGenerator(7), row.keptBuilt) << row.name;
         EXPECT_FALSE(map.profile->HasGenerator(4)) << row.name;
+        // With no text table the keys stand for their texts.
+        ASSERT_EQ(box->texts.size(), 1u) << row.name;
+        EXPECT_EQ(box->texts[0], std::u16string(u"scripting.lair_siege.siege_failed.msg\n"
+                                                u"scripting.lair_siege.siege_failed.rebuild\n"
+                                                u"battle.GUI.LairGeneratorWindow.Upgrade.generator_advanced.name\n"
+                                                u"battle.GUI.LairGeneratorWindow.Upgrade.alchemy_item_dismantle_discount.name"))
+            << row.name;
+        if (!row.master)
+        {
+            EXPECT_TRUE(map.battle.TakeSent().empty()) << "a client asks for no destruction";
+        }
+    }
+}
+
+TEST(CScript_Ch2_Lair_Siege, ALostSiegeWithoutGeneratorsShowsTheFailureTextAlone)
+{
+    SLairSiegeMap map;
+    auto* box = new CMessageBoxProbe(map.battle.UseUI());
+    map.battle.Battle()->AddWindow(box);
+    CScript_Ch2_Lair_Siege siege;
+    siege.SetEscapedCount(1000);
+    siege.SetState(9);
+    ASSERT_EQ(box->texts.size(), 1u);
+    EXPECT_EQ(box->texts[0], std::u16string(u"scripting.lair_siege.siege_failed.msg"));
+}
+
+TEST(CScript_Ch2_Lair_Siege, TheCurrentWavesEntrancesAndTargetsGoToTheTrapSlotsWindow)
+{
+    SLairSiegeMap map;
+    auto* traps = new CTrapSlotsProbe(map.battle.UseUI());
+    map.battle.Battle()->AddWindow(traps);
+    CScript_Ch2_Lair_Siege siege;
+    struct Case
+    {
+        int32_t wave;
+        std::vector<int32_t> entrances; // "Siege_spawn_n" as n - 1
+        std::vector<int32_t> targets;   // "Enemy_in_Lair" as 0, "Enemy_in_Lairn" as n - 1
+    };
+    const Case cases[] = {
+        {1, {1, 2}, {0, 2}},
+        {2, {0, 1, 2, 3}, {1, 0, 2}},
+        {0, {0}, {1}},
+    };
+    for (const Case& row : cases)
+    {
+        siege.SetCurrentWave(row.wave);
+        EXPECT_EQ(SiegeList(traps->entrances), row.entrances) << row.wave;
+        EXPECT_EQ(SiegeList(traps->targets), row.targets) << row.wave;
+    }
+}
+
+TEST(CScript_Ch2_Lair_Siege, GatesJumpAtTheFirstRefreshAndAnimateWithTheirSoundAfterAChange)
+{
+    lairtest::CGateSounds sounds;
+    // A client: only the refresh runs.
+    SLairSiegeMap map(std::vector<uint32_t>{});
+    CGameObjectManager& objects = *map.battle.Battle()->GetGameObjectManager();
+    std::vector<CTerrainGameObject*> gates;
+    for (const char16_t* name : {u"Lairsewer_gate", u"Lairsewer_gate2", u"Lairsewer_gate3"})
+        gates.push_back(lairtest::AddGateProp(objects, name, D3DXVECTOR3(600.0f, 100.0f * gates.size(), 0.0f)));
+    CScript_Ch2_Lair_Siege siege;
+    A2Array<int32_t> types;
+    A2Array<C2String> effects;
+    siege.CollectPreloads(types, effects);
+    sounds.TakePlays();
+
+    struct Step
+    {
+        const char* name;
+        const char16_t* story; // set before the refresh, null for none
+        const char* clip;
+        float frame;
+        int32_t sounds;
+    };
+    const Step steps[] = {
+        {"first refresh: closed, end pose", nullptr, "close", lairtest::kGateLastFrame, 0},
+        {"the siege is announced: opening", u"Lair_protection_begin", "open", 0.0f, 3},
+        {"no change: end pose again", nullptr, "open", lairtest::kGateLastFrame, 0},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.story != nullptr)
+            map.profile->AddStoryData(C2String(step.story), false, true);
+        siege.OnEvent(E2EVENT_STORY_DATA_ADDED, HashName(u"Clear_the_Lair_begin"), nullptr);
+        siege.Update();
+        for (CTerrainGameObject* gate : gates)
+        {
+            EXPECT_STREQ(lairtest::GateClip(*gate), step.clip) << step.name;
+            EXPECT_EQ(gate->GetFrame(), step.frame) << step.name;
+        }
+        EXPECT_EQ(sounds.TakePlays(), step.sounds) << step.name;
     }
 }
 

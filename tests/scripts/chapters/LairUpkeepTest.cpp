@@ -17,14 +17,19 @@
 #include "scripts/chapters/CScript_Ch2_StartTheLairGenerator.h"
 #include "scripts/chapters/CScript_Scenario_Lair.h"
 #include "skills/C2Modifier.h"
+#include "gamelogic/GameEvents.h"
+#include "scripts/chapters/LairUpkeepCommon.h"
+#include "tests/scripts/chapters/support/LairGates.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestUnitTypes.h"
 #include "units/components/CComponent.h"
+#include "units/components/CComponent_Effect.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"
 #include "world/objects/CInteractableObject.h"
+#include "world/objects/CTrigger.h"
 
 #include <gtest/gtest.h>
 
@@ -42,16 +47,26 @@ void UpkeepServerProbe(CServerGameControl&, uint32_t, const uint8_t* block, uint
 
 struct SUpkeepMap
 {
-    explicit SUpkeepMap(bool master)
+    explicit SUpkeepMap(bool master, const std::vector<uint32_t>& users = {1})
     {
         local = battle.AddPlayer();
         battle.SetLocalPlayer(local);
         if (master)
         {
-            battle.BecomeRealmMaster({1});
+            battle.BecomeRealmMaster(users);
             server = battle.Control()->CreateServerControl();
             battle.Control()->ConnectToLocalServer();
             server->ResetForLocalGame();
+            // The local game's start leaves the realm with this machine's
+            // user alone: the other users join it again.
+            if (users.size() > 1)
+                battle.BecomeRealmMaster(users);
+            for (uint32_t id : users)
+            {
+                SUser& user = battle.Control()->GetUsers().GetOrAdd(id);
+                user.m_UserId = id;
+                user.m_UserState = SUser::kStatePlaying;
+            }
         }
         profile = new CCharacterProfile();
         profile->SetGameState(new C2GameStateData());
@@ -63,6 +78,27 @@ struct SUpkeepMap
     CServerGameControl* server = nullptr;   // owned by the game control
     CCharacterProfile* profile = nullptr; // owned by the main core
 };
+
+CInteractableObject* UpkeepAddInteractable(CGameObjectManager& objects, const C2String& name)
+{
+    C2InteractableObjectData record;
+    record.model = u"Machine";
+    record.instanceid = name;
+    auto* object = new CInteractableObject(record);
+    objects.GetInteractables().Add(object);
+    return object;
+}
+
+// The effects the object shows that are not fading out.
+int32_t UpkeepEffectCount(CInteractableObject& object)
+{
+    const auto* effects = static_cast<const CComponent_Effect*>(object.GetComponent(COMPONENT_EFFECT));
+    int32_t count = 0;
+    if (effects != nullptr)
+        for (const auto& entry : effects->GetEffects())
+            count += entry.second.fadingOut ? 0 : 1;
+    return count;
+}
 } // namespace
 
 TEST(CScript_Ch2_Lair, TheMerchantsPriceFollowsTheAlms)
@@ -208,4 +244,97 @@ TEST(CScript_Ch2_StartTheLairGenerator, GuardsGoneMachinesDropCoilsMarkersPassOn
     loaded.SaveState(again);
     EXPECT_EQ(again.GetInt(u"State", -1), saved.GetInt(u"State", -2));
     EXPECT_EQ(again.GetInt(u"Energy_Wall_Count", -1), saved.GetInt(u"Energy_Wall_Count", -2));
+}
+
+TEST(CScript_Ch2_Lair, TheGeneratorMachineryShowsOneSetAfterTheBuiltSlots)
+{
+    SUpkeepMap map(true);
+    CGameObjectManager& objects = *map.battle.Battle()->GetGameObjectManager();
+    // The three sets of the machine (slots 0-2), nine objects each.
+    std::vector<std::vector<CInteractableObject*>> sets(3);
+    A2Array<C2String> names;
+    for (int32_t slot = 0; slot < 3; ++slot)
+    {
+        CScript_Ch2_Lair::GetGeneratorObjectNames(slot, names);
+        for (const C2String& name : names)
+            sets[slot].push_back(UpkeepAddInteractable(objects, name));
+    }
+    CScript_Ch2_Lair lair;
+    struct Step
+    {
+        const char* name;
+        int32_t build; // the slot built before the refresh, -1 none
+        int32_t shown; // the set shown
+        int32_t effects; // on the shown set's first object
+    };
+    const Step steps[] = {
+        {"nothing built", -1, 0, 0},
+        {"slot 0 built", 0, 0, 7},
+        {"slots 0 and 1 built", 1, 1, 7},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.build >= 0)
+            map.profile->GetGameState()->lair.generators.slots[step.build].built = true;
+        lair.OnEvent(E2EVENT_GENERATOR_CHANGED, 0, nullptr);
+        lair.Update();
+        for (int32_t set = 0; set < 3; ++set)
+            for (CInteractableObject* object : sets[set])
+                EXPECT_EQ(object->IsVisible(), set == step.shown) << step.name << ", set " << set + 1;
+        EXPECT_EQ(UpkeepEffectCount(*sets[step.shown][0]), step.effects) << step.name;
+        for (int32_t set = 0; set < 3; ++set)
+            if (set != step.shown)
+            {
+                EXPECT_EQ(UpkeepEffectCount(*sets[set][0]), 0) << step.name << ": a hidden set's effects are cleared";
+            }
+    }
+}
+
+TEST(CScript_Ch2_Lair, AUnitInAGateAreaOpensTheGateWithOneSoundAndTellsTheOtherUser)
+{
+    lairtest::CGateSounds sounds;
+    SUpkeepMap map(true, {1, 2});
+    CGameObjectManager& objects = *map.battle.Battle()->GetGameObjectManager();
+    CTerrainGameObject* gate = lairtest::AddGateProp(objects, u"Gate_trofeaterem", D3DXVECTOR3(150.0f, 150.0f, 0.0f));
+    C2TriggerData area;
+    area.name = C2String(u"Gate_trofeaterem");
+    for (const D3DXVECTOR2& point : {D3DXVECTOR2(100.0f, 100.0f), D3DXVECTOR2(200.0f, 100.0f),
+                                     D3DXVECTOR2(200.0f, 200.0f), D3DXVECTOR2(100.0f, 200.0f)})
+        area.points.Add(point);
+    auto* trigger = new CTrigger(area);
+    trigger->SetActive(true);
+    objects.GetTriggers().Add(trigger);
+    CSoldier* hero = map.battle.AddSoldier(map.local, D3DXVECTOR3(150.0f, 150.0f, 0.0f));
+
+    CScript_Ch2_Lair lair;
+    A2Array<int32_t> types;
+    A2Array<C2String> effects;
+    lair.CollectPreloads(types, effects);
+    sounds.TakePlays();
+    lair.Update();
+    EXPECT_STREQ(lairtest::GateClip(*gate), "close") << "the first update shows the pose";
+    EXPECT_EQ(gate->GetFrame(), lairtest::kGateLastFrame);
+    EXPECT_EQ(sounds.TakePlays(), 0);
+    map.battle.TakeSent();
+
+    ASSERT_TRUE(trigger->Test(hero, true));
+    lair.Update();
+    EXPECT_STREQ(lairtest::GateClip(*gate), "open");
+    EXPECT_EQ(gate->GetFrame(), 0.0f) << "animated from its start";
+    EXPECT_EQ(sounds.TakePlays(), 1);
+    int32_t doorMessages = 0;
+    for (const CBattleFixture::SSentBlock& block : map.battle.TakeSent())
+    {
+        uint32_t hash = 0;
+        bool open = false;
+        if (block.Id() != EGCM_SCRIPT_MESSAGE ||
+            !LairUpkeepReadDoor(block.bytes.data(), static_cast<uint32_t>(block.bytes.size()), hash, open))
+            continue;
+        ++doorMessages;
+        EXPECT_EQ(hash, HashName(u"Gate_trofeaterem"));
+        EXPECT_TRUE(open);
+    }
+    EXPECT_EQ(doorMessages, 1);
+    lair.Update();
+    EXPECT_EQ(sounds.TakePlays(), 0) << "an unchanged area moves nothing";
 }
