@@ -18,9 +18,11 @@
 #include "scripts/chapters/CScript_Scenario_Lair.h"
 #include "skills/C2Modifier.h"
 #include "gamelogic/GameEvents.h"
+#include "items/CArtifactPropertiesMap.h"
 #include "scripts/chapters/LairUpkeepCommon.h"
 #include "tests/scripts/chapters/support/LairGates.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/TestArtifacts.h"
 #include "tests/support/TestUnitTypes.h"
 #include "units/components/CComponent.h"
 #include "units/components/CComponent_Effect.h"
@@ -29,7 +31,9 @@
 #include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"
 #include "world/objects/CInteractableObject.h"
+#include "world/objects/CLootObject.h"
 #include "world/objects/CTrigger.h"
+#include "world/SLootItem.h"
 
 #include <gtest/gtest.h>
 
@@ -337,4 +341,47 @@ TEST(CScript_Ch2_Lair, AUnitInAGateAreaOpensTheGateWithOneSoundAndTellsTheOtherU
     EXPECT_EQ(doorMessages, 1);
     lair.Update();
     EXPECT_EQ(sounds.TakePlays(), 0) << "an unchanged area moves nothing";
+}
+
+TEST(CScript_Ch2_StartTheLairGenerator, ACoilOnTheGroundIsMarkedAndItsMarkerRemovedOnceWhenItIsGone)
+{
+    SUpkeepMap map(true);
+    auto* definitions = new CArtifactPropertiesMap();
+    DefineTestArtifact(*definitions, u"Electric_Coil", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING, 1, 1);
+    map.battle.Core()->SetArtifactPropertiesMap(definitions);
+    CArtifact* coil = MakeTestArtifact(*definitions, u"Electric_Coil");
+    ASSERT_NE(coil, nullptr);
+    map.profile->Artifacts.Set(coil->id, coil);
+    SLootItem entry;
+    entry.kind = 3; // an item of the profile
+    entry.value = static_cast<int32_t>(coil->id);
+    CGameObjectManager& objects = *map.battle.Battle()->GetGameObjectManager();
+    auto* loot = new CLootObject(entry, D3DXVECTOR2(50.0f, 60.0f), D3DXVECTOR2(1.0f, 0.0f));
+    objects.GetLoot().Add(loot);
+    const C2String name = C2String::FromFormat(u"%d", static_cast<int32_t>(loot->id));
+    auto markers = [&map, &name] {
+        int32_t count = 0;
+        for (const C2QuestMarkerData& marker : map.profile->GetGameState()->questMarkers)
+            if (marker.targetName == name && marker.questName == C2String(u"Ch2_Start_the_Lair_Generator"))
+            {
+                ++count;
+                EXPECT_EQ(marker.targetKind, 14);
+                EXPECT_EQ(marker.taskName, C2String(u"collect"));
+                EXPECT_EQ(marker.mapName, C2String(u"terep_gyarnegyed"));
+            }
+        return count;
+    };
+
+    CScript_Ch2_StartTheLairGenerator quest;
+    quest.SetState(2);
+    quest.Update();
+    ASSERT_EQ(quest.GetMarkedCoils().GetCount(), 1);
+    EXPECT_EQ(markers(), 1);
+    quest.Update();
+    EXPECT_EQ(markers(), 1) << "a coil is marked once";
+
+    objects.ClearLoot();
+    quest.Update();
+    EXPECT_TRUE(quest.GetMarkedCoils().IsEmpty()) << "the removal is passed once, then the id is forgotten";
+    EXPECT_EQ(markers(), 0);
 }
