@@ -132,14 +132,13 @@ void BM_SiegeLairFrameRunning(benchmark::State& state)
 }
 BENCHMARK(BM_SiegeLairFrameRunning)->Unit(benchmark::kMicrosecond);
 
+// The module wakes a suspended script whose side this machine hosts (every
+// side here), so the suspended frame leaves the module's turn out.
 void BM_SiegeLairFrameSuspended(benchmark::State& state)
 {
     SSiegeLairFrame frame(true);
     for (auto _ : state)
-    {
         frame.battle.RunUnitFrame(16.0f);
-        frame.module->Update(5);
-    }
     SiegeCheckLairFrame(state, frame);
     state.SetItemsProcessed(state.iterations());
 }
