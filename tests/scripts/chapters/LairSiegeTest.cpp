@@ -17,6 +17,7 @@
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
 #include "scripts/chapters/CScript_Scenario_Siege.h"
 #include "scripts/chapters/LairSiegeCommon.h"
+#include "scripts/framework/CScriptingModule.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/GameWindows.h"
 #include "tests/scripts/chapters/support/LairGates.h"
@@ -661,4 +662,34 @@ TEST(LairSiegeRecords, ASavedSpawnStepOutsideThePointsSlotsIsKeptInside)
         EXPECT_EQ(point.spawnIndex, row.loaded < 0 ? point.spawnSlots.GetCount() : row.loaded) << row.saved;
         siege.Update(); // a wave step over the loaded point
     }
+}
+
+TEST(CScript_Ch2_Lair_Siege, TheFirstWaveRunsToItsEndThroughTheScriptingModule)
+{
+    SLairSiegeMap map;
+    auto* module = new CScriptingModule();
+    map.battle.Core()->SetScriptingModule(module);
+    auto* siege = dynamic_cast<CScript_Ch2_Lair_Siege*>(module->CreateScriptByName(C2String(u"battle_ch2_lair_siege")));
+    ASSERT_NE(siege, nullptr);
+    siege->SetState(2);
+    std::vector<uint32_t> spawned;
+    // Every frame a spawn step is due; the defenders kill whatever stands.
+    for (int32_t frame = 0; frame < 40 && siege->GetState() == 2; ++frame)
+    {
+        map.Advance(10001);
+        module->Update(5);
+        for (const SLairSiegeWavePoint& point : siege->GetWaves()[0].points)
+            for (uint32_t id : point.units)
+                if (CSoldier* unit = map.Unit(id); unit != nullptr && unit->IsAlive())
+                {
+                    spawned.push_back(id);
+                    unit->Die(nullptr, 0);
+                }
+    }
+    EXPECT_EQ(siege->GetState(), 3) << "the pause before the second wave";
+    EXPECT_EQ(siege->GetCurrentWave(), 1);
+    EXPECT_EQ(siege->GetEscapedCount(), 0);
+    // The first wave's rats of the two types this map knows: 115 mutant rats and 19 rats.
+    EXPECT_EQ(spawned.size(), 134u);
+    map.battle.Core()->SetScriptingModule(nullptr);
 }
