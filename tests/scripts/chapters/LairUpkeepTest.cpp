@@ -18,6 +18,7 @@
 #include "scripts/chapters/CScript_Scenario_Lair.h"
 #include "skills/C2Modifier.h"
 #include "gamelogic/GameEvents.h"
+#include "navigation/regions/C2Obstacle.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "scripts/chapters/LairUpkeepCommon.h"
 #include "tests/scripts/chapters/support/LairGates.h"
@@ -209,6 +210,13 @@ TEST(CScript_Ch2_StartTheLairGenerator, GuardsGoneMachinesDropCoilsMarkersPassOn
     auto* other = new CInteractableObject(otherRecord);
     map.battle.Battle()->GetGameObjectManager()->GetInteractables().Add(other);
 
+    C2Obstacle* wall1 = map.battle.AddObstacle({{300.0f, 300.0f}, {320.0f, 300.0f}, {320.0f, 320.0f}});
+    wall1->SetName(C2String(u"Electric_Wall_1"));
+    wall1->m_bSwitchable = true;
+    C2Obstacle* wall2 = map.battle.AddObstacle({{400.0f, 400.0f}, {420.0f, 400.0f}, {420.0f, 420.0f}});
+    wall2->SetName(C2String(u"Electric_Wall_2"));
+    wall2->m_bSwitchable = true;
+
     g_upkeepServerHeard.clear();
     map.server->GetMessageTable().Set(EGCM_ADD_LOOT_TO_MAP, 48, GAME_MESSAGE_FROM_ANYONE, UpkeepServerProbe);
     for (int32_t use = 0; use < 2; ++use)
@@ -239,6 +247,11 @@ TEST(CScript_Ch2_StartTheLairGenerator, GuardsGoneMachinesDropCoilsMarkersPassOn
         EXPECT_EQ(value, -1);
         EXPECT_EQ(x, 50.0f) << "at the drop dummy";
     }
+
+    // Machine one's coil is out: its wall goes off at the next update, the other stays.
+    quest.Update();
+    EXPECT_FALSE(wall1->m_bActive);
+    EXPECT_TRUE(wall2->m_bActive);
 
     C2ScriptData saved;
     quest.SaveState(saved);
