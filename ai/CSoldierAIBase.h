@@ -123,6 +123,13 @@ public:
     void HelpAgainst(CSoldier* unit, float seconds);
     // Drops the unit as attacker and target, stopping an order that attacks it.
     void ForgetUnit(uint32_t unitId);
+    // Forgets every unit it remembered: the threat list empties and its
+    // counter starts again (a boss back from hiding chooses afresh).
+    void ForgetAllUnits()
+    {
+        threat.Clear();
+        threatTick = 0.0f;
+    }
     // Leaves combat with the first listed hero that is still here and is the frame target (or none is).
     void ForgetLeavingHeroes(const A2Array<uint32_t>& heroIds);
     // Adds threat toward the unit, capped by the unit level.

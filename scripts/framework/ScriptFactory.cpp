@@ -11,6 +11,7 @@
 #include "scripts/chapters/CScriptWishingWellTrigger.h"
 #include "scripts/chapters/CScript_Ch1_CaveBoss.h"
 #include "scripts/chapters/CScript_Ch1_Cutscene_start.h"
+#include "scripts/chapters/CScript_Ch1_FindTheMayor_Bossfight.h"
 #include "scripts/chapters/CScript_Ch1_FrogStatue.h"
 #include "scripts/chapters/CScript_Ch1_HuntingParty_Bossfight.h"
 #include "scripts/chapters/CScript_Ch1_LivingGhost.h"
@@ -91,6 +92,7 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_BATTLE_CH1_RED_BUTTON, &ScriptFactoryMake<CScript_Ch1_RedButton>},
     {SCRIPTTYPE_BATTLE_CH1_RUNESTONES, &ScriptFactoryMake<CScript_Ch1_Runestones>},
     {SCRIPTTYPE_BATTLE_CH1_FROG_STATUE, &ScriptFactoryMake<CScript_Ch1_FrogStatue>},
+    {SCRIPTTYPE_BATTLE_CH1_FIND_THE_MAYOR_BOSSFIGHT, &ScriptFactoryMake<CScript_Ch1_FindTheMayor_Bossfight>},
     {SCRIPTTYPE_BATTLE_CH1_HUNTING_PARTY_BOSSFIGHT, &ScriptFactoryMake<CScript_Ch1_HuntingParty_Bossfight>},
     {SCRIPTTYPE_BATTLE_CH1_CAVE_BOSS, &ScriptFactoryMake<CScript_Ch1_CaveBoss>},
     {SCRIPTTYPE_BATTLE_CH2_FIRST_MEET_VLADOS, &ScriptFactoryMake<CScript_Ch2_FirstMeetVlados>},

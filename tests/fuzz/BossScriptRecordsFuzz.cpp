@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -37,14 +38,37 @@ void BossScriptRecordsRequireAt(bool condition, int line)
 }
 
 // The boss scripts built so far.
-constexpr int32_t kBossScriptTypes[] = {2022, 2027, 2068, 2080};
+constexpr int32_t kBossScriptTypes[] = {2018, 2022, 2027, 2068, 2080};
+// The werewolf fight keeps its state under its own key.
+constexpr int32_t kOwnStateKeyType = 2018;
 constexpr size_t kBossScriptTypeCount = sizeof(kBossScriptTypes) / sizeof(kBossScriptTypes[0]);
 
 const char16_t* const kBossScriptKeys[] = {
-    u"ScriptState",     u"NextSpawnTimer",     u"SetGeneratorUsable", u"EarthQuakeTime", u"EarthQuakeTickTime",
-    u"EarthQuakeStartTime", u"VideoPlayed",    u"scriptstate",        u"SigilCount",     u"FogOfWarSize.x",
-    u"FogOfWarSize.y",  u"RajtFosState",     u"CreditsPlayed",      u"CutsceneTimer",    u"HeroID",           u"Other",
+    u"ScriptState",
+    u"NextSpawnTimer",
+    u"SetGeneratorUsable",
+    u"EarthQuakeTime",
+    u"EarthQuakeTickTime",
+    u"EarthQuakeStartTime",
+    u"VideoPlayed",
+    u"scriptstate",
+    u"SigilCount",
+    u"FogOfWarSize.x",
+    u"FogOfWarSize.y",
+    u"RajtFosState",
+    u"CreditsPlayed",
+    u"CutsceneTimer",
+    u"HeroID",
+    u"Other",
+    u"State",
+    u"Sigil",
+    u"DestroySigil",
+    u"Sigil[0].nextspawn",
+    u"Sigil[1].nextspawn",
 };
+// Text keys of the records: the fog grid and sigil names.
+const char16_t* const kBossScriptTextKeys[] = {u"FogOfWarData", u"Sigil[0].name", u"Sigil[1].name", u"Sigil[2].name"};
+constexpr size_t kBossScriptTextKeyCount = sizeof(kBossScriptTextKeys) / sizeof(kBossScriptTextKeys[0]);
 constexpr size_t kBossScriptKeyCount = sizeof(kBossScriptKeys) / sizeof(kBossScriptKeys[0]);
 
 int32_t BossScriptInt(const uint8_t* bytes, size_t length)
@@ -74,17 +98,32 @@ int32_t BossScriptSavedState(CScriptBase& script)
 {
     C2ScriptData data;
     script.SaveState(data);
-    return data.GetInt(u"ScriptState", 0);
+    return data.GetInt(static_cast<int32_t>(script.GetTypeId()) == kOwnStateKeyType ? u"State" : u"ScriptState", 0);
 }
 
 // A record of pairs {key index, four value bytes} from the payload.
 C2ScriptData BossScriptRecord(const uint8_t* payload, size_t length)
 {
     C2ScriptData record;
-    for (size_t at = 0; at + 1 <= length; at += 5)
+    size_t at = 0;
+    while (at < length)
     {
+        // A key byte from 0xF0 on starts a text: the next byte gives its
+        // length (units of 1 to 4, a fog grid's stored bytes), cut to the payload.
+        if (payload[at] >= 0xF0 && at + 2 <= length)
+        {
+            const C2String key(kBossScriptTextKeys[payload[at] % kBossScriptTextKeyCount]);
+            const size_t units = std::min<size_t>(payload[at + 1], length - at - 2);
+            std::u16string text;
+            for (size_t u = 0; u < units; ++u)
+                text.push_back(static_cast<char16_t>(1 + payload[at + 2 + u] % 4));
+            record.strings.Set(key, C2String(text.c_str()));
+            at += 2 + units;
+            continue;
+        }
         const C2String key(kBossScriptKeys[payload[at] % kBossScriptKeyCount]);
         record.ints.Set(key, BossScriptInt(payload + at + 1, length - at - 1));
+        at += 5;
     }
     return record;
 }
@@ -106,7 +145,11 @@ std::vector<uint8_t> BossScriptBlock(int32_t typeId, uint8_t argument, const uin
         const size_t valueBytes = std::min<size_t>((argument >> 4) & 7, std::min<size_t>(length, 4));
         archive.Write(payload, static_cast<uint32_t>(valueBytes));
         whole = valueBytes == 4 && C2String(key).EqualsNoCase(u"ScriptState");
-        value = BossScriptInt(payload, valueBytes);
+        // The werewolf fight's state 16 (the kill) moves on to 17 at once.
+        if (typeId == kOwnStateKeyType && whole && BossScriptInt(payload, valueBytes) == 16)
+            value = 17;
+        else
+            value = BossScriptInt(payload, valueBytes);
     }
     else
     {
