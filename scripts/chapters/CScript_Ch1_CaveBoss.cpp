@@ -147,13 +147,13 @@ C2String CaveBossVideoPath(bool exists, const char16_t* format)
 } // namespace
 
 CScript_Ch1_CaveBoss::CScript_Ch1_CaveBoss()
-    : m_Generators(MakeWormCaveGenerators()), m_PillarAfterEffect(u"terepek\\wormcave_oszlopok\\oszlop_after.QZE"),
+    : m_PillarAfterEffect(u"terepek\\wormcave_oszlopok\\oszlop_after.QZE"),
       m_PillarBeforeEffect(u"terepek\\wormcave_oszlopok\\oszlop_before.QZE"),
       m_CollectorEffect(u"terepek\\wormcave_oszlopok\\aramgyujto.QZE"), m_ExitStoryDataHash(HashName(u"worm_cave_exit"))
 {
     for (const char16_t* type : {u"bloated_gargantula_noxp", u"shrieking_gargantula_noxp",
                                  u"speckled_gargantula_noxp", u"webspinner_gargantula_noxp"})
-        m_SpiderTypes.Add(HashName(type));
+        m_Fight.spiderTypes.Add(HashName(type));
     CEventHandler::Register(this, kCaveBossInteractionUsed);
     CEventHandler::Register(this, E2EVENT_STORY_DATA_ADDED);
     CEventHandler::Register(this, kCaveBossEntranceVeto);
@@ -161,23 +161,6 @@ CScript_Ch1_CaveBoss::CScript_Ch1_CaveBoss()
 }
 
 ESCRIPTTYPEID CScript_Ch1_CaveBoss::GetTypeId() { return static_cast<ESCRIPTTYPEID>(kTypeId); }
-
-SWormCaveFight CScript_Ch1_CaveBoss::Fight()
-{
-    SWormCaveFight fight;
-    fight.generators = &m_Generators;
-    fight.spiderTypes = &m_SpiderTypes;
-    fight.nextSpawnTime = &m_NextSpawnTime;
-    fight.rechargeTime = &m_GeneratorRechargeTime;
-    fight.earthquakeTime = &m_EarthquakeTime;
-    fight.earthquakeTickTime = &m_EarthquakeTickTime;
-    fight.earthquakeStartTime = &m_EarthquakeStartTime;
-    fight.effectsDirty = &m_EffectsDirty;
-    fight.effectFlags[0] = 1;
-    fight.effectFlags[1] = 1;
-    fight.effectFlags[2] = 1;
-    return fight;
-}
 
 CSoldier* CScript_Ch1_CaveBoss::GetBossSoldier()
 {
@@ -193,31 +176,22 @@ void CScript_Ch1_CaveBoss::CastEarthquake(int32_t count) { wormcave::EarthquakeS
 
 void CScript_Ch1_CaveBoss::CollectPreloads(A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames)
 {
-    wormcave::CollectPreloads(Fight(), m_PillarBeforeEffect, m_PillarAfterEffect, m_CollectorEffect, unitTypes,
+    wormcave::CollectPreloads(m_Fight, m_PillarBeforeEffect, m_PillarAfterEffect, m_CollectorEffect, unitTypes,
                               effectNames);
 }
 
 void CScript_Ch1_CaveBoss::LoadState(const C2ScriptData& data)
 {
     m_State = data.GetInt(kScriptStateKey, 0);
-    m_NextSpawnTime = static_cast<uint32_t>(data.GetInt(u"NextSpawnTimer", 0));
-    m_GeneratorRechargeTime = static_cast<uint32_t>(data.GetInt(u"SetGeneratorUsable", 0));
-    m_EarthquakeTime = static_cast<uint32_t>(data.GetInt(u"EarthQuakeTime", 0));
-    m_EarthquakeTickTime = static_cast<uint32_t>(data.GetInt(u"EarthQuakeTickTime", 0));
-    m_EarthquakeStartTime = static_cast<uint32_t>(data.GetInt(u"EarthQuakeStartTime", 0));
+    m_Fight.Load(data);
     m_VideoPlayed = data.GetInt(u"VideoPlayed", 0) == 1;
-    m_EffectsDirty = true;
     m_BossId = 0;
 }
 
 bool CScript_Ch1_CaveBoss::SaveState(C2ScriptData& data)
 {
     data.ints.Set(C2String(kScriptStateKey), m_State);
-    data.ints.Set(C2String(u"NextSpawnTimer"), static_cast<int32_t>(m_NextSpawnTime));
-    data.ints.Set(C2String(u"SetGeneratorUsable"), static_cast<int32_t>(m_GeneratorRechargeTime));
-    data.ints.Set(C2String(u"EarthQuakeTime"), static_cast<int32_t>(m_EarthquakeTime));
-    data.ints.Set(C2String(u"EarthQuakeTickTime"), static_cast<int32_t>(m_EarthquakeTickTime));
-    data.ints.Set(C2String(u"EarthQuakeStartTime"), static_cast<int32_t>(m_EarthquakeStartTime));
+    m_Fight.Save(data);
     data.ints.Set(C2String(u"VideoPlayed"), m_VideoPlayed ? 1 : 0);
     return true;
 }
@@ -280,11 +254,11 @@ void CScript_Ch1_CaveBoss::SetState(int32_t state)
         {
             const uint32_t now = ScriptGameTimeMs();
             C2RandomGenerator* random = CaveBossRandom();
-            m_NextSpawnTime =
+            m_Fight.nextSpawnTime =
                 now + (random != nullptr ? random->RandUIntRange(RG_BATTLE_SYSTEM, m_WaveIntervalMin, m_WaveIntervalMax)
                                          : m_WaveIntervalMin);
-            wormcave::MakeGeneratorsReady(Fight());
-            m_EarthquakeTime =
+            wormcave::MakeGeneratorsReady(m_Fight);
+            m_Fight.earthquakeTime =
                 now + (random != nullptr ? random->RandUInt(RG_BATTLE_SYSTEM, m_EarthquakeInterval) : 0);
         }
         break;
@@ -294,7 +268,7 @@ void CScript_Ch1_CaveBoss::SetState(int32_t state)
             wormcave::KillRemainingEnemies();
             if (CCharacterProfile* profile = CMainCore::FindProfile())
             {
-                for (const SGenerator& generator : m_Generators)
+                for (const SGenerator& generator : m_Fight.generators)
                     profile->DeleteStoryData(generator.readyStoryData, false);
                 profile->DeleteStoryData(C2String(u"aramgyujto_ready"), false);
                 CBossfight* fight =
@@ -320,7 +294,7 @@ void CScript_Ch1_CaveBoss::SetState(int32_t state)
         if (CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr)
             if (CTrigger* trigger = objects->FindTriggerByName(C2String(u"worm_cave_exit_banter")))
                 trigger->SetActive(true);
-        m_EffectsDirty = true;
+        m_Fight.effectsDirty = true;
         break;
     case 10:
         if (ICutsceneWindow* cutscene = CaveBossCutscene())
@@ -421,7 +395,7 @@ bool CScript_Ch1_CaveBoss::Update()
 
     if (!master)
         return true;
-    wormcave::RefreshGeneratorEffects(Fight());
+    wormcave::RefreshGeneratorEffects(m_Fight);
     if (m_State >= 9)
         if (CGameObjectManager* objects = battle->GetGameObjectManager())
             if (CEntranceObject* exit = objects->FindEntranceByName(C2String(u"wormcave_exit")))
@@ -448,7 +422,7 @@ void CScript_Ch1_CaveBoss::FightStep(CSoldier& boss, uint32_t now)
             m_HintPending = false;
         }
     }
-    wormcave::FightStep(Fight(), boss, now);
+    wormcave::FightStep(m_Fight, boss, now);
 }
 
 void CScript_Ch1_CaveBoss::OnEvent(E2Event event, uint64_t parameter, void* pointer)
@@ -483,13 +457,13 @@ void CScript_Ch1_CaveBoss::OnInteraction(uint64_t parameter, void* pointer)
     const uint32_t userId = parameter <= UINT32_MAX ? static_cast<uint32_t>(parameter) : 0;
     if (object->GetInstanceNameHash() == HashName(u"aramgyujto"))
     {
-        wormcave::UseCollector(Fight(), GetBossSoldier(), m_CollectorEffect, userId, ScriptGameTimeMs());
+        wormcave::UseCollector(m_Fight, GetBossSoldier(), m_CollectorEffect, userId, ScriptGameTimeMs());
         if (CBadassManager* deeds = FindBadassManager())
             deeds->OnBadassEvent(0, kCaveBossDeedCollector, 0, 1);
         m_HintPending = false;
         return;
     }
-    wormcave::UseGenerator(Fight(), object->GetInstanceNameHash(), userId);
+    wormcave::UseGenerator(m_Fight, object->GetInstanceNameHash(), userId);
 }
 
 void CScript_Ch1_CaveBoss::OnEntrance(uint64_t parameter, void* pointer)

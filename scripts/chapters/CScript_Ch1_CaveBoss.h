@@ -35,17 +35,17 @@ public:
     void CastEarthquake(int32_t count);
 
     int32_t GetState() const { return m_State; }
-    uint32_t GetNextSpawnTime() const { return m_NextSpawnTime; }
-    uint32_t GetGeneratorRechargeTime() const { return m_GeneratorRechargeTime; }
-    uint32_t GetEarthquakeTime() const { return m_EarthquakeTime; }
-    uint32_t GetEarthquakeTickTime() const { return m_EarthquakeTickTime; }
-    uint32_t GetEarthquakeStartTime() const { return m_EarthquakeStartTime; }
-    const A2Array<SGenerator>& GetGenerators() const { return m_Generators; }
+    uint32_t GetNextSpawnTime() const { return m_Fight.nextSpawnTime; }
+    uint32_t GetGeneratorRechargeTime() const { return m_Fight.rechargeTime; }
+    uint32_t GetEarthquakeTime() const { return m_Fight.earthquakeTime; }
+    uint32_t GetEarthquakeTickTime() const { return m_Fight.earthquakeTickTime; }
+    uint32_t GetEarthquakeStartTime() const { return m_Fight.earthquakeStartTime; }
+    const A2Array<SGenerator>& GetGenerators() const { return m_Fight.generators; }
     bool IsVideoRunning() const { return m_VideoRunning; }
     bool IsVideoPlayed() const { return m_VideoPlayed; }
 
 private:
-    SWormCaveFight Fight();
+    SWormCaveFight m_Fight; // the shared fight's state, saved with the script
     void FightStep(CSoldier& boss, uint32_t now);
     void OnInteraction(uint64_t parameter, void* pointer);
     void OnEntrance(uint64_t parameter, void* pointer);
@@ -53,15 +53,7 @@ private:
     void PlayClosingVideo();
 
     int32_t m_State = 0;
-    uint32_t m_NextSpawnTime = 0;
     uint32_t m_BossId = 0;
-    bool m_EffectsDirty = true;
-    A2Array<SGenerator> m_Generators;
-    uint32_t m_GeneratorRechargeTime = 0;
-    uint32_t m_EarthquakeTime = 0;
-    uint32_t m_EarthquakeTickTime = 0;
-    uint32_t m_EarthquakeStartTime = 0;
-    A2Array<uint32_t> m_SpiderTypes;
     uint32_t m_WaveSizeMin = 6;
     uint32_t m_WaveSizeMax = 9;
     uint32_t m_LivingUnitCap = 32;

@@ -16,35 +16,19 @@ constexpr E2Event kScenarioCaveInteractionUsed = static_cast<E2Event>(43);
 } // namespace
 
 CScript_Scenario_CaveBoss::CScript_Scenario_CaveBoss()
-    : m_Generators(MakeWormCaveGenerators()), m_PillarEffectAfter(u"terepek\\wormcave_oszlopok\\oszlop_after.QZE"),
+    : m_PillarEffectAfter(u"terepek\\wormcave_oszlopok\\oszlop_after.QZE"),
       m_PillarEffectBefore(u"terepek\\wormcave_oszlopok\\oszlop_before.QZE"),
       m_CollectorEffect(u"terepek\\wormcave_oszlopok\\aramgyujto.QZE")
 {
     for (const char16_t* type : {u"scen1_bloated_gargantula_noxp", u"scen1_shrieking_gargantula_noxp",
                                  u"scen1_speckled_gargantula_noxp", u"scen1_webspinner_gargantula_noxp"})
-        m_SpiderTypes.Add(HashName(type));
+        m_Fight.spiderTypes.Add(HashName(type));
+    // This fight switches its generators' effects with 1, 1, 0.
+    m_Fight.effectFlags[2] = 0;
     CEventHandler::Register(this, kScenarioCaveInteractionUsed);
 }
 
 ESCRIPTTYPEID CScript_Scenario_CaveBoss::GetTypeId() { return static_cast<ESCRIPTTYPEID>(kTypeId); }
-
-SWormCaveFight CScript_Scenario_CaveBoss::Fight()
-{
-    SWormCaveFight fight;
-    fight.generators = &m_Generators;
-    fight.spiderTypes = &m_SpiderTypes;
-    fight.nextSpawnTime = &m_NextSpawnTime;
-    fight.rechargeTime = &m_CollectorCooldownEnd;
-    fight.earthquakeTime = &m_NextEarthquakeTime;
-    fight.earthquakeTickTime = &m_NextEarthquakeTick;
-    fight.earthquakeStartTime = &m_EarthquakeStart;
-    fight.effectsDirty = &m_VisualsDirty;
-    // This fight switches its generators' effects with 1, 1, 0.
-    fight.effectFlags[0] = 1;
-    fight.effectFlags[1] = 1;
-    fight.effectFlags[2] = 0;
-    return fight;
-}
 
 CSoldier* CScript_Scenario_CaveBoss::GetWorm()
 {
@@ -60,30 +44,21 @@ void CScript_Scenario_CaveBoss::EarthquakeStrike(int32_t count) { wormcave::Eart
 
 void CScript_Scenario_CaveBoss::CollectPreloads(A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames)
 {
-    wormcave::CollectPreloads(Fight(), m_PillarEffectBefore, m_PillarEffectAfter, m_CollectorEffect, unitTypes,
+    wormcave::CollectPreloads(m_Fight, m_PillarEffectBefore, m_PillarEffectAfter, m_CollectorEffect, unitTypes,
                               effectNames);
 }
 
 void CScript_Scenario_CaveBoss::LoadState(const C2ScriptData& data)
 {
     m_State = data.GetInt(kScriptStateKey, 0);
-    m_NextSpawnTime = static_cast<uint32_t>(data.GetInt(u"NextSpawnTimer", 0));
-    m_CollectorCooldownEnd = static_cast<uint32_t>(data.GetInt(u"SetGeneratorUsable", 0));
-    m_NextEarthquakeTime = static_cast<uint32_t>(data.GetInt(u"EarthQuakeTime", 0));
-    m_NextEarthquakeTick = static_cast<uint32_t>(data.GetInt(u"EarthQuakeTickTime", 0));
-    m_EarthquakeStart = static_cast<uint32_t>(data.GetInt(u"EarthQuakeStartTime", 0));
-    m_VisualsDirty = true;
+    m_Fight.Load(data);
     m_WormId = 0;
 }
 
 bool CScript_Scenario_CaveBoss::SaveState(C2ScriptData& data)
 {
     data.ints.Set(C2String(kScriptStateKey), m_State);
-    data.ints.Set(C2String(u"NextSpawnTimer"), static_cast<int32_t>(m_NextSpawnTime));
-    data.ints.Set(C2String(u"SetGeneratorUsable"), static_cast<int32_t>(m_CollectorCooldownEnd));
-    data.ints.Set(C2String(u"EarthQuakeTime"), static_cast<int32_t>(m_NextEarthquakeTime));
-    data.ints.Set(C2String(u"EarthQuakeTickTime"), static_cast<int32_t>(m_NextEarthquakeTick));
-    data.ints.Set(C2String(u"EarthQuakeStartTime"), static_cast<int32_t>(m_EarthquakeStart));
+    m_Fight.Save(data);
     return true;
 }
 
@@ -103,11 +78,11 @@ void CScript_Scenario_CaveBoss::SetState(int32_t state)
     const uint32_t now = ScriptGameTimeMs();
     CMainCore* core = CMainCore::FindInstance();
     C2RandomGenerator* random = core != nullptr ? core->GetRandomGenerator() : nullptr;
-    m_NextSpawnTime =
+    m_Fight.nextSpawnTime =
         now + (random != nullptr ? random->RandUIntRange(RG_BATTLE_SYSTEM, m_WaveIntervalMin, m_WaveIntervalMax)
                                  : m_WaveIntervalMin);
-    wormcave::MakeGeneratorsReady(Fight());
-    m_NextEarthquakeTime = now + (random != nullptr ? random->RandUInt(RG_BATTLE_SYSTEM, m_EarthquakeInterval) : 0);
+    wormcave::MakeGeneratorsReady(m_Fight);
+    m_Fight.earthquakeTime = now + (random != nullptr ? random->RandUInt(RG_BATTLE_SYSTEM, m_EarthquakeInterval) : 0);
 }
 
 bool CScript_Scenario_CaveBoss::Update()
@@ -143,7 +118,7 @@ bool CScript_Scenario_CaveBoss::Update()
             SetState(2);
             return true;
         }
-        wormcave::FightStep(Fight(), *worm, ScriptGameTimeMs());
+        wormcave::FightStep(m_Fight, *worm, ScriptGameTimeMs());
     }
     else if (m_State == 2)
     {
@@ -152,7 +127,7 @@ bool CScript_Scenario_CaveBoss::Update()
         return false;
     }
     if (host)
-        wormcave::RefreshGeneratorEffects(Fight());
+        wormcave::RefreshGeneratorEffects(m_Fight);
     return true;
 }
 
@@ -165,7 +140,7 @@ void CScript_Scenario_CaveBoss::OnEvent(E2Event event, uint64_t parameter, void*
         return;
     const uint32_t userId = parameter <= UINT32_MAX ? static_cast<uint32_t>(parameter) : 0;
     if (object->GetInstanceNameHash() == HashName(u"aramgyujto"))
-        wormcave::UseCollector(Fight(), GetWorm(), m_CollectorEffect, userId, ScriptGameTimeMs());
+        wormcave::UseCollector(m_Fight, GetWorm(), m_CollectorEffect, userId, ScriptGameTimeMs());
     else
-        wormcave::UseGenerator(Fight(), object->GetInstanceNameHash(), userId);
+        wormcave::UseGenerator(m_Fight, object->GetInstanceNameHash(), userId);
 }

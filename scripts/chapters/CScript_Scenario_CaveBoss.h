@@ -33,26 +33,18 @@ public:
     void EarthquakeStrike(int32_t count);
 
     int32_t GetState() const { return m_State; }
-    uint32_t GetNextSpawnTime() const { return m_NextSpawnTime; }
-    uint32_t GetCollectorCooldownEnd() const { return m_CollectorCooldownEnd; }
-    uint32_t GetNextEarthquakeTime() const { return m_NextEarthquakeTime; }
-    uint32_t GetNextEarthquakeTick() const { return m_NextEarthquakeTick; }
-    uint32_t GetEarthquakeStart() const { return m_EarthquakeStart; }
-    const A2Array<SGenerator>& GetGenerators() const { return m_Generators; }
+    uint32_t GetNextSpawnTime() const { return m_Fight.nextSpawnTime; }
+    uint32_t GetCollectorCooldownEnd() const { return m_Fight.rechargeTime; }
+    uint32_t GetNextEarthquakeTime() const { return m_Fight.earthquakeTime; }
+    uint32_t GetNextEarthquakeTick() const { return m_Fight.earthquakeTickTime; }
+    uint32_t GetEarthquakeStart() const { return m_Fight.earthquakeStartTime; }
+    const A2Array<SGenerator>& GetGenerators() const { return m_Fight.generators; }
 
 private:
-    SWormCaveFight Fight();
+    SWormCaveFight m_Fight; // the shared fight's state, saved with the script
 
     int32_t m_State = 0;
-    uint32_t m_NextSpawnTime = 0;
     uint32_t m_WormId = 0;
-    bool m_VisualsDirty = true;
-    A2Array<SGenerator> m_Generators;
-    uint32_t m_CollectorCooldownEnd = 0;
-    uint32_t m_NextEarthquakeTime = 0;
-    uint32_t m_NextEarthquakeTick = 0;
-    uint32_t m_EarthquakeStart = 0;
-    A2Array<uint32_t> m_SpiderTypes;
     int32_t m_WaveSizeMin = 6;
     int32_t m_WaveSizeMax = 9;
     int32_t m_AliveCap = 32;

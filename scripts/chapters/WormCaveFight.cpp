@@ -7,6 +7,7 @@
 #include "foundation/SIDHolder.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/map/C2MapObjectData.h"
+#include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "profile/character/CCharacterProfile.h"
@@ -119,11 +120,11 @@ void SpawnSpiderWave(const A2Array<uint32_t>& types, int32_t count)
     }
 }
 
-void EndEarthquake(const SWormCaveFight& fight, uint32_t now)
+void EndEarthquake(SWormCaveFight& fight, uint32_t now)
 {
-    *fight.earthquakeTickTime = 0;
-    *fight.earthquakeStartTime = 0;
-    *fight.earthquakeTime = now + wormcave::kEarthquakeInterval;
+    fight.earthquakeTickTime = 0;
+    fight.earthquakeStartTime = 0;
+    fight.earthquakeTime = now + wormcave::kEarthquakeInterval;
 }
 } // namespace
 
@@ -142,6 +143,25 @@ A2Array<SWormCaveGenerator> MakeWormCaveGenerators()
     return generators;
 }
 
+void SWormCaveFight::Load(const C2ScriptData& data)
+{
+    nextSpawnTime = static_cast<uint32_t>(data.GetInt(u"NextSpawnTimer", 0));
+    rechargeTime = static_cast<uint32_t>(data.GetInt(u"SetGeneratorUsable", 0));
+    earthquakeTime = static_cast<uint32_t>(data.GetInt(u"EarthQuakeTime", 0));
+    earthquakeTickTime = static_cast<uint32_t>(data.GetInt(u"EarthQuakeTickTime", 0));
+    earthquakeStartTime = static_cast<uint32_t>(data.GetInt(u"EarthQuakeStartTime", 0));
+    effectsDirty = true;
+}
+
+void SWormCaveFight::Save(C2ScriptData& data) const
+{
+    data.ints.Set(C2String(u"NextSpawnTimer"), static_cast<int32_t>(nextSpawnTime));
+    data.ints.Set(C2String(u"SetGeneratorUsable"), static_cast<int32_t>(rechargeTime));
+    data.ints.Set(C2String(u"EarthQuakeTime"), static_cast<int32_t>(earthquakeTime));
+    data.ints.Set(C2String(u"EarthQuakeTickTime"), static_cast<int32_t>(earthquakeTickTime));
+    data.ints.Set(C2String(u"EarthQuakeStartTime"), static_cast<int32_t>(earthquakeStartTime));
+}
+
 namespace wormcave
 {
 int32_t CountLivingAIUnits()
@@ -156,10 +176,10 @@ int32_t CountLivingAIUnits()
     return count;
 }
 
-void CollectPreloads(const SWormCaveFight& fight, const C2String& pillarBefore, const C2String& pillarAfter,
+void CollectPreloads(SWormCaveFight& fight, const C2String& pillarBefore, const C2String& pillarAfter,
                      const C2String& collectorEffect, A2Array<int32_t>& unitTypes, A2Array<C2String>& files)
 {
-    for (uint32_t type : *fight.spiderTypes)
+    for (uint32_t type : fight.spiderTypes)
         unitTypes.Add(static_cast<int32_t>(type));
     files.Add(pillarBefore);
     files.Add(pillarAfter);
@@ -167,7 +187,7 @@ void CollectPreloads(const SWormCaveFight& fight, const C2String& pillarBefore, 
     CGameObjectManager* objects = Objects();
     if (objects == nullptr)
         return;
-    for (const SWormCaveGenerator& generator : *fight.generators)
+    for (const SWormCaveGenerator& generator : fight.generators)
     {
         CInteractableObject* object = objects->FindInteractable(generator.nameHash);
         if (object == nullptr)
@@ -190,9 +210,9 @@ void CollectPreloads(const SWormCaveFight& fight, const C2String& pillarBefore, 
     }
 }
 
-void MakeGeneratorsReady(const SWormCaveFight& fight)
+void MakeGeneratorsReady(SWormCaveFight& fight)
 {
-    for (SWormCaveGenerator& generator : *fight.generators)
+    for (SWormCaveGenerator& generator : fight.generators)
     {
         generator.ready = true;
         ScriptAddStoryData(generator.readyStoryData);
@@ -225,31 +245,31 @@ void UpdateKnockDown(CSoldier& worm, bool& down, int32_t fallDownVariant, int32_
     }
 }
 
-void FightStep(const SWormCaveFight& fight, CSoldier& worm, uint32_t now)
+void FightStep(SWormCaveFight& fight, CSoldier& worm, uint32_t now)
 {
     const int32_t living = CountLivingAIUnits();
-    if (Passed(*fight.nextSpawnTime, now) && !fight.spiderTypes->IsEmpty())
+    if (Passed(fight.nextSpawnTime, now) && !fight.spiderTypes.IsEmpty())
     {
         C2RandomGenerator* random = Random();
         const int32_t count = random != nullptr ? random->RandIntRange(RG_BATTLE_SYSTEM, kWaveMin, kWaveMax) : kWaveMin;
         if (living + count < kLivingCap)
-            SpawnSpiderWave(*fight.spiderTypes, count);
+            SpawnSpiderWave(fight.spiderTypes, count);
         // A wave refused by the cap is skipped, not put off.
-        *fight.nextSpawnTime =
+        fight.nextSpawnTime =
             now + (random != nullptr ? random->RandUIntRange(RG_BATTLE_SYSTEM, kWaveIntervalMin, kWaveIntervalMax)
                                      : kWaveIntervalMin);
     }
-    if (Passed(*fight.rechargeTime, now))
+    if (Passed(fight.rechargeTime, now))
     {
         MakeGeneratorsReady(fight);
-        *fight.effectsDirty = true;
-        *fight.rechargeTime = 0;
+        fight.effectsDirty = true;
+        fight.rechargeTime = 0;
     }
-    if (Passed(*fight.earthquakeTime, now))
+    if (Passed(fight.earthquakeTime, now))
     {
-        *fight.earthquakeStartTime = now;
-        *fight.earthquakeTickTime = now + kEarthquakeTickInterval;
-        *fight.earthquakeTime = 0;
+        fight.earthquakeStartTime = now;
+        fight.earthquakeTickTime = now + kEarthquakeTickInterval;
+        fight.earthquakeTime = 0;
         if (worm.HasSoldierFlag(SOLDIERFLAG_NORESISTANCE))
         {
             EndEarthquake(fight, now); // put off while the worm is down
@@ -261,12 +281,12 @@ void FightStep(const SWormCaveFight& fight, CSoldier& worm, uint32_t now)
             EarthquakeStrike(&worm, 4);
         }
     }
-    if (Passed(*fight.earthquakeTickTime, now))
+    if (Passed(fight.earthquakeTickTime, now))
     {
         EarthquakeStrike(&worm, 2);
-        *fight.earthquakeTickTime = now + kEarthquakeTickInterval;
+        fight.earthquakeTickTime = now + kEarthquakeTickInterval;
     }
-    if (*fight.earthquakeStartTime != 0 && *fight.earthquakeStartTime + kEarthquakeDuration < now)
+    if (fight.earthquakeStartTime != 0 && fight.earthquakeStartTime + kEarthquakeDuration < now)
         EndEarthquake(fight, now);
 }
 
@@ -296,11 +316,10 @@ void EarthquakeStrike(CSoldier* worm, int32_t count)
     }
 }
 
-void UseCollector(const SWormCaveFight& fight, CSoldier* worm, const C2String& collectorEffect, uint32_t userId,
-                  uint32_t now)
+void UseCollector(SWormCaveFight& fight, CSoldier* worm, const C2String& collectorEffect, uint32_t userId, uint32_t now)
 {
-    *fight.effectsDirty = true;
-    *fight.rechargeTime = now + kRechargeDelay;
+    fight.effectsDirty = true;
+    fight.rechargeTime = now + kRechargeDelay;
     ScriptDeleteStoryData(C2String(u"aramgyujto_ready"));
     CGameObjectManager* objects = Objects();
     CInteractableObject* collector =
@@ -315,7 +334,7 @@ void UseCollector(const SWormCaveFight& fight, CSoldier* worm, const C2String& c
                                      false);
     }
     PlaySentBanter(u"Monster_paralyzed", userId, true);
-    if (*fight.earthquakeStartTime != 0)
+    if (fight.earthquakeStartTime != 0)
     {
         EndEarthquake(fight, now);
         if (C2Spell* quake = SpellOf(worm, u"__worm_boss_earthquake"))
@@ -323,39 +342,39 @@ void UseCollector(const SWormCaveFight& fight, CSoldier* worm, const C2String& c
     }
 }
 
-void UseGenerator(const SWormCaveFight& fight, uint32_t objectHash, uint32_t userId)
+void UseGenerator(SWormCaveFight& fight, uint32_t objectHash, uint32_t userId)
 {
-    for (SWormCaveGenerator& generator : *fight.generators)
+    for (SWormCaveGenerator& generator : fight.generators)
     {
         if (generator.nameHash != objectHash)
             continue;
         generator.ready = false;
         ScriptDeleteStoryData(generator.readyStoryData);
-        *fight.effectsDirty = true;
+        fight.effectsDirty = true;
         PlaySentBanter(u"Electric_contact_done", userId, false);
     }
-    for (const SWormCaveGenerator& generator : *fight.generators)
+    for (const SWormCaveGenerator& generator : fight.generators)
         if (generator.ready)
             return;
     ScriptAddStoryData(C2String(u"aramgyujto_ready"));
     PlaySentBanter(u"Turn_on_central_machine", userId, false);
 }
 
-void RefreshGeneratorEffects(const SWormCaveFight& fight)
+void RefreshGeneratorEffects(SWormCaveFight& fight)
 {
-    if (!*fight.effectsDirty)
+    if (!fight.effectsDirty)
         return;
     if (CGameObjectManager* objects = Objects())
-        for (const SWormCaveGenerator& generator : *fight.generators)
+        for (const SWormCaveGenerator& generator : fight.generators)
         {
             CInteractableObject* object = objects->FindInteractable(generator.nameHash);
             if (object == nullptr)
                 continue;
-            const int32_t index = *fight.rechargeTime != 0 ? 2 : (generator.ready ? 0 : 1);
+            const int32_t index = fight.rechargeTime != 0 ? 2 : (generator.ready ? 0 : 1);
             object->PlayObjectEffect(index, fight.effectFlags[0], fight.effectFlags[1], fight.effectFlags[2], 0,
                                      index == 1 ? 1 : 0);
         }
-    *fight.effectsDirty = false;
+    fight.effectsDirty = false;
 }
 
 void KillRemainingEnemies()

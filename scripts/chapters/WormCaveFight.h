@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class C2ScriptData;
 class CInteractableObject;
 class CSoldier;
 
@@ -23,20 +24,26 @@ struct SWormCaveGenerator
 // The four generators in the order 1 to 4, each ready.
 A2Array<SWormCaveGenerator> MakeWormCaveGenerators();
 
-// The fields of the fight that the shared steps read and change.
+// The fight's state, one value each script owns: the shared steps read and
+// change it, and it saves and loads itself under the fights' common keys.
 struct SWormCaveFight
 {
-    A2Array<SWormCaveGenerator>* generators = nullptr;
-    const A2Array<uint32_t>* spiderTypes = nullptr;
-    uint32_t* nextSpawnTime = nullptr;
-    uint32_t* rechargeTime = nullptr;
-    uint32_t* earthquakeTime = nullptr;
-    uint32_t* earthquakeTickTime = nullptr;
-    uint32_t* earthquakeStartTime = nullptr;
-    bool* effectsDirty = nullptr;
+    A2Array<SWormCaveGenerator> generators = MakeWormCaveGenerators();
+    A2Array<uint32_t> spiderTypes;
+    uint32_t nextSpawnTime = 0;
+    uint32_t rechargeTime = 0;
+    uint32_t earthquakeTime = 0;
+    uint32_t earthquakeTickTime = 0;
+    uint32_t earthquakeStartTime = 0;
+    bool effectsDirty = true;
     // The object-effect switch of the generators: the three middle flags and
     // whether the switched-on effect sets the last one.
     int32_t effectFlags[3] = {1, 1, 1};
+
+    // The timers by their saved keys; a load marks the effects dirty. The
+    // generators' ready flags are not saved.
+    void Load(const C2ScriptData& data);
+    void Save(C2ScriptData& data) const;
 };
 
 namespace wormcave
@@ -62,18 +69,18 @@ int32_t CountLivingAIUnits();
 
 // The preloads of both fights: spiders, the three shared effects, the
 // generators' object effects 0-2 and the collector's lightning spell.
-void CollectPreloads(const SWormCaveFight& fight, const C2String& pillarBefore, const C2String& pillarAfter,
+void CollectPreloads(SWormCaveFight& fight, const C2String& pillarBefore, const C2String& pillarAfter,
                      const C2String& collectorEffect, A2Array<int32_t>& unitTypes, A2Array<C2String>& files);
 
 // Every generator ready again with its story data added.
-void MakeGeneratorsReady(const SWormCaveFight& fight);
+void MakeGeneratorsReady(SWormCaveFight& fight);
 
 // The knocked-down animations while the worm has "noresistance".
 void UpdateKnockDown(CSoldier& worm, bool& down, int32_t fallDownVariant, int32_t downVariant);
 
 // The fight's frame on the realm master: a spider wave when due, the
 // generators' recharge, the earthquake's start, strikes and end.
-void FightStep(const SWormCaveFight& fight, CSoldier& worm, uint32_t now);
+void FightStep(SWormCaveFight& fight, CSoldier& worm, uint32_t now);
 
 // One earthquake strike: the worm's earthquake spell at a random hero and at
 // count - 1 distinct "worm_earthqueake_area" points.
@@ -81,15 +88,15 @@ void EarthquakeStrike(CSoldier* worm, int32_t count);
 
 // The collector's use: recharge starts, its lightning strikes the worm, its
 // effect plays, the paralysis banter, and a running quake ends.
-void UseCollector(const SWormCaveFight& fight, CSoldier* worm, const C2String& collectorEffect, uint32_t userId,
+void UseCollector(SWormCaveFight& fight, CSoldier* worm, const C2String& collectorEffect, uint32_t userId,
                   uint32_t now);
 
 // A generator's use; then, with none ready, the collector is offered. Any
 // other object runs the last test too.
-void UseGenerator(const SWormCaveFight& fight, uint32_t objectHash, uint32_t userId);
+void UseGenerator(SWormCaveFight& fight, uint32_t objectHash, uint32_t userId);
 
 // The generators' object effects when they are dirty.
-void RefreshGeneratorEffects(const SWormCaveFight& fight);
+void RefreshGeneratorEffects(SWormCaveFight& fight);
 
 // The hostile AI units of the local player die by the heroes' hands.
 void KillRemainingEnemies();
