@@ -39,15 +39,15 @@
 
 namespace
 {
-constexpr E2AnimationType kAnimSpecial = static_cast<E2AnimationType>(54);
+constexpr E2AnimationType kMayorAnimSpecial = static_cast<E2AnimationType>(54);
 constexpr uint32_t kMayorCutsceneWindowId = 69;
-constexpr uint32_t kSoldierHolder = 3;
-constexpr uint32_t kObstacleHolder = 21;
-constexpr int32_t kInteractionMenu = 9;
-constexpr uint32_t kShortWaitMs = 1000;
-constexpr uint32_t kFirstSigilShownMs = 2000;
-constexpr uint32_t kSigilShownMs = 5000;
-constexpr float kFadeMs = 500.0f;
+constexpr uint32_t kMayorSoldierHolder = 3;
+constexpr uint32_t kMayorObstacleHolder = 21;
+constexpr int32_t kMayorInteractionMenu = 9;
+constexpr uint32_t kMayorShortWaitMs = 1000;
+constexpr uint32_t kMayorFirstSigilShownMs = 2000;
+constexpr uint32_t kMayorSigilShownMs = 5000;
+constexpr float kMayorFadeMs = 500.0f;
 
 C2Window* MayorWindow()
 {
@@ -61,7 +61,7 @@ ICutsceneWindow* MayorCutscene()
     return dynamic_cast<ICutsceneWindow*>(MayorWindow());
 }
 
-void ShowWindowFor(CScriptBase* owner)
+void MayorShowWindow(CScriptBase* owner)
 {
     if (C2Window* window = MayorWindow())
     {
@@ -72,14 +72,14 @@ void ShowWindowFor(CScriptBase* owner)
     }
 }
 
-void Fade(int32_t mode)
+void MayorFade(int32_t mode)
 {
     if (ICutsceneWindow* cutscene = MayorCutscene())
-        cutscene->StartFade(mode, kFadeMs);
+        cutscene->StartFade(mode, kMayorFadeMs);
 }
 
 // The fade waits pass at once without the window.
-bool FadeOver()
+bool MayorFadeOver()
 {
     C2Window* window = MayorWindow();
     if (window == nullptr || !window->IsVisible())
@@ -88,13 +88,13 @@ bool FadeOver()
     return cutscene == nullptr || cutscene->GetFadeMode() == 0;
 }
 
-CCameraHalcyr* BattleCamera()
+CCameraHalcyr* MayorCamera()
 {
     CCameraManager* cameras = CCameraManager::GetInstance();
     return cameras != nullptr ? cameras->GetHalcyrCamera() : nullptr;
 }
 
-CBossfight* CurrentFight()
+CBossfight* MayorBossfight()
 {
     CCharacterProfile* profile = CMainCore::FindProfile();
     return profile != nullptr && profile->BossfightManager != nullptr ? profile->BossfightManager->GetCurrentBossfight()
@@ -102,17 +102,17 @@ CBossfight* CurrentFight()
 }
 
 // A special animation by name, once; variant -1 when the name is missing.
-void PlaySpecial(CSoldier& unit, const char16_t* name, bool onlyWhenFound)
+void MayorPlaySpecial(CSoldier& unit, const char16_t* name, bool onlyWhenFound)
 {
-    const int32_t variant = unit.FindAnimation(kAnimSpecial, C2String(name));
+    const int32_t variant = unit.FindAnimation(kMayorAnimSpecial, C2String(name));
     if (variant < 0 && onlyWhenFound)
         return;
-    unit.PlayActionAnimation(kAnimSpecial, 1, false, 0.0f, false, variant);
+    unit.PlayActionAnimation(kMayorAnimSpecial, 1, false, 0.0f, false, variant);
 }
 
 // The unit that last damaged the boss, a companion's owner hero in its place,
 // else the local hero; null when none exists.
-CSoldier* LastAttackerOf(CSoldier& boss)
+CSoldier* MayorLastAttacker(CSoldier& boss)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     CSoldier* attacker = entities != nullptr && boss.GetLastAttackerId() != 0
@@ -128,7 +128,7 @@ CSoldier* LastAttackerOf(CSoldier& boss)
     return attacker;
 }
 
-void SetEnemies(CPlayer* a, CPlayer* b, bool enemy)
+void MayorSetEnemies(CPlayer* a, CPlayer* b, bool enemy)
 {
     if (a == nullptr || b == nullptr)
         return;
@@ -180,12 +180,12 @@ void CScript_Ch1_FindTheMayor_Bossfight::OnEvent(E2Event event, uint64_t paramet
     if (event != E2EVENT_DAMAGE_TAKEN || pointer == nullptr)
         return;
     const auto* holder = static_cast<const SIDHolder*>(pointer);
-    if (static_cast<uint32_t>(holder->kind) == kObstacleHolder)
+    if (static_cast<uint32_t>(holder->kind) == kMayorObstacleHolder)
     {
         OnObstacleHit(holder->id);
         return;
     }
-    if (static_cast<uint32_t>(holder->kind) != kSoldierHolder || holder->id == 0 || holder->id != m_BossId)
+    if (static_cast<uint32_t>(holder->kind) != kMayorSoldierHolder || holder->id == 0 || holder->id != m_BossId)
         return;
     CSoldier* boss = Boss();
     if (boss == nullptr || boss->GetHealth() > 1.0f)
@@ -234,21 +234,21 @@ void CScript_Ch1_FindTheMayor_Bossfight::SetState(int32_t state)
         break;
     case 2:
     case 11:
-        ShowWindowFor(this);
+        MayorShowWindow(this);
         if (master && boss != nullptr)
         {
             if (state == 2)
                 boss->SetHealth(static_cast<float>(boss->GetMaxHealth(false)));
-            PlaySpecial(*boss, u"werewolf_howl1", true);
+            MayorPlaySpecial(*boss, u"werewolf_howl1", true);
         }
         break;
     case 5:
     case 13:
-        Fade(1);
+        MayorFade(1);
         break;
     case 6:
         if (master && boss != nullptr)
-            PlaySpecial(*boss, u"werewolf_howl2", false);
+            MayorPlaySpecial(*boss, u"werewolf_howl2", false);
         break;
     case 7: {
         CreateSigils();
@@ -263,7 +263,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::SetState(int32_t state)
             }
             for (SSigilData& sigil : Sigils)
                 SpawnSigil(sigil);
-            if (CBossfight* fight = CurrentFight())
+            if (CBossfight* fight = MayorBossfight())
             {
                 fight->RequestTaskState(C2String(u"kill_wolf"), 4);
                 fight->RequestTaskState(C2String(u"destroy_sigil"), 1);
@@ -271,9 +271,9 @@ void CScript_Ch1_FindTheMayor_Bossfight::SetState(int32_t state)
             }
         }
         m_TourIndex = 0;
-        m_TourNext = platform::TimeGetTime() + kFirstSigilShownMs;
+        m_TourNext = platform::TimeGetTime() + kMayorFirstSigilShownMs;
         // Without the battle camera the tour shows nothing; the timing stays.
-        if (CCameraHalcyr* camera = BattleCamera())
+        if (CCameraHalcyr* camera = MayorCamera())
         {
             camera->SetScriptFollowMode(true);
             if (!Sigils.IsEmpty())
@@ -285,13 +285,13 @@ void CScript_Ch1_FindTheMayor_Bossfight::SetState(int32_t state)
         break;
     }
     case 8:
-        Fade(3);
+        MayorFade(3);
         if (master)
             MoveToInkWorld(true);
         SwapExploredMap(true);
         break;
     case 9: {
-        if (CCameraHalcyr* camera = BattleCamera())
+        if (CCameraHalcyr* camera = MayorCamera())
         {
             camera->SetScriptFollowMode(false);
             camera->m_FollowedActor = SIDHolder();
@@ -307,14 +307,14 @@ void CScript_Ch1_FindTheMayor_Bossfight::SetState(int32_t state)
         if (master && boss != nullptr)
             BringBossBack(*boss);
         else if (master)
-            if (CBossfight* fight = CurrentFight())
+            if (CBossfight* fight = MayorBossfight())
             {
                 fight->RequestTaskState(C2String(u"kill_wolf"), 1);
                 fight->RequestTaskState(C2String(u"destroy_sigil"), 2);
             }
         break;
     case 14:
-        Fade(3);
+        MayorFade(3);
         if (master)
             MoveToInkWorld(false);
         SwapExploredMap(false);
@@ -325,7 +325,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::SetState(int32_t state)
         if (master && boss != nullptr)
             BeatBoss(*boss);
         else if (master)
-            if (CBossfight* fight = CurrentFight())
+            if (CBossfight* fight = MayorBossfight())
             {
                 fight->RequestTaskState(C2String(u"kill_wolf"), 2);
                 fight->RequestState(4);
@@ -341,10 +341,10 @@ void CScript_Ch1_FindTheMayor_Bossfight::SetState(int32_t state)
         {
             m_MayorId = mayor->id;
             if (auto* soldier = dynamic_cast<CSoldier*>(mayor))
-                PlaySpecial(*soldier, u"VillageMayor_getup", false);
+                MayorPlaySpecial(*soldier, u"VillageMayor_getup", false);
             else
-                mayor->PlayActionAnimation(kAnimSpecial, 1, false, 0.0f, false,
-                                           mayor->FindAnimation(kAnimSpecial, C2String(u"VillageMayor_getup")));
+                mayor->PlayActionAnimation(kMayorAnimSpecial, 1, false, 0.0f, false,
+                                           mayor->FindAnimation(kMayorAnimSpecial, C2String(u"VillageMayor_getup")));
         }
         break;
     default:
@@ -354,7 +354,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::SetState(int32_t state)
 
 void CScript_Ch1_FindTheMayor_Bossfight::BringBossBack(CSoldier& boss)
 {
-    if (CBossfight* fight = CurrentFight())
+    if (CBossfight* fight = MayorBossfight())
     {
         fight->RequestTaskState(C2String(u"kill_wolf"), 1);
         fight->RequestTaskState(C2String(u"destroy_sigil"), 2);
@@ -387,7 +387,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::BringBossBack(CSoldier& boss)
 
 void CScript_Ch1_FindTheMayor_Bossfight::BeatBoss(CSoldier& boss)
 {
-    if (CBossfight* fight = CurrentFight())
+    if (CBossfight* fight = MayorBossfight())
     {
         fight->RequestTaskState(C2String(u"kill_wolf"), 2);
         fight->RequestState(4);
@@ -397,22 +397,22 @@ void CScript_Ch1_FindTheMayor_Bossfight::BeatBoss(CSoldier& boss)
         magics->StopMagicsOfCaster(boss.id);
         magics->StopMagicsOnTarget(boss.id);
     }
-    PlaySpecial(boss, u"werewolf_howl2", false);
+    MayorPlaySpecial(boss, u"werewolf_howl2", false);
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    SetEnemies(battle != nullptr ? battle->GetLocalPlayer() : nullptr, boss.GetPlayer(), false);
+    MayorSetEnemies(battle != nullptr ? battle->GetLocalPlayer() : nullptr, boss.GetPlayer(), false);
     boss.SetSoldierFlag(SOLDIERFLAG_UNATTACKABLE, true, -1.0f, false);
-    if (boss.GetInteractionType() == kInteractionMenu)
+    if (boss.GetInteractionType() == kMayorInteractionMenu)
         if (auto* menu = dynamic_cast<CInteraction_Interaction*>(boss.GetInteraction()))
-            menu->UseItemByName(LastAttackerOf(boss), C2String(u"boss_beaten"));
+            menu->UseItemByName(MayorLastAttacker(boss), C2String(u"boss_beaten"));
 }
 
 void CScript_Ch1_FindTheMayor_Bossfight::KillBoss(CSoldier& boss)
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    SetEnemies(battle != nullptr ? battle->GetLocalPlayer() : nullptr, boss.GetPlayer(), true);
+    MayorSetEnemies(battle != nullptr ? battle->GetLocalPlayer() : nullptr, boss.GetPlayer(), true);
     boss.SetSoldierFlag(SOLDIERFLAG_UNATTACKABLE, false, -1.0f, false);
     boss.SetSoldierFlag(SOLDIERFLAG_UNKILLABLE, false, -1.0f, false);
-    CSoldier* attacker = LastAttackerOf(boss);
+    CSoldier* attacker = MayorLastAttacker(boss);
     if (attacker == nullptr)
         return;
     SBattleCommand attack(SBattleCommand::KIND_ATTACK, 1);
@@ -423,7 +423,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::KillBoss(CSoldier& boss)
 
 bool CScript_Ch1_FindTheMayor_Bossfight::AnimationPassedMark(CSoldier& boss) const
 {
-    if (boss.GetCurrentType() != kAnimSpecial)
+    if (boss.GetCurrentType() != kMayorAnimSpecial)
         return true;
     const S2AnimationDescriptor* clip = boss.GetAnimationRecord(boss.GetCurrentType(), boss.GetCurrentVariant());
     return clip != nullptr && !clip->aEvents.IsEmpty() && boss.GetFrameMs() > clip->aEvents[0];
@@ -448,10 +448,10 @@ void CScript_Ch1_FindTheMayor_Bossfight::ShowNextSigil()
             SetState(9);
         return;
     }
-    m_TourNext = platform::TimeGetTime() + kSigilShownMs;
+    m_TourNext = platform::TimeGetTime() + kMayorSigilShownMs;
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
-    if (CCameraHalcyr* camera = BattleCamera(); camera != nullptr && objects != nullptr)
+    if (CCameraHalcyr* camera = MayorCamera(); camera != nullptr && objects != nullptr)
         camera->m_FollowedActor = SIDHolder(objects->FindObstacle(Sigils[m_TourIndex].obstacleId));
 }
 
@@ -484,7 +484,7 @@ bool CScript_Ch1_FindTheMayor_Bossfight::Update()
                     PlayBossEffect(*boss, m_TransformEffect, false);
                 SetState(next);
             }
-            m_WaitUntil = wall + kShortWaitMs;
+            m_WaitUntil = wall + kMayorShortWaitMs;
         }
         break;
     case 3:
@@ -499,7 +499,7 @@ bool CScript_Ch1_FindTheMayor_Bossfight::Update()
     case 8:
     case 13:
     case 14:
-        if (master && FadeOver())
+        if (master && MayorFadeOver())
             SetState(m_State == 5 ? 8 : m_State == 8 ? 6 : m_State == 13 ? 14 : 15);
         break;
     case 6:
@@ -512,7 +512,7 @@ bool CScript_Ch1_FindTheMayor_Bossfight::Update()
             m_VanishPlayed = true;
             PlayBossEffect(*boss, m_VanishEffect, true);
         }
-        if (boss->GetCurrentType() != kAnimSpecial)
+        if (boss->GetCurrentType() != kMayorAnimSpecial)
             SetState(7);
         break;
     case 7:
@@ -532,13 +532,13 @@ bool CScript_Ch1_FindTheMayor_Bossfight::Update()
         if (CUnitActor* mayor = FindUnitByName(C2String(u"major_falu")))
         {
             m_MayorId = mayor->id;
-            mayor->PlayAnimation(kAnimSpecial, 0, mayor->FindAnimation(kAnimSpecial, C2String(u"VillageMayor_rest")),
+            mayor->PlayAnimation(kMayorAnimSpecial, 0, mayor->FindAnimation(kMayorAnimSpecial, C2String(u"VillageMayor_rest")),
                                  false);
         }
         if (CUnitActor* ghost = FindUnitByName(C2String(u"major_falu_ghost")))
         {
             m_MayorGhostId = ghost->id;
-            ghost->PlayAnimation(kAnimSpecial, 0, ghost->FindAnimation(kAnimSpecial, C2String(u"VillageMayor_rest")),
+            ghost->PlayAnimation(kMayorAnimSpecial, 0, ghost->FindAnimation(kMayorAnimSpecial, C2String(u"VillageMayor_rest")),
                                  false);
         }
     }

@@ -57,45 +57,45 @@
 
 namespace
 {
-constexpr int32_t kPoiSigil = 13;
-constexpr int32_t kFirstPackSize = 5;
-constexpr int32_t kSpawnedKept = 8;
-constexpr int32_t kSentToRally = 3;
-constexpr float kAppearSeconds = 1.5f;
-constexpr int32_t kSigilHitPoints = 250;
-constexpr float kSigilTransitionMs = 2000.0f;
+constexpr int32_t kInkPoiSigil = 13;
+constexpr int32_t kInkFirstPackSize = 5;
+constexpr int32_t kInkSpawnedKept = 8;
+constexpr int32_t kInkSentToRally = 3;
+constexpr float kInkAppearSeconds = 1.5f;
+constexpr int32_t kInkSigilHitPoints = 250;
+constexpr float kInkSigilTransitionMs = 2000.0f;
 // The obstacle's effect slots: destroyed, sinking, hurt.
-constexpr int32_t kSigilSlot0 = 0;
-constexpr int32_t kSigilSlot1 = 1;
-constexpr int32_t kSigilSlotHurt = 3;
-const char16_t* const kObstacleLoot = u";2;2;2g;2g;2g";
+constexpr int32_t kInkSigilSlot0 = 0;
+constexpr int32_t kInkSigilSlot1 = 1;
+constexpr int32_t kInkSigilSlotHurt = 3;
+const char16_t* const kInkObstacleLoot = u";2;2;2g;2g;2g";
 
-CGLBattleCore* Battle()
+CGLBattleCore* InkBattle()
 {
     return CMainCore::FindBattleCore();
 }
 
-CGameObjectManager* Objects()
+CGameObjectManager* InkObjects()
 {
-    CGLBattleCore* battle = Battle();
+    CGLBattleCore* battle = InkBattle();
     return battle != nullptr ? battle->GetGameObjectManager() : nullptr;
 }
 
-C2RandomGenerator* Random()
+C2RandomGenerator* InkRandom()
 {
     CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetRandomGenerator() : nullptr;
 }
 
-uint32_t RandomInterval(int32_t low, int32_t high)
+uint32_t InkRandomInterval(int32_t low, int32_t high)
 {
-    C2RandomGenerator* random = Random();
+    C2RandomGenerator* random = InkRandom();
     return random != nullptr
                ? random->RandUIntRange(RG_BATTLE_SYSTEM, static_cast<uint32_t>(low), static_cast<uint32_t>(high))
                : static_cast<uint32_t>(low);
 }
 
-void Teleport(CSoldier& unit, const D3DXVECTOR2& point, const D3DXVECTOR2& direction)
+void InkTeleport(CSoldier& unit, const D3DXVECTOR2& point, const D3DXVECTOR2& direction)
 {
     SBattleCommand order(SBattleCommand::KIND_TELEPORT_MOVE, 1);
     order.UnitId = static_cast<int32_t>(unit.id);
@@ -104,13 +104,13 @@ void Teleport(CSoldier& unit, const D3DXVECTOR2& point, const D3DXVECTOR2& direc
     unit.GiveCommand(order);
 }
 
-bool IsNpcPlayer(const CPlayer* player)
+bool InkIsNpcPlayer(const CPlayer* player)
 {
     return player != nullptr && player->IsNPC();
 }
 
 // Every actor of the level that can carry an interaction.
-template <class FN> void ForEachLevelActor(CGameObjectManager& objects, FN fn)
+template <class FN> void InkForEachLevelActor(CGameObjectManager& objects, FN fn)
 {
     for (CActor* actor : objects.GetEntrances())
         fn(actor);
@@ -130,7 +130,7 @@ template <class FN> void ForEachLevelActor(CGameObjectManager& objects, FN fn)
         fn(actor);
 }
 
-void ShiftMapPoints(C2MapData& map, const D3DXVECTOR2& offset)
+void InkShiftMapPoints(C2MapData& map, const D3DXVECTOR2& offset)
 {
     for (C2DummyData& dummy : map.dummy)
         dummy.position += offset;
@@ -138,13 +138,13 @@ void ShiftMapPoints(C2MapData& map, const D3DXVECTOR2& offset)
         checkpoint.position += offset;
 }
 
-A2Array<CHero*> HeroesWithCompanions()
+A2Array<CHero*> InkUserHeroes()
 {
     CClientGameControl* control = CMainCore::FindGameControl();
     return control != nullptr ? control->GetUserHeroes(false) : A2Array<CHero*>();
 }
 
-void SendToUsers(C2Archive& archive)
+void InkSendToUsers(C2Archive& archive)
 {
     CRealmControl* realm = GetSharedRealmControl();
     if (realm == nullptr)
@@ -153,13 +153,13 @@ void SendToUsers(C2Archive& archive)
     realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, own, false, SUser::kStatePlaying, 0);
 }
 
-void SendToRally(CSoldier& unit, const D3DXVECTOR2& rally)
+void InkSendToRally(CSoldier& unit, const D3DXVECTOR2& rally)
 {
     if (CSoldierAIBase* ai = unit.GetAIController())
         ai->SetForcedMoveTarget(true, rally, D3DXVECTOR2(0.0f, 0.0f));
 }
 
-C2String SigilKey(int32_t index, const char16_t* field)
+C2String InkSigilKey(int32_t index, const char16_t* field)
 {
     return C2String::FromFormat(u"Sigil[%d].", index) + field;
 }
@@ -167,8 +167,8 @@ C2String SigilKey(int32_t index, const char16_t* field)
 
 void CScript_Ch1_FindTheMayor_Bossfight::MoveToInkWorld(bool enter)
 {
-    CGLBattleCore* battle = Battle();
-    CGameObjectManager* objects = Objects();
+    CGLBattleCore* battle = InkBattle();
+    CGameObjectManager* objects = InkObjects();
     CEntityManager* entities = CMainCore::FindEntityManager();
     C2MapData* map = battle != nullptr ? battle->GetMapDescription() : nullptr;
     if (objects == nullptr || entities == nullptr || map == nullptr)
@@ -180,7 +180,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::MoveToInkWorld(bool enter)
         if (original == nullptr || ink == nullptr)
             return;
         InkOffset = ink->position - original->position;
-        ForEachLevelActor(*objects, [](CActor* actor) {
+        InkForEachLevelActor(*objects, [](CActor* actor) {
             if (actor != nullptr)
                 actor->SetInteractionEnabled(false);
         });
@@ -199,42 +199,42 @@ void CScript_Ch1_FindTheMayor_Bossfight::MoveToInkWorld(bool enter)
                     units.Add(entry.second);
         for (CSoldier* unit : units)
         {
-            if (IsNpcPlayer(unit->GetPlayer()))
+            if (InkIsNpcPlayer(unit->GetPlayer()))
                 continue;
             if (unit->id != m_BossId)
                 unit->PlayActionAnimation(static_cast<E2AnimationType>(0), 1, false, 0.0f, false, -1);
             D3DXVECTOR2 facing;
             unit->GetDirection2D(facing);
-            Teleport(*unit, GroundPoint(unit->GetPosition()) + InkOffset, facing);
+            InkTeleport(*unit, GroundPoint(unit->GetPosition()) + InkOffset, facing);
         }
-        ShiftMapPoints(*map, InkOffset);
+        InkShiftMapPoints(*map, InkOffset);
         return;
     }
 
     const D3DXVECTOR2 back = -InkOffset;
     InkOffset = D3DXVECTOR2(0.0f, 0.0f);
-    ForEachLevelActor(*objects, [](CActor* actor) {
+    InkForEachLevelActor(*objects, [](CActor* actor) {
         if (actor != nullptr)
             actor->SetInteractionEnabled(true);
     });
-    ShiftMapPoints(*map, back);
+    InkShiftMapPoints(*map, back);
     const C2DummyData* bossSpot = objects->FindDummy(C2String(u"Teleport_Boss"));
     const C2DummyData* heroSpot = objects->FindDummy(C2String(u"Teleport_Hero"));
     if (bossSpot == nullptr || heroSpot == nullptr)
         return;
     CSoldier* boss = Boss();
     if (boss != nullptr)
-        Teleport(*boss, bossSpot->position, bossSpot->orient);
-    for (CHero* hero : HeroesWithCompanions())
+        InkTeleport(*boss, bossSpot->position, bossSpot->orient);
+    for (CHero* hero : InkUserHeroes())
         if (hero != nullptr)
-            Teleport(*hero, heroSpot->position, heroSpot->orient);
+            InkTeleport(*hero, heroSpot->position, heroSpot->orient);
     CPlayer* local = battle->GetLocalPlayer();
     CPlayer* bossPlayer = boss != nullptr ? boss->GetPlayer() : nullptr;
     for (const auto& entry : entities->GetSoldiers())
     {
         CSoldier* unit = entry.second;
         CPlayer* player = unit != nullptr ? unit->GetPlayer() : nullptr;
-        if (player == nullptr || player == local || IsNpcPlayer(player))
+        if (player == nullptr || player == local || InkIsNpcPlayer(player))
             continue;
         if (player == bossPlayer)
         {
@@ -244,7 +244,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::MoveToInkWorld(bool enter)
         }
         D3DXVECTOR2 facing;
         unit->GetDirection2D(facing);
-        Teleport(*unit, GroundPoint(unit->GetPosition()) + back, facing);
+        InkTeleport(*unit, GroundPoint(unit->GetPosition()) + back, facing);
     }
 }
 
@@ -285,7 +285,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::CreateSigils()
     A2Array<D3DXVECTOR2> places;
     if (CSoldier* boss = FindPlayerSoldierByName(C2String(u"vrikolak_boss")))
         places.Add(GroundPoint(boss->GetPosition()));
-    if (CGameObjectManager* objects = Objects())
+    if (CGameObjectManager* objects = InkObjects())
     {
         A2Array<const C2DummyData*> dummies;
         objects->FindDummies(C2String(u"SummonerSigil"), dummies);
@@ -300,11 +300,11 @@ void CScript_Ch1_FindTheMayor_Bossfight::CreateSigils()
         SSigilData sigil;
         sigil.name = C2String::FromFormat(u"Sigil%d", i);
         sigil.position = places[i];
-        sigil.nextSpawn = now + RandomInterval(m_SpawnIntervalMin, m_SpawnIntervalMax);
+        sigil.nextSpawn = now + InkRandomInterval(m_SpawnIntervalMin, m_SpawnIntervalMax);
         Sigils.Add(sigil);
         if (profile != nullptr)
             profile->SetPoi(HashName(sigil.name.GetBuffer()),
-                            CPoiData(kPoiSigil, sigil.position, pointText, C2String()));
+                            CPoiData(kInkPoiSigil, sigil.position, pointText, C2String()));
     }
 }
 
@@ -316,7 +316,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::RemoveSigilPoint(const SSigilData& sigi
 
 void CScript_Ch1_FindTheMayor_Bossfight::SpawnSigil(SSigilData& sigil)
 {
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = InkObjects();
     if (objects == nullptr)
         return;
     const C2QuadNet* net = CMainCore::FindQuadNet();
@@ -329,14 +329,14 @@ void CScript_Ch1_FindTheMayor_Bossfight::SpawnSigil(SSigilData& sigil)
     const D3DXVECTOR3 facing(std::cos(angle), std::sin(angle), 0.0f);
     CObstacleObject* obstacle = objects->CreateObstacle(
         C2String(GetText(u"Skills.Obstacles.__SummonerSigil.Name")),
-        C2String(u"models\\gameobjects\\skills\\summoner_sigil\\zk_banner3.QZM"), kSigilHitPoints,
+        C2String(u"models\\gameobjects\\skills\\summoner_sigil\\zk_banner3.QZM"), kInkSigilHitPoints,
         D3DXVECTOR3(sigil.position.x, sigil.position.y, height), facing, m_SigilScale);
     if (obstacle == nullptr)
         return; // tried again by the next hunt update
-    obstacle->SetTransitionTime(kSigilTransitionMs);
-    obstacle->SetEffect(kSigilSlot0, m_SigilEffect0);
-    obstacle->SetEffect(kSigilSlot1, m_SigilEffect1);
-    obstacle->SetEffect(kSigilSlotHurt, m_SigilHurtEffect);
+    obstacle->SetTransitionTime(kInkSigilTransitionMs);
+    obstacle->SetEffect(kInkSigilSlot0, m_SigilEffect0);
+    obstacle->SetEffect(kInkSigilSlot1, m_SigilEffect1);
+    obstacle->SetEffect(kInkSigilSlotHurt, m_SigilHurtEffect);
     if (auto* effects = static_cast<CComponent_Effect*>(obstacle->GetComponent(COMPONENT_EFFECT)))
     {
         const D3DXVECTOR3 unset(3.4028235e38f, 0.0f, 0.0f);
@@ -354,7 +354,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::SendSigil(const SSigilData& sigil)
     archive.WriteString(C2String(u"Sigil"));
     archive.WriteString(sigil.name);
     archive.WriteInt32(static_cast<int32_t>(sigil.obstacleId));
-    SendToUsers(archive);
+    InkSendToUsers(archive);
 }
 
 void CScript_Ch1_FindTheMayor_Bossfight::SendDestroySigil(uint32_t obstacleId)
@@ -363,7 +363,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::SendDestroySigil(uint32_t obstacleId)
     archive.WriteInt32(kTypeId);
     archive.WriteString(C2String(u"DestroySigil"));
     archive.WriteInt32(static_cast<int32_t>(obstacleId));
-    SendToUsers(archive);
+    InkSendToUsers(archive);
 }
 
 void CScript_Ch1_FindTheMayor_Bossfight::SpawnInkWolves(SSigilData& sigil, int32_t count)
@@ -376,7 +376,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::SpawnInkWolves(SSigilData& sigil, int32
         if (wolf == nullptr)
             continue;
         wolf->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, false, -1.0f, false);
-        wolf->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, kAppearSeconds, false);
+        wolf->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, kInkAppearSeconds, false);
         wolf->SetSoldierFlag(SOLDIERFLAG_DESTROYAFTERDEATH, true, -1.0f, false);
         sigil.spawned.Add(static_cast<int32_t>(wolf->id));
     }
@@ -385,8 +385,8 @@ void CScript_Ch1_FindTheMayor_Bossfight::SpawnInkWolves(SSigilData& sigil, int32
 void CScript_Ch1_FindTheMayor_Bossfight::SpawnFirstPacks()
 {
     if (!Sigils.IsEmpty())
-        SpawnInkWolves(Sigils[0], kFirstPackSize);
-    CGameObjectManager* objects = Objects();
+        SpawnInkWolves(Sigils[0], kInkFirstPackSize);
+    CGameObjectManager* objects = InkObjects();
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (objects == nullptr || entities == nullptr)
         return;
@@ -397,7 +397,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::SpawnFirstPacks()
     {
         CAISquad* squad = entities->CreateSquad();
         const int32_t squadId = squad != nullptr ? static_cast<int32_t>(squad->id) : 0;
-        for (int32_t i = 0; i < kFirstPackSize; ++i)
+        for (int32_t i = 0; i < kInkFirstPackSize; ++i)
             SpawnScriptSoldier(HashName(u"vrikolak_ink"), C2String(), dummy->position - InkOffset, dummy->orient,
                                player, true, squadId, true);
     }
@@ -405,7 +405,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::SpawnFirstPacks()
 
 void CScript_Ch1_FindTheMayor_Bossfight::OnObstacleHit(uint32_t obstacleId)
 {
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = InkObjects();
     CObstacleObject* obstacle = objects != nullptr ? objects->FindObstacle(obstacleId) : nullptr;
     if (obstacle == nullptr)
         return;
@@ -423,7 +423,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::OnObstacleHit(uint32_t obstacleId)
     obstacle->GetDirection2D(direction);
     const D3DXVECTOR2 position = GroundPoint(obstacle->GetPosition());
     // The loot text split at ";" without empty parts.
-    const std::u16string loot(kObstacleLoot);
+    const std::u16string loot(kInkObstacleLoot);
     size_t start = 0;
     for (size_t i = 0; i <= loot.size(); ++i)
     {
@@ -446,16 +446,16 @@ void CScript_Ch1_FindTheMayor_Bossfight::Hunt()
     if (m_BanterDue != 0 && m_BanterDue < now)
     {
         m_BanterDue = now + static_cast<uint32_t>(m_BanterInterval);
-        C2RandomGenerator* random = Random();
+        C2RandomGenerator* random = InkRandom();
         const int32_t pick = 1 + (random != nullptr ? random->RandInt(RG_BATTLE_SYSTEM, 2) : 0);
-        CGLBattleCore* battle = Battle();
+        CGLBattleCore* battle = InkBattle();
         if (CSimplifiedConversationManager* banters = battle != nullptr ? battle->GetBanterManager() : nullptr)
             banters->PlayBanter(0, HashName(C2String::FromFormat(u"WolfDenSigils%d", pick).GetBuffer()), false, false,
                                 true, 0.0f, SIDHolder());
     }
     if (!ScriptIsRealmMaster())
         return;
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = InkObjects();
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (objects == nullptr || entities == nullptr)
         return;
@@ -463,7 +463,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::Hunt()
     const C2DummyData* ink = objects->FindDummy(C2String(u"PointInk"));
     const bool hasRally = ink != nullptr;
     const D3DXVECTOR2 rally = hasRally ? ink->position - InkOffset : D3DXVECTOR2(0.0f, 0.0f);
-    const A2Array<CHero*> heroes = HeroesWithCompanions();
+    const A2Array<CHero*> heroes = InkUserHeroes();
 
     int32_t living = 0;
     for (const auto& entry : entities->GetSoldiers())
@@ -474,7 +474,7 @@ void CScript_Ch1_FindTheMayor_Bossfight::Hunt()
             continue;
         ++living;
         if (m_Resumed && hasRally)
-            SendToRally(*unit, rally);
+            InkSendToRally(*unit, rally);
     }
 
     for (int32_t i = 0; i < Sigils.GetCount();)
@@ -510,17 +510,17 @@ void CScript_Ch1_FindTheMayor_Bossfight::Hunt()
         const uint32_t bonus = heroNear ? static_cast<uint32_t>(m_NearBonus) : 0;
         if (sigil.nextSpawn - bonus < now)
         {
-            sigil.nextSpawn = now + RandomInterval(m_SpawnIntervalMin, m_SpawnIntervalMax);
+            sigil.nextSpawn = now + InkRandomInterval(m_SpawnIntervalMin, m_SpawnIntervalMax);
             if (living < m_WolfLimit)
             {
                 SpawnInkWolves(sigil, m_WolvesPerSpawn);
-                if (sigil.spawned.GetCount() > kSpawnedKept)
-                    for (int32_t k = 0; k < kSentToRally; ++k)
+                if (sigil.spawned.GetCount() > kInkSpawnedKept)
+                    for (int32_t k = 0; k < kInkSentToRally; ++k)
                     {
                         const uint32_t id = static_cast<uint32_t>(sigil.spawned[0]);
                         sigil.spawned.RemoveAt(0);
                         if (CSoldier* wolf = entities->GetSoldier(id); wolf != nullptr && hasRally)
-                            SendToRally(*wolf, rally);
+                            InkSendToRally(*wolf, rally);
                     }
             }
         }
@@ -537,10 +537,10 @@ bool CScript_Ch1_FindTheMayor_Bossfight::SaveState(C2ScriptData& data)
     for (int32_t i = 0; i < Sigils.GetCount(); ++i)
     {
         const SSigilData& sigil = Sigils[i];
-        data.strings.Set(SigilKey(i, u"name"), sigil.name);
-        data.floats.Set(SigilKey(i, u"position.x"), sigil.position.x);
-        data.floats.Set(SigilKey(i, u"position.y"), sigil.position.y);
-        data.ints.Set(SigilKey(i, u"nextspawn"), static_cast<int32_t>(sigil.nextSpawn));
+        data.strings.Set(InkSigilKey(i, u"name"), sigil.name);
+        data.floats.Set(InkSigilKey(i, u"position.x"), sigil.position.x);
+        data.floats.Set(InkSigilKey(i, u"position.y"), sigil.position.y);
+        data.ints.Set(InkSigilKey(i, u"nextspawn"), static_cast<int32_t>(sigil.nextSpawn));
     }
     data.floats.Set(C2String(u"pushed.x"), InkOffset.x);
     data.floats.Set(C2String(u"pushed.y"), InkOffset.y);
@@ -568,14 +568,14 @@ void CScript_Ch1_FindTheMayor_Bossfight::LoadState(const C2ScriptData& data)
     const int32_t count = data.GetInt(u"SigilCount", 0);
     for (int32_t i = 0; i < count; ++i)
     {
-        const C2String nameKey = SigilKey(i, u"name");
+        const C2String nameKey = InkSigilKey(i, u"name");
         if (!data.strings.Contains(nameKey))
             break;
         SSigilData sigil;
         sigil.name = data.strings.Get(nameKey);
-        sigil.position.x = data.GetFloat(SigilKey(i, u"position.x").GetBuffer(), 0.0f);
-        sigil.position.y = data.GetFloat(SigilKey(i, u"position.y").GetBuffer(), 0.0f);
-        sigil.nextSpawn = static_cast<uint32_t>(data.GetInt(SigilKey(i, u"nextspawn").GetBuffer(), 0));
+        sigil.position.x = data.GetFloat(InkSigilKey(i, u"position.x").GetBuffer(), 0.0f);
+        sigil.position.y = data.GetFloat(InkSigilKey(i, u"position.y").GetBuffer(), 0.0f);
+        sigil.nextSpawn = static_cast<uint32_t>(data.GetInt(InkSigilKey(i, u"nextspawn").GetBuffer(), 0));
         Sigils.Add(sigil);
     }
     InkOffset.x = data.GetFloat(u"pushed.x", 0.0f);

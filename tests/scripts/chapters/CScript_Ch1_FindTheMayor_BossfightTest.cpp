@@ -48,9 +48,9 @@ using CMayorFight = CScript_Ch1_FindTheMayor_Bossfight;
 
 // The village's edge on the realm master of two users: the werewolf leader,
 // two sigil places, the ink world 1000 units east and its rally point.
-struct SVillage
+struct SMayorVillage
 {
-    explicit SVillage(bool withServer = true)
+    explicit SMayorVillage(bool withServer = true)
     {
         types.Attach(battle);
         types.Add(u"werewolf", 500, 20.0f, SOLDIER_BEHAVIOUR_BASE);
@@ -85,7 +85,7 @@ struct SVillage
                                   D3DXVECTOR2(200.0f, 200.0f), D3DXVECTOR2(1.0f, 0.0f), hostile, false, 0, false);
         battle.Battle()->SetGameTimeMs(100000);
     }
-    ~SVillage() { battle.Control()->SetNetwork(nullptr); }
+    ~SMayorVillage() { battle.Control()->SetNetwork(nullptr); }
 
     void AddDummy(const char16_t* name, float x, float y)
     {
@@ -139,20 +139,20 @@ struct SVillage
     CCharacterProfile* profile = nullptr;
 };
 
-std::unique_ptr<CMayorFight> MakeFight()
+std::unique_ptr<CMayorFight> MakeMayorFight()
 {
     std::unique_ptr<CScriptBase> script(CreateScriptOfType(CMayorFight::kTypeId));
     return std::unique_ptr<CMayorFight>(dynamic_cast<CMayorFight*>(script.release()));
 }
 
-C2ScriptData Saved(CMayorFight& script)
+C2ScriptData MayorSaved(CMayorFight& script)
 {
     C2ScriptData data;
     EXPECT_TRUE(script.SaveState(data));
     return data;
 }
 
-C2ScriptData StateRecord(int32_t state)
+C2ScriptData MayorStateRecord(int32_t state)
 {
     C2ScriptData data;
     data.ints.Set(C2String(u"State"), state);
@@ -161,10 +161,10 @@ C2ScriptData StateRecord(int32_t state)
 
 // The script with the boss found (state 1 waits for events), then put in
 // the state through its entry actions.
-std::unique_ptr<CMayorFight> FightIn(int32_t state)
+std::unique_ptr<CMayorFight> MayorFightIn(int32_t state)
 {
-    std::unique_ptr<CMayorFight> script = MakeFight();
-    script->LoadState(StateRecord(1));
+    std::unique_ptr<CMayorFight> script = MakeMayorFight();
+    script->LoadState(MayorStateRecord(1));
     EXPECT_TRUE(script->Update());
     script->SetState(state);
     return script;
@@ -173,7 +173,7 @@ std::unique_ptr<CMayorFight> FightIn(int32_t state)
 
 TEST(FindTheMayorBossfight, TheFactoryMakesItForItsTypeAndName)
 {
-    std::unique_ptr<CMayorFight> script = MakeFight();
+    std::unique_ptr<CMayorFight> script = MakeMayorFight();
     ASSERT_NE(script, nullptr);
     EXPECT_EQ(script->GetTypeId(), 2018);
     EXPECT_EQ(script->GetSide(), 0);
@@ -194,8 +194,8 @@ TEST(FindTheMayorBossfight, ALowHealthHitEndsOnlyTheFightItFallsIn)
                           {9, 1.0f, 9}, {1, 1.5f, 1},   {10, 0.5f, 11}};
     for (const Case& c : cases)
     {
-        SVillage village;
-        std::unique_ptr<CMayorFight> script = FightIn(c.state);
+        SMayorVillage village;
+        std::unique_ptr<CMayorFight> script = MayorFightIn(c.state);
         ASSERT_EQ(script->GetBossId(), village.boss->id);
         village.boss->SetHealth(c.health);
         village.Hit(*script, SIDHolder(village.boss));
@@ -205,8 +205,8 @@ TEST(FindTheMayorBossfight, ALowHealthHitEndsOnlyTheFightItFallsIn)
 
 TEST(FindTheMayorBossfight, TheFirstDefeatHealsTheBossAndTheFirstFightKeepsItAlive)
 {
-    SVillage village;
-    std::unique_ptr<CMayorFight> script = FightIn(1);
+    SMayorVillage village;
+    std::unique_ptr<CMayorFight> script = MayorFightIn(1);
     EXPECT_TRUE(village.boss->HasSoldierFlag(SOLDIERFLAG_UNKILLABLE));
     village.boss->SetHealth(1.0f);
     village.Hit(*script, SIDHolder(village.boss));
@@ -218,7 +218,7 @@ TEST(FindTheMayorBossfight, TheFirstDefeatHealsTheBossAndTheFirstFightKeepsItAli
 // load, and comes back whole; a text of the wrong length keeps no grid.
 TEST(FindTheMayorBossfight, TheFogOfWarSurvivesTheInkWorldAndARecord)
 {
-    SVillage village;
+    SMayorVillage village;
     CCharacterProfile& profile = *village.profile;
     profile.ExploredWidth = 16;
     profile.ExploredHeight = 16;
@@ -228,15 +228,15 @@ TEST(FindTheMayorBossfight, TheFogOfWarSurvivesTheInkWorldAndARecord)
         profile.ExploredGrid[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
     const std::vector<uint8_t> before(profile.ExploredGrid.begin(), profile.ExploredGrid.end());
 
-    std::unique_ptr<CMayorFight> script = MakeFight();
+    std::unique_ptr<CMayorFight> script = MakeMayorFight();
     script->SwapExploredMap(true);
     EXPECT_EQ(std::count(profile.ExploredGrid.begin(), profile.ExploredGrid.end(), 0), 256)
         << "the ink world starts unexplored";
-    C2ScriptData record = Saved(*script);
+    C2ScriptData record = MayorSaved(*script);
     EXPECT_EQ(record.GetInt(u"FogOfWarSize.x", 0), 16);
     EXPECT_EQ(record.GetString(u"FogOfWarData", u"").GetLength(), 256);
 
-    std::unique_ptr<CMayorFight> loaded = MakeFight();
+    std::unique_ptr<CMayorFight> loaded = MakeMayorFight();
     loaded->LoadState(record);
     ASSERT_TRUE(loaded->HasSavedFog());
     loaded->SwapExploredMap(false);
@@ -257,7 +257,7 @@ TEST(FindTheMayorBossfight, TheFogOfWarSurvivesTheInkWorldAndARecord)
         crafted.ints.Set(C2String(u"FogOfWarSize.y"), c.height);
         crafted.strings.Set(C2String(u"FogOfWarData"),
                             C2String(std::u16string(static_cast<size_t>(c.length), u'\x01').c_str()));
-        std::unique_ptr<CMayorFight> bad = MakeFight();
+        std::unique_ptr<CMayorFight> bad = MakeMayorFight();
         bad->LoadState(crafted);
         EXPECT_FALSE(bad->HasSavedFog()) << c.width << " x " << c.height << ", " << c.length;
         EXPECT_EQ(bad->GetSavedFogWidth(), 0);
@@ -269,8 +269,8 @@ TEST(FindTheMayorBossfight, TheFogOfWarSurvivesTheInkWorldAndARecord)
 
 TEST(FindTheMayorBossfight, TheSigilsRiseAtTheBossAndTheirPlacesWithAPointEach)
 {
-    SVillage village;
-    std::unique_ptr<CMayorFight> script = FightIn(7);
+    SMayorVillage village;
+    std::unique_ptr<CMayorFight> script = MayorFightIn(7);
     const A2Array<CMayorFight::SSigilData>& sigils = script->GetSigils();
     ASSERT_EQ(sigils.GetCount(), 3);
     const D3DXVECTOR2 places[] = {{200.0f, 200.0f}, {400.0f, 400.0f}, {800.0f, 400.0f}};
@@ -291,11 +291,11 @@ TEST(FindTheMayorBossfight, TheSigilsRiseAtTheBossAndTheirPlacesWithAPointEach)
 
 TEST(FindTheMayorBossfight, TheInkWorldMovesTheAreaAndItsPointsAndBringsThemBack)
 {
-    SVillage village;
+    SMayorVillage village;
     village.AddDummy(u"Teleport_Boss", 300.0f, 300.0f);
     village.AddDummy(u"Teleport_Hero", 350.0f, 300.0f);
     village.battle.Battle()->SetMapDescription(&village.map);
-    std::unique_ptr<CMayorFight> script = FightIn(8);
+    std::unique_ptr<CMayorFight> script = MayorFightIn(8);
     EXPECT_EQ(script->GetInkOffset().x, 1000.0f);
     EXPECT_EQ(village.Objects()->FindDummy(C2String(u"PointOriginal"))->position.x, 1100.0f);
     EXPECT_NEAR(village.hero->GetPosition().x, 1600.0f, 60.0f);
@@ -311,8 +311,8 @@ TEST(FindTheMayorBossfight, TheHunt)
 {
     // A hero within 200 of a sigil makes it spawn up to 5000 ms early.
     {
-        SVillage village;
-        std::unique_ptr<CMayorFight> script = FightIn(7);
+        SMayorVillage village;
+        std::unique_ptr<CMayorFight> script = MayorFightIn(7);
         script->SetState(9);
         A2Array<CMayorFight::SSigilData>& sigils = script->GetSigils();
         for (CMayorFight::SSigilData& sigil : sigils)
@@ -327,8 +327,8 @@ TEST(FindTheMayorBossfight, TheHunt)
     }
     // With 31 living wolves a due sigil only reschedules.
     {
-        SVillage village;
-        std::unique_ptr<CMayorFight> script = FightIn(7);
+        SMayorVillage village;
+        std::unique_ptr<CMayorFight> script = MayorFightIn(7);
         script->SetState(9);
         A2Array<CMayorFight::SSigilData>& sigils = script->GetSigils();
         while (village.LivingInkWolves() < 31)
@@ -344,8 +344,8 @@ TEST(FindTheMayorBossfight, TheHunt)
     }
     // A sigil with 9 spawned wolves sends its 3 oldest to the rally point.
     {
-        SVillage village;
-        std::unique_ptr<CMayorFight> script = FightIn(7);
+        SMayorVillage village;
+        std::unique_ptr<CMayorFight> script = MayorFightIn(7);
         script->SetState(9);
         A2Array<CMayorFight::SSigilData>& sigils = script->GetSigils();
         script->SpawnInkWolves(sigils[2], 8);
@@ -366,8 +366,8 @@ TEST(FindTheMayorBossfight, TheHunt)
     }
     // The last sigil destroyed: state 10 in the same update, the boss at its place.
     {
-        SVillage village;
-        std::unique_ptr<CMayorFight> script = FightIn(7);
+        SMayorVillage village;
+        std::unique_ptr<CMayorFight> script = MayorFightIn(7);
         script->SetState(9);
         A2Array<CMayorFight::SSigilData>& sigils = script->GetSigils();
         while (sigils.GetCount() > 1)
@@ -391,13 +391,13 @@ TEST(FindTheMayorBossfight, TheHunt)
 // The realm master's sigil messages keep another machine's list in step.
 TEST(FindTheMayorBossfight, SigilMessagesReachTheOtherMachinesList)
 {
-    SVillage village;
+    SMayorVillage village;
     village.battle.TakeSent();
-    std::unique_ptr<CMayorFight> master = FightIn(7);
+    std::unique_ptr<CMayorFight> master = MayorFightIn(7);
     const std::vector<CBattleFixture::SSentBlock> sent = village.TakeScriptMessages();
 
     // The other machine knows the sigils by name and place, as after its own state 7.
-    std::unique_ptr<CMayorFight> client = MakeFight();
+    std::unique_ptr<CMayorFight> client = MakeMayorFight();
     C2ScriptData names;
     names.ints.Set(C2String(u"SigilCount"), master->GetSigils().GetCount());
     for (int32_t i = 0; i < master->GetSigils().GetCount(); ++i)
@@ -471,8 +471,8 @@ TEST(FindTheMayorBossfight, SigilMessagesReachTheOtherMachinesList)
 // ADD_LOOT_TO_MAP as the server reads it, laid out here field by field.
 TEST(FindTheMayorBossfight, ADestroyedObstacleDropsFiveLootEntries)
 {
-    SVillage village(false); // without a server here the block goes out to it
-    std::unique_ptr<CMayorFight> script = FightIn(1);
+    SMayorVillage village(false); // without a server here the block goes out to it
+    std::unique_ptr<CMayorFight> script = MayorFightIn(1);
     CObstacleObject* obstacle = village.Objects()->CreateObstacle(
         C2String(u"crate"), C2String(u"models\\crate.QZM"), 10, D3DXVECTOR3(40.0f, 60.0f, 0.0f),
         D3DXVECTOR3(0.0f, 1.0f, 0.0f), D3DXVECTOR3(1.0f, 1.0f, 1.0f));
@@ -507,14 +507,14 @@ TEST(FindTheMayorBossfight, ADestroyedObstacleDropsFiveLootEntries)
 
 TEST(FindTheMayorBossfight, TheRecordSurvivesASaveAndALoad)
 {
-    SVillage village;
-    std::unique_ptr<CMayorFight> script = FightIn(7);
+    SMayorVillage village;
+    std::unique_ptr<CMayorFight> script = MayorFightIn(7);
     script->SwapExploredMap(true);
-    const C2ScriptData first = Saved(*script);
+    const C2ScriptData first = MayorSaved(*script);
     EXPECT_EQ(first.GetInt(u"SigilCount", 0), 3);
-    std::unique_ptr<CMayorFight> loaded = MakeFight();
+    std::unique_ptr<CMayorFight> loaded = MakeMayorFight();
     loaded->LoadState(first);
-    const C2ScriptData second = Saved(*loaded);
+    const C2ScriptData second = MayorSaved(*loaded);
     EXPECT_EQ(second.ints.GetCount(), first.ints.GetCount());
     for (const auto& entry : first.ints)
         EXPECT_EQ(second.GetInt(entry.first.GetBuffer(), -1), entry.second) << C2String(entry.first).GetNarrow();
@@ -528,7 +528,7 @@ TEST(FindTheMayorBossfight, TheRecordSurvivesASaveAndALoad)
     {
         C2ScriptData crafted = first;
         crafted.ints.Set(C2String(u"SigilCount"), count);
-        std::unique_ptr<CMayorFight> odd = MakeFight();
+        std::unique_ptr<CMayorFight> odd = MakeMayorFight();
         odd->LoadState(crafted);
         EXPECT_EQ(odd->GetSigils().GetCount(), count < 0 ? 0 : 3) << count;
     }
@@ -537,8 +537,8 @@ TEST(FindTheMayorBossfight, TheRecordSurvivesASaveAndALoad)
 // Escape during the sigil tour skips it on the realm master only.
 TEST(FindTheMayorBossfight, EscapeDuringTheTourStartsTheHunt)
 {
-    SVillage village;
-    std::unique_ptr<CMayorFight> script = FightIn(7);
+    SMayorVillage village;
+    std::unique_ptr<CMayorFight> script = MayorFightIn(7);
     EXPECT_TRUE(script->SkipCutscene());
     EXPECT_EQ(script->GetState(), 9);
     EXPECT_FALSE(script->SkipCutscene());
