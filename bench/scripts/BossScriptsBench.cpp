@@ -26,15 +26,15 @@
 
 namespace
 {
-constexpr int32_t kCaveBossType = 2027;
-constexpr int32_t kMayorFightType = 2018;
-constexpr int32_t kCaveFightState = 5;
-constexpr int32_t kHuntState = 9;
-constexpr uint32_t kNow = 100000;
+constexpr int32_t kBossBenchCaveType = 2027;
+constexpr int32_t kBossBenchMayorType = 2018;
+constexpr int32_t kBossBenchCaveState = 5;
+constexpr int32_t kBossBenchHuntState = 9;
+constexpr uint32_t kBossBenchNow = 100000;
 
-struct SBossFrame
+struct SBossScriptsFrame
 {
-    explicit SBossFrame(bool suspended)
+    explicit SBossScriptsFrame(bool suspended)
     {
         types.Attach(battle);
         types.Add(u"worm", 1000, 30.0f, SOLDIER_BEHAVIOUR_BASE);
@@ -51,7 +51,7 @@ struct SBossFrame
         for (int32_t i = 0; i < 5; ++i)
             AddDummy(u"SummonerSigil", 300.0f + 250.0f * static_cast<float>(i), 1200.0f);
         battle.Battle()->SetMapDescription(&map);
-        battle.Battle()->SetGameTimeMs(static_cast<int32_t>(kNow));
+        battle.Battle()->SetGameTimeMs(static_cast<int32_t>(kBossBenchNow));
 
         CPlayer* hostile = FindOrCreateScriptPlayer(true);
         SpawnScriptSoldier(CTestUnitTypes::Id(u"worm"), C2String(u"worm_boss"), D3DXVECTOR2(900.0f, 900.0f),
@@ -70,25 +70,25 @@ struct SBossFrame
 
         module = new CScriptingModule();
         battle.Core()->SetScriptingModule(module);
-        CScriptBase* cave = module->CreateScript(kCaveBossType);
+        CScriptBase* cave = module->CreateScript(kBossBenchCaveType);
         C2ScriptData caveRecord;
-        caveRecord.ints.Set(C2String(u"ScriptState"), kCaveFightState);
-        caveRecord.ints.Set(C2String(u"NextSpawnTimer"), static_cast<int32_t>(kNow - 1));
-        caveRecord.ints.Set(C2String(u"EarthQuakeStartTime"), static_cast<int32_t>(kNow - 1000));
-        caveRecord.ints.Set(C2String(u"EarthQuakeTickTime"), static_cast<int32_t>(kNow + 1000000));
+        caveRecord.ints.Set(C2String(u"ScriptState"), kBossBenchCaveState);
+        caveRecord.ints.Set(C2String(u"NextSpawnTimer"), static_cast<int32_t>(kBossBenchNow - 1));
+        caveRecord.ints.Set(C2String(u"EarthQuakeStartTime"), static_cast<int32_t>(kBossBenchNow - 1000));
+        caveRecord.ints.Set(C2String(u"EarthQuakeTickTime"), static_cast<int32_t>(kBossBenchNow + 1000000));
         cave->LoadState(caveRecord);
         cave->Suspended = suspended;
 
-        CScriptBase* hunt = module->CreateScript(kMayorFightType);
+        CScriptBase* hunt = module->CreateScript(kBossBenchMayorType);
         C2ScriptData huntRecord;
-        huntRecord.ints.Set(C2String(u"State"), kHuntState);
+        huntRecord.ints.Set(C2String(u"State"), kBossBenchHuntState);
         huntRecord.ints.Set(C2String(u"SigilCount"), 6);
         for (int32_t i = 0; i < 6; ++i)
         {
             huntRecord.strings.Set(C2String::FromFormat(u"Sigil[%d].name", i), C2String::FromFormat(u"Sigil%d", i));
             huntRecord.floats.Set(C2String::FromFormat(u"Sigil[%d].position.x", i), 200.0f + 250.0f * i);
             huntRecord.floats.Set(C2String::FromFormat(u"Sigil[%d].position.y", i), 1200.0f);
-            huntRecord.ints.Set(C2String::FromFormat(u"Sigil[%d].nextspawn", i), static_cast<int32_t>(kNow + 5000));
+            huntRecord.ints.Set(C2String::FromFormat(u"Sigil[%d].nextspawn", i), static_cast<int32_t>(kBossBenchNow + 5000));
         }
         hunt->LoadState(huntRecord);
         hunt->Suspended = suspended;
@@ -96,7 +96,7 @@ struct SBossFrame
         for (int32_t i = 0; i < 3; ++i)
             module->Update(5);
     }
-    ~SBossFrame() { battle.Core()->SetScriptingModule(nullptr); }
+    ~SBossScriptsFrame() { battle.Core()->SetScriptingModule(nullptr); }
 
     void AddDummy(const char16_t* name, float x, float y)
     {
@@ -114,7 +114,7 @@ struct SBossFrame
 
 void BM_BossScriptsFrameRunning(benchmark::State& state)
 {
-    SBossFrame frame(false);
+    SBossScriptsFrame frame(false);
     for (auto _ : state)
     {
         frame.battle.RunUnitFrame(16.0f);
@@ -126,7 +126,7 @@ BENCHMARK(BM_BossScriptsFrameRunning)->Unit(benchmark::kMicrosecond);
 
 void BM_BossScriptsFrameSuspended(benchmark::State& state)
 {
-    SBossFrame frame(true);
+    SBossScriptsFrame frame(true);
     for (auto _ : state)
     {
         frame.battle.RunUnitFrame(16.0f);
@@ -136,13 +136,13 @@ void BM_BossScriptsFrameSuspended(benchmark::State& state)
 }
 BENCHMARK(BM_BossScriptsFrameSuspended)->Unit(benchmark::kMicrosecond);
 
-constexpr int32_t kFogSide = 256;
-constexpr size_t kFogCells = static_cast<size_t>(kFogSide) * kFogSide;
+constexpr int32_t kMayorFogSide = 256;
+constexpr size_t kMayorFogCells = static_cast<size_t>(kMayorFogSide) * kMayorFogSide;
 
-std::vector<uint8_t> FogCells()
+std::vector<uint8_t> MayorFogCells()
 {
-    std::vector<uint8_t> cells(kFogCells);
-    for (size_t i = 0; i < kFogCells; ++i)
+    std::vector<uint8_t> cells(kMayorFogCells);
+    for (size_t i = 0; i < kMayorFogCells; ++i)
         cells[i] = static_cast<uint8_t>(i * 7);
     return cells;
 }
@@ -150,13 +150,13 @@ std::vector<uint8_t> FogCells()
 void BM_MayorFogSaveAndLoad(benchmark::State& state)
 {
     CBattleFixture battle;
-    const std::vector<uint8_t> cells = FogCells();
-    std::u16string text(kFogCells, u'\0');
-    for (size_t i = 0; i < kFogCells; ++i)
+    const std::vector<uint8_t> cells = MayorFogCells();
+    std::u16string text(kMayorFogCells, u'\0');
+    for (size_t i = 0; i < kMayorFogCells; ++i)
         text[i] = static_cast<char16_t>(cells[i] + 1);
     C2ScriptData record;
-    record.ints.Set(C2String(u"FogOfWarSize.x"), kFogSide);
-    record.ints.Set(C2String(u"FogOfWarSize.y"), kFogSide);
+    record.ints.Set(C2String(u"FogOfWarSize.x"), kMayorFogSide);
+    record.ints.Set(C2String(u"FogOfWarSize.y"), kMayorFogSide);
     record.strings.Set(C2String(u"FogOfWarData"), C2String(text.c_str()));
     CScript_Ch1_FindTheMayor_Bossfight script;
     script.LoadState(record);
@@ -167,26 +167,26 @@ void BM_MayorFogSaveAndLoad(benchmark::State& state)
         script.LoadState(saved);
         benchmark::DoNotOptimize(saved);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFogCells));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kMayorFogCells));
 }
 BENCHMARK(BM_MayorFogSaveAndLoad)->Unit(benchmark::kMicrosecond);
 
 void BM_FogBytesThroughAStringByHand(benchmark::State& state)
 {
-    const std::vector<uint8_t> cells = FogCells();
-    std::vector<uint8_t> back(kFogCells);
+    const std::vector<uint8_t> cells = MayorFogCells();
+    std::vector<uint8_t> back(kMayorFogCells);
     for (auto _ : state)
     {
-        std::u16string text(kFogCells, u'\0');
-        for (size_t i = 0; i < kFogCells; ++i)
+        std::u16string text(kMayorFogCells, u'\0');
+        for (size_t i = 0; i < kMayorFogCells; ++i)
             text[i] = static_cast<char16_t>(cells[i] + 1);
         const C2String stored(text.c_str());
         const char16_t* units = stored.GetBuffer();
-        for (size_t i = 0; i < kFogCells; ++i)
+        for (size_t i = 0; i < kMayorFogCells; ++i)
             back[i] = static_cast<uint8_t>(units[i] - 1);
         benchmark::DoNotOptimize(back.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFogCells));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kMayorFogCells));
 }
 BENCHMARK(BM_FogBytesThroughAStringByHand)->Unit(benchmark::kMicrosecond);
 } // namespace
