@@ -49,6 +49,7 @@ public:
     virtual void PlayConversation(uint32_t userId, uint32_t banterHash) = 0;
     virtual int32_t GetFadeMode() const = 0;
     virtual void SetCutsceneOwner(CScriptBase* owner) = 0;
+    virtual CScriptBase* GetCutsceneOwner() const = 0;
 
 protected:
     ~ICutsceneWindow() = default;

@@ -49,6 +49,7 @@ constexpr int32_t kGhostFollowerAI = 10;
 constexpr int32_t kGhostFollowSubEvent = 17;
 constexpr int32_t kGhostRewardExperience = 200;
 constexpr int32_t kGhostVengefulDeathKind = 5;
+constexpr int32_t kGhostVengefulMaterial = 1;
 constexpr float kGhostNearSquared = 2500.0f;
 constexpr const char16_t* kGhostTriggers[] = {u"hanged_man", u"altar", u"towards_hanged_man", u"towards_altar"};
 
@@ -205,6 +206,7 @@ void CScript_Ch1_LivingGhost::UpdateGhostLook()
             effects->Clear();
         return;
     }
+    ghost->SetMaterialOverride(kGhostVengefulMaterial);
     ghost->AddPropertyEffects();
     ghost->SetDeathKind(kGhostVengefulDeathKind);
 }

@@ -207,6 +207,18 @@ bool CActingUserInventory::TakeItems(const CSoldier& hero, uint32_t propertiesId
     return true;
 }
 
+bool CActingUserInventory::GiveToUser(const CSoldier& hero, const SGCM_GiveReward& reward)
+{
+    CClientGameControl* control = nullptr;
+    uint32_t userId = 0;
+    const EHeroOwner owner = HeroOwnerOf(hero, control, userId);
+    if (owner == EHeroOwner::None || control == nullptr)
+        return false;
+    const auto record = reward.ToRecord();
+    control->GetLocalRealm()->SendToUser(userId, record.Data(), record.Size(), true, false, 0);
+    return true;
+}
+
 uint32_t CActingUserInventory::FindItemPropertiesId(uint32_t itemHash)
 {
     CArtifactPropertiesMap* definitions = artifact_services::Definitions();

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 class CInventory;
+struct SGCM_GiveReward;
 class CSoldier;
 
 enum class EActingUserAnswer : int32_t
@@ -57,6 +58,10 @@ public:
     // {kind 5, amount, {0, propertiesId}} to that user alone. False (nothing
     // sent) when this machine is no realm master or the hero is no user's.
     static bool TakeItems(const CSoldier& hero, uint32_t propertiesId, int32_t amount);
+    // A gift to the hero's user alone: the GIVE_REWARD block to that user (the
+    // master's own user gets it through its own client row). False (nothing
+    // sent) when this machine is no realm master or the hero is no user's.
+    static bool GiveToUser(const CSoldier& hero, const SGCM_GiveReward& reward);
 
     // The item definition the rule above names: the one of that id, else the
     // first whose lower-cased name hashes to itemHash; 0 when none. What a take

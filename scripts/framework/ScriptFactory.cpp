@@ -6,19 +6,33 @@
 #include "scripts/chapters/CScriptFrogStatueInteract.h"
 #include "scripts/chapters/CScriptMoveAndDestroySoldier.h"
 #include "scripts/chapters/CScriptRunestonesInteract.h"
+#include "scripts/chapters/CScriptStoneIdol.h"
 #include "scripts/chapters/CScriptTeleportPlayers.h"
 #include "scripts/chapters/CScriptWishingWell.h"
 #include "scripts/chapters/CScriptWishingWellTrigger.h"
+#include "scripts/chapters/CScript_Ch1_Battlefield.h"
+#include "scripts/chapters/CScript_Ch1_Bodyguarding_GypsyFollow.h"
+#include "scripts/chapters/CScript_Ch1_Bridge_Detonation.h"
+#include "scripts/chapters/CScript_Ch1_Cave.h"
 #include "scripts/chapters/CScript_Ch1_CaveBoss.h"
 #include "scripts/chapters/CScript_Ch1_Cutscene_start.h"
+#include "scripts/chapters/CScript_Ch1_DealWithThePriest.h"
+#include "scripts/chapters/CScript_Ch1_DreadknechtCamp.h"
 #include "scripts/chapters/CScript_Ch1_FindTheMayor_Bossfight.h"
+#include "scripts/chapters/CScript_Ch1_FindTheMayor_Wagon_Cutscene.h"
 #include "scripts/chapters/CScript_Ch1_FrogStatue.h"
 #include "scripts/chapters/CScript_Ch1_HuntingParty_Bossfight.h"
 #include "scripts/chapters/CScript_Ch1_LivingGhost.h"
 #include "scripts/chapters/CScript_Ch1_NamelessWisp.h"
+#include "scripts/chapters/CScript_Ch1_ProfessorToadInteract.h"
 #include "scripts/chapters/CScript_Ch1_RedButton.h"
 #include "scripts/chapters/CScript_Ch1_Runestones.h"
+#include "scripts/chapters/CScript_Ch1_RusalkaAmbush.h"
 #include "scripts/chapters/CScript_Ch1_Scarecrow.h"
+#include "scripts/chapters/CScript_Ch1_Scarecrow_Ink.h"
+#include "scripts/chapters/CScript_Ch1_SoldiersVsWolves.h"
+#include "scripts/chapters/CScript_Ch1_SoldiersVsWolvesFootPrint.h"
+#include "scripts/chapters/CScript_Ch1_StoneIdol.h"
 #include "scripts/chapters/CScript_Ch1_WilloTheWisp.h"
 #include "scripts/chapters/CScript_Ch2_Beggar_King.h"
 #include "scripts/chapters/CScript_Ch2_Beggars.h"
@@ -78,22 +92,36 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_EXCALIBUR_START, &ScriptFactoryMake<CScriptExcaliburStart>},
     {SCRIPTTYPE_EXCALIBUR_ANIM, &ScriptFactoryMake<CScriptExcaliburAnim>},
     {SCRIPTTYPE_RUNESTONES_INTERACT, &ScriptFactoryMake<CScriptRunestonesInteract>},
+    {SCRIPTTYPE_STONE_IDOL, &ScriptFactoryMake<CScriptStoneIdol>},
     {SCRIPTTYPE_FROG_STATUE_INTERACT, &ScriptFactoryMake<CScriptFrogStatueInteract>},
+    {SCRIPTTYPE_CH1_PROFESSOR_TOAD_INTERACT, &ScriptFactoryMake<CScript_Ch1_ProfessorToadInteract>},
     {SCRIPTTYPE_CAMPAIGN_TELEPORT_PLAYERS, &ScriptFactoryMake<CScriptTeleportPlayers>},
     {SCRIPTTYPE_CAMPAIGN_MOVE_AND_DESTROY_SOLDIERS, &ScriptFactoryMake<CScriptMoveAndDestroySoldier>},
     {SCRIPTTYPE_CAMPAIGN_CHAPTER_CHANGE, &ScriptFactoryMake<CScript_Chapter_Change>},
     {SCRIPTTYPE_TUTORIAL_STARTING, &ScriptFactoryMake<CScript_Tutorial_Starting>},
     {SCRIPTTYPE_BATTLESTART, &ScriptFactoryMake<CScriptBattleStart>},
+    {SCRIPTTYPE_BATTLE_CH1_BRIDGE_DETONATION, &ScriptFactoryMake<CScript_Ch1_Bridge_Detonation>},
     {SCRIPTTYPE_BATTLE_CH1_CUTSCENE_START, &ScriptFactoryMake<CScript_Ch1_Cutscene_start>},
     {SCRIPTTYPE_BATTLE_CH1_LIVING_GHOST, &ScriptFactoryMake<CScript_Ch1_LivingGhost>},
     {SCRIPTTYPE_BATTLE_CH1_NAMELESS_WISP, &ScriptFactoryMake<CScript_Ch1_NamelessWisp>},
     {SCRIPTTYPE_BATTLE_CH1_SCARECROW, &ScriptFactoryMake<CScript_Ch1_Scarecrow>},
+    {SCRIPTTYPE_BATTLE_CH1_SOLDIERS_VS_WOLVES, &ScriptFactoryMake<CScript_Ch1_SoldiersVsWolves>},
+    {SCRIPTTYPE_BATTLE_CH1_SOLDIERS_VS_WOLVES_FOOTPRINT, &ScriptFactoryMake<CScript_Ch1_SoldiersVsWolvesFootPrint>},
     {SCRIPTTYPE_BATTLE_CH1_WILLO_THE_WISP, &ScriptFactoryMake<CScript_Ch1_WilloTheWisp>},
     {SCRIPTTYPE_BATTLE_CH1_RED_BUTTON, &ScriptFactoryMake<CScript_Ch1_RedButton>},
     {SCRIPTTYPE_BATTLE_CH1_RUNESTONES, &ScriptFactoryMake<CScript_Ch1_Runestones>},
     {SCRIPTTYPE_BATTLE_CH1_FROG_STATUE, &ScriptFactoryMake<CScript_Ch1_FrogStatue>},
+    {SCRIPTTYPE_BATTLE_CH1_DEAL_WITH_THE_PRIEST, &ScriptFactoryMake<CScript_Ch1_DealWithThePriest>},
+    {SCRIPTTYPE_BATTLE_CH1_FIND_THE_MAYOR_WAGON_CUTSCENE, &ScriptFactoryMake<CScript_Ch1_FindTheMayor_Wagon_Cutscene>},
     {SCRIPTTYPE_BATTLE_CH1_FIND_THE_MAYOR_BOSSFIGHT, &ScriptFactoryMake<CScript_Ch1_FindTheMayor_Bossfight>},
+    {SCRIPTTYPE_BATTLE_CH1_SCARECROW_INK, &ScriptFactoryMake<CScript_Ch1_Scarecrow_Ink>},
+    {SCRIPTTYPE_BATTLE_CH1_BATTEFIELD, &ScriptFactoryMake<CScript_Ch1_Battlefield>},
+    {SCRIPTTYPE_BATTLE_CH1_DREADKNECHT_CAMP, &ScriptFactoryMake<CScript_Ch1_DreadknechtCamp>},
     {SCRIPTTYPE_BATTLE_CH1_HUNTING_PARTY_BOSSFIGHT, &ScriptFactoryMake<CScript_Ch1_HuntingParty_Bossfight>},
+    {SCRIPTTYPE_BATTLE_CH1_RUSALKA_AMBUSH, &ScriptFactoryMake<CScript_Ch1_RusalkaAmbush>},
+    {SCRIPTTYPE_BATTLE_CH1_STONE_IDOL, &ScriptFactoryMake<CScript_Ch1_StoneIdol>},
+    {SCRIPTTYPE_BATTLE_CH1_BODYGUARDING_GYPSY_FOLLOW, &ScriptFactoryMake<CScript_Ch1_Bodyguarding_GypsyFollow>},
+    {SCRIPTTYPE_BATTLE_CH1_CAVE, &ScriptFactoryMake<CScript_Ch1_Cave>},
     {SCRIPTTYPE_BATTLE_CH1_CAVE_BOSS, &ScriptFactoryMake<CScript_Ch1_CaveBoss>},
     {SCRIPTTYPE_BATTLE_CH2_FIRST_MEET_VLADOS, &ScriptFactoryMake<CScript_Ch2_FirstMeetVlados>},
     {SCRIPTTYPE_BATTLE_CH2_START_THE_LAIR_GENERATOR, &ScriptFactoryMake<CScript_Ch2_StartTheLairGenerator>},

@@ -18,10 +18,14 @@ constexpr SUserScriptMessage kUserScriptMessages[] = {
     {SCRIPTTYPE_WISHING_WELL, u"InventoryCount"},
     {SCRIPTTYPE_EXCALIBUR_ANIM, u"InventoryCount"},
     {SCRIPTTYPE_TRIGGER_WISHING_WELL, u"InventoryCount"},
+    {SCRIPTTYPE_CH1_PROFESSOR_TOAD_INTERACT, u"InventoryCount"},
     {SCRIPTTYPE_BATTLE_CH2_FISHING, u"InventoryCount"},
     {SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_TREASURE, u"InventoryCount"},
     // A user's machine hands Escape in a cutscene to the realm master; the
     // script takes it only in the state that may be skipped.
+    {SCRIPTTYPE_BATTLE_CH1_BRIDGE_DETONATION, u"SkipCutscene"},
+    {SCRIPTTYPE_BATTLE_CH1_FIND_THE_MAYOR_WAGON_CUTSCENE, u"SkipCutscene"},
+    {SCRIPTTYPE_BATTLE_CH1_CAVE, u"SkipCutscene"},
     {SCRIPTTYPE_BATTLE_CH2_FIRST_MEET_VLADOS, u"SkipCutscene"},
     {SCRIPTTYPE_BATTLE_CH2_BEHEMOTS_CUTSCENE, u"SkipCutscene"},
     {SCRIPTTYPE_BATTLE_CH2_KILL_THE_BEAST, u"SkipCutscene"},

@@ -385,6 +385,8 @@ public:
     bool IsActivated() const { return activated; }
     float GetDeathTimer(int32_t index) const { return deathTimers[index]; }
     int32_t GetMaterialOverride() const { return materialOverride; }
+    // A negative value gives the unit property's "GlobalMaterial" back.
+    void SetMaterialOverride(int32_t material) { materialOverride = material; }
     int32_t GetBaseMaxHealth() const { return baseMaxHealth; }
     const SFlag& GetFlag(int32_t flag) const { return flags[flag]; }
     const SBattleCommand& GetCommand() const { return command; }

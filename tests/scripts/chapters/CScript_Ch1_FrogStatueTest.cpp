@@ -2,6 +2,8 @@
 // grow into circles, the scramble drawn on the realm master alone, and the
 // closing scene's states.
 #include "scripts/chapters/CScript_Ch1_FrogStatue.h"
+
+#include "cameras/CCameraManager.h"
 #include "scripts/chapters/CScriptFrogStatueInteract.h"
 
 #include "foundation/C2RandomGenerator.h"
@@ -249,6 +251,8 @@ TEST(CScript_Ch1_FrogStatue, MessagesThatAreShortOrOutOfRangeChangeNothing)
 TEST(CScript_Ch1_FrogStatue, TheClosingSceneWithoutACameraPathRunsThrough)
 {
     SideQuestWorld world;
+    CCameraManager* cameras = CCameraManager::GetInstance();
+    cameras->SetCameraType(2);
     CScript_Ch1_FrogStatue* puzzle = StartPuzzle(world);
     puzzle->LoadState(FrogRecord(2, {0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f}));
     puzzle->Update();
@@ -267,4 +271,6 @@ TEST(CScript_Ch1_FrogStatue, TheClosingSceneWithoutACameraPathRunsThrough)
     EXPECT_TRUE(puzzle->SaveState(saved));
     EXPECT_EQ(saved.GetInt(u"State", -1), 6);
     EXPECT_EQ(saved.GetInt(u"statue_count", -1), 4);
+    EXPECT_EQ(cameras->GetCameraType(), 12) << "the battle camera is back";
+    CCameraManager::DestroyInstance();
 }

@@ -94,8 +94,11 @@ TEST(CScript_Ch1_LivingGhost, LedToTheHangedManItFightsAndTheLastRemarkComesLate
     script.SetState(2);
     script.OnEvent(E2EVENT_TRIGGER_ENTERED, HashName(u"hanged_man"), &place.hanged);
     EXPECT_EQ(script.GetState(), 3);
+    EXPECT_EQ(place.ghost->GetMaterialOverride(), -1);
     script.Update();
     EXPECT_EQ(script.GetState(), 6);
+    EXPECT_EQ(place.ghost->GetMaterialOverride(), 1) << "the vengeful look";
+    EXPECT_EQ(place.ghost->GetMaterial(), 1);
     EXPECT_TRUE(place.ghost->GetPlayer()->IsEnemyId(world.local->id));
     script.Update();
     EXPECT_EQ(script.GetState(), 6) << "waits for the ghost's death";

@@ -7,11 +7,13 @@
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameEvents.h"
+#include "render/models/C2AnimHelper.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "tests/scripts/chapters/support/SideQuestWorld.h"
 #include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"
 #include "world/objects/CEntranceObject.h"
+#include "world/actors/CAnimActor.h"
 #include "world/objects/CTrigger.h"
 
 #include <gtest/gtest.h>
@@ -148,4 +150,47 @@ TEST(CScript_Ch1_Scarecrow, ClearedWithoutAScarecrowStillEnds)
     EXPECT_TRUE(script.Update());
     world.profile->AddStoryData(C2String(u"scarecrow_cleared"), false, true);
     EXPECT_FALSE(script.Update());
+}
+
+TEST(CScript_Ch1_Scarecrow, AFrightenedWerewolfHowlsOnlyWhenTheDrawIsAboveFifty)
+{
+    struct Case
+    {
+        int32_t draw;
+        bool howls;
+    };
+    for (const Case& c : {Case{50, false}, Case{51, true}})
+    {
+        CAnimActor::AnimationSet set;
+        S2AnimationDescriptor howl;
+        howl.nAnimationType = ANIM_SPECIAL;
+        howl.nLength = 1000;
+        howl.nNameHash = static_cast<int32_t>(HashNameLower(u"werewolf_howl"));
+        set[ANIM_SPECIAL].Add(howl);
+        SideQuestWorld world;
+        SWheatField field(world);
+        CScript_Ch1_Scarecrow script;
+        Enter(script, field);
+        CPlayer* enemy = world.battle.AddPlayer();
+        CBattleFixture::MakeEnemies(world.local, enemy);
+        CSoldier* wolf = world.battle.AddSoldier(enemy, D3DXVECTOR3(650.0f, 600.0f, 0.0f));
+        wolf->SetModel(0, &set);
+
+        // Put the battle stream where its next draw out of 100 is the case's.
+        C2RandomGenerator* random = world.battle.Core()->GetRandomGenerator();
+        int32_t at = -1;
+        for (int32_t position = 0; position < 100000 && at < 0; ++position)
+        {
+            random->SetPosition(RG_BATTLE_SYSTEM, position);
+            if (random->RandInt(RG_BATTLE_SYSTEM, 100) == c.draw)
+                at = position;
+        }
+        ASSERT_GE(at, 0) << c.draw;
+        random->SetPosition(RG_BATTLE_SYSTEM, at);
+        world.AdvanceMs(100);
+        script.FrightenUnits();
+        ASSERT_EQ(script.GetFrightenedIds().GetCount(), 1) << c.draw;
+        EXPECT_EQ(wolf->GetCurrentType() == ANIM_SPECIAL, c.howls) << c.draw;
+        wolf->SetModel(0, nullptr);
+    }
 }

@@ -64,7 +64,7 @@ public:
     // The script that runs the cutscene; its skip is called when the whole
     // cutscene is skipped. Every OnShow and CanHide forgets it.
     void SetCutsceneOwner(CScriptBase* owner) override { m_pCutsceneOwner = owner; }
-    CScriptBase* GetCutsceneOwner() const { return m_pCutsceneOwner; }
+    CScriptBase* GetCutsceneOwner() const override { return m_pCutsceneOwner; }
 
     // The voice file of a line below the language folder; empty for no voice.
     // Neither the name (from the realm) nor the folder may lead elsewhere.

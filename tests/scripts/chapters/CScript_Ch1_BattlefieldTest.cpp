@@ -1,0 +1,74 @@
+// The battlefield's rusty bombs: the fuse restarted by a second use, the blast
+// on every soldier within 20 units, and a picked-up bomb given to its user alone.
+#include "scripts/chapters/CScript_Ch1_Battlefield.h"
+
+#include "gamecontrol/protocol/QuestMessageRecords.h"
+#include "tests/scripts/chapters/support/ChapterObjects.h"
+#include "tests/scripts/chapters/support/SideQuestWorld.h"
+#include "units/soldier/CSoldier.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr E2Event kUsed = static_cast<E2Event>(43);
+
+void Use(CScript_Ch1_Battlefield& field, CSoldier* user, CInteractableObject* object)
+{
+    field.OnEvent(kUsed, user->id, static_cast<CActor*>(object));
+}
+} // namespace
+
+TEST(CScript_Ch1_Battlefield, ASecondUseRestartsTheFuseAndTheBlastBurnsEveryoneNear)
+{
+    SideQuestWorld world;
+    CInteractableObject* bomb =
+        chapter_objects::AddInteractable(world.battle.Battle(), u"Rusty_bomb_explosive_3", 600.0f, 600.0f);
+    CPlayer* others = world.battle.AddPlayer();
+    CSoldier* near = world.battle.AddSoldier(others, D3DXVECTOR3(615.0f, 600.0f, 0.0f));
+    CSoldier* far = world.battle.AddSoldier(others, D3DXVECTOR3(640.0f, 600.0f, 0.0f));
+    world.own->SetPosition(D3DXVECTOR3(600.0f, 610.0f, 0.0f));
+    const float ownHealth = world.own->GetHealth();
+    const float farHealth = far->GetHealth();
+
+    CScript_Ch1_Battlefield field;
+    EXPECT_TRUE(field.Update());
+    Use(field, world.own, bomb);
+    world.battle.RunUnitFrame(500.0f);
+    Use(field, world.own, bomb);
+    ASSERT_EQ(field.GetFuses().GetCount(), 1) << "one fuse per bomb";
+    world.battle.RunUnitFrame(999.0f);
+    field.Update();
+    EXPECT_TRUE(bomb->IsVisible()) << "1000 ms after the first use is not 1000 after the second";
+    world.battle.RunUnitFrame(1.0f);
+    field.Update();
+    EXPECT_FALSE(bomb->IsVisible());
+    EXPECT_TRUE(field.GetFuses().IsEmpty());
+    EXPECT_TRUE(!near->IsAlive() || near->GetHealth() < 20.0f);
+    EXPECT_LT(world.own->GetHealth(), ownHealth) << "heroes burn too";
+    EXPECT_EQ(far->GetHealth(), farHealth);
+}
+
+TEST(CScript_Ch1_Battlefield, APickedUpBombGoesToItsUserAlone)
+{
+    SideQuestWorld world;
+    CInteractableObject* bomb = chapter_objects::AddInteractable(world.battle.Battle(), u"Rusty_bomb_2", 300.0f, 300.0f);
+    CInteractableObject* other = chapter_objects::AddInteractable(world.battle.Battle(), u"Some_barrel", 320.0f, 300.0f);
+    CScript_Ch1_Battlefield field;
+    Use(field, world.second, other);
+    EXPECT_TRUE(world.Calls("SendToPeer", EGCM_GIVE_REWARD).empty());
+    Use(field, world.second, bomb);
+    const auto gifts = world.Calls("SendToPeer", EGCM_GIVE_REWARD);
+    ASSERT_EQ(gifts.size(), 1u);
+    EXPECT_EQ(gifts[0].user, 2u);
+    SGCM_GiveReward reward;
+    ASSERT_TRUE(SGCM_GiveReward::Read(gifts[0].block.data(), static_cast<uint32_t>(gifts[0].block.size()), reward));
+    EXPECT_EQ(reward.m_Kind, 4);
+    EXPECT_EQ(reward.m_Amount, 0);
+    EXPECT_EQ(reward.m_LootKind, 4);
+    EXPECT_EQ(reward.m_LootValue, HashName(u"Rusty_bomb"));
+    EXPECT_EQ(gifts[0].block[2], 0);
+    EXPECT_EQ(gifts[0].block[3], 0);
+    EXPECT_FALSE(bomb->IsVisible());
+    EXPECT_TRUE(field.GetFuses().IsEmpty()) << "a bomb to pick up never explodes";
+}

@@ -1,0 +1,122 @@
+// The Dreadknecht camp: the greeting once, the machine opening the cages and
+// dropping its essence, and prisoners freed only in a clear camp.
+#include "scripts/chapters/CScript_Ch1_DreadknechtCamp.h"
+
+#include "ai/CSoldierAIBase.h"
+#include "gamecontrol/protocol/QuestMessageRecords.h"
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/map/C2MapObjectData.h"
+#include "gamelogic/GameEvents.h"
+#include "tests/scripts/chapters/support/ChapterObjects.h"
+#include "tests/scripts/chapters/support/SideQuestWorld.h"
+#include "units/players/CPlayer.h"
+#include "units/soldier/CSoldier.h"
+#include "world/objects/CTrigger.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+C2TriggerData CampTrigger()
+{
+    C2TriggerData record;
+    record.active = true;
+    record.name = C2String(u"Dreadknecht_Camp_Banter");
+    for (const D3DXVECTOR2& point : {D3DXVECTOR2(0, 0), D3DXVECTOR2(300, 0), D3DXVECTOR2(300, 300)})
+        record.points.Add(point);
+    return record;
+}
+
+class CMachineUse : public CInteraction
+{
+public:
+    CMachineUse() : CInteraction(EINTERACTION_TYPE(3), 50.0f) {}
+    void Interact(CSoldier*) override {}
+};
+} // namespace
+
+TEST(CScript_Ch1_DreadknechtCamp, TheGreetingDependsOnTheStoryAndComesOnce)
+{
+    struct Case
+    {
+        const char16_t* known;
+        const char16_t* banter;
+    };
+    for (const Case& c : {Case{u"Blacksmith_quest_begin", u"This_is_Dreadknecht_Camp"},
+                          Case{u"Dreadknecht_Camp_Info", u"This_is_Dreadknecht_Camp"}, Case{nullptr, u"What_is_this_Camp"}})
+    {
+        SideQuestWorld world({"This_is_Dreadknecht_Camp", "What_is_this_Camp"});
+        if (c.known != nullptr)
+            world.profile->AddStoryData(C2String(c.known), false, true);
+        CTrigger trigger(CampTrigger());
+        trigger.Test(world.own, true);
+        CScript_Ch1_DreadknechtCamp camp;
+        camp.OnEvent(E2EVENT_TRIGGER_ENTERED, HashName(u"Dreadknecht_Camp_Banter"), &trigger);
+        EXPECT_TRUE(world.BanterAsked(c.banter)) << c.known;
+        EXPECT_TRUE(world.profile->HasStoryData(C2String(u"Dreadknecht_Camp_Banter_Done")));
+        world.Banters().FinishAllBanters(false);
+        world.Banters().Clear();
+        camp.OnEvent(E2EVENT_TRIGGER_ENTERED, HashName(u"Dreadknecht_Camp_Banter"), &trigger);
+        EXPECT_FALSE(world.Banters().HasRunningBanters()) << "a second entry plays nothing";
+    }
+}
+
+TEST(CScript_Ch1_DreadknechtCamp, TheMachineOpensTheCagesButPrisonersGoFreeOnlyInAClearCamp)
+{
+    SideQuestWorld world;
+    C2MapData map;
+    C2DummyData campPoint;
+    campPoint.name = C2String(u"Dreadknecht_Camp");
+    campPoint.position = D3DXVECTOR2(600.0f, 600.0f);
+    map.dummy.Add(campPoint);
+    world.battle.Battle()->SetMapDescription(&map);
+    CInteractableObject* machine = chapter_objects::AddInteractable(world.battle.Battle(), u"aramtermelo", 500.0f, 500.0f);
+    machine->SetInteraction(new CMachineUse());
+    CPlayer* prisoners = world.battle.AddPlayer();
+    prisoners->SetName(C2String(u"Vrikolak_fogoly"));
+    CSoldier* wolf = world.battle.AddSoldier(prisoners, D3DXVECTOR3(620.0f, 600.0f, 0.0f));
+    wolf->SetInteraction(chapter_objects::MakeMenu({u"freewolf"}));
+    CPlayer* bandits = world.battle.AddPlayer();
+    CBattleFixture::MakeEnemies(world.local, bandits);
+    CSoldier* guard = world.battle.AddSoldier(bandits, D3DXVECTOR3(650.0f, 600.0f, 0.0f));
+
+    CScript_Ch1_DreadknechtCamp camp;
+    camp.Update();
+    camp.OnEvent(static_cast<E2Event>(43), world.own->id, static_cast<CActor*>(machine));
+    EXPECT_EQ(camp.GetState(), 1);
+    EXPECT_EQ(machine->GetInteraction(), nullptr);
+    const auto drops = world.Calls("Send", EGCM_ADD_LOOT_TO_MAP);
+    ASSERT_EQ(drops.size(), 1u);
+    SGCM_AddLootToMap drop;
+    ASSERT_TRUE(SGCM_AddLootToMap::Read(drops[0].block.data(), static_cast<uint32_t>(drops[0].block.size()), drop));
+    EXPECT_EQ(drop.m_Loot.m_Kind, 4);
+    EXPECT_EQ(static_cast<uint32_t>(drop.m_Loot.m_Value), HashName(u"Essence_of_electricity_quest"));
+    EXPECT_EQ(drop.m_Value, -1);
+    EXPECT_EQ(drop.m_Position[0], 500.0f) << "no loot point: the machine's own place";
+    ASSERT_EQ(camp.GetPrisonerIds().GetCount(), 1);
+
+    world.own->SetPosition(D3DXVECTOR3(630.0f, 600.0f, 0.0f));
+    if (CSoldierAIBase* ai = wolf->GetAIController())
+        ai->SetForcedMoveTarget(false, D3DXVECTOR2(0.0f, 0.0f), D3DXVECTOR2(0.0f, 0.0f));
+    camp.Update();
+    EXPECT_TRUE(chapter_objects::EntryUses().empty()) << "an enemy stands in the camp";
+    guard->Die(nullptr, 0);
+    camp.Update();
+    ASSERT_EQ(chapter_objects::EntryUses().size(), 1u);
+    EXPECT_EQ(chapter_objects::EntryUses()[0], "freewolf:" + std::to_string(world.own->id));
+    EXPECT_EQ(camp.GetState(), 2);
+    world.battle.Battle()->SetMapDescription(nullptr);
+}
+
+TEST(CScript_Ch1_DreadknechtCamp, TheCagesShowTheirEffectsInIndexOrder)
+{
+    CScript_Ch1_DreadknechtCamp camp;
+    const auto& table = camp.GetEffectTable();
+    ASSERT_EQ(table.GetCount(), 5);
+    EXPECT_TRUE(table[0].objectName == u"aramtermelo");
+    EXPECT_EQ(table[0].effectFiles.GetCount(), 1);
+    EXPECT_EQ(table[3].effectFiles.GetCount(), 1) << "cage 3: only the cage";
+    EXPECT_TRUE(table[3].effectFiles[0] == u"terepek\\villam_ketrecek\\villamketrec_kalitkak.QZE");
+    EXPECT_TRUE(table[4].effectFiles[0] == u"terepek\\villam_ketrecek\\villamketrec_ativelo_3.QZE");
+    EXPECT_TRUE(table[4].effectFiles[1] == u"terepek\\villam_ketrecek\\villamketrec_kalitkak.QZE");
+}

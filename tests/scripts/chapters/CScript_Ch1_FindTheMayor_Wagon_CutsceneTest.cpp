@@ -1,0 +1,121 @@
+// The robbed wagon: the approach held back by a nearby enemy, the scene's
+// start within 100 units, the companion's walk along the numbered tracks and
+// the end when the lair is found.
+#include "scripts/chapters/CScript_Ch1_FindTheMayor_Wagon_Cutscene.h"
+
+#include "gamedata/map/C2MapData.h"
+#include "gamedata/map/C2MapObjectData.h"
+#include "gamelogic/GameEvents.h"
+#include "quests/CSentenceManager.h"
+#include "tests/scripts/chapters/support/SideQuestWorld.h"
+#include "units/soldier/CSoldier.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct SWagonPlace
+{
+    explicit SWagonPlace(SideQuestWorld& world) : battle(world.battle.Battle())
+    {
+        C2DummyData wagon;
+        wagon.name = C2String(u"karavan_position");
+        wagon.position = D3DXVECTOR2(500.0f, 500.0f);
+        map.dummy.Add(wagon);
+        for (const auto& [param, x] : {std::pair{u"2", 600.0f}, std::pair{u"1x", 550.0f}, std::pair{u"2", 700.0f},
+                                       std::pair{u"", 400.0f}})
+        {
+            C2DummyData track;
+            track.name = C2String(u"wagon_viraveze_tracks");
+            track.param = C2String(param);
+            track.position = D3DXVECTOR2(x, 500.0f);
+            map.dummy.Add(track);
+        }
+        battle->SetMapDescription(&map);
+    }
+    ~SWagonPlace() { battle->SetMapDescription(nullptr); }
+    C2MapData map;
+    CGLBattleCore* battle;
+};
+
+void Story(SideQuestWorld& world, CScriptBase& script, const char16_t* name)
+{
+    world.profile->AddStoryData(C2String(name), false, true);
+    script.OnEvent(E2EVENT_STORY_DATA_ADDED, HashName(name), nullptr);
+}
+} // namespace
+
+TEST(CScript_Ch1_FindTheMayor_Wagon_Cutscene, AnEnemyNearTheWagonHoldsTheSceneBack)
+{
+    SideQuestWorld world({"robbed_wagon"});
+    SWagonPlace place(world);
+    CScript_Ch1_FindTheMayor_Wagon_Cutscene wagon;
+    EXPECT_TRUE(wagon.Update());
+    EXPECT_EQ(wagon.GetState(), 1);
+    ASSERT_EQ(wagon.GetTrackPoints().GetCount(), 2) << "keys 1 and 2; an empty parameter is no track";
+    EXPECT_EQ(wagon.GetTrackPoints().Get(2).x, 700.0f) << "the later dummy of a key wins";
+    Story(world, wagon, u"Find_the_Werewolf_Lair_cutscene");
+    EXPECT_EQ(wagon.GetState(), 2);
+
+    world.own->SetPosition(D3DXVECTOR3(599.0f, 500.0f, 0.0f)); // 99 units away
+    CPlayer* wolves = world.battle.AddPlayer();
+    CBattleFixture::MakeEnemies(world.local, wolves);
+    CSoldier* enemy = world.battle.AddSoldier(wolves, D3DXVECTOR3(650.0f, 500.0f, 0.0f));
+    wagon.Update();
+    EXPECT_EQ(wagon.GetState(), 2) << "an enemy within 200 units";
+    enemy->Die(nullptr, 0);
+    wagon.Update();
+    EXPECT_EQ(wagon.GetState(), 3);
+    EXPECT_EQ(wagon.GetSpeakerId(), world.own->id);
+    EXPECT_TRUE(world.BanterAsked(u"robbed_wagon"));
+    EXPECT_TRUE(world.profile->HasStoryData(C2String(u"find_the_mayor_wagon_cutscene_done")));
+}
+
+TEST(CScript_Ch1_FindTheMayor_Wagon_Cutscene, EachCompanionLineAdvancesTheTrackEvenWithoutAPoint)
+{
+    SideQuestWorld world({"robbed_wagon"});
+    SWagonPlace place(world);
+    CHero* companion = world.battle.AddHero(world.local, D3DXVECTOR3(490.0f, 500.0f, 0.0f), true);
+    CScript_Ch1_FindTheMayor_Wagon_Cutscene wagon;
+    wagon.Update();
+    C2ScriptData record;
+    record.ints.Set(C2String(u"ScriptState"), 3);
+    wagon.LoadState(record); // a load in the scene repeats none of its start
+    CSentenceManager* sentences = world.battle.Battle()->GetSentences();
+    ASSERT_NE(sentences, nullptr);
+    const uint32_t line = sentences->StartSentence(SIDHolder(EID_SOLDIER, companion->id), C2String(u"l"), C2String(), 1000.0f);
+    wagon.OnEvent(E2EVENT_SENTENCE_STARTED, line, nullptr);
+    EXPECT_EQ(wagon.GetNextTrack(), 1) << "no point 0: the count still goes on";
+    wagon.OnEvent(E2EVENT_SENTENCE_STARTED, line, nullptr);
+    EXPECT_EQ(wagon.GetNextTrack(), 2);
+    EXPECT_EQ(companion->GetCommand().Kind, 0);
+    EXPECT_EQ(companion->GetCommand().Point.x, 550.0f);
+    const uint32_t heroLine = sentences->StartSentence(SIDHolder(EID_SOLDIER, world.own->id), C2String(u"l"), C2String(), 1000.0f);
+    wagon.OnEvent(E2EVENT_SENTENCE_STARTED, heroLine, nullptr);
+    EXPECT_EQ(wagon.GetNextTrack(), 2) << "a hero's line is no companion's";
+}
+
+TEST(CScript_Ch1_FindTheMayor_Wagon_Cutscene, FindingTheLairEndsItAtAnyTimeAndAPlayedSceneNeverStarts)
+{
+    {
+        SideQuestWorld world;
+        SWagonPlace place(world);
+        CScript_Ch1_FindTheMayor_Wagon_Cutscene wagon;
+        wagon.Update();
+        Story(world, wagon, u"trigger_werewolf_lair_found");
+        EXPECT_EQ(wagon.GetState(), 4);
+        EXPECT_FALSE(wagon.Update());
+    }
+    {
+        SideQuestWorld world;
+        SWagonPlace place(world);
+        world.profile->AddStoryData(C2String(u"find_the_mayor_wagon_cutscene_done"), false, true);
+        CScript_Ch1_FindTheMayor_Wagon_Cutscene wagon;
+        EXPECT_FALSE(wagon.Update());
+    }
+    {
+        SideQuestWorld world;
+        CScript_Ch1_FindTheMayor_Wagon_Cutscene wagon;
+        EXPECT_FALSE(wagon.Update()) << "no wagon dummy";
+    }
+}
