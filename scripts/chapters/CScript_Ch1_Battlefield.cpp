@@ -22,22 +22,22 @@ namespace
 {
 // An event interaction was used: parameter the user's unit id, pointer the
 // interaction's owner.
-constexpr E2Event kBombUsedEvent = static_cast<E2Event>(43);
-constexpr int32_t kRewardLootKindItem = 4;
+constexpr E2Event kBombsBombUsedEvent = static_cast<E2Event>(43);
+constexpr int32_t kBombsRewardLootKindItem = 4;
 
-CGameObjectManager* BattlefieldObjects()
+CGameObjectManager* BombsBattlefieldObjects()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     return battle != nullptr ? battle->GetGameObjectManager() : nullptr;
 }
 
-uint32_t BattlefieldClock()
+uint32_t BombsBattlefieldClock()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
 }
 
-uint32_t NumberedNameHash(const char16_t* prefix, int32_t number)
+uint32_t BombsNumberedNameHash(const char16_t* prefix, int32_t number)
 {
     std::u16string name(prefix);
     for (char c : std::to_string(number))
@@ -45,7 +45,7 @@ uint32_t NumberedNameHash(const char16_t* prefix, int32_t number)
     return HashName(name.c_str());
 }
 
-void PlayEffectAt(const C2String& file, const D3DXVECTOR3& position)
+void BombsPlayEffectAt(const C2String& file, const D3DXVECTOR3& position)
 {
     D3DXMATRIX at;
     D3DXMatrixTranslation(&at, position.x, position.y, position.z);
@@ -57,10 +57,10 @@ CScript_Ch1_Battlefield::CScript_Ch1_Battlefield()
     : m_FuseEffect(u"terepek\\rusty_bomb\\rusty_bomb_tictac.QZE"), m_ExplosionEffect(u"terepek\\rusty_bomb\\rusty_bomb.QZE")
 {
     for (int32_t i = 1; i <= 10; ++i)
-        m_Explosives.Add(NumberedNameHash(u"Rusty_bomb_explosive_", i));
+        m_Explosives.Add(BombsNumberedNameHash(u"Rusty_bomb_explosive_", i));
     for (int32_t i = 1; i <= 5; ++i)
-        m_Bombs.Add(NumberedNameHash(u"Rusty_bomb_", i));
-    Register(this, kBombUsedEvent);
+        m_Bombs.Add(BombsNumberedNameHash(u"Rusty_bomb_", i));
+    Register(this, kBombsBombUsedEvent);
 }
 
 void CScript_Ch1_Battlefield::CollectPreloads(A2Array<int32_t>& /*unitTypes*/, A2Array<C2String>& effectNames)
@@ -71,11 +71,11 @@ void CScript_Ch1_Battlefield::CollectPreloads(A2Array<int32_t>& /*unitTypes*/, A
 
 void CScript_Ch1_Battlefield::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {
-    if (event != kBombUsedEvent || pointer == nullptr)
+    if (event != kBombsBombUsedEvent || pointer == nullptr)
         return;
     // The event is posted: the owner pointer is only compared with the live
     // objects, never followed.
-    CGameObjectManager* objects = BattlefieldObjects();
+    CGameObjectManager* objects = BombsBattlefieldObjects();
     if (objects == nullptr)
         return;
     CInteractableObject* object = nullptr;
@@ -87,8 +87,8 @@ void CScript_Ch1_Battlefield::OnEvent(E2Event event, uint64_t parameter, void* p
     const uint32_t hash = object->GetInstanceNameHash();
     if (m_Explosives.Find(hash) >= 0)
     {
-        m_Fuses.Set(hash, BattlefieldClock() + kFuseMs);
-        PlayEffectAt(m_FuseEffect, object->GetPosition());
+        m_Fuses.Set(hash, BombsBattlefieldClock() + kFuseMs);
+        BombsPlayEffectAt(m_FuseEffect, object->GetPosition());
         if (CBadassManager* deeds = FindBadassManager())
             deeds->OnBadassEvent(0, kFuseDeed, 0, 1);
         return;
@@ -104,7 +104,7 @@ void CScript_Ch1_Battlefield::OnEvent(E2Event event, uint64_t parameter, void* p
     SGCM_GiveReward reward;
     reward.m_Kind = SGCM_GiveReward::kItem;
     reward.m_Amount = 0;
-    reward.m_LootKind = kRewardLootKindItem;
+    reward.m_LootKind = kBombsRewardLootKindItem;
     reward.m_LootValue = HashName(u"Rusty_bomb");
     // A bomb that reached nobody stays where it lies.
     if (CActingUserInventory::GiveToUser(*hero, reward))
@@ -113,7 +113,7 @@ void CScript_Ch1_Battlefield::OnEvent(E2Event event, uint64_t parameter, void* p
 
 bool CScript_Ch1_Battlefield::Update()
 {
-    CGameObjectManager* objects = BattlefieldObjects();
+    CGameObjectManager* objects = BombsBattlefieldObjects();
     if (m_bSetupPending && objects != nullptr)
     {
         // Picking up and setting off need the hero right beside the bomb.
@@ -126,7 +126,7 @@ bool CScript_Ch1_Battlefield::Update()
     }
     if (m_Fuses.IsEmpty())
         return true;
-    const uint32_t now = BattlefieldClock();
+    const uint32_t now = BombsBattlefieldClock();
     A2Array<uint32_t> due;
     for (const auto& [hash, time] : m_Fuses)
         if (static_cast<int32_t>(now - time) >= 0)
@@ -140,7 +140,7 @@ bool CScript_Ch1_Battlefield::Update()
             continue;
         bomb->SetVisible(false);
         const D3DXVECTOR3 position = bomb->GetPosition();
-        PlayEffectAt(m_ExplosionEffect, position);
+        BombsPlayEffectAt(m_ExplosionEffect, position);
         A2Array<CSoldier*> near;
         battle->GetSoldiersInRadius(position, kBlastRadius, 0, near, true);
         A2Array<uint32_t> ids;

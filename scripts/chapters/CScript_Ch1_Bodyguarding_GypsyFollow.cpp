@@ -31,26 +31,26 @@
 
 namespace
 {
-constexpr const char16_t* kMerchantName = u"Merchant_fenyves";
-constexpr const char16_t* kFollowerPlayerName = u"Merchant_Follower";
-constexpr const char16_t* kMerchantHome = u"merchant_fenyves_position";
+constexpr const char16_t* kGypsyMerchantName = u"Merchant_fenyves";
+constexpr const char16_t* kGypsyFollowerPlayerName = u"Merchant_Follower";
+constexpr const char16_t* kGypsyMerchantHome = u"merchant_fenyves_position";
 // The threat modifier's source: this script's type id, holder kind 5.
-constexpr auto kThreatSourceKind = static_cast<EID_HOLDER_TYPE>(5);
+constexpr auto kGypsyThreatSourceKind = static_cast<EID_HOLDER_TYPE>(5);
 
-bool HasStory(uint32_t hash)
+bool GypsyHasStory(uint32_t hash)
 {
     CCharacterProfile* profile = CMainCore::FindProfile();
     return profile != nullptr && profile->HasStoryDataByHash(hash);
 }
 
-const C2DummyData* MerchantHome()
+const C2DummyData* GypsyMerchantHome()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
-    return objects != nullptr ? objects->FindDummy(C2String(kMerchantHome)) : nullptr;
+    return objects != nullptr ? objects->FindDummy(C2String(kGypsyMerchantHome)) : nullptr;
 }
 
-CSoldier* Unit(uint32_t id)
+CSoldier* GypsyUnit(uint32_t id)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     return entities != nullptr && id != 0 ? entities->GetSoldier(id) : nullptr;
@@ -68,7 +68,7 @@ void CScript_Ch1_Bodyguarding_GypsyFollow::SendHome(CSoldier& merchant)
 {
     SetSoldierAI(&merchant, kOwnAI);
     merchant.SetSoldierFlag(SOLDIERFLAG_UNATTACKABLE, true, -1.0f, false);
-    if (const C2DummyData* home = MerchantHome())
+    if (const C2DummyData* home = GypsyMerchantHome())
     {
         if (CSoldierAIBase* ai = merchant.GetAIController())
             ai->SetForcedMoveTarget(true, home->position, home->orient);
@@ -91,7 +91,7 @@ void CScript_Ch1_Bodyguarding_GypsyFollow::ApplyGypsyMode(CSoldier* merchant)
 {
     if (merchant == nullptr)
         return;
-    if (HasStory(m_nFinishHash))
+    if (GypsyHasStory(m_nFinishHash))
     {
         SendHome(*merchant);
         return;
@@ -105,7 +105,7 @@ void CScript_Ch1_Bodyguarding_GypsyFollow::ApplyGypsyMode(CSoldier* merchant)
         threat.priorityGroup = MODIFIER_PRIORITY_BONUS_PERCENT;
         threat.property = PROPERTY_THREAT_GENERATION;
         threat.value = -100.0f;
-        const SIDHolder source(kThreatSourceKind, static_cast<uint32_t>(GetTypeId()));
+        const SIDHolder source(kGypsyThreatSourceKind, static_cast<uint32_t>(GetTypeId()));
         threat.source = source;
         modifiers->AddModifier(source, threat);
     }
@@ -114,20 +114,20 @@ void CScript_Ch1_Bodyguarding_GypsyFollow::ApplyGypsyMode(CSoldier* merchant)
 void CScript_Ch1_Bodyguarding_GypsyFollow::StartFollowing()
 {
     m_bFollowing = true;
-    CSoldier* merchant = FindPlayerSoldierByName(C2String(kMerchantName));
+    CSoldier* merchant = FindPlayerSoldierByName(C2String(kGypsyMerchantName));
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (merchant != nullptr && entities != nullptr)
     {
         ApplyGypsyMode(merchant);
         // A second start (a load within the level, the story data raised
         // again) reuses the follower player instead of making another.
-        CPlayer* follower = FindPlayerByName(C2String(kFollowerPlayerName));
+        CPlayer* follower = FindPlayerByName(C2String(kGypsyFollowerPlayerName));
         if (follower == nullptr)
         {
             follower = entities->CreatePlayer();
             if (follower != nullptr)
             {
-                follower->SetName(C2String(kFollowerPlayerName));
+                follower->SetName(C2String(kGypsyFollowerPlayerName));
                 follower->SetAIControlled(true);
             }
         }
@@ -159,7 +159,7 @@ void CScript_Ch1_Bodyguarding_GypsyFollow::OnEvent(E2Event event, uint64_t param
         }
         else if (hash == m_nFinishHash)
         {
-            CSoldier* merchant = Unit(m_nGypsyId);
+            CSoldier* merchant = GypsyUnit(m_nGypsyId);
             if (merchant != nullptr && merchant->IsAlive())
                 SendHome(*merchant);
             m_bFollowing = false;
@@ -207,16 +207,16 @@ bool CScript_Ch1_Bodyguarding_GypsyFollow::Update()
 {
     if (m_bSetupPending)
     {
-        CSoldier* merchant = FindPlayerSoldierByName(C2String(kMerchantName));
+        CSoldier* merchant = FindPlayerSoldierByName(C2String(kGypsyMerchantName));
         ApplyGypsyMode(merchant);
-        if (!HasStory(m_nFinishHash))
+        if (!GypsyHasStory(m_nFinishHash))
         {
-            if (HasStory(m_nStartHash))
+            if (GypsyHasStory(m_nStartHash))
                 StartFollowing();
         }
         else if (merchant != nullptr)
         {
-            if (const C2DummyData* home = MerchantHome())
+            if (const C2DummyData* home = GypsyMerchantHome())
             {
                 SBattleCommand teleport(SBattleCommand::KIND_TELEPORT_MOVE, 1);
                 teleport.UnitId = static_cast<int32_t>(merchant->id);
@@ -227,11 +227,11 @@ bool CScript_Ch1_Bodyguarding_GypsyFollow::Update()
         }
         m_bSetupPending = false;
     }
-    CSoldier* merchant = m_bFollowing ? Unit(m_nGypsyId) : nullptr;
+    CSoldier* merchant = m_bFollowing ? GypsyUnit(m_nGypsyId) : nullptr;
     CSoldierAIBase* ai = merchant != nullptr ? merchant->GetAIController() : nullptr;
     if (ai == nullptr)
         return true;
-    CSoldier* target = Unit(ai->GetFollowId());
+    CSoldier* target = GypsyUnit(ai->GetFollowId());
     if (target != nullptr && !target->HasSoldierFlag(SOLDIERFLAG_INVISIBLE))
         return true;
     CClientGameControl* control = CMainCore::FindGameControl();

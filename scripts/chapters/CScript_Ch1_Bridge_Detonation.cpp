@@ -46,47 +46,47 @@ constexpr int32_t kBridgeExplosion = 5;
 constexpr int32_t kBridgeFadeOut = 6;
 constexpr int32_t kBridgePlay = 7;
 constexpr int32_t kBridgeDone = 8;
-constexpr int32_t kBattleCamera = 12;
+constexpr int32_t kBridgeBattleCamera = 12;
 constexpr auto kBridgePoseAnimation = static_cast<E2AnimationType>(8);
-constexpr int32_t kExplosionDeathKind = 9;
-constexpr int32_t kChargeCount = 8;
+constexpr int32_t kBridgeExplosionDeathKind = 9;
+constexpr int32_t kBridgeChargeCount = 8;
 
-CGLBattleCore* Battle()
+CGLBattleCore* BridgeBattle()
 {
     return CMainCore::FindBattleCore();
 }
 
-CGameObjectManager* Objects()
+CGameObjectManager* BridgeObjects()
 {
-    CGLBattleCore* battle = Battle();
+    CGLBattleCore* battle = BridgeBattle();
     return battle != nullptr ? battle->GetGameObjectManager() : nullptr;
 }
 
-CSoldier* Unit(uint32_t id)
+CSoldier* BridgeUnit(uint32_t id)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     return entities != nullptr && id != 0 ? entities->GetSoldier(id) : nullptr;
 }
 
-A2Array<CHero*> UserHeroes()
+A2Array<CHero*> BridgeUserHeroes()
 {
     CClientGameControl* control = CMainCore::FindGameControl();
     return control != nullptr ? control->GetUserHeroes(true) : A2Array<CHero*>();
 }
 
-CCameraScripted* ScriptedCamera()
+CCameraScripted* BridgeScriptedCamera()
 {
     return CCameraManager::HasInstance() ? CCameraManager::GetInstance()->GetScriptedCamera() : nullptr;
 }
 
-C2String UnderBaseDirectory(const char16_t* path)
+C2String BridgeUnderBaseDirectory(const char16_t* path)
 {
     C2String full = GetBaseDirectory();
     full += C2String(path);
     return full;
 }
 
-uint32_t ChargeHash(int32_t number)
+uint32_t BridgeChargeHash(int32_t number)
 {
     std::u16string name(u"papirkutya");
     for (char c : std::to_string(number))
@@ -96,8 +96,8 @@ uint32_t ChargeHash(int32_t number)
 } // namespace
 
 CScript_Ch1_Bridge_Detonation::CScript_Ch1_Bridge_Detonation()
-    : m_DetonatorSound(UnderBaseDirectory(u"Sounds\\Misc\\hid_robbantas_detonator.ogg")),
-      m_ExplosionSound(UnderBaseDirectory(u"Sounds\\Misc\\hid_robbanas.ogg")),
+    : m_DetonatorSound(BridgeUnderBaseDirectory(u"Sounds\\Misc\\hid_robbantas_detonator.ogg")),
+      m_ExplosionSound(BridgeUnderBaseDirectory(u"Sounds\\Misc\\hid_robbanas.ogg")),
       m_nTriggerHash(HashName(u"bridge_reached"))
 {
     Register(this, E2EVENT_TRIGGER_ENTERED);
@@ -125,7 +125,7 @@ void CScript_Ch1_Bridge_Detonation::CollectPreloads(A2Array<int32_t>& /*unitType
 
 void CScript_Ch1_Bridge_Detonation::SetBridgePose(int32_t pose)
 {
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = BridgeObjects();
     if (objects == nullptr)
         return;
     const int32_t from = pose == 2 ? INT_MAX : 0;
@@ -137,11 +137,11 @@ void CScript_Ch1_Bridge_Detonation::SetBridgePose(int32_t pose)
 
 void CScript_Ch1_Bridge_Detonation::ShowExplosion()
 {
-    CGameObjectManager* objects = Objects();
+    CGameObjectManager* objects = BridgeObjects();
     D3DXVECTOR3 sum(0.0f, 0.0f, 0.0f);
     int32_t found = 0;
-    for (int32_t i = 1; objects != nullptr && i <= kChargeCount; ++i)
-        if (CEffectGameObject* charge = objects->FindEffectObject(ChargeHash(i)))
+    for (int32_t i = 1; objects != nullptr && i <= kBridgeChargeCount; ++i)
+        if (CEffectGameObject* charge = objects->FindEffectObject(BridgeChargeHash(i)))
         {
             charge->PlayOnce();
             sum += charge->GetPosition();
@@ -161,20 +161,20 @@ void CScript_Ch1_Bridge_Detonation::Explode()
     const bool master = IsScriptRealmMaster();
     if (master)
     {
-        for (CHero* hero : UserHeroes())
+        for (CHero* hero : BridgeUserHeroes())
             if (hero != nullptr)
             {
                 SBattleCommand stop(SBattleCommand::KIND_STOP, 1);
                 stop.UnitId = static_cast<int32_t>(hero->id);
                 hero->GiveCommand(stop);
             }
-        if (CSoldier* detonator = Unit(m_nDetonatorId))
+        if (CSoldier* detonator = BridgeUnit(m_nDetonatorId))
             for (ESOLDIERFLAG flag : {SOLDIERFLAG_UNCONTROLLABLE, SOLDIERFLAG_INVULNERABLE, SOLDIERFLAG_UNTARGETTABLE})
                 detonator->SetSoldierFlag(flag, false, -1.0f, false);
     }
     ShowExplosion();
     CEntityManager* entities = CMainCore::FindEntityManager();
-    CGLBattleCore* battle = Battle();
+    CGLBattleCore* battle = BridgeBattle();
     if (master && entities != nullptr)
     {
         A2Array<uint32_t> ids;
@@ -185,7 +185,7 @@ void CScript_Ch1_Bridge_Detonation::Explode()
         // Looked up again by id: a death may remove others from the registry.
         for (uint32_t id : ids)
         {
-            CSoldier* soldier = Unit(id);
+            CSoldier* soldier = BridgeUnit(id);
             if (soldier == nullptr || !soldier->IsAlive())
                 continue;
             const D3DXVECTOR3& at = soldier->GetPosition();
@@ -201,8 +201,8 @@ void CScript_Ch1_Bridge_Detonation::Explode()
                 soldier->Throw(direction, static_cast<float>(C2ConstArray::GetInt(ConstId::SOLDIER_CAHRGE_THROW_FORCE)));
                 continue;
             }
-            soldier->Die(nullptr, kExplosionDeathKind);
-            CSoldier* body = Unit(id);
+            soldier->Die(nullptr, kBridgeExplosionDeathKind);
+            CSoldier* body = BridgeUnit(id);
             if (body != nullptr && battle != nullptr && battle->GetThrowing() != nullptr)
                 battle->GetThrowing()->ThrowSoldier(body, &direction, ThrowForceAt(distanceSquared), true);
         }
@@ -212,10 +212,10 @@ void CScript_Ch1_Bridge_Detonation::Explode()
 
 void CScript_Ch1_Bridge_Detonation::HeroesAttackNearest()
 {
-    CGLBattleCore* battle = Battle();
+    CGLBattleCore* battle = BridgeBattle();
     if (!IsScriptRealmMaster() || battle == nullptr)
         return;
-    for (CHero* hero : UserHeroes())
+    for (CHero* hero : BridgeUserHeroes())
     {
         if (hero == nullptr || hero->GetCommand().Kind == SBattleCommand::KIND_ATTACK)
             continue;
@@ -252,7 +252,7 @@ void CScript_Ch1_Bridge_Detonation::SetState(int32_t state)
     const bool master = IsScriptRealmMaster();
     if (master)
         AnnounceState(state);
-    CGLBattleCore* battle = Battle();
+    CGLBattleCore* battle = BridgeBattle();
     switch (state)
     {
     case kBridgeStart:
@@ -261,7 +261,7 @@ void CScript_Ch1_Bridge_Detonation::SetState(int32_t state)
             battle->SetCinematicMode(true, false, true);
         OpenScriptCutsceneWindow(this);
         StartScriptCutsceneFade(kScriptFadeToBlack, 1000.0f);
-        CSoldier* detonator = Unit(m_nDetonatorId);
+        CSoldier* detonator = BridgeUnit(m_nDetonatorId);
         if (detonator == nullptr)
         {
             SetState(kBridgePassing);
@@ -271,7 +271,7 @@ void CScript_Ch1_Bridge_Detonation::SetState(int32_t state)
             battle->SetSightTime(detonator->id, 10000.0f);
         if (master)
         {
-            for (CHero* hero : UserHeroes())
+            for (CHero* hero : BridgeUserHeroes())
                 if (hero != nullptr)
                     hero->SetSoldierFlag(SOLDIERFLAG_INVULNERABLE, true, -1.0f, false);
             detonator->SetSoldierFlag(SOLDIERFLAG_INVULNERABLE, true, -1.0f, false);
@@ -284,7 +284,7 @@ void CScript_Ch1_Bridge_Detonation::SetState(int32_t state)
         StartScriptCutsceneFade(kScriptFadeFromBlack, 1000.0f);
         if (!PlayScriptCameraPath(C2String(u"gorgon_pass_bridge"), false))
             return;
-        CSoldier* detonator = Unit(m_nDetonatorId);
+        CSoldier* detonator = BridgeUnit(m_nDetonatorId);
         if (detonator == nullptr)
         {
             SetState(kBridgePassing);
@@ -303,7 +303,7 @@ void CScript_Ch1_Bridge_Detonation::SetState(int32_t state)
                 realm->Play3DEffectSound(HashName(UnitsOf(m_DetonatorSound)), false, detonator->GetPosition(),
                                          1000.0f, 2000.0f);
         }
-        if (CGameObjectManager* objects = Objects())
+        if (CGameObjectManager* objects = BridgeObjects())
             if (CTerrainGameObject* box = objects->FindTerrainObject(HashName(u"detonator")))
                 box->PlayAnimationFrames(ANIM_IDLE, 0, -1, -1);
         break;
@@ -314,10 +314,10 @@ void CScript_Ch1_Bridge_Detonation::SetState(int32_t state)
     case kBridgeExplosion:
     {
         Explode();
-        CCameraScripted* camera = ScriptedCamera();
+        CCameraScripted* camera = BridgeScriptedCamera();
         if (camera != nullptr && CCameraManager::GetInstance()->GetCameraType() == CCameraScripted::kType)
         {
-            const C2String path = UnderBaseDirectory(u"Cfg\\Quests\\gorgon_pass_bridge_c2.qzr");
+            const C2String path = BridgeUnderBaseDirectory(u"Cfg\\Quests\\gorgon_pass_bridge_c2.qzr");
             C2Archive file;
             if (file.OpenRead(path, true))
                 camera->LoadPaths(path);
@@ -331,13 +331,13 @@ void CScript_Ch1_Bridge_Detonation::SetState(int32_t state)
         break;
     case kBridgePlay:
         if (CCameraManager::HasInstance())
-            CCameraManager::GetInstance()->SetCameraType(kBattleCamera);
+            CCameraManager::GetInstance()->SetCameraType(kBridgeBattleCamera);
         CloseScriptCutsceneWindow();
         if (master)
         {
             if (battle != nullptr)
                 battle->SetCinematicMode(false, true, false);
-            for (CHero* hero : UserHeroes())
+            for (CHero* hero : BridgeUserHeroes())
                 if (hero != nullptr)
                     hero->SetSoldierFlag(SOLDIERFLAG_INVULNERABLE, false, -1.0f, false);
         }
@@ -439,7 +439,7 @@ bool CScript_Ch1_Bridge_Detonation::Update()
     case kBridgeCharges:
         if (!master)
             break;
-        if (CSoldier* detonator = Unit(m_nDetonatorId);
+        if (CSoldier* detonator = BridgeUnit(m_nDetonatorId);
             detonator != nullptr && detonator->GetCurrentType() == ANIM_SPECIAL &&
             static_cast<int32_t>(detonator->GetFrame()) < detonator->GetEndFrame())
         {
@@ -455,7 +455,7 @@ bool CScript_Ch1_Bridge_Detonation::Update()
     case kBridgeExplosion:
         if (master)
         {
-            CCameraScripted* camera = ScriptedCamera();
+            CCameraScripted* camera = BridgeScriptedCamera();
             if (camera == nullptr || camera->IsPathFinished())
                 SetState(kBridgeFadeOut);
         }
@@ -465,7 +465,7 @@ bool CScript_Ch1_Bridge_Detonation::Update()
             SetState(kBridgePlay);
         break;
     case kBridgePlay:
-        if (master && IsSquadDefeated(Unit(m_nDetonatorId)))
+        if (master && IsSquadDefeated(BridgeUnit(m_nDetonatorId)))
             SetState(kBridgeDone);
         break;
     default:

@@ -29,10 +29,10 @@ constexpr int32_t kCaveFadeIn = 2;
 constexpr int32_t kCaveCamera = 3;
 constexpr int32_t kCaveFadeOut = 4;
 constexpr int32_t kCaveDone = 5;
-constexpr int32_t kBattleCamera = 12;
-constexpr const char16_t* kGateGuard = u"gate_guard";
+constexpr int32_t kCaveBattleCamera = 12;
+constexpr const char16_t* kCaveGateGuard = u"gate_guard";
 
-CCameraScripted* ScriptedCamera()
+CCameraScripted* CaveScriptedCamera()
 {
     return CCameraManager::HasInstance() ? CCameraManager::GetInstance()->GetScriptedCamera() : nullptr;
 }
@@ -76,7 +76,7 @@ void CScript_Ch1_Cave::SetState(int32_t state)
     case kCaveDone:
         CloseScriptCutsceneWindow();
         if (CCameraManager::HasInstance())
-            CCameraManager::GetInstance()->SetCameraType(kBattleCamera);
+            CCameraManager::GetInstance()->SetCameraType(kCaveBattleCamera);
         break;
     default:
         break;
@@ -100,7 +100,7 @@ void CScript_Ch1_Cave::OnEvent(E2Event event, uint64_t parameter, void* /*pointe
     CEntityManager* entities = CMainCore::FindEntityManager();
     CAISquad* squad = entities != nullptr && parameter <= UINT32_MAX ? entities->GetSquad(static_cast<uint32_t>(parameter))
                                                                       : nullptr;
-    if (squad != nullptr && squad->GetName().EqualsNoCase(kGateGuard))
+    if (squad != nullptr && squad->GetName().EqualsNoCase(kCaveGateGuard))
         m_bGateGuardsBeaten = true;
 }
 
@@ -176,7 +176,7 @@ bool CScript_Ch1_Cave::Update()
     const bool master = IsScriptRealmMaster();
     if (m_bGuardCheckPending && master)
     {
-        if (FindSquadByName(C2String(kGateGuard)) == nullptr)
+        if (FindSquadByName(C2String(kCaveGateGuard)) == nullptr)
         {
             m_bDoorOpening = false;
             m_bGateGuardsBeaten = true;
@@ -197,7 +197,7 @@ bool CScript_Ch1_Cave::Update()
     case kCaveCamera:
         if (master)
         {
-            CCameraScripted* camera = ScriptedCamera();
+            CCameraScripted* camera = CaveScriptedCamera();
             if (camera == nullptr || camera->IsPathFinished())
                 SetState(kCaveFadeOut);
         }

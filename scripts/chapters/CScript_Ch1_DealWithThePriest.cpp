@@ -10,6 +10,7 @@
 #include "scripts/framework/ScriptBanters.h"
 #include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/SharedScriptFunctions.h"
+#include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"

@@ -29,11 +29,11 @@ namespace
 {
 // An event interaction was used: parameter the user's unit id, pointer the
 // interaction's owner.
-constexpr E2Event kMachineUsedEvent = static_cast<E2Event>(43);
-constexpr const char16_t* kPrisonerPlayer = u"Vrikolak_fogoly";
-constexpr const char16_t* kMachine = u"aramtermelo";
-constexpr int32_t kCagesOpen = 1;
-constexpr int32_t kPrisonersFreed = 2;
+constexpr E2Event kCampMachineUsedEvent = static_cast<E2Event>(43);
+constexpr const char16_t* kCampPrisonerPlayer = u"Vrikolak_fogoly";
+constexpr const char16_t* kCampMachine = u"aramtermelo";
+constexpr int32_t kCampCagesOpen = 1;
+constexpr int32_t kCampPrisonersFreed = 2;
 
 CGameObjectManager* CampObjects()
 {
@@ -41,19 +41,19 @@ CGameObjectManager* CampObjects()
     return battle != nullptr ? battle->GetGameObjectManager() : nullptr;
 }
 
-CSoldier* Unit(uint32_t id)
+CSoldier* CampUnit(uint32_t id)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     return entities != nullptr ? entities->GetSoldier(id) : nullptr;
 }
 
-bool HasStory(const char16_t* name)
+bool CampHasStory(const char16_t* name)
 {
     CCharacterProfile* profile = CMainCore::FindProfile();
     return profile != nullptr && profile->HasStoryData(C2String(name));
 }
 
-CScript_Ch1_DreadknechtCamp::SEffectData EffectRecord(const char16_t* object, std::initializer_list<const char16_t*> files)
+CScript_Ch1_DreadknechtCamp::SEffectData CampEffectRecord(const char16_t* object, std::initializer_list<const char16_t*> files)
 {
     CScript_Ch1_DreadknechtCamp::SEffectData record;
     record.objectName = C2String(object);
@@ -69,14 +69,14 @@ CScript_Ch1_DreadknechtCamp::CScript_Ch1_DreadknechtCamp()
       m_MachineStopSound(u"Sounds\\Misc\\villam_ketrec_gepleallas_04.ogg")
 {
     constexpr const char16_t* kCage = u"terepek\\villam_ketrecek\\villamketrec_kalitkak.QZE";
-    m_EffectTable.Add(EffectRecord(kMachine, {u"terepek\\villam_ketrecek\\villamketrec_gep_ativelo.QZE"}));
-    m_EffectTable.Add(EffectRecord(u"villamketrec_1", {u"terepek\\villam_ketrecek\\villamketrec_ativelo_1.QZE", kCage}));
-    m_EffectTable.Add(EffectRecord(u"villamketrec_2", {u"terepek\\villam_ketrecek\\villamketrec_ativelo_2.QZE", kCage}));
-    m_EffectTable.Add(EffectRecord(u"villamketrec_3", {kCage}));
-    m_EffectTable.Add(EffectRecord(u"villamketrec_4", {u"terepek\\villam_ketrecek\\villamketrec_ativelo_3.QZE", kCage}));
+    m_EffectTable.Add(CampEffectRecord(kCampMachine, {u"terepek\\villam_ketrecek\\villamketrec_gep_ativelo.QZE"}));
+    m_EffectTable.Add(CampEffectRecord(u"villamketrec_1", {u"terepek\\villam_ketrecek\\villamketrec_ativelo_1.QZE", kCage}));
+    m_EffectTable.Add(CampEffectRecord(u"villamketrec_2", {u"terepek\\villam_ketrecek\\villamketrec_ativelo_2.QZE", kCage}));
+    m_EffectTable.Add(CampEffectRecord(u"villamketrec_3", {kCage}));
+    m_EffectTable.Add(CampEffectRecord(u"villamketrec_4", {u"terepek\\villam_ketrecek\\villamketrec_ativelo_3.QZE", kCage}));
     Register(this, E2EVENT_STORY_DATA_ADDED);
     Register(this, E2EVENT_TRIGGER_ENTERED);
-    Register(this, kMachineUsedEvent);
+    Register(this, kCampMachineUsedEvent);
 }
 
 void CScript_Ch1_DreadknechtCamp::CollectPreloads(A2Array<int32_t>& /*unitTypes*/, A2Array<C2String>& effectNames)
@@ -106,7 +106,7 @@ void CScript_Ch1_DreadknechtCamp::CollectPrisoners()
         return;
     for (const auto& [id, player] : entities->GetPlayers())
     {
-        if (player == nullptr || !player->GetName().EqualsNoCase(kPrisonerPlayer))
+        if (player == nullptr || !player->GetName().EqualsNoCase(kCampPrisonerPlayer))
             continue;
         for (CSoldier* soldier : player->GetHeroes())
             if (soldier != nullptr && soldier->IsAlive())
@@ -120,7 +120,7 @@ void CScript_Ch1_DreadknechtCamp::SetState(int32_t state)
     const bool master = IsScriptRealmMaster();
     if (master)
         AnnounceState(state);
-    if (state != kCagesOpen)
+    if (state != kCampCagesOpen)
         return;
     m_bEffectsDirty = true;
     if (!master)
@@ -128,7 +128,7 @@ void CScript_Ch1_DreadknechtCamp::SetState(int32_t state)
     CollectPrisoners();
     for (uint32_t id : m_PrisonerIds)
     {
-        CSoldier* prisoner = Unit(id);
+        CSoldier* prisoner = CampUnit(id);
         if (prisoner == nullptr || !prisoner->IsAlive())
             continue;
         prisoner->SetSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE, false, -1.0f, false);
@@ -145,7 +145,7 @@ void CScript_Ch1_DreadknechtCamp::SetState(int32_t state)
 void CScript_Ch1_DreadknechtCamp::UseMachine()
 {
     CGameObjectManager* objects = CampObjects();
-    CInteractableObject* machine = objects != nullptr ? objects->FindInteractableByName(C2String(kMachine)) : nullptr;
+    CInteractableObject* machine = objects != nullptr ? objects->FindInteractableByName(C2String(kCampMachine)) : nullptr;
     if (machine == nullptr)
         return;
     machine->SetInteraction(nullptr);
@@ -159,7 +159,7 @@ void CScript_Ch1_DreadknechtCamp::UseMachine()
     essence.kind = LOOT_ARTIFACT_NEW;
     essence.value = static_cast<int32_t>(HashName(u"Essence_of_electricity_quest"));
     ScriptSendAddLootToMap(essence, drop, facing);
-    SetState(kCagesOpen);
+    SetState(kCampCagesOpen);
 }
 
 void CScript_Ch1_DreadknechtCamp::OnEvent(E2Event event, uint64_t parameter, void* pointer)
@@ -176,7 +176,7 @@ void CScript_Ch1_DreadknechtCamp::OnEvent(E2Event event, uint64_t parameter, voi
         if (local == nullptr || entities == nullptr)
             return;
         for (const auto& [id, player] : entities->GetPlayers())
-            if (player != nullptr && player->GetName().EqualsNoCase(kPrisonerPlayer))
+            if (player != nullptr && player->GetName().EqualsNoCase(kCampPrisonerPlayer))
             {
                 local->SetEnemy(player->id, true);
                 player->SetEnemy(local->id, true);
@@ -187,21 +187,21 @@ void CScript_Ch1_DreadknechtCamp::OnEvent(E2Event event, uint64_t parameter, voi
     {
         if (static_cast<uint32_t>(parameter) != m_nBanterTriggerHash || pointer == nullptr)
             return;
-        if (HasStory(u"Dreadknecht_Camp_Banter_Done"))
+        if (CampHasStory(u"Dreadknecht_Camp_Banter_Done"))
             return;
         const uint32_t hero = static_cast<const CTrigger*>(pointer)->GetSoldierId();
-        const bool known = HasStory(u"Blacksmith_quest_begin") || HasStory(u"Dreadknecht_Camp_Info");
+        const bool known = CampHasStory(u"Blacksmith_quest_begin") || CampHasStory(u"Dreadknecht_Camp_Info");
         PlayScriptBanter(hero, known ? u"This_is_Dreadknecht_Camp" : u"What_is_this_Camp", false, true, false);
         if (CCharacterProfile* profile = CMainCore::FindProfile())
             profile->AddStoryData(C2String(u"Dreadknecht_Camp_Banter_Done"), true, false);
         return;
     }
-    if (event != kMachineUsedEvent || pointer == nullptr)
+    if (event != kCampMachineUsedEvent || pointer == nullptr)
         return;
     // The event is posted: its owner pointer is only compared with the live
     // machine, never followed.
     CGameObjectManager* objects = CampObjects();
-    CInteractableObject* machine = objects != nullptr ? objects->FindInteractableByName(C2String(kMachine)) : nullptr;
+    CInteractableObject* machine = objects != nullptr ? objects->FindInteractableByName(C2String(kCampMachine)) : nullptr;
     if (machine != nullptr && pointer == static_cast<void*>(static_cast<CActor*>(machine)))
         UseMachine();
 }
@@ -220,7 +220,7 @@ bool CScript_Ch1_DreadknechtCamp::SaveState(C2ScriptData& /*data*/)
 void CScript_Ch1_DreadknechtCamp::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
     int32_t state = 0;
-    if (ReadAnnouncedState(block, length, state) && state >= 0 && state <= kPrisonersFreed)
+    if (ReadAnnouncedState(block, length, state) && state >= 0 && state <= kCampPrisonersFreed)
         SetState(state);
 }
 
@@ -230,7 +230,7 @@ void CScript_Ch1_DreadknechtCamp::RefreshEffects()
     if (objects == nullptr)
         return;
     // Without the machine the effects are only cleared, as when it stopped.
-    CInteractableObject* machine = objects->FindInteractableByName(C2String(kMachine));
+    CInteractableObject* machine = objects->FindInteractableByName(C2String(kCampMachine));
     const bool running = machine != nullptr && machine->GetInteraction() != nullptr && machine->IsInteractionEnabled();
     for (const SEffectData& record : m_EffectTable)
     {
@@ -252,12 +252,12 @@ bool CScript_Ch1_DreadknechtCamp::Update()
         RefreshEffects();
         m_bEffectsDirty = false;
     }
-    if (m_nState != kCagesOpen || !IsScriptRealmMaster())
+    if (m_nState != kCampCagesOpen || !IsScriptRealmMaster())
         return true;
     CollectPrisoners();
     if (m_PrisonerIds.IsEmpty())
     {
-        SetState(kPrisonersFreed);
+        SetState(kCampPrisonersFreed);
         return true;
     }
     CGameObjectManager* objects = CampObjects();
@@ -281,7 +281,7 @@ bool CScript_Ch1_DreadknechtCamp::Update()
             continue;
         for (int32_t i = 0; i < m_PrisonerIds.GetCount();)
         {
-            CSoldier* prisoner = Unit(m_PrisonerIds[i]);
+            CSoldier* prisoner = CampUnit(m_PrisonerIds[i]);
             if (prisoner == nullptr || !prisoner->IsAlive())
             {
                 m_PrisonerIds.RemoveAt(i);
@@ -299,7 +299,7 @@ bool CScript_Ch1_DreadknechtCamp::Update()
             if (dx * dx + dy * dy < kFreeDistanceSquared && menu != nullptr)
             {
                 menu->UseItemByName(hero, C2String(u"freewolf"));
-                SetState(kPrisonersFreed);
+                SetState(kCampPrisonersFreed);
                 break;
             }
             ++i;

@@ -34,19 +34,19 @@ constexpr int32_t kWagonApproach = 2;
 constexpr int32_t kWagonScene = 3;
 constexpr int32_t kWagonEnd = 4;
 
-bool HasStory(const char16_t* name)
+bool WagonHasStory(const char16_t* name)
 {
     CCharacterProfile* profile = CMainCore::FindProfile();
     return profile != nullptr && profile->HasStoryData(C2String(name));
 }
 
-void Control(uint32_t soldierId)
+void WagonControl(uint32_t soldierId)
 {
     if (C2Selector::HasInstance())
         C2Selector::GetInstance()->SetControlledSoldier(soldierId);
 }
 
-void MoveTo(CSoldier& unit, const D3DXVECTOR2& point, float value)
+void WagonMoveTo(CSoldier& unit, const D3DXVECTOR2& point, float value)
 {
     SBattleCommand move(SBattleCommand::KIND_MOVE, 1);
     move.UnitId = static_cast<int32_t>(unit.id);
@@ -56,14 +56,14 @@ void MoveTo(CSoldier& unit, const D3DXVECTOR2& point, float value)
 }
 
 // The unit type's companion mark.
-bool IsCompanion(const CSoldier& unit)
+bool WagonIsCompanion(const CSoldier& unit)
 {
     const CUnitProperties* type = unit.GetUnitProperties();
     return type != nullptr && type->iscompanion;
 }
 
 // Can be attacked: alive, appeared, and none of the flags that hide or guard it.
-bool IsAttackable(CSoldier& soldier)
+bool WagonIsAttackable(CSoldier& soldier)
 {
     if (!soldier.IsAlive() || !soldier.HasSoldierFlag(SOLDIERFLAG_HASAPPEARED))
         return false;
@@ -116,7 +116,7 @@ void CScript_Ch1_FindTheMayor_Wagon_Cutscene::SetState(int32_t state)
         m_nSpeakerId = speaker != nullptr ? speaker->id : 0;
         if (speaker != nullptr)
             if (CHero* companion = speaker->GetCompanion())
-                Control(companion->id);
+                WagonControl(companion->id);
         PlayScriptBanter(m_nSpeakerId, u"robbed_wagon", false, true, true);
         if (master)
         {
@@ -133,7 +133,7 @@ void CScript_Ch1_FindTheMayor_Wagon_Cutscene::SetState(int32_t state)
             CloseScriptCutsceneWindow();
         if (battle != nullptr)
             if (CHero* hero = battle->GetLocalHero())
-                Control(hero->id);
+                WagonControl(hero->id);
         if (master && battle != nullptr)
             battle->SetCinematicMode(false, true, false);
     }
@@ -148,20 +148,20 @@ void CScript_Ch1_FindTheMayor_Wagon_Cutscene::OnSentence(uint32_t sentenceId)
     if (sentence == nullptr || entities == nullptr || sentence->speaker.kind != EID_SOLDIER)
         return;
     CHero* companion = entities->GetHero(sentence->speaker.id);
-    if (companion == nullptr || !IsCompanion(*companion))
+    if (companion == nullptr || !WagonIsCompanion(*companion))
         return;
     // The count goes on whether or not the point exists.
     const int32_t key = m_nNextTrack++;
     const D3DXVECTOR2* point = m_TrackPoints.Find(key);
     if (point == nullptr)
         return;
-    MoveTo(*companion, *point, 0.0f);
+    WagonMoveTo(*companion, *point, 0.0f);
     auto* owned = dynamic_cast<CCompanion*>(companion);
     if (CHero* owner = owned != nullptr ? owned->GetOwnerHero() : nullptr)
     {
         const D3DXVECTOR3& at = owner->GetPosition();
         const D3DXVECTOR2 partWay(at.x + (point->x - at.x) * kHeroFollowShare, at.y + (point->y - at.y) * kHeroFollowShare);
-        MoveTo(*owner, partWay, 500.0f);
+        WagonMoveTo(*owner, partWay, 500.0f);
     }
 }
 
@@ -242,7 +242,7 @@ bool CScript_Ch1_FindTheMayor_Wagon_Cutscene::Update()
         if (wagon == nullptr)
             return false;
         m_WagonPosition = wagon->position;
-        if (HasStory(u"trigger_werewolf_lair_found"))
+        if (WagonHasStory(u"trigger_werewolf_lair_found"))
             return false;
         m_bSetupPending = false;
     }
@@ -250,7 +250,7 @@ bool CScript_Ch1_FindTheMayor_Wagon_Cutscene::Update()
     switch (m_nState)
     {
     case 0:
-        if (HasStory(u"find_the_mayor_wagon_cutscene_done"))
+        if (WagonHasStory(u"find_the_mayor_wagon_cutscene_done"))
             return false;
         m_nState = kWagonWaiting;
         break;
@@ -267,13 +267,13 @@ bool CScript_Ch1_FindTheMayor_Wagon_Cutscene::Update()
         {
             if (soldier == nullptr || !soldier->IsAlive())
                 continue;
-            if (soldier->GetPlayer() == local && soldier->IsHero() && !IsCompanion(*soldier))
+            if (soldier->GetPlayer() == local && soldier->IsHero() && !WagonIsCompanion(*soldier))
             {
                 const float dx = soldier->GetPosition().x - m_WagonPosition.x;
                 const float dy = soldier->GetPosition().y - m_WagonPosition.y;
                 nearest = std::min(nearest, dx * dx + dy * dy);
             }
-            if (IsAttackable(*soldier) && soldier->GetPlayer() != nullptr && local != nullptr &&
+            if (WagonIsAttackable(*soldier) && soldier->GetPlayer() != nullptr && local != nullptr &&
                 soldier->GetPlayer()->IsEnemy(local))
                 return true; // an enemy at the wagon: not yet
         }

@@ -14,7 +14,7 @@
 
 namespace
 {
-bool IsLiveInteractable(const CActor* actor)
+bool ToadIsLiveInteractable(const CActor* actor)
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
@@ -41,7 +41,7 @@ bool CScript_Ch1_ProfessorToadInteract::Update()
     {
         CEntityManager* entities = CMainCore::FindEntityManager();
         hero = entities != nullptr ? entities->GetSoldier(m_nActivatorId) : nullptr;
-        if (!IsLiveInteractable(SourceActor))
+        if (!ToadIsLiveInteractable(SourceActor))
             SourceActor = nullptr;
     }
     if (SourceActor == nullptr || hero == nullptr || SourceActor->GetInteractionType() != INTERACTION_INTERACTION)

@@ -30,27 +30,27 @@ namespace
 constexpr int32_t kAmbushRunning = 1;
 constexpr int32_t kAmbushBeaten = 2;
 constexpr int32_t kAmbushDone = 3;
-constexpr int32_t kTaskDone = 2;
-constexpr int32_t kBossfightEnd = 4;
+constexpr int32_t kAmbushTaskDone = 2;
+constexpr int32_t kAmbushBossfightEnd = 4;
 constexpr uint32_t kAmbushPoiType = 13;
-constexpr const char16_t* kPrayerSound = u"Sounds\\Ambient\\templom_tomeg_imadsag__01.ogg";
-constexpr const char16_t* kPrayerKey = u"templom_tomeg_imadsag__01";
+constexpr const char16_t* kAmbushPrayerSound = u"Sounds\\Ambient\\templom_tomeg_imadsag__01.ogg";
+constexpr const char16_t* kAmbushPrayerKey = u"templom_tomeg_imadsag__01";
 
-CBossfight* RunningBossfight()
+CBossfight* AmbushRunningBossfight()
 {
     CCharacterProfile* profile = CMainCore::FindProfile();
     return profile != nullptr && profile->BossfightManager != nullptr ? profile->BossfightManager->GetCurrentBossfight()
                                                                       : nullptr;
 }
 
-uint32_t PointKey(const C2String& squadName)
+uint32_t AmbushPointKey(const C2String& squadName)
 {
     std::u16string key(u"rusalka_ambush_point_");
     key.append(UnitsOf(squadName), static_cast<size_t>(squadName.GetLength()));
     return HashName(key.c_str());
 }
 
-std::u16string Numbered(const char16_t* before, int32_t number, const char16_t* after)
+std::u16string AmbushNumbered(const char16_t* before, int32_t number, const char16_t* after)
 {
     std::u16string text(before);
     for (char c : std::to_string(number))
@@ -59,7 +59,7 @@ std::u16string Numbered(const char16_t* before, int32_t number, const char16_t* 
     return text;
 }
 
-uint32_t AmbushClock()
+uint32_t AmbushAmbushClock()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
@@ -84,7 +84,7 @@ CScript_Ch1_RusalkaAmbush::CScript_Ch1_RusalkaAmbush()
 void CScript_Ch1_RusalkaAmbush::CollectPreloads(A2Array<int32_t>& /*unitTypes*/, A2Array<C2String>& /*effectNames*/)
 {
     if (CAudioManager* audio = CAudioManager::GetCurrent())
-        audio->RegisterAmbientSound(C2String(kPrayerSound), HashName(kPrayerKey));
+        audio->RegisterAmbientSound(C2String(kAmbushPrayerSound), HashName(kAmbushPrayerKey));
 }
 
 void CScript_Ch1_RusalkaAmbush::OnEvent(E2Event event, uint64_t parameter, void* /*pointer*/)
@@ -100,10 +100,10 @@ void CScript_Ch1_RusalkaAmbush::RemovePoint(int32_t index, bool report)
 {
     const SProtectPoint& point = m_ProtectPoints[index];
     if (report && IsScriptRealmMaster())
-        if (CBossfight* fight = RunningBossfight())
-            fight->RequestTaskState(point.taskName, kTaskDone);
+        if (CBossfight* fight = AmbushRunningBossfight())
+            fight->RequestTaskState(point.taskName, kAmbushTaskDone);
     if (CCharacterProfile* profile = CMainCore::FindProfile())
-        profile->RemoveQuestMark(PointKey(point.squadName));
+        profile->RemoveQuestMark(AmbushPointKey(point.squadName));
     m_ProtectPoints.RemoveAt(index);
 }
 
@@ -111,7 +111,7 @@ void CScript_Ch1_RusalkaAmbush::RefreshProtectPoints(bool withPoints)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     CCharacterProfile* profile = CMainCore::FindProfile();
-    CBossfight* fight = RunningBossfight();
+    CBossfight* fight = AmbushRunningBossfight();
     for (int32_t i = 0; i < m_ProtectPoints.GetCount();)
     {
         SProtectPoint& point = m_ProtectPoints[i];
@@ -119,7 +119,7 @@ void CScript_Ch1_RusalkaAmbush::RefreshProtectPoints(bool withPoints)
         if (squad == nullptr)
         {
             if (IsScriptRealmMaster() && fight != nullptr)
-                fight->RequestTaskState(point.taskName, kTaskDone);
+                fight->RequestTaskState(point.taskName, kAmbushTaskDone);
             m_ProtectPoints.RemoveAt(i);
             continue;
         }
@@ -144,7 +144,7 @@ void CScript_Ch1_RusalkaAmbush::RefreshProtectPoints(bool withPoints)
                         text = fight->GetText(task.id);
                         break;
                     }
-            profile->SetPoi(PointKey(point.squadName), CPoiData(kAmbushPoiType, centre, text, C2String()));
+            profile->SetPoi(AmbushPointKey(point.squadName), CPoiData(kAmbushPoiType, centre, text, C2String()));
         }
         ++i;
     }
@@ -163,14 +163,14 @@ void CScript_Ch1_RusalkaAmbush::SetState(int32_t state)
     case kAmbushBeaten:
         if (CCharacterProfile* profile = CMainCore::FindProfile())
             for (const SProtectPoint& point : m_ProtectPoints)
-                profile->RemoveQuestMark(PointKey(point.squadName));
+                profile->RemoveQuestMark(AmbushPointKey(point.squadName));
         m_ProtectPoints.Clear();
         break;
     case kAmbushDone:
         if (CCharacterProfile* profile = CMainCore::FindProfile())
             profile->AddStoryData(C2String(u"Rusalka_ambush_mayor_appeared"), true, false);
-        if (CBossfight* fight = RunningBossfight())
-            fight->RequestState(kBossfightEnd);
+        if (CBossfight* fight = AmbushRunningBossfight())
+            fight->RequestState(kAmbushBossfightEnd);
         break;
     default:
         break;
@@ -207,12 +207,12 @@ void CScript_Ch1_RusalkaAmbush::DressVillage()
     // The pedestal keeps one set of slabs at a time: the first set counts.
     int32_t slabs = 0;
     for (int32_t n = 1; n <= 3 && slabs == 0 && profile != nullptr; ++n)
-        if (profile->HasStoryData(C2String(Numbered(u"", n, u"slab_insert").c_str())))
+        if (profile->HasStoryData(C2String(AmbushNumbered(u"", n, u"slab_insert").c_str())))
             slabs = n;
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
     for (int32_t j = 0; j < 3 && objects != nullptr; ++j)
-        if (CInteractableObject* piece = objects->FindInteractableByName(C2String(Numbered(u"zuvidavo", j + 1, u"").c_str())))
+        if (CInteractableObject* piece = objects->FindInteractableByName(C2String(AmbushNumbered(u"zuvidavo", j + 1, u"").c_str())))
             piece->SetVisible(j < slabs);
     if (CAudioManager* audio = CAudioManager::GetCurrent())
     {
@@ -220,7 +220,7 @@ void CScript_Ch1_RusalkaAmbush::DressVillage()
         constexpr float kY = -80.94f;
         C2QuadNet* net = CMainCore::FindQuadNet();
         const float height = net != nullptr ? net->GetHeightAt(255, kX, kY) : 0.0f;
-        audio->PlayAmbientSound(HashName(kPrayerKey), D3DXVECTOR3(kX, kY, height), 50.0f, 60.0f, false, 1.0f, true);
+        audio->PlayAmbientSound(HashName(kAmbushPrayerKey), D3DXVECTOR3(kX, kY, height), 50.0f, 60.0f, false, 1.0f, true);
     }
 }
 
@@ -259,7 +259,7 @@ bool CScript_Ch1_RusalkaAmbush::Update()
             SetState(kAmbushBeaten);
             break;
         }
-        const uint32_t now = AmbushClock();
+        const uint32_t now = AmbushAmbushClock();
         // Unsigned difference: the game clock may wrap.
         if (now - m_nLastRemark <= kRemarkPauseMs)
             break;

@@ -113,7 +113,9 @@ void CScript_Ch1_Scarecrow::FrightenUnits()
     if (now - m_nLastFrightTime < kFrightIntervalMs)
         return;
     CGameObjectManager* objects = ScarecrowObjects();
-    CEntranceObject* scarecrow = objects != nullptr ? objects->FindEntranceByName(C2String(kScarecrowObject)) : nullptr;
+    // Every 100 ms: the name's hash is taken once, not the text each time.
+    static const uint32_t scarecrowHash = HashName(kScarecrowObject);
+    CEntranceObject* scarecrow = objects != nullptr ? objects->FindEntrance(scarecrowHash) : nullptr;
     CEntityManager* entities = CMainCore::FindEntityManager();
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     CPlayer* local = battle != nullptr ? battle->GetLocalPlayer() : nullptr;
@@ -133,12 +135,15 @@ void CScript_Ch1_Scarecrow::FrightenUnits()
             continue;
         for (CSoldier* unit : player->GetHeroes())
         {
-            if (unit == nullptr || std::binary_search(m_FrightenedIds.begin(), m_FrightenedIds.end(), unit->id))
+            if (unit == nullptr)
                 continue;
+            // The distance first: most units stand outside the circle, and the
+            // search of the frightened list is the costlier test.
             const D3DXVECTOR3& position = unit->GetPosition();
             const float dx = position.x - centre.x;
             const float dy = position.y - centre.y;
-            if (dx * dx + dy * dy >= range)
+            if (dx * dx + dy * dy >= range ||
+                std::binary_search(m_FrightenedIds.begin(), m_FrightenedIds.end(), unit->id))
                 continue;
             if (random != nullptr && random->RandInt(RG_BATTLE_SYSTEM, 100) > 50)
             {

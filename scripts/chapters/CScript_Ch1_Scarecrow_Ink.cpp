@@ -38,32 +38,32 @@ constexpr int32_t kInkFadeOut = 4;
 constexpr int32_t kInkFadeIn = 5;
 constexpr int32_t kInkFight = 6;
 constexpr int32_t kInkEnd = 7;
-constexpr int32_t kBattleCamera = 12;
-constexpr int32_t kHostileDeathKind = 5;
-constexpr float kBornHiddenSeconds = 1.1f;
-constexpr const char16_t* kScarecrowName = u"Scarecrow";
-constexpr const char16_t* kHarpyType = u"harpy_scarecrow";
+constexpr int32_t kInkBattleCamera = 12;
+constexpr int32_t kInkHostileDeathKind = 5;
+constexpr float kInkBornHiddenSeconds = 1.1f;
+constexpr const char16_t* kInkScarecrowName = u"Scarecrow";
+constexpr const char16_t* kInkHarpyType = u"harpy_scarecrow";
 
-uint32_t InkClock()
+uint32_t InkInkClock()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
 }
 
-C2RandomGenerator* Random()
+C2RandomGenerator* InkRandom()
 {
     CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetRandomGenerator() : nullptr;
 }
 
-CBossfight* RunningBossfight()
+CBossfight* InkRunningBossfight()
 {
     CCharacterProfile* profile = CMainCore::FindProfile();
     return profile != nullptr && profile->BossfightManager != nullptr ? profile->BossfightManager->GetCurrentBossfight()
                                                                       : nullptr;
 }
 
-int32_t CountHarpySpawns()
+int32_t InkCountHarpySpawns()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     const C2MapData* map = battle != nullptr ? battle->GetMapDescription() : nullptr;
@@ -75,7 +75,7 @@ int32_t CountHarpySpawns()
     return count;
 }
 
-std::u16string GroupKey(int32_t index, const char16_t* field)
+std::u16string InkGroupKey(int32_t index, const char16_t* field)
 {
     std::u16string key(u"group[");
     for (char c : std::to_string(index))
@@ -85,7 +85,7 @@ std::u16string GroupKey(int32_t index, const char16_t* field)
     return key;
 }
 
-int32_t CountLivingAIUnits()
+int32_t InkCountLivingAIUnits()
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     int32_t count = 0;
@@ -104,19 +104,19 @@ CScript_Ch1_Scarecrow_Ink::~CScript_Ch1_Scarecrow_Ink()
 
 int32_t CScript_Ch1_Scarecrow_Ink::MaxSavedGroups()
 {
-    return CountHarpySpawns() + kExtraSavedGroups;
+    return InkCountHarpySpawns() + kExtraSavedGroups;
 }
 
 void CScript_Ch1_Scarecrow_Ink::CollectPreloads(A2Array<int32_t>& unitTypes, A2Array<C2String>& /*effectNames*/)
 {
-    unitTypes.Add(static_cast<int32_t>(HashName(kHarpyType)));
+    unitTypes.Add(static_cast<int32_t>(HashName(kInkHarpyType)));
 }
 
 CSoldier* CScript_Ch1_Scarecrow_Ink::Scarecrow() const
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     CSoldier* scarecrow = entities != nullptr && m_nScarecrowId != 0 ? entities->GetSoldier(m_nScarecrowId) : nullptr;
-    return scarecrow != nullptr ? scarecrow : FindPlayerSoldierByName(C2String(kScarecrowName));
+    return scarecrow != nullptr ? scarecrow : FindPlayerSoldierByName(C2String(kInkScarecrowName));
 }
 
 void CScript_Ch1_Scarecrow_Ink::SetState(int32_t state)
@@ -141,7 +141,7 @@ void CScript_Ch1_Scarecrow_Ink::SetState(int32_t state)
             SetState(kInkFadeOut);
             return;
         }
-        if (CSoldier* scarecrow = master ? FindPlayerSoldierByName(C2String(kScarecrowName)) : nullptr)
+        if (CSoldier* scarecrow = master ? FindPlayerSoldierByName(C2String(kInkScarecrowName)) : nullptr)
             if (scarecrow->HasSoldierFlag(SOLDIERFLAG_INVISIBLE))
                 scarecrow->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, false, -1.0f, false);
         break;
@@ -151,7 +151,7 @@ void CScript_Ch1_Scarecrow_Ink::SetState(int32_t state)
     case kInkFadeIn:
         StartScriptCutsceneFade(kScriptFadeFromBlack, 500.0f);
         if (CCameraManager::HasInstance())
-            CCameraManager::GetInstance()->SetCameraType(kBattleCamera);
+            CCameraManager::GetInstance()->SetCameraType(kInkBattleCamera);
         break;
     case kInkFight:
     {
@@ -159,9 +159,9 @@ void CScript_Ch1_Scarecrow_Ink::SetState(int32_t state)
         CloseScriptCutsceneWindow();
         if (battle != nullptr)
             battle->SetCinematicMode(false, true, false);
-        C2RandomGenerator* random = Random();
+        C2RandomGenerator* random = InkRandom();
         const C2MapData* map = battle != nullptr ? battle->GetMapDescription() : nullptr;
-        if (!master || map == nullptr || FindPlayerSoldierByName(C2String(kScarecrowName)) == nullptr)
+        if (!master || map == nullptr || FindPlayerSoldierByName(C2String(kInkScarecrowName)) == nullptr)
             break;
         for (const C2DummyData& dummy : map->dummy)
         {
@@ -170,7 +170,7 @@ void CScript_Ch1_Scarecrow_Ink::SetState(int32_t state)
             SSpawnGroup group;
             group.position = dummy.position;
             group.facing = dummy.orient;
-            group.nextSpawn = InkClock() + (random != nullptr ? random->RandUIntRange(RG_BATTLE_SYSTEM,
+            group.nextSpawn = InkInkClock() + (random != nullptr ? random->RandUIntRange(RG_BATTLE_SYSTEM,
                                                                                       static_cast<uint32_t>(m_nIntervalMin),
                                                                                       static_cast<uint32_t>(m_nIntervalMax))
                                                               : static_cast<uint32_t>(m_nIntervalMin));
@@ -195,8 +195,8 @@ void CScript_Ch1_Scarecrow_Ink::SetState(int32_t state)
             // Looked up again by id: one death may take others with it.
             for (uint32_t id : hostile)
                 if (CSoldier* soldier = entities->GetSoldier(id); soldier != nullptr && soldier->IsAlive())
-                    soldier->Die(nullptr, kHostileDeathKind);
-            if (CBossfight* fight = RunningBossfight())
+                    soldier->Die(nullptr, kInkHostileDeathKind);
+            if (CBossfight* fight = InkRunningBossfight())
             {
                 fight->RequestTaskState(C2String(u"main"), 2);
                 fight->RequestState(4);
@@ -220,19 +220,19 @@ void CScript_Ch1_Scarecrow_Ink::BearHarpies(CSoldier& scarecrow)
     const D3DXVECTOR2 at(scarecrow.GetPosition().x, scarecrow.GetPosition().y);
     for (int32_t i = 0; i < kBirthCount; ++i)
     {
-        CSoldier* harpy = SpawnScriptSoldier(HashName(kHarpyType), C2String(kHarpyType), at, facing,
+        CSoldier* harpy = SpawnScriptSoldier(HashName(kInkHarpyType), C2String(kInkHarpyType), at, facing,
                                              scarecrow.GetPlayer(), false, 0, true);
         if (harpy == nullptr)
             continue;
         harpy->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, false, -1.0f, false);
-        harpy->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, kBornHiddenSeconds, false);
+        harpy->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, kInkBornHiddenSeconds, false);
         harpy->SetSoldierFlag(SOLDIERFLAG_DESTROYAFTERDEATH, true, -1.0f, false);
     }
 }
 
 void CScript_Ch1_Scarecrow_Ink::SpawnGroupHarpies(const SSpawnGroup& group, CSoldier& target)
 {
-    C2RandomGenerator* random = Random();
+    C2RandomGenerator* random = InkRandom();
     const int32_t count = random != nullptr ? random->RandIntRange(RG_BATTLE_SYSTEM, m_nPerSpawnMin, m_nPerSpawnMax)
                                             : m_nPerSpawnMin;
     CPlayer* hostile = FindOrCreateScriptPlayer(true);
@@ -240,7 +240,7 @@ void CScript_Ch1_Scarecrow_Ink::SpawnGroupHarpies(const SSpawnGroup& group, CSol
     for (int32_t i = 0; i < count; ++i)
     {
         CSoldier* harpy =
-            SpawnScriptSoldier(HashName(kHarpyType), C2String(kHarpyType), group.position, group.facing, hostile, false, 0,
+            SpawnScriptSoldier(HashName(kInkHarpyType), C2String(kInkHarpyType), group.position, group.facing, hostile, false, 0,
                                true);
         if (harpy == nullptr)
             continue;
@@ -272,11 +272,11 @@ void CScript_Ch1_Scarecrow_Ink::LoadState(const C2ScriptData& data)
     for (int32_t i = 0; i < count && m_SpawnGroups.GetCount() < MaxSavedGroups(); ++i)
     {
         SSpawnGroup group;
-        group.nextSpawn = static_cast<uint32_t>(data.GetInt(GroupKey(i, u"nextspawn").c_str(), 0));
-        group.position.x = data.GetFloat(GroupKey(i, u"pos.x").c_str(), 0.0f);
-        group.position.y = data.GetFloat(GroupKey(i, u"pos.y").c_str(), 0.0f);
-        group.facing.x = data.GetFloat(GroupKey(i, u"ori.x").c_str(), 0.0f);
-        group.facing.y = data.GetFloat(GroupKey(i, u"ori.y").c_str(), 0.0f);
+        group.nextSpawn = static_cast<uint32_t>(data.GetInt(InkGroupKey(i, u"nextspawn").c_str(), 0));
+        group.position.x = data.GetFloat(InkGroupKey(i, u"pos.x").c_str(), 0.0f);
+        group.position.y = data.GetFloat(InkGroupKey(i, u"pos.y").c_str(), 0.0f);
+        group.facing.x = data.GetFloat(InkGroupKey(i, u"ori.x").c_str(), 0.0f);
+        group.facing.y = data.GetFloat(InkGroupKey(i, u"ori.y").c_str(), 0.0f);
         if (!std::isfinite(group.position.x) || !std::isfinite(group.position.y) || !std::isfinite(group.facing.x) ||
             !std::isfinite(group.facing.y))
             continue;
@@ -292,11 +292,11 @@ bool CScript_Ch1_Scarecrow_Ink::SaveState(C2ScriptData& data)
     for (int32_t i = 0; i < m_SpawnGroups.GetCount(); ++i)
     {
         const SSpawnGroup& group = m_SpawnGroups[i];
-        data.ints.Set(C2String(GroupKey(i, u"nextspawn").c_str()), static_cast<int32_t>(group.nextSpawn));
-        data.floats.Set(C2String(GroupKey(i, u"pos.x").c_str()), group.position.x);
-        data.floats.Set(C2String(GroupKey(i, u"pos.y").c_str()), group.position.y);
-        data.floats.Set(C2String(GroupKey(i, u"ori.x").c_str()), group.facing.x);
-        data.floats.Set(C2String(GroupKey(i, u"ori.y").c_str()), group.facing.y);
+        data.ints.Set(C2String(InkGroupKey(i, u"nextspawn").c_str()), static_cast<int32_t>(group.nextSpawn));
+        data.floats.Set(C2String(InkGroupKey(i, u"pos.x").c_str()), group.position.x);
+        data.floats.Set(C2String(InkGroupKey(i, u"pos.y").c_str()), group.position.y);
+        data.floats.Set(C2String(InkGroupKey(i, u"ori.x").c_str()), group.facing.x);
+        data.floats.Set(C2String(InkGroupKey(i, u"ori.y").c_str()), group.facing.y);
     }
     return true;
 }
@@ -316,7 +316,7 @@ bool CScript_Ch1_Scarecrow_Ink::Update()
     {
         if (m_nScarecrowId == 0)
         {
-            scarecrow = FindPlayerSoldierByName(C2String(kScarecrowName));
+            scarecrow = FindPlayerSoldierByName(C2String(kInkScarecrowName));
             if (m_nState < kInkFight)
             {
                 if (scarecrow == nullptr)
@@ -365,9 +365,9 @@ bool CScript_Ch1_Scarecrow_Ink::Update()
     {
         if (master && (scarecrow == nullptr || !scarecrow->IsAlive()))
             SetState(kInkEnd);
-        const int32_t living = CountLivingAIUnits();
-        const uint32_t now = InkClock();
-        C2RandomGenerator* random = Random();
+        const int32_t living = InkCountLivingAIUnits();
+        const uint32_t now = InkInkClock();
+        C2RandomGenerator* random = InkRandom();
         for (SSpawnGroup& group : m_SpawnGroups)
         {
             if (group.nextSpawn >= now)

@@ -22,20 +22,20 @@ namespace
 constexpr int32_t kWolvesWaiting = 1;
 constexpr int32_t kWolvesCharge = 2;
 
-uint32_t WolvesClock()
+uint32_t WolvesWolvesClock()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
 }
 
-CSoldier* LivingUnit(int32_t id)
+CSoldier* WolvesLivingUnit(int32_t id)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     CSoldier* unit = entities != nullptr ? entities->GetSoldier(static_cast<uint32_t>(id)) : nullptr;
     return unit != nullptr && unit->IsAlive() ? unit : nullptr;
 }
 
-bool NameMatches(const C2String& name, const char16_t* wanted, bool ignoreCase)
+bool WolvesNameMatches(const C2String& name, const char16_t* wanted, bool ignoreCase)
 {
     return ignoreCase ? name.EqualsNoCase(wanted) : name == wanted;
 }
@@ -74,12 +74,12 @@ void CSoldiersVsWolvesScene::CollectUnits()
         const auto id = static_cast<int32_t>(unit->id);
         bool taken = false;
         for (int32_t group = 0; group < groups && !taken; ++group)
-            if (NameMatches(name, m_Setup.musketeerNames[group], m_Setup.namesIgnoreCase))
+            if (WolvesNameMatches(name, m_Setup.musketeerNames[group], m_Setup.namesIgnoreCase))
             {
                 m_Groups[group].Add(id);
                 taken = true;
             }
-        if (!taken && NameMatches(name, m_Setup.werewolfName, m_Setup.namesIgnoreCase))
+        if (!taken && WolvesNameMatches(name, m_Setup.werewolfName, m_Setup.namesIgnoreCase))
             m_Werewolves.Add(id);
     }
 }
@@ -88,7 +88,7 @@ void CSoldiersVsWolvesScene::SetFlagOnAll(int32_t flag, bool on)
 {
     for (const A2Array<int32_t>* list : {&m_Groups[0], &m_Groups[1], &m_Werewolves})
         for (int32_t id : *list)
-            if (CSoldier* unit = LivingUnit(id))
+            if (CSoldier* unit = WolvesLivingUnit(id))
                 unit->SetSoldierFlag(static_cast<ESOLDIERFLAG>(flag), on, -1.0f, false);
 }
 
@@ -132,13 +132,13 @@ void CSoldiersVsWolvesScene::StartCharge()
         return;
     SetFlagOnAll(SOLDIERFLAG_UNTARGETTABLE, false);
     m_nState = kWolvesCharge;
-    m_nStartTime = WolvesClock();
+    m_nStartTime = WolvesWolvesClock();
     CMainCore* core = CMainCore::FindInstance();
     C2RandomGenerator* random = core != nullptr ? core->GetRandomGenerator() : nullptr;
     const A2Array<int32_t>& targets = m_Groups[0];
     for (int32_t id : m_Werewolves)
     {
-        CSoldier* wolf = LivingUnit(id);
+        CSoldier* wolf = WolvesLivingUnit(id);
         if (wolf == nullptr)
             continue;
         wolf->SetSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE, false, -1.0f, false);
@@ -168,7 +168,7 @@ void CSoldiersVsWolvesScene::FireVolley(int32_t group)
         return;
     for (int32_t id : m_Groups[group])
     {
-        CSoldier* musketeer = LivingUnit(id);
+        CSoldier* musketeer = WolvesLivingUnit(id);
         if (musketeer == nullptr)
             continue;
         const D3DXVECTOR3& from = musketeer->GetPosition();
@@ -213,7 +213,7 @@ bool CSoldiersVsWolvesScene::Update()
     if (m_nState < kWolvesCharge)
         return true;
     // Unsigned differences: the game clock may wrap.
-    const uint32_t elapsed = WolvesClock() - m_nStartTime;
+    const uint32_t elapsed = WolvesWolvesClock() - m_nStartTime;
     const int32_t volleysFired = m_nState - kWolvesCharge;
     if (volleysFired < m_Setup.volleyCount && volleysFired < 2)
     {

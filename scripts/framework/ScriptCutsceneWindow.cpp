@@ -7,9 +7,9 @@
 
 namespace
 {
-constexpr uint32_t kCutsceneWindowId = 69;
+constexpr uint32_t kScriptCutsceneWindowId = 69;
 
-ICutsceneWindow* CutsceneOf(C2Window* window)
+ICutsceneWindow* ScriptCutsceneOf(C2Window* window)
 {
     return window != nullptr ? dynamic_cast<ICutsceneWindow*>(window) : nullptr;
 }
@@ -18,7 +18,7 @@ ICutsceneWindow* CutsceneOf(C2Window* window)
 C2Window* FindScriptCutsceneWindow()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? battle->FindWindow(kCutsceneWindowId) : nullptr;
+    return battle != nullptr ? battle->FindWindow(kScriptCutsceneWindowId) : nullptr;
 }
 
 void OpenScriptCutsceneWindow(CScriptBase* owner)
@@ -28,13 +28,13 @@ void OpenScriptCutsceneWindow(CScriptBase* owner)
         return;
     // Showing clears the skip target: it is set after.
     window->Show(true);
-    if (ICutsceneWindow* cutscene = CutsceneOf(window))
+    if (ICutsceneWindow* cutscene = ScriptCutsceneOf(window))
         cutscene->SetCutsceneOwner(owner);
 }
 
 void StartScriptCutsceneFade(int32_t mode, float durationMs)
 {
-    if (ICutsceneWindow* cutscene = CutsceneOf(FindScriptCutsceneWindow()))
+    if (ICutsceneWindow* cutscene = ScriptCutsceneOf(FindScriptCutsceneWindow()))
         cutscene->StartFade(mode, durationMs);
 }
 
@@ -47,7 +47,7 @@ bool IsScriptCutsceneWindowOpen()
 bool IsScriptCutsceneFading()
 {
     C2Window* window = FindScriptCutsceneWindow();
-    ICutsceneWindow* cutscene = CutsceneOf(window);
+    ICutsceneWindow* cutscene = ScriptCutsceneOf(window);
     return cutscene != nullptr && window->IsVisible() && cutscene->GetFadeMode() != 0;
 }
 
@@ -60,7 +60,7 @@ void CloseScriptCutsceneWindow()
 
 void ReleaseScriptCutsceneWindow(CScriptBase* owner)
 {
-    ICutsceneWindow* cutscene = CutsceneOf(FindScriptCutsceneWindow());
+    ICutsceneWindow* cutscene = ScriptCutsceneOf(FindScriptCutsceneWindow());
     if (cutscene != nullptr && cutscene->GetCutsceneOwner() == owner)
         cutscene->SetCutsceneOwner(nullptr);
 }

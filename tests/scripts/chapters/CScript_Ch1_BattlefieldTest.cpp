@@ -11,11 +11,11 @@
 
 namespace
 {
-constexpr E2Event kUsed = static_cast<E2Event>(43);
+constexpr E2Event kBombsUsed = static_cast<E2Event>(43);
 
-void Use(CScript_Ch1_Battlefield& field, CSoldier* user, CInteractableObject* object)
+void BombsUse(CScript_Ch1_Battlefield& field, CSoldier* user, CInteractableObject* object)
 {
-    field.OnEvent(kUsed, user->id, static_cast<CActor*>(object));
+    field.OnEvent(kBombsUsed, user->id, static_cast<CActor*>(object));
 }
 } // namespace
 
@@ -33,9 +33,9 @@ TEST(CScript_Ch1_Battlefield, ASecondUseRestartsTheFuseAndTheBlastBurnsEveryoneN
 
     CScript_Ch1_Battlefield field;
     EXPECT_TRUE(field.Update());
-    Use(field, world.own, bomb);
+    BombsUse(field, world.own, bomb);
     world.battle.RunUnitFrame(500.0f);
-    Use(field, world.own, bomb);
+    BombsUse(field, world.own, bomb);
     ASSERT_EQ(field.GetFuses().GetCount(), 1) << "one fuse per bomb";
     world.battle.RunUnitFrame(999.0f);
     field.Update();
@@ -55,9 +55,9 @@ TEST(CScript_Ch1_Battlefield, APickedUpBombGoesToItsUserAlone)
     CInteractableObject* bomb = chapter_objects::AddInteractable(world.battle.Battle(), u"Rusty_bomb_2", 300.0f, 300.0f);
     CInteractableObject* other = chapter_objects::AddInteractable(world.battle.Battle(), u"Some_barrel", 320.0f, 300.0f);
     CScript_Ch1_Battlefield field;
-    Use(field, world.second, other);
+    BombsUse(field, world.second, other);
     EXPECT_TRUE(world.Calls("SendToPeer", EGCM_GIVE_REWARD).empty());
-    Use(field, world.second, bomb);
+    BombsUse(field, world.second, bomb);
     const auto gifts = world.Calls("SendToPeer", EGCM_GIVE_REWARD);
     ASSERT_EQ(gifts.size(), 1u);
     EXPECT_EQ(gifts[0].user, 2u);

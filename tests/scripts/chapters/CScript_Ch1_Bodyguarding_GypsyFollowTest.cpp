@@ -17,7 +17,7 @@
 
 namespace
 {
-CSoldier* PlaceMerchant(SideQuestWorld& world)
+CSoldier* GypsyPlaceMerchant(SideQuestWorld& world)
 {
     world.types.Add(u"gypsy");
     CPlayer* village = world.battle.AddPlayer();
@@ -27,7 +27,7 @@ CSoldier* PlaceMerchant(SideQuestWorld& world)
     return merchant;
 }
 
-int32_t CountFollowerPlayers(SideQuestWorld& world)
+int32_t GypsyCountFollowerPlayers(SideQuestWorld& world)
 {
     int32_t count = 0;
     for (const auto& [id, player] : world.battle.Entities()->GetPlayers())
@@ -36,7 +36,7 @@ int32_t CountFollowerPlayers(SideQuestWorld& world)
     return count;
 }
 
-void Story(SideQuestWorld& world, CScriptBase& script, const char16_t* name)
+void GypsyStory(SideQuestWorld& world, CScriptBase& script, const char16_t* name)
 {
     world.profile->AddStoryData(C2String(name), false, true);
     script.OnEvent(E2EVENT_STORY_DATA_ADDED, HashName(name), nullptr);
@@ -46,14 +46,14 @@ void Story(SideQuestWorld& world, CScriptBase& script, const char16_t* name)
 TEST(CScript_Ch1_Bodyguarding_GypsyFollow, SheFollowsTheNearestVisibleHeroAndTheUsersAreTold)
 {
     SideQuestWorld world;
-    CSoldier* merchant = PlaceMerchant(world);
+    CSoldier* merchant = GypsyPlaceMerchant(world);
     ASSERT_NE(merchant, nullptr);
     CScript_Ch1_Bodyguarding_GypsyFollow escort;
     escort.Update();
     EXPECT_FALSE(merchant->HasSoldierFlag(SOLDIERFLAG_UNATTACKABLE));
-    Story(world, escort, u"bodyguarding_start");
+    GypsyStory(world, escort, u"bodyguarding_start");
     EXPECT_TRUE(escort.IsFollowing());
-    EXPECT_EQ(CountFollowerPlayers(world), 1);
+    EXPECT_EQ(GypsyCountFollowerPlayers(world), 1);
     ASSERT_NE(merchant->GetAIController(), nullptr);
 
     world.network.calls.clear();
@@ -79,10 +79,10 @@ TEST(CScript_Ch1_Bodyguarding_GypsyFollow, SheFollowsTheNearestVisibleHeroAndThe
 TEST(CScript_Ch1_Bodyguarding_GypsyFollow, AHurtIsKeptThroughASaveAndALoadMakesNoSecondFollower)
 {
     SideQuestWorld world;
-    CSoldier* merchant = PlaceMerchant(world);
+    CSoldier* merchant = GypsyPlaceMerchant(world);
     CScript_Ch1_Bodyguarding_GypsyFollow escort;
     escort.Update();
-    Story(world, escort, u"bodyguarding_start");
+    GypsyStory(world, escort, u"bodyguarding_start");
     escort.OnEvent(E2EVENT_DAMAGE_TAKEN, (static_cast<uint64_t>(world.own->id) << 32) | world.own->id, nullptr);
     EXPECT_FALSE(escort.IsInjured());
     escort.OnEvent(E2EVENT_DAMAGE_TAKEN, (static_cast<uint64_t>(world.own->id) << 32) | merchant->id, nullptr);
@@ -98,9 +98,9 @@ TEST(CScript_Ch1_Bodyguarding_GypsyFollow, AHurtIsKeptThroughASaveAndALoadMakesN
     loaded.Update();
     EXPECT_TRUE(loaded.IsFollowing());
     EXPECT_EQ(loaded.GetGypsyId(), merchant->id);
-    EXPECT_EQ(CountFollowerPlayers(world), 1) << "the follower player is reused";
-    Story(world, loaded, u"bodyguarding_start");
-    EXPECT_EQ(CountFollowerPlayers(world), 1);
+    EXPECT_EQ(GypsyCountFollowerPlayers(world), 1) << "the follower player is reused";
+    GypsyStory(world, loaded, u"bodyguarding_start");
+    EXPECT_EQ(GypsyCountFollowerPlayers(world), 1);
 }
 
 TEST(CScript_Ch1_Bodyguarding_GypsyFollow, AtTheFinishSheGoesHomeAndADeadMerchantOnlyEndsTheEscort)
@@ -108,15 +108,15 @@ TEST(CScript_Ch1_Bodyguarding_GypsyFollow, AtTheFinishSheGoesHomeAndADeadMerchan
     for (bool alive : {true, false})
     {
         SideQuestWorld world;
-        CSoldier* merchant = PlaceMerchant(world);
+        CSoldier* merchant = GypsyPlaceMerchant(world);
         CPlayer* village = merchant->GetPlayer();
         CScript_Ch1_Bodyguarding_GypsyFollow escort;
         escort.Update();
-        Story(world, escort, u"bodyguarding_start");
+        GypsyStory(world, escort, u"bodyguarding_start");
         EXPECT_NE(merchant->GetPlayer(), village);
         if (!alive)
             merchant->Die(nullptr, 0);
-        Story(world, escort, u"bodyguarding_finish");
+        GypsyStory(world, escort, u"bodyguarding_finish");
         EXPECT_FALSE(escort.IsFollowing());
         EXPECT_EQ(merchant->GetPlayer() == village, alive) << alive;
         EXPECT_EQ(merchant->HasSoldierFlag(SOLDIERFLAG_UNATTACKABLE), alive) << alive;

@@ -20,7 +20,7 @@ using side_quest_world::ScriptBlock;
 
 namespace
 {
-C2TriggerData BridgeTrigger()
+C2TriggerData BridgeTriggerRecord()
 {
     C2TriggerData record;
     record.active = true;
@@ -30,7 +30,7 @@ C2TriggerData BridgeTrigger()
     return record;
 }
 
-D3DXVECTOR3 AtDistance(float d)
+D3DXVECTOR3 BridgeAtDistance(float d)
 {
     return D3DXVECTOR3(CScript_Ch1_Bridge_Detonation::kCentreX + d, CScript_Ch1_Bridge_Detonation::kCentreY, 0.0f);
 }
@@ -55,21 +55,23 @@ TEST(CScript_Ch1_Bridge_Detonation, TheExplosionKillsWithinItsReachAndOnlyThrows
     {
         SideQuestWorld world;
         CPlayer* bandits = world.battle.AddPlayer();
-        CSoldier* unit = c.hero ? world.own : world.battle.AddSoldier(bandits, AtDistance(c.distance));
-        unit->SetPosition(AtDistance(c.distance));
+        CSoldier* unit = c.hero ? world.own : world.battle.AddSoldier(bandits, BridgeAtDistance(c.distance));
+        unit->SetPosition(BridgeAtDistance(c.distance));
         CScript_Ch1_Bridge_Detonation bridge;
         bridge.Explode();
         EXPECT_EQ(!unit->IsAlive(), c.dies) << c.distance;
         if (c.dies)
+        {
             EXPECT_FLOAT_EQ(CScript_Ch1_Bridge_Detonation::ThrowForceAt(c.distance * c.distance), c.force)
                 << c.distance;
+        }
     }
 }
 
 TEST(CScript_Ch1_Bridge_Detonation, WithoutTheDetonatorTheCameraPathOrTheSecondPathTheSceneRunsOn)
 {
     SideQuestWorld world;
-    CTrigger trigger(BridgeTrigger());
+    CTrigger trigger(BridgeTriggerRecord());
     trigger.Test(world.own, true);
     CScript_Ch1_Bridge_Detonation bridge;
     bridge.Update();
@@ -97,7 +99,7 @@ TEST(CScript_Ch1_Bridge_Detonation, WithTheDetonatorButNoCameraPathTheChargesAre
     world.types.Add(u"bandit");
     CSoldier* detonator = world.battle.AddSoldier(world.battle.AddPlayer(), D3DXVECTOR3(900.0f, 900.0f, 0.0f));
     detonator->SetName(C2String(u"Detonator"));
-    CTrigger trigger(BridgeTrigger());
+    CTrigger trigger(BridgeTriggerRecord());
     trigger.Test(world.own, true);
     CScript_Ch1_Bridge_Detonation bridge;
     bridge.Update();

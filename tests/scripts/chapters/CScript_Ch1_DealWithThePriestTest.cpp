@@ -12,7 +12,7 @@
 
 namespace
 {
-void Start(SideQuestWorld& world, CScript_Ch1_DealWithThePriest& priest)
+void PriestStart(SideQuestWorld& world, CScript_Ch1_DealWithThePriest& priest)
 {
     world.profile->AddStoryData(C2String(u"deal_with_priest_start"), false, true);
     priest.OnEvent(E2EVENT_STORY_DATA_ADDED, HashName(u"deal_with_priest_start"), nullptr);
@@ -33,7 +33,7 @@ TEST(CScript_Ch1_DealWithThePriest, EscapeIsTakenOnlyDuringTheConversation)
         CScript_Ch1_DealWithThePriest priest;
         if (c.state == 2)
         {
-            Start(world, priest);
+            PriestStart(world, priest);
             ASSERT_TRUE(world.BanterAsked(u"Ch1_DealWithThePriest"));
         }
         else
@@ -58,7 +58,7 @@ TEST(CScript_Ch1_DealWithThePriest, TheSceneOpensAndClosesAndThePriestTurnsHosti
     CScript_Ch1_DealWithThePriest priest;
     EXPECT_TRUE(priest.Update());
     EXPECT_EQ(priest.GetState(), 1);
-    Start(world, priest);
+    PriestStart(world, priest);
     EXPECT_EQ(priest.GetState(), 2);
     EXPECT_FALSE(world.profile->HasStoryData(C2String(u"deal_with_priest_start"))) << "it can start the scene again";
     EXPECT_TRUE(window->IsVisible());
@@ -83,7 +83,7 @@ TEST(CScript_Ch1_DealWithThePriest, WithoutThePriestTheSceneStillCloses)
     auto* window = new CRecordingCutsceneWindow(world.battle.UseUI());
     world.battle.Battle()->AddWindow(window);
     CScript_Ch1_DealWithThePriest priest;
-    Start(world, priest);
+    PriestStart(world, priest);
     EXPECT_TRUE(window->IsVisible());
     EXPECT_TRUE(priest.Update()) << "no banter runs: 3";
     EXPECT_FALSE(priest.Update());

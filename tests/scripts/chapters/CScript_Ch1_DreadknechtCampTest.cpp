@@ -17,7 +17,7 @@
 
 namespace
 {
-C2TriggerData CampTrigger()
+C2TriggerData CampTriggerRecord()
 {
     C2TriggerData record;
     record.active = true;
@@ -27,10 +27,10 @@ C2TriggerData CampTrigger()
     return record;
 }
 
-class CMachineUse : public CInteraction
+class CCampMachineUse : public CInteraction
 {
 public:
-    CMachineUse() : CInteraction(EINTERACTION_TYPE(3), 50.0f) {}
+    CCampMachineUse() : CInteraction(EINTERACTION_TYPE(3), 50.0f) {}
     void Interact(CSoldier*) override {}
 };
 } // namespace
@@ -48,7 +48,7 @@ TEST(CScript_Ch1_DreadknechtCamp, TheGreetingDependsOnTheStoryAndComesOnce)
         SideQuestWorld world({"This_is_Dreadknecht_Camp", "What_is_this_Camp"});
         if (c.known != nullptr)
             world.profile->AddStoryData(C2String(c.known), false, true);
-        CTrigger trigger(CampTrigger());
+        CTrigger trigger(CampTriggerRecord());
         trigger.Test(world.own, true);
         CScript_Ch1_DreadknechtCamp camp;
         camp.OnEvent(E2EVENT_TRIGGER_ENTERED, HashName(u"Dreadknecht_Camp_Banter"), &trigger);
@@ -71,7 +71,7 @@ TEST(CScript_Ch1_DreadknechtCamp, TheMachineOpensTheCagesButPrisonersGoFreeOnlyI
     map.dummy.Add(campPoint);
     world.battle.Battle()->SetMapDescription(&map);
     CInteractableObject* machine = chapter_objects::AddInteractable(world.battle.Battle(), u"aramtermelo", 500.0f, 500.0f);
-    machine->SetInteraction(new CMachineUse());
+    machine->SetInteraction(new CCampMachineUse());
     CPlayer* prisoners = world.battle.AddPlayer();
     prisoners->SetName(C2String(u"Vrikolak_fogoly"));
     CSoldier* wolf = world.battle.AddSoldier(prisoners, D3DXVECTOR3(620.0f, 600.0f, 0.0f));

@@ -14,9 +14,9 @@
 
 namespace
 {
-struct SWagonPlace
+struct SWagonWagonPlace
 {
-    explicit SWagonPlace(SideQuestWorld& world) : battle(world.battle.Battle())
+    explicit SWagonWagonPlace(SideQuestWorld& world) : battle(world.battle.Battle())
     {
         C2DummyData wagon;
         wagon.name = C2String(u"karavan_position");
@@ -33,12 +33,12 @@ struct SWagonPlace
         }
         battle->SetMapDescription(&map);
     }
-    ~SWagonPlace() { battle->SetMapDescription(nullptr); }
+    ~SWagonWagonPlace() { battle->SetMapDescription(nullptr); }
     C2MapData map;
     CGLBattleCore* battle;
 };
 
-void Story(SideQuestWorld& world, CScriptBase& script, const char16_t* name)
+void WagonStory(SideQuestWorld& world, CScriptBase& script, const char16_t* name)
 {
     world.profile->AddStoryData(C2String(name), false, true);
     script.OnEvent(E2EVENT_STORY_DATA_ADDED, HashName(name), nullptr);
@@ -48,13 +48,13 @@ void Story(SideQuestWorld& world, CScriptBase& script, const char16_t* name)
 TEST(CScript_Ch1_FindTheMayor_Wagon_Cutscene, AnEnemyNearTheWagonHoldsTheSceneBack)
 {
     SideQuestWorld world({"robbed_wagon"});
-    SWagonPlace place(world);
+    SWagonWagonPlace place(world);
     CScript_Ch1_FindTheMayor_Wagon_Cutscene wagon;
     EXPECT_TRUE(wagon.Update());
     EXPECT_EQ(wagon.GetState(), 1);
     ASSERT_EQ(wagon.GetTrackPoints().GetCount(), 2) << "keys 1 and 2; an empty parameter is no track";
     EXPECT_EQ(wagon.GetTrackPoints().Get(2).x, 700.0f) << "the later dummy of a key wins";
-    Story(world, wagon, u"Find_the_Werewolf_Lair_cutscene");
+    WagonStory(world, wagon, u"Find_the_Werewolf_Lair_cutscene");
     EXPECT_EQ(wagon.GetState(), 2);
 
     world.own->SetPosition(D3DXVECTOR3(599.0f, 500.0f, 0.0f)); // 99 units away
@@ -74,7 +74,7 @@ TEST(CScript_Ch1_FindTheMayor_Wagon_Cutscene, AnEnemyNearTheWagonHoldsTheSceneBa
 TEST(CScript_Ch1_FindTheMayor_Wagon_Cutscene, EachCompanionLineAdvancesTheTrackEvenWithoutAPoint)
 {
     SideQuestWorld world({"robbed_wagon"});
-    SWagonPlace place(world);
+    SWagonWagonPlace place(world);
     CHero* companion = world.battle.AddHero(world.local, D3DXVECTOR3(490.0f, 500.0f, 0.0f), true);
     CScript_Ch1_FindTheMayor_Wagon_Cutscene wagon;
     wagon.Update();
@@ -99,16 +99,16 @@ TEST(CScript_Ch1_FindTheMayor_Wagon_Cutscene, FindingTheLairEndsItAtAnyTimeAndAP
 {
     {
         SideQuestWorld world;
-        SWagonPlace place(world);
+        SWagonWagonPlace place(world);
         CScript_Ch1_FindTheMayor_Wagon_Cutscene wagon;
         wagon.Update();
-        Story(world, wagon, u"trigger_werewolf_lair_found");
+        WagonStory(world, wagon, u"trigger_werewolf_lair_found");
         EXPECT_EQ(wagon.GetState(), 4);
         EXPECT_FALSE(wagon.Update());
     }
     {
         SideQuestWorld world;
-        SWagonPlace place(world);
+        SWagonWagonPlace place(world);
         world.profile->AddStoryData(C2String(u"find_the_mayor_wagon_cutscene_done"), false, true);
         CScript_Ch1_FindTheMayor_Wagon_Cutscene wagon;
         EXPECT_FALSE(wagon.Update());

@@ -12,14 +12,14 @@ using side_quest_world::ScriptBlock;
 
 namespace
 {
-CInteractableObject* PlaceToad(SideQuestWorld& world)
+CInteractableObject* ToadPlaceToad(SideQuestWorld& world)
 {
     CInteractableObject* toad = chapter_objects::AddInteractable(world.battle.Battle(), u"Professor_Toad", 10.0f, 10.0f);
     toad->SetInteraction(chapter_objects::MakeMenu({u"Has_Bone_Relic", u"No_Bone_Relic"}));
     return toad;
 }
 
-CScriptBase* Ask(SideQuestWorld& world, CSoldier* hero, CInteractableObject* toad)
+CScriptBase* ToadAsk(SideQuestWorld& world, CSoldier* hero, CInteractableObject* toad)
 {
     CScriptBase* script = world.Module().CreateScript(SCRIPTTYPE_CH1_PROFESSOR_TOAD_INTERACT);
     script->Activator = hero;
@@ -31,8 +31,8 @@ CScriptBase* Ask(SideQuestWorld& world, CSoldier* hero, CInteractableObject* toa
 TEST(CScript_Ch1_ProfessorToadInteract, TheMastersOwnHeroIsAnsweredFromItsOwnBag)
 {
     SideQuestWorld world({}, {u"Bone_Relic"});
-    CInteractableObject* toad = PlaceToad(world);
-    Ask(world, world.own, toad);
+    CInteractableObject* toad = ToadPlaceToad(world);
+    ToadAsk(world, world.own, toad);
     world.Module().Update(5);
     EXPECT_EQ(world.Module().GetRunningCount(), 0);
     ASSERT_EQ(chapter_objects::EntryUses().size(), 1u);
@@ -40,7 +40,7 @@ TEST(CScript_Ch1_ProfessorToadInteract, TheMastersOwnHeroIsAnsweredFromItsOwnBag
 
     world.GiveOwnItems(u"Bone_Relic", 3);
     chapter_objects::EntryUses().clear();
-    Ask(world, world.own, toad);
+    ToadAsk(world, world.own, toad);
     world.Module().Update(5);
     ASSERT_EQ(chapter_objects::EntryUses().size(), 1u);
     EXPECT_EQ(chapter_objects::EntryUses()[0], "Has_Bone_Relic:" + std::to_string(world.own->id)) << "any stack size";
@@ -49,8 +49,8 @@ TEST(CScript_Ch1_ProfessorToadInteract, TheMastersOwnHeroIsAnsweredFromItsOwnBag
 TEST(CScript_Ch1_ProfessorToadInteract, AnotherUsersHeroIsAnsweredFromThatUsersAnswerAlone)
 {
     SideQuestWorld world({}, {u"Bone_Relic"});
-    CInteractableObject* toad = PlaceToad(world);
-    Ask(world, world.second, toad);
+    CInteractableObject* toad = ToadPlaceToad(world);
+    ToadAsk(world, world.second, toad);
     world.Module().Update(5);
     EXPECT_EQ(world.Module().GetRunningCount(), 1) << "waits for user 2's answer";
     const auto questions = world.Calls("SendToPeer", EGCM_SCRIPT_MESSAGE);

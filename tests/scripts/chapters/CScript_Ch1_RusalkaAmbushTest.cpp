@@ -15,7 +15,7 @@
 
 namespace
 {
-CSoldier* AddSquad(SideQuestWorld& world, const char16_t* name, float x)
+CSoldier* AmbushAddSquad(SideQuestWorld& world, const char16_t* name, float x)
 {
     CPlayer* rusalkas = world.battle.AddPlayer();
     CSoldier* member = world.battle.AddSoldier(rusalkas, D3DXVECTOR3(x, 800.0f, 0.0f));
@@ -31,8 +31,8 @@ CSoldier* AddSquad(SideQuestWorld& world, const char16_t* name, float x)
 TEST(CScript_Ch1_RusalkaAmbush, SquadsMissingOrBeatenLoseTheirPointsAndTheLastEndsTheAmbush)
 {
     SideQuestWorld world;
-    CSoldier* church = AddSquad(world, u"church_ambush", 700.0f);
-    CSoldier* shop = AddSquad(world, u"shop_ambush", 900.0f);
+    CSoldier* church = AmbushAddSquad(world, u"church_ambush", 700.0f);
+    CSoldier* shop = AmbushAddSquad(world, u"shop_ambush", 900.0f);
     CScript_Ch1_RusalkaAmbush ambush;
     ambush.Update();
     EXPECT_EQ(ambush.GetState(), 1);
@@ -84,7 +84,7 @@ TEST(CScript_Ch1_RusalkaAmbush, TheFirstSlabSetShowsItsStatuePieces)
 TEST(CScript_Ch1_RusalkaAmbush, ThePriestRemarksAtMostOnceInFiveSeconds)
 {
     SideQuestWorld world;
-    AddSquad(world, u"gate1_ambush", 950.0f);
+    AmbushAddSquad(world, u"gate1_ambush", 950.0f);
     world.types.Add(u"priest");
     CSoldier* priest = world.battle.AddSoldier(world.battle.AddPlayer(), D3DXVECTOR3(199.0f, 100.0f, 0.0f));
     priest->SetName(C2String(u"Village_Priest"));

@@ -15,9 +15,9 @@
 
 namespace
 {
-struct SInkField
+struct SInkInkField
 {
-    explicit SInkField(SideQuestWorld& world) : battle(world.battle.Battle())
+    explicit SInkInkField(SideQuestWorld& world) : battle(world.battle.Battle())
     {
         for (float x : {100.0f, 300.0f, 500.0f})
         {
@@ -35,13 +35,13 @@ struct SInkField
         scarecrow = world.battle.AddSoldier(ink, D3DXVECTOR3(500.0f, 500.0f, 0.0f));
         scarecrow->SetName(C2String(u"Scarecrow"));
     }
-    ~SInkField() { battle->SetMapDescription(nullptr); }
+    ~SInkInkField() { battle->SetMapDescription(nullptr); }
     C2MapData map;
     CGLBattleCore* battle;
     CSoldier* scarecrow = nullptr;
 };
 
-C2ScriptData FightRecord(int32_t groupCount)
+C2ScriptData InkFightRecord(int32_t groupCount)
 {
     C2ScriptData record;
     record.ints.Set(C2String(u"ScriptState"), 6);
@@ -54,7 +54,7 @@ C2ScriptData FightRecord(int32_t groupCount)
 TEST(CScript_Ch1_Scarecrow_Ink, TheFightsGroupsComeBackFromASave)
 {
     SideQuestWorld world;
-    SInkField field(world);
+    SInkInkField field(world);
     CScript_Ch1_Scarecrow_Ink ink;
     ink.SetState(6);
     ASSERT_EQ(ink.GetSpawnGroups().GetCount(), 3);
@@ -84,15 +84,15 @@ TEST(CScript_Ch1_Scarecrow_Ink, TheFightsGroupsComeBackFromASave)
 TEST(CScript_Ch1_Scarecrow_Ink, ASavedGroupCountIsBoundedAndBadPlacesAreSkipped)
 {
     SideQuestWorld world;
-    SInkField field(world);
+    SInkInkField field(world);
     EXPECT_EQ(CScript_Ch1_Scarecrow_Ink::MaxSavedGroups(), 3 + 16);
     for (int32_t count : {-5, 2147483647})
     {
         CScript_Ch1_Scarecrow_Ink ink;
-        ink.LoadState(FightRecord(count));
+        ink.LoadState(InkFightRecord(count));
         EXPECT_EQ(ink.GetSpawnGroups().GetCount(), count < 0 ? 0 : 19) << count;
     }
-    C2ScriptData record = FightRecord(2);
+    C2ScriptData record = InkFightRecord(2);
     record.floats.Set(C2String(u"group[0].pos.x"), std::numeric_limits<float>::quiet_NaN());
     record.floats.Set(C2String(u"group[1].ori.y"), 0.5f);
     CScript_Ch1_Scarecrow_Ink ink;
@@ -104,11 +104,11 @@ TEST(CScript_Ch1_Scarecrow_Ink, ASavedGroupCountIsBoundedAndBadPlacesAreSkipped)
 TEST(CScript_Ch1_Scarecrow_Ink, EachDueGroupBringsOneOrTwoHarpiesAndIsRescheduled)
 {
     SideQuestWorld world;
-    SInkField field(world);
+    SInkInkField field(world);
     CScript_Ch1_Scarecrow_Ink ink;
     ink.Update(); // the scarecrow is found; no "Appear": the eight are born
     const int32_t before = world.battle.Entities()->GetSoldiers().GetCount();
-    ink.LoadState(FightRecord(0));
+    ink.LoadState(InkFightRecord(0));
     ink.SetState(6);
     world.battle.RunUnitFrame(10000.0f);
     ink.Update();

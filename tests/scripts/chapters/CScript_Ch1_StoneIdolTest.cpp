@@ -12,7 +12,7 @@
 
 namespace
 {
-std::vector<SGCM_GiveReward> ServerRewards(SideQuestWorld& world)
+std::vector<SGCM_GiveReward> IdolServerRewards(SideQuestWorld& world)
 {
     std::vector<SGCM_GiveReward> out;
     for (const auto& call : world.Calls("Send", EGCM_GIVE_REWARD))
@@ -26,7 +26,7 @@ std::vector<SGCM_GiveReward> ServerRewards(SideQuestWorld& world)
     return out;
 }
 
-void Offer(SideQuestWorld& world, CScript_Ch1_StoneIdol& idol)
+void IdolOffer(SideQuestWorld& world, CScript_Ch1_StoneIdol& idol)
 {
     world.profile->AddStoryData(C2String(u"falank_kaja"), false, true);
     idol.OnEvent(E2EVENT_STORY_DATA_ADDED, HashName(u"falank_kaja"), nullptr);
@@ -52,10 +52,10 @@ TEST(CScript_Ch1_StoneIdol, EveryOfferingTakesARelicAndGivesExperienceAndNeverSt
 {
     SideQuestWorld world;
     CScript_Ch1_StoneIdol idol;
-    Offer(world, idol);
-    Offer(world, idol);
+    IdolOffer(world, idol);
+    IdolOffer(world, idol);
     EXPECT_FALSE(world.profile->HasStoryData(C2String(u"falank_kaja")));
-    const auto rewards = ServerRewards(world);
+    const auto rewards = IdolServerRewards(world);
     ASSERT_EQ(rewards.size(), 4u);
     for (int i = 0; i < 4; i += 2)
     {
@@ -74,12 +74,12 @@ TEST(CScript_Ch1_StoneIdol, TheEffectNeedsTheIdolTheRewardsDoNot)
 {
     SideQuestWorld world;
     CScript_Ch1_StoneIdol idol;
-    Offer(world, idol);
-    EXPECT_EQ(ServerRewards(world).size(), 2u);
+    IdolOffer(world, idol);
+    EXPECT_EQ(IdolServerRewards(world).size(), 2u);
     chapter_objects::AddInteractable(world.battle.Battle(), u"StoneIdol", 50.0f, 60.0f);
     world.network.calls.clear();
-    Offer(world, idol);
-    EXPECT_EQ(ServerRewards(world).size(), 2u);
+    IdolOffer(world, idol);
+    EXPECT_EQ(IdolServerRewards(world).size(), 2u);
     A2Array<int32_t> types;
     A2Array<C2String> files;
     idol.CollectPreloads(types, files);

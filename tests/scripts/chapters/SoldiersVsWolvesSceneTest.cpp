@@ -15,14 +15,14 @@
 
 namespace
 {
-CSoldier* Named(SideQuestWorld& world, CPlayer* player, const char16_t* name, float x)
+CSoldier* WolvesNamed(SideQuestWorld& world, CPlayer* player, const char16_t* name, float x)
 {
     CSoldier* unit = world.battle.AddSoldier(player, D3DXVECTOR3(x, 700.0f, 0.0f));
     unit->SetName(C2String(name));
     return unit;
 }
 
-void Hit(CScriptBase& scene, CSoldier* victim)
+void WolvesHit(CScriptBase& scene, CSoldier* victim)
 {
     scene.OnEvent(E2EVENT_DAMAGE_TAKEN, victim->id, nullptr);
 }
@@ -32,9 +32,9 @@ TEST(CScript_Ch1_SoldiersVsWolves, AHitOnAFrozenUnitStartsTheFirstPlaceButNotThe
 {
     SideQuestWorld world;
     CPlayer* village = world.battle.AddPlayer();
-    CSoldier* musketeer = Named(world, village, u"Olomkatona_sortuz_1", 100.0f);
-    CSoldier* trailMusketeer = Named(world, village, u"olomkatona_lovos_labnyom", 150.0f);
-    CSoldier* wolf = Named(world, world.battle.AddPlayer(), u"Vrikolak_atacker_1", 300.0f);
+    CSoldier* musketeer = WolvesNamed(world, village, u"Olomkatona_sortuz_1", 100.0f);
+    CSoldier* trailMusketeer = WolvesNamed(world, village, u"olomkatona_lovos_labnyom", 150.0f);
+    CSoldier* wolf = WolvesNamed(world, world.battle.AddPlayer(), u"Vrikolak_atacker_1", 300.0f);
 
     CScript_Ch1_SoldiersVsWolves first;
     CScript_Ch1_SoldiersVsWolvesFootPrint trail;
@@ -43,11 +43,11 @@ TEST(CScript_Ch1_SoldiersVsWolves, AHitOnAFrozenUnitStartsTheFirstPlaceButNotThe
     EXPECT_TRUE(musketeer->HasSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE));
     EXPECT_TRUE(wolf->HasSoldierFlag(SOLDIERFLAG_UNTARGETTABLE));
     ASSERT_EQ(trail.GetMusketeers(0).GetCount(), 1) << "the trail compares names without case";
-    Hit(trail, trailMusketeer);
+    WolvesHit(trail, trailMusketeer);
     EXPECT_EQ(trail.GetState(), 1) << "only its story data starts the trail";
-    Hit(first, world.own);
+    WolvesHit(first, world.own);
     EXPECT_EQ(first.GetState(), 1);
-    Hit(first, musketeer);
+    WolvesHit(first, musketeer);
     EXPECT_EQ(first.GetState(), 2);
     EXPECT_FALSE(musketeer->HasSoldierFlag(SOLDIERFLAG_UNTARGETTABLE));
     EXPECT_FALSE(wolf->HasSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE));
@@ -70,7 +70,7 @@ TEST(CScript_Ch1_SoldiersVsWolves, AHitOnAFrozenUnitStartsTheFirstPlaceButNotThe
 TEST(CScript_Ch1_SoldiersVsWolves, WithoutMusketeersTheWerewolvesAreReleasedWithoutATarget)
 {
     SideQuestWorld world;
-    CSoldier* wolf = Named(world, world.battle.AddPlayer(), u"Vrikolak_kiront", 300.0f);
+    CSoldier* wolf = WolvesNamed(world, world.battle.AddPlayer(), u"Vrikolak_kiront", 300.0f);
     wolf->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, true, -1.0f, false);
     CScript_Ch1_SoldiersVsWolvesFootPrint trail;
     trail.Update();
@@ -90,8 +90,8 @@ TEST(CScript_Ch1_SoldiersVsWolves, ALoadDuringTheChargeKeepsTheSavedTimes)
 {
     SideQuestWorld world;
     CPlayer* village = world.battle.AddPlayer();
-    Named(world, village, u"Olomkatona_sortuz_2", 100.0f);
-    Named(world, world.battle.AddPlayer(), u"Vrikolak_atacker_1", 300.0f);
+    WolvesNamed(world, village, u"Olomkatona_sortuz_2", 100.0f);
+    WolvesNamed(world, world.battle.AddPlayer(), u"Vrikolak_atacker_1", 300.0f);
     world.battle.RunUnitFrame(5000.0f);
     const int32_t start = world.battle.Battle()->GetGameTimeMs() - 1000;
     C2ScriptData record;
