@@ -3,6 +3,7 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2String.h"
 #include "profile/character/CCharacterProfile.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 #include "scripts/framework/ScriptBanters.h"
 #include "units/soldier/CSoldier.h"
 
@@ -10,7 +11,6 @@ bool CScriptStoneIdol::Update()
 {
     if (Activator != nullptr)
         PlayScriptBanter(Activator->id, u"Falank_info", false, true, false);
-    if (CCharacterProfile* profile = CMainCore::FindProfile())
-        profile->AddStoryData(C2String(u"Falank_info_done"), true, false);
+    ScriptAddStoryData(C2String(u"Falank_info_done"));
     return false;
 }

@@ -7,6 +7,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/D3DXMath.h"
 #include "profile/CBadassManager.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 #include "scripts/framework/ActingUserInventory.h"
 #include "skills/EffectPlayback.h"
 #include "skills/SActionContext.h"
@@ -29,12 +30,6 @@ CGameObjectManager* BombsBattlefieldObjects()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     return battle != nullptr ? battle->GetGameObjectManager() : nullptr;
-}
-
-uint32_t BombsBattlefieldClock()
-{
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
 }
 
 uint32_t BombsNumberedNameHash(const char16_t* prefix, int32_t number)
@@ -87,7 +82,7 @@ void CScript_Ch1_Battlefield::OnEvent(E2Event event, uint64_t parameter, void* p
     const uint32_t hash = object->GetInstanceNameHash();
     if (m_Explosives.Find(hash) >= 0)
     {
-        m_Fuses.Set(hash, BombsBattlefieldClock() + kFuseMs);
+        m_Fuses.Set(hash, ScriptGameTimeMs() + kFuseMs);
         BombsPlayEffectAt(m_FuseEffect, object->GetPosition());
         if (CBadassManager* deeds = FindBadassManager())
             deeds->OnBadassEvent(0, kFuseDeed, 0, 1);
@@ -126,7 +121,7 @@ bool CScript_Ch1_Battlefield::Update()
     }
     if (m_Fuses.IsEmpty())
         return true;
-    const uint32_t now = BombsBattlefieldClock();
+    const uint32_t now = ScriptGameTimeMs();
     A2Array<uint32_t> due;
     for (const auto& [hash, time] : m_Fuses)
         if (static_cast<int32_t>(now - time) >= 0)

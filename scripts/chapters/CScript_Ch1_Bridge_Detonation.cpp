@@ -8,6 +8,7 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/Geometry.h"
 #include "foundation/HashName.h"
 #include "foundation/SIDHolder.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -158,7 +159,7 @@ void CScript_Ch1_Bridge_Detonation::ShowExplosion()
 
 void CScript_Ch1_Bridge_Detonation::Explode()
 {
-    const bool master = IsScriptRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     if (master)
     {
         for (CHero* hero : BridgeUserHeroes())
@@ -213,7 +214,7 @@ void CScript_Ch1_Bridge_Detonation::Explode()
 void CScript_Ch1_Bridge_Detonation::HeroesAttackNearest()
 {
     CGLBattleCore* battle = BridgeBattle();
-    if (!IsScriptRealmMaster() || battle == nullptr)
+    if (!ScriptIsRealmMaster() || battle == nullptr)
         return;
     for (CHero* hero : BridgeUserHeroes())
     {
@@ -228,9 +229,7 @@ void CScript_Ch1_Bridge_Detonation::HeroesAttackNearest()
             if (soldier == nullptr || !soldier->IsAlive() || !hero->IsEnemy(soldier) ||
                 soldier->HasSoldierFlag(SOLDIERFLAG_UNTARGETTABLE) || soldier->HasSoldierFlag(SOLDIERFLAG_UNATTACKABLE))
                 continue;
-            const float dx = soldier->GetPosition().x - hero->GetPosition().x;
-            const float dy = soldier->GetPosition().y - hero->GetPosition().y;
-            const float distance = dx * dx + dy * dy;
+            const float distance = DistanceSq2D(GroundPoint(soldier->GetPosition()), GroundPoint(hero->GetPosition()));
             if (nearest == nullptr || distance < best)
             {
                 nearest = soldier;
@@ -249,7 +248,7 @@ void CScript_Ch1_Bridge_Detonation::HeroesAttackNearest()
 void CScript_Ch1_Bridge_Detonation::SetState(int32_t state)
 {
     m_nState = state;
-    const bool master = IsScriptRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     if (master)
         AnnounceState(state);
     CGLBattleCore* battle = BridgeBattle();
@@ -355,7 +354,7 @@ void CScript_Ch1_Bridge_Detonation::SetState(int32_t state)
 void CScript_Ch1_Bridge_Detonation::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {
     if (event != E2EVENT_TRIGGER_ENTERED || static_cast<uint32_t>(parameter) != m_nTriggerHash || m_nState != 0 ||
-        pointer == nullptr || !IsScriptRealmMaster())
+        pointer == nullptr || !ScriptIsRealmMaster())
         return;
     m_nHeroId = static_cast<const CTrigger*>(pointer)->GetSoldierId();
     SetState(kBridgeStart);
@@ -389,7 +388,7 @@ void CScript_Ch1_Bridge_Detonation::OnScriptMessage(const uint8_t* block, uint32
 {
     if (IsForwardedSkip(block, length))
     {
-        if (IsScriptRealmMaster() && SkipAllowed())
+        if (ScriptIsRealmMaster() && SkipAllowed())
             ApplySkip();
         return;
     }
@@ -428,7 +427,7 @@ bool CScript_Ch1_Bridge_Detonation::Update()
         SetBridgePose(m_nState > kBridgeStart ? 2 : 0);
         m_bBridgeRefresh = false;
     }
-    const bool master = IsScriptRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     switch (m_nState)
     {
     case kBridgeStart:

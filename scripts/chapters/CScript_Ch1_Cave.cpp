@@ -52,7 +52,7 @@ CScript_Ch1_Cave::~CScript_Ch1_Cave()
 void CScript_Ch1_Cave::SetState(int32_t state)
 {
     m_nState = state;
-    const bool master = IsScriptRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     if (master)
         AnnounceState(state);
     switch (state)
@@ -85,7 +85,7 @@ void CScript_Ch1_Cave::SetState(int32_t state)
 
 void CScript_Ch1_Cave::OnEvent(E2Event event, uint64_t parameter, void* /*pointer*/)
 {
-    if (!IsScriptRealmMaster())
+    if (!ScriptIsRealmMaster())
         return;
     if (event == E2EVENT_STORY_DATA_ADDED)
     {
@@ -119,7 +119,7 @@ void CScript_Ch1_Cave::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
     if (IsForwardedSkip(block, length))
     {
-        if (IsScriptRealmMaster() && m_nState == kCaveCamera)
+        if (ScriptIsRealmMaster() && m_nState == kCaveCamera)
             SetState(kCaveFadeOut);
         return;
     }
@@ -173,7 +173,7 @@ void CScript_Ch1_Cave::UpdateDoor()
 
 bool CScript_Ch1_Cave::Update()
 {
-    const bool master = IsScriptRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     if (m_bGuardCheckPending && master)
     {
         if (FindSquadByName(C2String(kCaveGateGuard)) == nullptr)

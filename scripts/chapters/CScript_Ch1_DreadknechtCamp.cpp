@@ -12,7 +12,6 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "scripts/framework/ScriptBanters.h"
-#include "scripts/framework/ScriptSkipForwarding.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -45,12 +44,6 @@ CSoldier* CampUnit(uint32_t id)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     return entities != nullptr ? entities->GetSoldier(id) : nullptr;
-}
-
-bool CampHasStory(const char16_t* name)
-{
-    CCharacterProfile* profile = CMainCore::FindProfile();
-    return profile != nullptr && profile->HasStoryData(C2String(name));
 }
 
 CScript_Ch1_DreadknechtCamp::SEffectData CampEffectRecord(const char16_t* object, std::initializer_list<const char16_t*> files)
@@ -117,7 +110,7 @@ void CScript_Ch1_DreadknechtCamp::CollectPrisoners()
 void CScript_Ch1_DreadknechtCamp::SetState(int32_t state)
 {
     m_nState = state;
-    const bool master = IsScriptRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     if (master)
         AnnounceState(state);
     if (state != kCampCagesOpen)
@@ -164,7 +157,7 @@ void CScript_Ch1_DreadknechtCamp::UseMachine()
 
 void CScript_Ch1_DreadknechtCamp::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {
-    if (!IsScriptRealmMaster())
+    if (!ScriptIsRealmMaster())
         return;
     if (event == E2EVENT_STORY_DATA_ADDED)
     {
@@ -187,13 +180,12 @@ void CScript_Ch1_DreadknechtCamp::OnEvent(E2Event event, uint64_t parameter, voi
     {
         if (static_cast<uint32_t>(parameter) != m_nBanterTriggerHash || pointer == nullptr)
             return;
-        if (CampHasStory(u"Dreadknecht_Camp_Banter_Done"))
+        if (ScriptHasStoryData(C2String(u"Dreadknecht_Camp_Banter_Done")))
             return;
         const uint32_t hero = static_cast<const CTrigger*>(pointer)->GetSoldierId();
-        const bool known = CampHasStory(u"Blacksmith_quest_begin") || CampHasStory(u"Dreadknecht_Camp_Info");
+        const bool known = ScriptHasStoryData(C2String(u"Blacksmith_quest_begin")) || ScriptHasStoryData(C2String(u"Dreadknecht_Camp_Info"));
         PlayScriptBanter(hero, known ? u"This_is_Dreadknecht_Camp" : u"What_is_this_Camp", false, true, false);
-        if (CCharacterProfile* profile = CMainCore::FindProfile())
-            profile->AddStoryData(C2String(u"Dreadknecht_Camp_Banter_Done"), true, false);
+        ScriptAddStoryData(C2String(u"Dreadknecht_Camp_Banter_Done"));
         return;
     }
     if (event != kCampMachineUsedEvent || pointer == nullptr)
@@ -252,7 +244,7 @@ bool CScript_Ch1_DreadknechtCamp::Update()
         RefreshEffects();
         m_bEffectsDirty = false;
     }
-    if (m_nState != kCampCagesOpen || !IsScriptRealmMaster())
+    if (m_nState != kCampCagesOpen || !ScriptIsRealmMaster())
         return true;
     CollectPrisoners();
     if (m_PrisonerIds.IsEmpty())

@@ -14,6 +14,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "quests/CSentenceManager.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 #include "scripts/framework/ScriptBanters.h"
 #include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/ScriptSkipForwarding.h"
@@ -33,12 +34,6 @@ constexpr int32_t kWagonWaiting = 1;
 constexpr int32_t kWagonApproach = 2;
 constexpr int32_t kWagonScene = 3;
 constexpr int32_t kWagonEnd = 4;
-
-bool WagonHasStory(const char16_t* name)
-{
-    CCharacterProfile* profile = CMainCore::FindProfile();
-    return profile != nullptr && profile->HasStoryData(C2String(name));
-}
 
 void WagonControl(uint32_t soldierId)
 {
@@ -90,7 +85,7 @@ CScript_Ch1_FindTheMayor_Wagon_Cutscene::~CScript_Ch1_FindTheMayor_Wagon_Cutscen
 void CScript_Ch1_FindTheMayor_Wagon_Cutscene::SetState(int32_t state)
 {
     m_nState = state;
-    const bool master = IsScriptRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     if (master)
         AnnounceState(state);
     CGLBattleCore* battle = CMainCore::FindBattleCore();
@@ -123,8 +118,7 @@ void CScript_Ch1_FindTheMayor_Wagon_Cutscene::SetState(int32_t state)
             if (battle != nullptr)
                 battle->SetCinematicMode(true, true, true);
             m_nNextTrack = 0;
-            if (CCharacterProfile* profile = CMainCore::FindProfile())
-                profile->AddStoryData(C2String(u"find_the_mayor_wagon_cutscene_done"), true, false);
+            ScriptAddStoryData(C2String(u"find_the_mayor_wagon_cutscene_done"));
         }
     }
     else if (state == kWagonEnd)
@@ -167,7 +161,7 @@ void CScript_Ch1_FindTheMayor_Wagon_Cutscene::OnSentence(uint32_t sentenceId)
 
 void CScript_Ch1_FindTheMayor_Wagon_Cutscene::OnEvent(E2Event event, uint64_t parameter, void* /*pointer*/)
 {
-    if (!IsScriptRealmMaster())
+    if (!ScriptIsRealmMaster())
         return;
     if (event == E2EVENT_STORY_DATA_ADDED)
     {
@@ -189,7 +183,7 @@ bool CScript_Ch1_FindTheMayor_Wagon_Cutscene::SkipCutscene()
     // The master decides the scene: a user's skip goes to it.
     if (ForwardSkipToRealmMaster(GetTypeId()))
         return true;
-    if (!IsScriptRealmMaster())
+    if (!ScriptIsRealmMaster())
         return false;
     FinishScriptBanters(true);
     SetState(kWagonEnd);
@@ -200,7 +194,7 @@ void CScript_Ch1_FindTheMayor_Wagon_Cutscene::OnScriptMessage(const uint8_t* blo
 {
     if (IsForwardedSkip(block, length))
     {
-        if (IsScriptRealmMaster() && m_nState == kWagonScene)
+        if (ScriptIsRealmMaster() && m_nState == kWagonScene)
         {
             FinishScriptBanters(true);
             SetState(kWagonEnd);
@@ -242,15 +236,15 @@ bool CScript_Ch1_FindTheMayor_Wagon_Cutscene::Update()
         if (wagon == nullptr)
             return false;
         m_WagonPosition = wagon->position;
-        if (WagonHasStory(u"trigger_werewolf_lair_found"))
+        if (ScriptHasStoryData(C2String(u"trigger_werewolf_lair_found")))
             return false;
         m_bSetupPending = false;
     }
-    const bool master = IsScriptRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     switch (m_nState)
     {
     case 0:
-        if (WagonHasStory(u"find_the_mayor_wagon_cutscene_done"))
+        if (ScriptHasStoryData(C2String(u"find_the_mayor_wagon_cutscene_done")))
             return false;
         m_nState = kWagonWaiting;
         break;

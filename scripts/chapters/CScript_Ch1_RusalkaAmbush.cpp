@@ -12,7 +12,6 @@
 #include "navigation/quadnet/C2QuadNet.h"
 #include "profile/character/CCharacterProfile.h"
 #include "quests/QuestRecords.h"
-#include "scripts/framework/ScriptSkipForwarding.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "ui/CPoiData.h"
 #include "units/actors/CUnitActor.h"
@@ -58,12 +57,6 @@ std::u16string AmbushNumbered(const char16_t* before, int32_t number, const char
     text.append(after);
     return text;
 }
-
-uint32_t AmbushAmbushClock()
-{
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
-}
 } // namespace
 
 CScript_Ch1_RusalkaAmbush::CScript_Ch1_RusalkaAmbush()
@@ -99,7 +92,7 @@ void CScript_Ch1_RusalkaAmbush::OnEvent(E2Event event, uint64_t parameter, void*
 void CScript_Ch1_RusalkaAmbush::RemovePoint(int32_t index, bool report)
 {
     const SProtectPoint& point = m_ProtectPoints[index];
-    if (report && IsScriptRealmMaster())
+    if (report && ScriptIsRealmMaster())
         if (CBossfight* fight = AmbushRunningBossfight())
             fight->RequestTaskState(point.taskName, kAmbushTaskDone);
     if (CCharacterProfile* profile = CMainCore::FindProfile())
@@ -118,7 +111,7 @@ void CScript_Ch1_RusalkaAmbush::RefreshProtectPoints(bool withPoints)
         CAISquad* squad = FindSquadByName(point.squadName);
         if (squad == nullptr)
         {
-            if (IsScriptRealmMaster() && fight != nullptr)
+            if (ScriptIsRealmMaster() && fight != nullptr)
                 fight->RequestTaskState(point.taskName, kAmbushTaskDone);
             m_ProtectPoints.RemoveAt(i);
             continue;
@@ -153,7 +146,7 @@ void CScript_Ch1_RusalkaAmbush::RefreshProtectPoints(bool withPoints)
 void CScript_Ch1_RusalkaAmbush::SetState(int32_t state)
 {
     m_nState = state;
-    if (IsScriptRealmMaster())
+    if (ScriptIsRealmMaster())
         AnnounceState(state);
     switch (state)
     {
@@ -167,8 +160,7 @@ void CScript_Ch1_RusalkaAmbush::SetState(int32_t state)
         m_ProtectPoints.Clear();
         break;
     case kAmbushDone:
-        if (CCharacterProfile* profile = CMainCore::FindProfile())
-            profile->AddStoryData(C2String(u"Rusalka_ambush_mayor_appeared"), true, false);
+        ScriptAddStoryData(C2String(u"Rusalka_ambush_mayor_appeared"));
         if (CBossfight* fight = AmbushRunningBossfight())
             fight->RequestState(kAmbushBossfightEnd);
         break;
@@ -231,7 +223,7 @@ bool CScript_Ch1_RusalkaAmbush::Update()
         DressVillage();
         m_bSetupPending = false;
     }
-    const bool master = IsScriptRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     switch (m_nState)
     {
     case 0:
@@ -259,7 +251,7 @@ bool CScript_Ch1_RusalkaAmbush::Update()
             SetState(kAmbushBeaten);
             break;
         }
-        const uint32_t now = AmbushAmbushClock();
+        const uint32_t now = ScriptGameTimeMs();
         // Unsigned difference: the game clock may wrap.
         if (now - m_nLastRemark <= kRemarkPauseMs)
             break;

@@ -18,7 +18,6 @@
 #include "render/models/E2AnimationType.h"
 #include "scripts/framework/ScriptBanters.h"
 #include "scripts/framework/ScriptCutsceneWindow.h"
-#include "scripts/framework/ScriptSkipForwarding.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -43,12 +42,6 @@ constexpr int32_t kInkHostileDeathKind = 5;
 constexpr float kInkBornHiddenSeconds = 1.1f;
 constexpr const char16_t* kInkScarecrowName = u"Scarecrow";
 constexpr const char16_t* kInkHarpyType = u"harpy_scarecrow";
-
-uint32_t InkInkClock()
-{
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
-}
 
 C2RandomGenerator* InkRandom()
 {
@@ -122,7 +115,7 @@ CSoldier* CScript_Ch1_Scarecrow_Ink::Scarecrow() const
 void CScript_Ch1_Scarecrow_Ink::SetState(int32_t state)
 {
     m_nState = state;
-    const bool master = IsScriptRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     if (master)
         AnnounceState(state);
     CGLBattleCore* battle = CMainCore::FindBattleCore();
@@ -170,7 +163,7 @@ void CScript_Ch1_Scarecrow_Ink::SetState(int32_t state)
             SSpawnGroup group;
             group.position = dummy.position;
             group.facing = dummy.orient;
-            group.nextSpawn = InkInkClock() + (random != nullptr ? random->RandUIntRange(RG_BATTLE_SYSTEM,
+            group.nextSpawn = ScriptGameTimeMs() + (random != nullptr ? random->RandUIntRange(RG_BATTLE_SYSTEM,
                                                                                       static_cast<uint32_t>(m_nIntervalMin),
                                                                                       static_cast<uint32_t>(m_nIntervalMax))
                                                               : static_cast<uint32_t>(m_nIntervalMin));
@@ -182,8 +175,7 @@ void CScript_Ch1_Scarecrow_Ink::SetState(int32_t state)
     {
         if (master)
         {
-            if (CCharacterProfile* profile = CMainCore::FindProfile())
-                profile->AddStoryData(C2String(u"scarecrow_cleared"), true, false);
+            ScriptAddStoryData(C2String(u"scarecrow_cleared"));
             CEntityManager* entities = CMainCore::FindEntityManager();
             CPlayer* local = battle != nullptr ? battle->GetLocalPlayer() : nullptr;
             A2Array<uint32_t> hostile;
@@ -310,7 +302,7 @@ void CScript_Ch1_Scarecrow_Ink::OnScriptMessage(const uint8_t* block, uint32_t l
 
 bool CScript_Ch1_Scarecrow_Ink::Update()
 {
-    const bool master = IsScriptRealmMaster();
+    const bool master = ScriptIsRealmMaster();
     CSoldier* scarecrow = nullptr;
     if (master)
     {
@@ -366,7 +358,7 @@ bool CScript_Ch1_Scarecrow_Ink::Update()
         if (master && (scarecrow == nullptr || !scarecrow->IsAlive()))
             SetState(kInkEnd);
         const int32_t living = InkCountLivingAIUnits();
-        const uint32_t now = InkInkClock();
+        const uint32_t now = ScriptGameTimeMs();
         C2RandomGenerator* random = InkRandom();
         for (SSpawnGroup& group : m_SpawnGroups)
         {

@@ -12,6 +12,7 @@
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
@@ -21,12 +22,6 @@ namespace
 {
 constexpr int32_t kWolvesWaiting = 1;
 constexpr int32_t kWolvesCharge = 2;
-
-uint32_t WolvesWolvesClock()
-{
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    return battle != nullptr ? static_cast<uint32_t>(battle->GetGameTimeMs()) : 0;
-}
 
 CSoldier* WolvesLivingUnit(int32_t id)
 {
@@ -132,7 +127,7 @@ void CSoldiersVsWolvesScene::StartCharge()
         return;
     SetFlagOnAll(SOLDIERFLAG_UNTARGETTABLE, false);
     m_nState = kWolvesCharge;
-    m_nStartTime = WolvesWolvesClock();
+    m_nStartTime = ScriptGameTimeMs();
     CMainCore* core = CMainCore::FindInstance();
     C2RandomGenerator* random = core != nullptr ? core->GetRandomGenerator() : nullptr;
     const A2Array<int32_t>& targets = m_Groups[0];
@@ -213,7 +208,7 @@ bool CSoldiersVsWolvesScene::Update()
     if (m_nState < kWolvesCharge)
         return true;
     // Unsigned differences: the game clock may wrap.
-    const uint32_t elapsed = WolvesWolvesClock() - m_nStartTime;
+    const uint32_t elapsed = ScriptGameTimeMs() - m_nStartTime;
     const int32_t volleysFired = m_nState - kWolvesCharge;
     if (volleysFired < m_Setup.volleyCount && volleysFired < 2)
     {

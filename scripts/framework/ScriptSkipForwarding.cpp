@@ -7,12 +7,6 @@
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 
-bool IsScriptRealmMaster()
-{
-    CClientGameControl* control = CMainCore::FindGameControl();
-    return control != nullptr && control->GetLocalRealm() != nullptr;
-}
-
 bool ForwardSkipToRealmMaster(int32_t scriptTypeId)
 {
     CClientGameControl* control = CMainCore::FindGameControl();

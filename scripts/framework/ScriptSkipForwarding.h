@@ -8,8 +8,6 @@
 
 inline constexpr const char16_t* kSkipCutsceneKey = u"SkipCutscene";
 
-// This machine is the realm master of a realm.
-bool IsScriptRealmMaster();
 // On a realm user's machine that is not the realm master: sends the skip of
 // the script type to the master and answers true. False where this machine
 // decides itself (the realm master, a game without game control).

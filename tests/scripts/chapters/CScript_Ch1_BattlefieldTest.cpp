@@ -27,8 +27,7 @@ TEST(CScript_Ch1_Battlefield, ASecondUseRestartsTheFuseAndTheBlastBurnsEveryoneN
     CPlayer* others = world.battle.AddPlayer();
     CSoldier* near = world.battle.AddSoldier(others, D3DXVECTOR3(615.0f, 600.0f, 0.0f));
     CSoldier* far = world.battle.AddSoldier(others, D3DXVECTOR3(640.0f, 600.0f, 0.0f));
-    world.own->SetPosition(D3DXVECTOR3(600.0f, 610.0f, 0.0f));
-    const float ownHealth = world.own->GetHealth();
+    CSoldier* friendly = world.battle.AddSoldier(world.local, D3DXVECTOR3(600.0f, 610.0f, 0.0f));
     const float farHealth = far->GetHealth();
 
     CScript_Ch1_Battlefield field;
@@ -45,7 +44,7 @@ TEST(CScript_Ch1_Battlefield, ASecondUseRestartsTheFuseAndTheBlastBurnsEveryoneN
     EXPECT_FALSE(bomb->IsVisible());
     EXPECT_TRUE(field.GetFuses().IsEmpty());
     EXPECT_TRUE(!near->IsAlive() || near->GetHealth() < 20.0f);
-    EXPECT_LT(world.own->GetHealth(), ownHealth) << "heroes burn too";
+    EXPECT_TRUE(!friendly->IsAlive() || friendly->GetHealth() < 20.0f) << "whatever its side";
     EXPECT_EQ(far->GetHealth(), farHealth);
 }
 

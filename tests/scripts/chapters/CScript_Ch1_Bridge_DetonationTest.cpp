@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using side_quest_world::ScriptBlock;
@@ -130,9 +131,13 @@ TEST(CScript_Ch1_Bridge_Detonation, AUsersSkipGoesToTheRealmMasterWhichExplodesT
         user.network.calls.clear();
         EXPECT_TRUE(bridge.SkipCutscene());
         EXPECT_EQ(bridge.GetState(), 2);
-        const auto sent = user.Calls("Send", EGCM_SCRIPT_MESSAGE);
+        // Straight to the realm master (user 3), wrapped for its realm.
+        const auto sent = user.network.CallsOf("SendToPeer");
         ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].block, ScriptBlock(2002, u"SkipCutscene", {}));
+        EXPECT_EQ(sent[0].user, 3u);
+        const auto skip = ScriptBlock(2002, u"SkipCutscene", {});
+        EXPECT_NE(std::search(sent[0].block.begin(), sent[0].block.end(), skip.begin(), skip.end()),
+                  sent[0].block.end());
         // The master's answer: state 7; this machine shows the explosion it skipped.
         const auto seven = ScriptBlock(2002, u"ScriptState", {7});
         bridge.OnScriptMessage(seven.data(), static_cast<uint32_t>(seven.size()));

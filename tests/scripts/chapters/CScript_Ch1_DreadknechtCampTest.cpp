@@ -52,7 +52,7 @@ TEST(CScript_Ch1_DreadknechtCamp, TheGreetingDependsOnTheStoryAndComesOnce)
         trigger.Test(world.own, true);
         CScript_Ch1_DreadknechtCamp camp;
         camp.OnEvent(E2EVENT_TRIGGER_ENTERED, HashName(u"Dreadknecht_Camp_Banter"), &trigger);
-        EXPECT_TRUE(world.BanterAsked(c.banter)) << c.known;
+        EXPECT_TRUE(world.BanterAsked(c.banter)) << (c.known != nullptr);
         EXPECT_TRUE(world.profile->HasStoryData(C2String(u"Dreadknecht_Camp_Banter_Done")));
         world.Banters().FinishAllBanters(false);
         world.Banters().Clear();
