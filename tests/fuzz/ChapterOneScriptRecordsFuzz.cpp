@@ -71,7 +71,7 @@ const char16_t* const kChapterFloatKeys[] = {
 };
 const char16_t* const kChapterMessageKeys[] = {u"ScriptState", u"SkipCutscene", u"scriptstate", u"Skip"};
 
-uint32_t ReadWord(const uint8_t* payload, size_t length, size_t at)
+uint32_t ChapterReadWord(const uint8_t* payload, size_t length, size_t at)
 {
     uint32_t value = 0;
     for (size_t i = 0; i < 4 && at + i < length; ++i)
@@ -85,7 +85,7 @@ C2ScriptData ChapterRecord(const uint8_t* payload, size_t length)
     for (size_t at = 0; at + 5 <= length; at += 5)
     {
         const uint8_t pick = payload[at];
-        const uint32_t word = ReadWord(payload, length, at + 1);
+        const uint32_t word = ChapterReadWord(payload, length, at + 1);
         if ((pick & 0x80) == 0)
         {
             record.ints.Set(C2String(kChapterIntKeys[pick % (sizeof(kChapterIntKeys) / sizeof(kChapterIntKeys[0]))]),
@@ -102,7 +102,7 @@ C2ScriptData ChapterRecord(const uint8_t* payload, size_t length)
     return record;
 }
 
-bool SameRecords(const C2ScriptData& a, const C2ScriptData& b)
+bool ChapterSameRecords(const C2ScriptData& a, const C2ScriptData& b)
 {
     if (a.ints.GetCount() != b.ints.GetCount() || a.floats.GetCount() != b.floats.GetCount())
         return false;
@@ -139,7 +139,7 @@ std::vector<uint8_t> ChapterBlock(int32_t typeId, uint8_t argument, const uint8_
 
 // The highest state each class knows; the soldiers-against-wolves scenes keep
 // what a record says (their states change only directly) and are not bounded.
-int32_t HighestState(int32_t typeId)
+int32_t ChapterHighestState(int32_t typeId)
 {
     switch (typeId)
     {
@@ -158,7 +158,7 @@ int32_t HighestState(int32_t typeId)
     }
 }
 
-int32_t StateOf(CScriptBase& script)
+int32_t ChapterStateOf(CScriptBase& script)
 {
     switch (script.GetTypeId())
     {
@@ -177,11 +177,11 @@ int32_t StateOf(CScriptBase& script)
     }
 }
 
-void CheckScript(CScriptBase& script)
+void ChapterCheckScript(CScriptBase& script)
 {
-    const int32_t highest = HighestState(script.GetTypeId());
+    const int32_t highest = ChapterHighestState(script.GetTypeId());
     if (highest >= 0)
-        ChapterRequire(StateOf(script) >= 0 && StateOf(script) <= highest);
+        ChapterRequire(ChapterStateOf(script) >= 0 && ChapterStateOf(script) <= highest);
     if (script.GetTypeId() == SCRIPTTYPE_BATTLE_CH1_SCARECROW_INK)
         ChapterRequire(static_cast<CScript_Ch1_Scarecrow_Ink&>(script).GetSpawnGroups().GetCount() <=
                        CScript_Ch1_Scarecrow_Ink::MaxSavedGroups());
@@ -189,7 +189,7 @@ void CheckScript(CScriptBase& script)
 
 // The small map: two harpy spawn points, the wagon and its tracks, and the
 // units the scenes look for by name.
-void LayMap(CBattleFixture& battle, C2MapData& map)
+void ChapterLayMap(CBattleFixture& battle, C2MapData& map)
 {
     const struct
     {
@@ -230,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CBattleFixture& battle = inputBattle.Battle();
     battle.Core()->SetScriptingModule(new CScriptingModule());
     C2MapData map;
-    LayMap(battle, map);
+    ChapterLayMap(battle, map);
     battle.BecomeRealmMaster({1, 2});
     std::vector<std::unique_ptr<CScriptBase>> scripts;
     for (int32_t typeId : kChapterTypes)
@@ -257,13 +257,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::unique_ptr<CScriptBase> second(CreateScriptOfType(typeId));
             ChapterRequire(first != nullptr && second != nullptr);
             first->LoadState(ChapterRecord(payload, take));
-            CheckScript(*first);
+            ChapterCheckScript(*first);
             C2ScriptData saved;
             const bool running = first->SaveState(saved);
             second->LoadState(saved);
             C2ScriptData again;
             ChapterRequire(second->SaveState(again) == running);
-            ChapterRequire(SameRecords(saved, again));
+            ChapterRequire(ChapterSameRecords(saved, again));
             break;
         }
         case 1:
@@ -283,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         for (const auto& held : scripts)
-            CheckScript(*held);
+            ChapterCheckScript(*held);
     }
     scripts.clear();
     battle.Battle()->SetMapDescription(nullptr);
