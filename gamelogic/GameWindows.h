@@ -49,7 +49,8 @@ public:
     virtual void PlayConversation(uint32_t userId, uint32_t banterHash) = 0;
     virtual int32_t GetFadeMode() const = 0;
     virtual void SetCutsceneOwner(CScriptBase* owner) = 0;
-    virtual CScriptBase* GetCutsceneOwner() const = 0;
+    // The script whose skip the window calls; a window that keeps none answers null.
+    virtual CScriptBase* GetCutsceneOwner() const { return nullptr; }
 
 protected:
     ~ICutsceneWindow() = default;

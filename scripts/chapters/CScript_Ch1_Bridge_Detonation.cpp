@@ -178,10 +178,17 @@ void CScript_Ch1_Bridge_Detonation::Explode()
     CGLBattleCore* battle = BridgeBattle();
     if (master && entities != nullptr)
     {
+        // Only those within the reach are kept: most of the registry is far away.
         A2Array<uint32_t> ids;
         for (const auto& [id, soldier] : entities->GetSoldiers())
-            if (soldier != nullptr && soldier->IsAlive() && soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED))
+        {
+            if (soldier == nullptr || !soldier->IsAlive() || !soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED))
+                continue;
+            const float dx = kCentreX - soldier->GetPosition().x;
+            const float dy = kCentreY - soldier->GetPosition().y;
+            if (dx * dx + dy * dy <= kReach * kReach)
                 ids.Add(id);
+        }
         const D3DXVECTOR3 centre(kCentreX, kCentreY, kCentreZ);
         // Looked up again by id: a death may remove others from the registry.
         for (uint32_t id : ids)
