@@ -4,6 +4,7 @@
 #include "scripts/chapters/CScriptExcaliburAnim.h"
 #include "scripts/chapters/CScriptExcaliburStart.h"
 #include "scripts/chapters/CScriptFrogStatueInteract.h"
+#include "scripts/chapters/CScriptHiddenTreasureInteract.h"
 #include "scripts/chapters/CScriptMoveAndDestroySoldier.h"
 #include "scripts/chapters/CScriptRunestonesInteract.h"
 #include "scripts/chapters/CScriptStoneIdol.h"
@@ -51,10 +52,17 @@
 #include "scripts/chapters/CScript_Ch2_Mouse_Trap.h"
 #include "scripts/chapters/CScript_Ch2_PilotPlant.h"
 #include "scripts/chapters/CScript_Ch2_Riddle_Wisp.h"
+#include "scripts/chapters/CScript_Ch2_Viztisztito_2.h"
+#include "scripts/chapters/CScript_Ch2_White_Rat.h"
 #include "scripts/chapters/CScript_Ch2_StartTheLairGenerator.h"
 #include "scripts/chapters/CScript_Ch3_Final_battle.h"
+#include "scripts/chapters/CScript_Ch3_Belvaros_Gargoyle.h"
+#include "scripts/chapters/CScript_Ch3_Fulmigatis_Headquarter.h"
+#include "scripts/chapters/CScript_Ch3_Hunted_Werewolf.h"
+#include "scripts/chapters/CScript_Ch3_Inkchoice_Wisp.h"
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
 #include "scripts/chapters/CScript_Ch3_Zuvidavo_Treasure.h"
+#include "scripts/chapters/CScript_Ch3_Zuvidavo_Statue.h"
 #include "scripts/chapters/CScript_Chapter_Change.h"
 #include "scripts/chapters/CScript_Scenario_CaveBoss.h"
 #include "scripts/chapters/CScript_Scenario_Lair.h"
@@ -63,6 +71,9 @@
 #include "scripts/framework/CScriptBase.h"
 #include "scripts/framework/CScriptTriggerAddStoryData.h"
 #include "scripts/framework/CScriptTriggerChangeMap.h"
+#include "scripts/framework/CScriptTriggerDialogue.h"
+#include "scripts/framework/CScriptTriggerHiddenTreasureEavesdrop.h"
+#include "scripts/framework/CScriptTriggerHiddenTreasureInformation.h"
 #include "scripts/framework/CScriptTriggerHorde.h"
 #include "scripts/framework/CScriptTriggerSpawn.h"
 #include "scripts/framework/CScriptTriggerTeleport.h"
@@ -94,6 +105,7 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_RUNESTONES_INTERACT, &ScriptFactoryMake<CScriptRunestonesInteract>},
     {SCRIPTTYPE_STONE_IDOL, &ScriptFactoryMake<CScriptStoneIdol>},
     {SCRIPTTYPE_FROG_STATUE_INTERACT, &ScriptFactoryMake<CScriptFrogStatueInteract>},
+    {SCRIPTTYPE_HIDDEN_TREASURE_INTERACT, &ScriptFactoryMake<CScriptHiddenTreasureInteract>},
     {SCRIPTTYPE_CH1_PROFESSOR_TOAD_INTERACT, &ScriptFactoryMake<CScript_Ch1_ProfessorToadInteract>},
     {SCRIPTTYPE_CAMPAIGN_TELEPORT_PLAYERS, &ScriptFactoryMake<CScriptTeleportPlayers>},
     {SCRIPTTYPE_CAMPAIGN_MOVE_AND_DESTROY_SOLDIERS, &ScriptFactoryMake<CScriptMoveAndDestroySoldier>},
@@ -128,6 +140,7 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_BATTLE_CH2_LAIR, &ScriptFactoryMake<CScript_Ch2_Lair>},
     {SCRIPTTYPE_BATTLE_CH2_BEGGARS, &ScriptFactoryMake<CScript_Ch2_Beggars>},
     {SCRIPTTYPE_BATTLE_CH2_BEHEMOTS_CUTSCENE, &ScriptFactoryMake<CScript_Ch2_Behemots_Cutscene>},
+    {SCRIPTTYPE_BATTLE_CH2_VIZTISZTITO_2, &ScriptFactoryMake<CScript_Ch2_Viztisztito_2>},
     {SCRIPTTYPE_BATTLE_CH2_KILL_THE_BEAST, &ScriptFactoryMake<CScript_Ch2_Kill_the_Beast>},
     {SCRIPTTYPE_BATTLE_CH2_KILL_THE_BEAST_BRIDGE, &ScriptFactoryMake<CScript_Ch2_Kill_the_Beast_Bridge>},
     {SCRIPTTYPE_BATTLE_CH2_LAIR_SIEGE, &ScriptFactoryMake<CScript_Ch2_Lair_Siege>},
@@ -137,11 +150,17 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_BATTLE_CH2_DANGEROUS_GENERATOR, &ScriptFactoryMake<CScript_Ch2_Dangerous_Generator>},
     {SCRIPTTYPE_BATTLE_CH2_MOUSE_TRAP, &ScriptFactoryMake<CScript_Ch2_Mouse_Trap>},
     {SCRIPTTYPE_BATTLE_CH2_FURNACE, &ScriptFactoryMake<CScript_Ch2_Furnace>},
+    {SCRIPTTYPE_BATTLE_CH2_WHITE_RAT, &ScriptFactoryMake<CScript_Ch2_White_Rat>},
     {SCRIPTTYPE_BATTLE_CH2_HIDDEN_RATS, &ScriptFactoryMake<CScript_Ch2_Hidden_Rats>},
     {SCRIPTTYPE_BATTLE_CH2_DOMOVOY_BAGGINS, &ScriptFactoryMake<CScript_Ch2_Domovoy_Baggins>},
     {SCRIPTTYPE_BATTLE_CH2_BEGGAR_KING, &ScriptFactoryMake<CScript_Ch2_Beggar_King>},
     {SCRIPTTYPE_BATTLE_CH2_FISHING, &ScriptFactoryMake<CScript_Ch2_Fishing>},
+    {SCRIPTTYPE_BATTLE_CH3_HUNTED_WEREWOLF, &ScriptFactoryMake<CScript_Ch3_Hunted_Werewolf>},
+    {SCRIPTTYPE_BATTLE_CH3_FULMIGATIS_HEADQUARTER, &ScriptFactoryMake<CScript_Ch3_Fulmigatis_Headquarter>},
+    {SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_STATUE, &ScriptFactoryMake<CScript_Ch3_Zuvidavo_Statue>},
     {SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_TREASURE, &ScriptFactoryMake<CScript_Ch3_Zuvidavo_Treasure>},
+    {SCRIPTTYPE_BATTLE_CH3_BELVAROS_GARGOYLE, &ScriptFactoryMake<CScript_Ch3_Belvaros_Gargoyle>},
+    {SCRIPTTYPE_BATTLE_CH3_INKCHOICE_WISP, &ScriptFactoryMake<CScript_Ch3_Inkchoice_Wisp>},
     {SCRIPTTYPE_BATTLE_CH3_FINAL_BATTLE, &ScriptFactoryMake<CScript_Ch3_Final_battle>},
     {SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2, &ScriptFactoryMake<CScript_Ch3_Lair_Siege_2>},
     {SCRIPTTYPE_BATTLE_SCENARIO_LAIR, &ScriptFactoryMake<CScript_Scenario_Lair>},
@@ -152,6 +171,9 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_TRIGGER_CHANGE_MAP, &ScriptFactoryMake<CScriptTriggerChangeMap>},
     {SCRIPTTYPE_TRIGGER_HORDE, &ScriptFactoryMake<CScriptTriggerHorde>},
     {SCRIPTTYPE_TRIGGER_ADD_STORY_DATA, &ScriptFactoryMake<CScriptTriggerAddStoryData>},
+    {SCRIPTTYPE_TRIGGER_DIALOGUE, &ScriptFactoryMake<CScriptTriggerDialogue>},
+    {SCRIPTTYPE_TRIGGER_HIDDEN_TREASURE_EAVESDROP, &ScriptFactoryMake<CScriptTriggerHiddenTreasureEavesdrop>},
+    {SCRIPTTYPE_TRIGGER_HIDDEN_TREASURE_INFORMATION, &ScriptFactoryMake<CScriptTriggerHiddenTreasureInformation>},
     {SCRIPTTYPE_TRIGGER_WISHING_WELL, &ScriptFactoryMake<CScriptWishingWellTrigger>},
     {SCRIPTTYPE_BATTLE_SIEGE, &ScriptFactoryMake<CScript_Scenario_Siege>},
 };

@@ -21,6 +21,7 @@ constexpr SUserScriptMessage kUserScriptMessages[] = {
     {SCRIPTTYPE_CH1_PROFESSOR_TOAD_INTERACT, u"InventoryCount"},
     {SCRIPTTYPE_BATTLE_CH2_FISHING, u"InventoryCount"},
     {SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_TREASURE, u"InventoryCount"},
+    {SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_STATUE, u"InventoryCount"},
     // A user's machine hands Escape in a cutscene to the realm master; the
     // script takes it only in the state that may be skipped.
     {SCRIPTTYPE_BATTLE_CH1_BRIDGE_DETONATION, u"SkipCutscene"},
