@@ -7,6 +7,7 @@
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameEvents.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
+#include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -21,7 +22,9 @@ constexpr float kBehemothFadeMs = 500.0f;
 
 CScript_Ch2_Behemots_Cutscene::CScript_Ch2_Behemots_Cutscene() { Register(this, E2EVENT_STORY_DATA_ADDED); }
 
-CScript_Ch2_Behemots_Cutscene::~CScript_Ch2_Behemots_Cutscene() = default;
+// The window must not call into a script that is gone: a realm state from
+// the new realm master may delete a script while its cutscene shows.
+CScript_Ch2_Behemots_Cutscene::~CScript_Ch2_Behemots_Cutscene() { ReleaseScriptCutsceneWindow(this); }
 
 void CScript_Ch2_Behemots_Cutscene::OnEvent(E2Event event, uint64_t parameter, void* /*pointer*/)
 {

@@ -11,6 +11,7 @@
 #include "quests/CQuest.h"
 #include "quests/CQuestManager.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
+#include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "skills/EffectPlayback.h"
 #include "ui/CPoiData.h"
@@ -93,7 +94,9 @@ CScript_Ch2_Kill_the_Beast_Bridge::CScript_Ch2_Kill_the_Beast_Bridge()
     Register(this, E2EVENT_SQUAD_GONE);
 }
 
-CScript_Ch2_Kill_the_Beast_Bridge::~CScript_Ch2_Kill_the_Beast_Bridge() = default;
+// The window must not call into a script that is gone: a realm state from
+// the new realm master may delete a script while its cutscene shows.
+CScript_Ch2_Kill_the_Beast_Bridge::~CScript_Ch2_Kill_the_Beast_Bridge() { ReleaseScriptCutsceneWindow(this); }
 
 void CScript_Ch2_Kill_the_Beast_Bridge::CollectPreloads(A2Array<int32_t>& /*unitTypes*/,
                                                         A2Array<C2String>& effectNames)

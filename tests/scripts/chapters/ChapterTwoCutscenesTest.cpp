@@ -338,3 +338,37 @@ TEST(CScript_Ch2_Kill_the_Beast, AHeroThatStopsAttackingIsOrderedAgainWhileTheBe
     EXPECT_EQ(script.GetState(), 6);
     EXPECT_FALSE(script.Update());
 }
+
+TEST(ChapterTwoCutscenes, AScriptDeletedByARealmStateLeavesNoOwnerInTheWindow)
+{
+    // The realm state a new realm master hands over may clear a script while
+    // its cutscene shows; the window's skip must not call into it afterwards.
+    struct Case
+    {
+        int32_t typeId;
+        uint32_t shownState;
+    };
+    const Case cases[] = {
+        {SCRIPTTYPE_BATTLE_CH2_KILL_THE_BEAST_BRIDGE, 2}, {SCRIPTTYPE_BATTLE_CH2_INK_MONSTER, 1},
+        {SCRIPTTYPE_BATTLE_CH2_BEGGAR_KING, 1},           {SCRIPTTYPE_BATTLE_CH2_BEHEMOTS_CUTSCENE, 2},
+        {SCRIPTTYPE_BATTLE_CH2_FIRST_MEET_VLADOS, 1},     {SCRIPTTYPE_BATTLE_CH2_KILL_THE_BEAST, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SideQuestWorld world;
+        CRecordingCutscene window(*world.battle.Battle());
+        CScriptBase* script = world.Module().CreateScript(c.typeId);
+        ASSERT_NE(script, nullptr) << c.typeId;
+        const std::vector<uint8_t> block = ScriptBlock(c.typeId, u"ScriptState", {c.shownState});
+        script->OnScriptMessage(block.data(), static_cast<uint32_t>(block.size()));
+        EXPECT_EQ(window.owner, script) << c.typeId;
+        A2Array<C2ScriptData> records;
+        C2ScriptData cleared;
+        cleared.scriptName = ScriptTypeIdToName(static_cast<ESCRIPTTYPEID>(c.typeId));
+        cleared.hasState = false;
+        records.Add(cleared);
+        world.Module().ApplyScriptRecords(records, EScriptRecordApply::RealmState);
+        EXPECT_EQ(world.Module().FindScript(c.typeId), nullptr) << c.typeId;
+        EXPECT_EQ(window.owner, nullptr) << c.typeId;
+    }
+}

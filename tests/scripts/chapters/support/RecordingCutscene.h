@@ -1,8 +1,10 @@
 #pragma once
 // The cutscene window (69) as the scripts see it: it records the fades, the
 // conversations and the owner it is given; its fade runs until a test ends it.
+#include "app/main/CMainCore.h"
 #include "gamelogic/GameWindows.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "scripts/framework/CScriptingModule.h"
 #include "ui/C2Window.h"
 
 #include <cstdint>
@@ -12,6 +14,15 @@ class CRecordingCutscene : public C2Window, public ICutsceneWindow
 {
 public:
     explicit CRecordingCutscene(CGLBattleCore& battle) : C2Window(nullptr, 69) { battle.AddWindow(this); }
+    // The battle keeps no way to drop a window: the module's scripts, which
+    // find the window through the battle when they go, go first, as a level's
+    // scripts go before its windows.
+    ~CRecordingCutscene() override
+    {
+        CMainCore* core = CMainCore::FindInstance();
+        if (CScriptingModule* scripts = core != nullptr ? core->GetScriptingModule() : nullptr)
+            scripts->Clear();
+    }
 
     bool OnEscape() override { return false; }
     void ApplyTexts() override {}
@@ -34,6 +45,7 @@ public:
     }
     int32_t GetFadeMode() const override { return fadeMode; }
     void SetCutsceneOwner(CScriptBase* owner_) override { owner = owner_; }
+    CScriptBase* GetCutsceneOwner() const override { return owner; }
 
     struct SFade
     {
