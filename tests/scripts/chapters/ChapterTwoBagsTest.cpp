@@ -210,12 +210,14 @@ TEST(CScript_Ch3_Zuvidavo_Treasure, AUsersFiveGemsFillTheFirstStatueAndTwoStayIn
         EXPECT_EQ(world.profile->HasStoryData(C2String::FromFormat(u"Guardgem%d", gem)), gem <= 3) << gem;
     EXPECT_FALSE(world.profile->HasStoryData(C2String(u"Nomore_konckback")));
 
-    // The full statue takes and plays nothing.
+    // The full statue takes and plays nothing, from a bag that holds gems.
+    world.GiveOwnItems(u"StatueGem", 2);
     world.network.calls.clear();
     script.OnEvent(kBagUsed, world.own->id, BagOwner(statue));
     script.Update();
     EXPECT_TRUE(world.Calls("SendToPeer", EGCM_GIVE_REWARD).empty());
     EXPECT_TRUE(world.Calls("Send", EGCM_GIVE_REWARD).empty());
+    EXPECT_EQ(world.OwnItems(u"StatueGem"), 2);
 }
 
 TEST(CScript_Ch3_Zuvidavo_Treasure, AfterALoadWithAllSixGemsTheWallsStayOffAndTheGemsShow)

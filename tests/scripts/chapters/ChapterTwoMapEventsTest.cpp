@@ -40,7 +40,7 @@ constexpr E2Event kEventUsed = static_cast<E2Event>(43);
 
 void* EventOwner(CInteractableObject* object) { return static_cast<CActor*>(object); }
 
-int32_t EventSoldierCount(SideQuestWorld& world) { return CMainCore::FindEntityManager()->GetSoldiers().GetCount(); }
+int32_t EventSoldierCount(SideQuestWorld& /*world*/) { return CMainCore::FindEntityManager()->GetSoldiers().GetCount(); }
 
 void EventAddStory(SideQuestWorld& world, const char16_t* name) { world.profile->AddStoryData(C2String(name), false, true); }
 } // namespace
@@ -403,6 +403,11 @@ TEST(CScript_Ch2_Domovoy_Baggins, TheNearestHeroBetween100And200GetsTheShuffledB
     CScript_Ch2_Domovoy_Baggins script;
     const A2Array<C2String> order = script.GetBanters();
     ASSERT_EQ(order.GetCount(), 3);
+    // Seed 7 draws 61 and 17422: position 1 stays (61 mod 2), position 2
+    // changes place with position 1 (17422 mod 3).
+    const char16_t* const shuffled[] = {u"Domovoi_Baggins_1", u"Domovoi_Baggins_3", u"Domovoi_Baggins_2"};
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(order[i].EqualsNoCase(shuffled[i])) << i;
     struct Case
     {
         float own;    // the own hero's distance
