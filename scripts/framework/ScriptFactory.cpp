@@ -39,6 +39,7 @@
 #include "scripts/chapters/CScript_Ch2_Beggars.h"
 #include "scripts/chapters/CScript_Ch2_Behemots_Cutscene.h"
 #include "scripts/chapters/CScript_Ch2_Dangerous_Generator.h"
+#include "scripts/chapters/CScript_Ch2_DestroyTheGasMachine.h"
 #include "scripts/chapters/CScript_Ch2_Domovoy_Baggins.h"
 #include "scripts/chapters/CScript_Ch2_FirstMeetVlados.h"
 #include "scripts/chapters/CScript_Ch2_Fishing.h"
@@ -52,17 +53,25 @@
 #include "scripts/chapters/CScript_Ch2_Mouse_Trap.h"
 #include "scripts/chapters/CScript_Ch2_PilotPlant.h"
 #include "scripts/chapters/CScript_Ch2_Riddle_Wisp.h"
+#include "scripts/chapters/CScript_Ch2_Sewer_Cleaner.h"
+#include "scripts/chapters/CScript_Ch2_Soldiers_Cutscene.h"
+#include "scripts/chapters/CScript_Ch2_StartTheLairGenerator.h"
+#include "scripts/chapters/CScript_Ch2_SwampFlowers.h"
+#include "scripts/chapters/CScript_Ch2_TheDarkAlchemist.h"
+#include "scripts/chapters/CScript_Ch2_TheOrichalcumShipment.h"
+#include "scripts/chapters/CScript_Ch2_The_Shopkeeper.h"
+#include "scripts/chapters/CScript_Ch2_Videv_and_Gaspar.h"
+#include "scripts/chapters/CScript_Ch2_VisitorInLair.h"
 #include "scripts/chapters/CScript_Ch2_Viztisztito_2.h"
 #include "scripts/chapters/CScript_Ch2_White_Rat.h"
-#include "scripts/chapters/CScript_Ch2_StartTheLairGenerator.h"
-#include "scripts/chapters/CScript_Ch3_Final_battle.h"
 #include "scripts/chapters/CScript_Ch3_Belvaros_Gargoyle.h"
+#include "scripts/chapters/CScript_Ch3_Final_battle.h"
 #include "scripts/chapters/CScript_Ch3_Fulmigatis_Headquarter.h"
 #include "scripts/chapters/CScript_Ch3_Hunted_Werewolf.h"
 #include "scripts/chapters/CScript_Ch3_Inkchoice_Wisp.h"
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
-#include "scripts/chapters/CScript_Ch3_Zuvidavo_Treasure.h"
 #include "scripts/chapters/CScript_Ch3_Zuvidavo_Statue.h"
+#include "scripts/chapters/CScript_Ch3_Zuvidavo_Treasure.h"
 #include "scripts/chapters/CScript_Chapter_Change.h"
 #include "scripts/chapters/CScript_Scenario_CaveBoss.h"
 #include "scripts/chapters/CScript_Scenario_Lair.h"
@@ -140,18 +149,27 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_BATTLE_CH2_LAIR, &ScriptFactoryMake<CScript_Ch2_Lair>},
     {SCRIPTTYPE_BATTLE_CH2_BEGGARS, &ScriptFactoryMake<CScript_Ch2_Beggars>},
     {SCRIPTTYPE_BATTLE_CH2_BEHEMOTS_CUTSCENE, &ScriptFactoryMake<CScript_Ch2_Behemots_Cutscene>},
+    {SCRIPTTYPE_BATTLE_CH2_VIDEV_AND_GASPAR, &ScriptFactoryMake<CScript_Ch2_Videv_and_Gaspar>},
     {SCRIPTTYPE_BATTLE_CH2_VIZTISZTITO_2, &ScriptFactoryMake<CScript_Ch2_Viztisztito_2>},
+    {SCRIPTTYPE_BATTLE_CH2_THE_DESTROY_THE_GAS_MACHINE, &ScriptFactoryMake<CScript_Ch2_DestroyTheGasMachine>},
+    {SCRIPTTYPE_BATTLE_CH2_THE_DARK_ALCHEMIST, &ScriptFactoryMake<CScript_Ch2_TheDarkAlchemist>},
+    {SCRIPTTYPE_BATTLE_CH2_SOLDIERS_CUTSCENE, &ScriptFactoryMake<CScript_Ch2_Soldiers_Cutscene>},
     {SCRIPTTYPE_BATTLE_CH2_KILL_THE_BEAST, &ScriptFactoryMake<CScript_Ch2_Kill_the_Beast>},
     {SCRIPTTYPE_BATTLE_CH2_KILL_THE_BEAST_BRIDGE, &ScriptFactoryMake<CScript_Ch2_Kill_the_Beast_Bridge>},
+    {SCRIPTTYPE_BATTLE_CH2_SWAMP_FLOWERS, &ScriptFactoryMake<CScript_Ch2_SwampFlowers>},
+    {SCRIPTTYPE_BATTLE_CH2_THE_SHOPKEEPER, &ScriptFactoryMake<CScript_Ch2_The_Shopkeeper>},
     {SCRIPTTYPE_BATTLE_CH2_LAIR_SIEGE, &ScriptFactoryMake<CScript_Ch2_Lair_Siege>},
     {SCRIPTTYPE_BATTLE_CH2_INK_MONSTER, &ScriptFactoryMake<CScript_Ch2_Ink_Monster>},
+    {SCRIPTTYPE_BATTLE_CH2_VISITOR_IN_LAIR, &ScriptFactoryMake<CScript_Ch2_VisitorInLair>},
     {SCRIPTTYPE_BATTLE_CH2_PILOT_PLANT, &ScriptFactoryMake<CScript_Ch2_PilotPlant>},
+    {SCRIPTTYPE_BATTLE_CH2_ORICHALCUM_SHIPMENT, &ScriptFactoryMake<CScript_Ch2_TheOrichalcumShipment>},
     {SCRIPTTYPE_BATTLE_CH2_RIDDLE_WISP, &ScriptFactoryMake<CScript_Ch2_Riddle_Wisp>},
     {SCRIPTTYPE_BATTLE_CH2_DANGEROUS_GENERATOR, &ScriptFactoryMake<CScript_Ch2_Dangerous_Generator>},
     {SCRIPTTYPE_BATTLE_CH2_MOUSE_TRAP, &ScriptFactoryMake<CScript_Ch2_Mouse_Trap>},
     {SCRIPTTYPE_BATTLE_CH2_FURNACE, &ScriptFactoryMake<CScript_Ch2_Furnace>},
     {SCRIPTTYPE_BATTLE_CH2_WHITE_RAT, &ScriptFactoryMake<CScript_Ch2_White_Rat>},
     {SCRIPTTYPE_BATTLE_CH2_HIDDEN_RATS, &ScriptFactoryMake<CScript_Ch2_Hidden_Rats>},
+    {SCRIPTTYPE_BATTLE_CH2_SEWER_CLEANER, &ScriptFactoryMake<CScript_Ch2_Sewer_Cleaner>},
     {SCRIPTTYPE_BATTLE_CH2_DOMOVOY_BAGGINS, &ScriptFactoryMake<CScript_Ch2_Domovoy_Baggins>},
     {SCRIPTTYPE_BATTLE_CH2_BEGGAR_KING, &ScriptFactoryMake<CScript_Ch2_Beggar_King>},
     {SCRIPTTYPE_BATTLE_CH2_FISHING, &ScriptFactoryMake<CScript_Ch2_Fishing>},

@@ -19,6 +19,7 @@ constexpr SUserScriptMessage kUserScriptMessages[] = {
     {SCRIPTTYPE_EXCALIBUR_ANIM, u"InventoryCount"},
     {SCRIPTTYPE_TRIGGER_WISHING_WELL, u"InventoryCount"},
     {SCRIPTTYPE_CH1_PROFESSOR_TOAD_INTERACT, u"InventoryCount"},
+    {SCRIPTTYPE_BATTLE_CH2_SWAMP_FLOWERS, u"InventoryCount"},
     {SCRIPTTYPE_BATTLE_CH2_FISHING, u"InventoryCount"},
     {SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_TREASURE, u"InventoryCount"},
     {SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_STATUE, u"InventoryCount"},
@@ -29,6 +30,7 @@ constexpr SUserScriptMessage kUserScriptMessages[] = {
     {SCRIPTTYPE_BATTLE_CH1_CAVE, u"SkipCutscene"},
     {SCRIPTTYPE_BATTLE_CH2_FIRST_MEET_VLADOS, u"SkipCutscene"},
     {SCRIPTTYPE_BATTLE_CH2_BEHEMOTS_CUTSCENE, u"SkipCutscene"},
+    {SCRIPTTYPE_BATTLE_CH2_VIDEV_AND_GASPAR, u"SkipCutscene"},
     {SCRIPTTYPE_BATTLE_CH2_KILL_THE_BEAST, u"SkipCutscene"},
     {SCRIPTTYPE_BATTLE_CH2_KILL_THE_BEAST_BRIDGE, u"SkipCutscene"},
 };
