@@ -36,8 +36,7 @@ void CScript_Ch2_Beggar_King::OnEvent(E2Event event, uint64_t parameter, void* p
 
 void CScript_Ch2_Beggar_King::LoadState(const C2ScriptData& data)
 {
-    const int32_t state = data.GetInt(u"State", 0);
-    m_nState = state >= 0 && state <= kBeggarKingLastState ? state : 0;
+    m_nState = ReadSavedState(data, u"State", kBeggarKingLastState);
 }
 
 bool CScript_Ch2_Beggar_King::SaveState(C2ScriptData& data)
@@ -48,11 +47,8 @@ bool CScript_Ch2_Beggar_King::SaveState(C2ScriptData& data)
 
 void CScript_Ch2_Beggar_King::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
-    C2String key;
     int32_t value = 0;
-    bool hasValue = false;
-    if (ReadMessage(block, length, key, value, hasValue) && hasValue && key.EqualsNoCase(kScriptStateKey) &&
-        value >= 0 && value <= kBeggarKingLastState)
+    if (ReadSceneMessage(block, length, kBeggarKingLastState, value) == ESceneMessage::State)
         SetState(value);
 }
 
@@ -67,18 +63,8 @@ void CScript_Ch2_Beggar_King::SetState(int32_t state)
         if (!CutsceneOpen())
             break;
         ShowCutscene(this);
-        if (!IsRealmMaster())
-            break;
-        const C2DummyData* heroSpot = Dummy(u"Kelmoth_Beggar_pos");
-        const C2DummyData* companionSpot = Dummy(u"Viraveze_Beggar_pos");
-        CEntityManager* entities = Entities();
-        CHero* hero = entities != nullptr ? entities->GetHero(m_nHeroId) : nullptr;
-        CHero* companion = hero != nullptr ? hero->GetCompanion() : nullptr;
-        if (heroSpot != nullptr && companionSpot != nullptr && companion != nullptr)
-        {
-            MoveToDummy(hero, heroSpot);
-            MoveToDummy(companion, companionSpot);
-        }
+        if (IsRealmMaster())
+            WalkHeroAndCompanion(m_nHeroId, u"Kelmoth_Beggar_pos", u"Viraveze_Beggar_pos");
         break;
     }
     case 2:

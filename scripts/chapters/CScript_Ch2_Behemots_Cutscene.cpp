@@ -34,8 +34,7 @@ void CScript_Ch2_Behemots_Cutscene::OnEvent(E2Event event, uint64_t parameter, v
 
 void CScript_Ch2_Behemots_Cutscene::LoadState(const C2ScriptData& data)
 {
-    const int32_t state = data.GetInt(kScriptStateKey, 0);
-    m_nState = state >= 0 && state <= kBehemothLastState ? state : 0;
+    m_nState = ReadSavedState(data, kScriptStateKey, kBehemothLastState);
 }
 
 bool CScript_Ch2_Behemots_Cutscene::SaveState(C2ScriptData& data)
@@ -57,20 +56,12 @@ bool CScript_Ch2_Behemots_Cutscene::SkipCutscene()
 
 void CScript_Ch2_Behemots_Cutscene::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
-    C2String key;
     int32_t value = 0;
-    bool hasValue = false;
-    if (!ReadMessage(block, length, key, value, hasValue))
-        return;
-    if (key.EqualsNoCase(kSkipKey))
-    {
-        if (IsRealmMaster() && m_nState == 3)
-            SetState(4);
-    }
-    else if (hasValue && key.EqualsNoCase(kScriptStateKey) && value >= 0 && value <= kBehemothLastState)
-    {
+    const ESceneMessage message = ReadSceneMessage(block, length, kBehemothLastState, value);
+    if (message == ESceneMessage::Skip && IsRealmMaster() && m_nState == 3)
+        SetState(4);
+    else if (message == ESceneMessage::State)
         SetState(value);
-    }
 }
 
 void CScript_Ch2_Behemots_Cutscene::MarchSquad()

@@ -42,20 +42,12 @@ bool CScript_Ch2_FirstMeetVlados::SkipCutscene()
 
 void CScript_Ch2_FirstMeetVlados::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
-    C2String key;
     int32_t value = 0;
-    bool hasValue = false;
-    if (!ReadMessage(block, length, key, value, hasValue))
-        return;
-    if (key.EqualsNoCase(kSkipKey))
-    {
-        if (IsRealmMaster() && m_nState == 2)
-            FinishAllBanters();
-    }
-    else if (hasValue && key.EqualsNoCase(kScriptStateKey) && value >= 0 && value <= kVladosLastState)
-    {
+    const ESceneMessage message = ReadSceneMessage(block, length, kVladosLastState, value);
+    if (message == ESceneMessage::Skip && IsRealmMaster() && m_nState == 2)
+        FinishAllBanters();
+    else if (message == ESceneMessage::State)
         SetState(value);
-    }
 }
 
 void CScript_Ch2_FirstMeetVlados::SetState(int32_t state)

@@ -29,21 +29,6 @@ using namespace ch2_scenes;
 constexpr int32_t kInkLastState = 8;
 constexpr float kInkFadeMs = 1000.0f;
 
-// Every realm user is missing or playing on the map.
-bool InkEveryonePlays()
-{
-    CRealmControl* realm = GetLocalRealmControl();
-    CClientGameControl* control = realm != nullptr ? realm->GetOwner() : nullptr;
-    if (control == nullptr)
-        return true;
-    for (uint32_t userId : realm->GetUsers())
-    {
-        const SUser* user = control->FindUser(userId);
-        if (user != nullptr && user->m_UserState != SUser::kStatePlaying)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 CScript_Ch2_Ink_Monster::CScript_Ch2_Ink_Monster()
@@ -106,7 +91,7 @@ void CScript_Ch2_Ink_Monster::OnEvent(E2Event event, uint64_t parameter, void* p
         if (m_nState == 4 && hash == m_nCutsceneTrigger)
         {
             m_nHeroId = TriggerUnit(pointer);
-            SendValue(GetTypeId(), kHeroIdKey, static_cast<int32_t>(m_nHeroId));
+            AnnounceValue(kHeroIdKey, static_cast<int32_t>(m_nHeroId));
             SetState(5);
         }
     }
@@ -118,8 +103,7 @@ void CScript_Ch2_Ink_Monster::OnEvent(E2Event event, uint64_t parameter, void* p
 
 void CScript_Ch2_Ink_Monster::LoadState(const C2ScriptData& data)
 {
-    const int32_t state = data.GetInt(u"State", 0);
-    m_nState = state >= 0 && state <= kInkLastState ? state : 0;
+    m_nState = ReadSavedState(data, u"State", kInkLastState);
 }
 
 bool CScript_Ch2_Ink_Monster::SaveState(C2ScriptData& data)
@@ -130,20 +114,12 @@ bool CScript_Ch2_Ink_Monster::SaveState(C2ScriptData& data)
 
 void CScript_Ch2_Ink_Monster::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
-    C2String key;
     int32_t value = 0;
-    bool hasValue = false;
-    if (!ReadMessage(block, length, key, value, hasValue) || !hasValue)
-        return;
-    if (key.EqualsNoCase(kScriptStateKey))
-    {
-        if (value >= 0 && value <= kInkLastState)
-            SetState(value);
-    }
-    else if (key.EqualsNoCase(kHeroIdKey))
-    {
+    const ESceneMessage message = ReadSceneMessage(block, length, kInkLastState, value);
+    if (message == ESceneMessage::State)
+        SetState(value);
+    else if (message == ESceneMessage::HeroId)
         m_nHeroId = static_cast<uint32_t>(value);
-    }
 }
 
 void CScript_Ch2_Ink_Monster::SetState(int32_t state)
@@ -171,18 +147,7 @@ void CScript_Ch2_Ink_Monster::SetState(int32_t state)
             Fade(kFadeToBlack, kInkFadeMs);
         }
         if (IsRealmMaster())
-        {
-            const C2DummyData* heroSpot = Dummy(u"Vernyul_Kelmoth_pos");
-            const C2DummyData* companionSpot = Dummy(u"Vernyul_Viraveze_pos");
-            CEntityManager* entities = Entities();
-            CHero* hero = entities != nullptr ? entities->GetHero(m_nHeroId) : nullptr;
-            CHero* companion = hero != nullptr ? hero->GetCompanion() : nullptr;
-            if (heroSpot != nullptr && companionSpot != nullptr && companion != nullptr)
-            {
-                MoveToDummy(hero, heroSpot);
-                MoveToDummy(companion, companionSpot);
-            }
-        }
+            WalkHeroAndCompanion(m_nHeroId, u"Vernyul_Kelmoth_pos", u"Vernyul_Viraveze_pos");
         break;
     case 6:
         PlayScriptCameraPath(C2String(u"Vernyul"), false);
@@ -210,7 +175,7 @@ bool CScript_Ch2_Ink_Monster::Update()
     case 0:
         if (CGLBattleCore* battle = Battle(); battle != nullptr && battle->GetCinematicCount() < 1)
             battle->SetCinematicMode(true, true, false);
-        if (InkEveryonePlays())
+        if (EveryUserPlays())
             SetState(1);
         break;
     case 1:

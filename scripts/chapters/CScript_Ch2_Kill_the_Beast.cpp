@@ -58,14 +58,14 @@ void CScript_Ch2_Kill_the_Beast::OnEvent(E2Event event, uint64_t parameter, void
     if (event != E2EVENT_TRIGGER_ENTERED || m_nState != 0 || static_cast<uint32_t>(parameter) != m_nTrigger)
         return;
     m_nHeroId = TriggerUnit(pointer);
-    SendValue(GetTypeId(), kHeroIdKey, static_cast<int32_t>(m_nHeroId));
+    AnnounceValue(kHeroIdKey, static_cast<int32_t>(m_nHeroId));
     SetState(2);
 }
 
 void CScript_Ch2_Kill_the_Beast::LoadState(const C2ScriptData& data)
 {
-    const int32_t state = data.GetInt(kScriptStateKey, 0);
-    m_nState = state >= 0 && state <= kBeastLastState && state != 1 ? state : 0;
+    const int32_t state = ReadSavedState(data, kScriptStateKey, kBeastLastState);
+    m_nState = state != 1 ? state : 0;
 }
 
 bool CScript_Ch2_Kill_the_Beast::SaveState(C2ScriptData& data)
@@ -87,27 +87,21 @@ bool CScript_Ch2_Kill_the_Beast::SkipCutscene()
 
 void CScript_Ch2_Kill_the_Beast::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
-    C2String key;
     int32_t value = 0;
-    bool hasValue = false;
-    if (!ReadMessage(block, length, key, value, hasValue))
-        return;
-    if (key.EqualsNoCase(kSkipKey))
+    switch (ReadSceneMessage(block, length, kBeastLastState, value))
     {
+    case ESceneMessage::Skip:
         if (IsRealmMaster() && m_nState == 3)
             FinishAllBanters();
-        return;
-    }
-    if (!hasValue)
-        return;
-    if (key.EqualsNoCase(kScriptStateKey))
-    {
-        if (value >= 0 && value <= kBeastLastState)
-            SetState(value);
-    }
-    else if (key.EqualsNoCase(kHeroIdKey))
-    {
+        break;
+    case ESceneMessage::State:
+        SetState(value);
+        break;
+    case ESceneMessage::HeroId:
         m_nHeroId = static_cast<uint32_t>(value);
+        break;
+    case ESceneMessage::None:
+        break;
     }
 }
 

@@ -126,13 +126,13 @@ void CScript_Ch2_Kill_the_Beast_Bridge::OnEvent(E2Event event, uint64_t paramete
         if (m_nState == 0 && hash == m_nCutsceneTrigger)
         {
             m_nHeroId = TriggerUnit(pointer);
-            SendValue(GetTypeId(), kHeroIdKey, static_cast<int32_t>(m_nHeroId));
+            AnnounceValue(kHeroIdKey, static_cast<int32_t>(m_nHeroId));
             SetState(2);
         }
         else if (m_nState == 5 && hash == m_nRegulatorTrigger)
         {
             m_nHeroId = TriggerUnit(pointer);
-            SendValue(GetTypeId(), kHeroIdKey, static_cast<int32_t>(m_nHeroId));
+            AnnounceValue(kHeroIdKey, static_cast<int32_t>(m_nHeroId));
         }
     }
     else if (event == E2EVENT_TRIGGER_LEFT)
@@ -150,9 +150,9 @@ void CScript_Ch2_Kill_the_Beast_Bridge::OnEvent(E2Event event, uint64_t paramete
 
 void CScript_Ch2_Kill_the_Beast_Bridge::LoadState(const C2ScriptData& data)
 {
-    const int32_t state = data.GetInt(kScriptStateKey, 0);
     // A state outside the table is a corrupt record: the script starts over.
-    m_nState = state >= 0 && state <= kBridgeLastState && state != 1 ? state : 0;
+    const int32_t state = ReadSavedState(data, kScriptStateKey, kBridgeLastState);
+    m_nState = state != 1 ? state : 0;
     m_bRefreshScenery = true;
 }
 
@@ -177,27 +177,21 @@ bool CScript_Ch2_Kill_the_Beast_Bridge::SkipCutscene()
 
 void CScript_Ch2_Kill_the_Beast_Bridge::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
-    C2String key;
     int32_t value = 0;
-    bool hasValue = false;
-    if (!ReadMessage(block, length, key, value, hasValue))
-        return;
-    if (key.EqualsNoCase(kSkipKey))
+    switch (ReadSceneMessage(block, length, kBridgeLastState, value))
     {
+    case ESceneMessage::Skip:
         if (IsRealmMaster() && m_nState == 3)
             SetState(4);
-        return;
-    }
-    if (!hasValue)
-        return;
-    if (key.EqualsNoCase(kScriptStateKey))
-    {
-        if (value >= 0 && value <= kBridgeLastState)
-            SetState(value);
-    }
-    else if (key.EqualsNoCase(kHeroIdKey))
-    {
+        break;
+    case ESceneMessage::State:
+        SetState(value);
+        break;
+    case ESceneMessage::HeroId:
         m_nHeroId = static_cast<uint32_t>(value);
+        break;
+    case ESceneMessage::None:
+        break;
     }
 }
 

@@ -57,22 +57,6 @@ void TreasureFlagGuards(ESOLDIERFLAG first, ESOLDIERFLAG second)
             soldier->SetSoldierFlag(second, true, -1.0f, false);
         }
 }
-
-// Every realm user is missing or playing on the map.
-bool TreasureEveryonePlays()
-{
-    CRealmControl* realm = GetLocalRealmControl();
-    CClientGameControl* control = realm != nullptr ? realm->GetOwner() : nullptr;
-    if (control == nullptr)
-        return true;
-    for (uint32_t userId : realm->GetUsers())
-    {
-        const SUser* user = control->FindUser(userId);
-        if (user != nullptr && user->m_UserState != SUser::kStatePlaying)
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 CScript_Ch3_Zuvidavo_Treasure::CScript_Ch3_Zuvidavo_Treasure()
@@ -245,7 +229,7 @@ void CScript_Ch3_Zuvidavo_Treasure::TreasureEntered(void* trigger)
     if (trigger != nullptr)
         static_cast<CTrigger*>(trigger)->SetActive(false);
     m_nHeroId = TriggerUnit(trigger);
-    SendValue(GetTypeId(), kHeroIdKey, static_cast<int32_t>(m_nHeroId));
+    AnnounceValue(kHeroIdKey, static_cast<int32_t>(m_nHeroId));
     if (IsRealmMaster())
         if (CInteractableObject* statue = TreasureObject(C2String(u"Zuvidavo_statue")))
         {
@@ -259,8 +243,7 @@ void CScript_Ch3_Zuvidavo_Treasure::TreasureEntered(void* trigger)
 
 void CScript_Ch3_Zuvidavo_Treasure::LoadState(const C2ScriptData& data)
 {
-    const int32_t state = data.GetInt(u"State", 0);
-    m_nState = state >= 0 && state <= kTreasureLastState ? state : 0;
+    m_nState = ReadSavedState(data, u"State", kTreasureLastState);
     m_bRefreshWalls = true;
 }
 
@@ -272,20 +255,12 @@ bool CScript_Ch3_Zuvidavo_Treasure::SaveState(C2ScriptData& data)
 
 void CScript_Ch3_Zuvidavo_Treasure::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
-    C2String key;
     int32_t value = 0;
-    bool hasValue = false;
-    if (!ReadMessage(block, length, key, value, hasValue) || !hasValue)
-        return;
-    if (key.EqualsNoCase(kScriptStateKey))
-    {
-        if (value >= 0 && value <= kTreasureLastState)
-            SetState(value);
-    }
-    else if (key.EqualsNoCase(kHeroIdKey))
-    {
+    const ESceneMessage message = ReadSceneMessage(block, length, kTreasureLastState, value);
+    if (message == ESceneMessage::State)
+        SetState(value);
+    else if (message == ESceneMessage::HeroId)
         m_nHeroId = static_cast<uint32_t>(value);
-    }
 }
 
 void CScript_Ch3_Zuvidavo_Treasure::SetState(int32_t state)
@@ -342,7 +317,7 @@ bool CScript_Ch3_Zuvidavo_Treasure::Update()
     {
         if (CGLBattleCore* battle = Battle(); battle != nullptr && battle->GetCinematicCount() <= 0)
             battle->SetCinematicMode(true, true, false);
-        if (master && TreasureEveryonePlays())
+        if (master && EveryUserPlays())
             SetState(1);
     }
     else if (m_nState == 1 && master && !CutsceneShown())

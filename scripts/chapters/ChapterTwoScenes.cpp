@@ -14,12 +14,14 @@
 #include "gamecontrol/protocol/QuestMessageRecords.h"
 #include "gamedata/keywords/UnitItemEnums.h"
 #include "gamedata/map/C2MapObjectData.h"
+#include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameWindows.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "quests/CSimplifiedConversationManager.h"
 #include "scripts/framework/CScriptBase.h"
+#include "scripts/framework/ScriptBanters.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "ui/C2Window.h"
 #include "units/hero/CHero.h"
@@ -33,20 +35,6 @@
 
 namespace ch2_scenes
 {
-namespace
-{
-constexpr uint32_t kCutsceneWindowId = 69;
-
-C2Window* CutsceneWindow()
-{
-    CGLBattleCore* battle = Battle();
-    C2Window* window = battle != nullptr ? battle->FindWindow(kCutsceneWindowId) : nullptr;
-    return dynamic_cast<ICutsceneWindow*>(window) != nullptr ? window : nullptr;
-}
-
-ICutsceneWindow* Cutscene() { return dynamic_cast<ICutsceneWindow*>(CutsceneWindow()); }
-} // namespace
-
 CGLBattleCore* Battle() { return CMainCore::FindBattleCore(); }
 
 CGameObjectManager* SceneObjects()
@@ -71,29 +59,22 @@ bool IsRealmMaster() { return ScriptIsRealmMaster(); }
 
 void SendValue(int32_t typeId, const char16_t* key, int32_t value)
 {
-    CRealmControl* realm = GetSharedRealmControl();
-    if (realm == nullptr)
+    // Nothing is built where nothing is sent.
+    if (GetSharedRealmControl() == nullptr)
         return;
     C2Archive archive;
     archive.WriteInt32(typeId);
     archive.WriteString(C2String(key));
     archive.WriteInt32(value);
-    const uint32_t local = realm->GetOwner() != nullptr ? realm->GetOwner()->GetOwnUserId() : 0;
-    realm->SendArchiveToAllUsers(EGCM_SCRIPT_MESSAGE, archive, true, local, false, SUser::kStatePlaying, 0);
+    CScriptBase::SendScriptMessage(archive);
 }
 
 bool ReadMessage(const uint8_t* block, uint32_t length, C2String& key, int32_t& value, bool& hasValue)
 {
     hasValue = false;
     value = 0;
-    if (block == nullptr || length < 2)
-        return false;
     C2Archive archive;
-    UnpackGameMessageArchive(block, length, archive);
-    int32_t typeId = 0;
-    archive.ReadInt32(typeId);
-    archive.SerializeString(key);
-    if (archive.HasOverrun())
+    if (!CScriptBase::OpenScriptMessage(block, length, archive, key))
         return false;
     int32_t read = 0;
     archive.ReadInt32(read);
@@ -105,57 +86,59 @@ bool ReadMessage(const uint8_t* block, uint32_t length, C2String& key, int32_t& 
     return true;
 }
 
-bool ForwardSkip(int32_t typeId)
+ESceneMessage ReadSceneMessage(const uint8_t* block, uint32_t length, int32_t lastState, int32_t& value)
 {
-    CClientGameControl* control = CMainCore::FindGameControl();
-    if (control == nullptr || control->GetLocalRealm() != nullptr)
-        return false;
-    C2Archive archive;
-    archive.WriteInt32(typeId);
-    archive.WriteString(C2String(kSkipKey));
-    control->SendArchiveMessage(0, EGCM_SCRIPT_MESSAGE, archive, true, 0);
+    C2String key;
+    bool hasValue = false;
+    if (!ReadMessage(block, length, key, value, hasValue))
+        return ESceneMessage::None;
+    if (key.EqualsNoCase(kSkipKey))
+        return ESceneMessage::Skip;
+    if (!hasValue)
+        return ESceneMessage::None;
+    if (key.EqualsNoCase(u"ScriptState"))
+        return value >= 0 && value <= lastState ? ESceneMessage::State : ESceneMessage::None;
+    return key.EqualsNoCase(kHeroIdKey) ? ESceneMessage::HeroId : ESceneMessage::None;
+}
+
+int32_t ReadSavedState(const C2ScriptData& data, const char16_t* key, int32_t lastState)
+{
+    const int32_t state = data.GetInt(key, 0);
+    return state >= 0 && state <= lastState ? state : 0;
+}
+
+bool EveryUserPlays()
+{
+    CRealmControl* realm = GetLocalRealmControl();
+    CClientGameControl* control = realm != nullptr ? realm->GetOwner() : nullptr;
+    if (control == nullptr)
+        return true;
+    for (uint32_t userId : realm->GetUsers())
+    {
+        const SUser* user = control->FindUser(userId);
+        if (user != nullptr && user->m_UserState != SUser::kStatePlaying)
+            return false;
+    }
     return true;
 }
 
-bool CutsceneOpen() { return CutsceneWindow() != nullptr; }
+bool ForwardSkip(int32_t typeId) { return ForwardSkipToRealmMaster(typeId); }
 
-void ShowCutscene(CScriptBase* owner)
-{
-    C2Window* window = CutsceneWindow();
-    if (window == nullptr)
-        return;
-    window->Show(true);
-    // The window forgets its owner when it shows: the link comes after.
-    Cutscene()->SetCutsceneOwner(owner);
-}
+bool CutsceneOpen() { return FindScriptCutsceneWindow() != nullptr; }
 
-void HideCutscene()
-{
-    if (C2Window* window = CutsceneWindow())
-        window->Hide();
-}
+void ShowCutscene(CScriptBase* owner) { OpenScriptCutsceneWindow(owner); }
 
-void Fade(int32_t mode, float durationMs)
-{
-    if (ICutsceneWindow* cutscene = Cutscene())
-        cutscene->StartFade(mode, durationMs);
-}
+void HideCutscene() { CloseScriptCutsceneWindow(); }
 
-bool CutsceneIdle()
-{
-    C2Window* window = CutsceneWindow();
-    return window == nullptr || !window->IsVisible() || Cutscene()->GetFadeMode() == 0;
-}
+void Fade(int32_t mode, float durationMs) { StartScriptCutsceneFade(mode, durationMs); }
 
-bool CutsceneShown()
-{
-    C2Window* window = CutsceneWindow();
-    return window != nullptr && window->IsVisible();
-}
+bool CutsceneIdle() { return !IsScriptCutsceneFading(); }
+
+bool CutsceneShown() { return IsScriptCutsceneWindowOpen(); }
 
 void PlayCutsceneConversation(uint32_t speakerId, const char16_t* name)
 {
-    if (ICutsceneWindow* cutscene = Cutscene())
+    if (auto* cutscene = dynamic_cast<ICutsceneWindow*>(FindScriptCutsceneWindow()))
         cutscene->PlayConversation(speakerId, HashName(name));
 }
 
@@ -172,29 +155,16 @@ bool ScriptedPathDone()
     return camera == nullptr || camera->IsPathFinished();
 }
 
-CSimplifiedConversationManager* SceneBanters()
-{
-    CGLBattleCore* battle = Battle();
-    return battle != nullptr ? battle->GetBanterManager() : nullptr;
-}
+CSimplifiedConversationManager* SceneBanters() { return FindScriptBanters(); }
 
 void PlayBanter(uint32_t speakerId, const char16_t* name, bool onceOnly, bool forced, bool localOnly, float delayMs)
 {
-    if (CSimplifiedConversationManager* banters = SceneBanters())
-        banters->PlayBanter(speakerId, HashName(name), onceOnly, forced, localOnly, delayMs, SIDHolder());
+    PlayScriptBanter(speakerId, name, onceOnly, forced, localOnly, delayMs);
 }
 
-bool BantersRunning()
-{
-    CSimplifiedConversationManager* banters = SceneBanters();
-    return banters != nullptr && banters->HasRunningBanters();
-}
+bool BantersRunning() { return AreScriptBantersRunning(); }
 
-void FinishAllBanters()
-{
-    if (CSimplifiedConversationManager* banters = SceneBanters())
-        banters->FinishAllBanters(true);
-}
+void FinishAllBanters() { FinishScriptBanters(true); }
 
 bool HasStory(const char16_t* name) { return ScriptHasStoryData(C2String(name)); }
 
@@ -225,6 +195,19 @@ void MoveToDummy(CSoldier* unit, const C2DummyData* dummy)
 {
     if (dummy != nullptr)
         MoveTo(unit, dummy->position);
+}
+
+void WalkHeroAndCompanion(uint32_t heroId, const char16_t* heroDummy, const char16_t* companionDummy)
+{
+    const C2DummyData* heroSpot = Dummy(heroDummy);
+    const C2DummyData* companionSpot = Dummy(companionDummy);
+    CEntityManager* entities = Entities();
+    CHero* hero = entities != nullptr ? entities->GetHero(heroId) : nullptr;
+    CHero* companion = hero != nullptr ? hero->GetCompanion() : nullptr;
+    if (heroSpot == nullptr || companionSpot == nullptr || companion == nullptr)
+        return;
+    MoveToDummy(hero, heroSpot);
+    MoveToDummy(companion, companionSpot);
 }
 
 void Attack(CSoldier* attacker, CSoldier* target)

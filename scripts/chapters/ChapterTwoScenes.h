@@ -8,10 +8,13 @@
 #include "foundation/C2String.h"
 #include "foundation/SIDHolder.h"
 #include "platform/D3DXMath.h"
+#include "scripts/framework/ScriptCutsceneWindow.h"
+#include "scripts/framework/ScriptSkipForwarding.h"
 
 #include <cstdint>
 
 class C2DummyData;
+class C2ScriptData;
 class C2LevelPropertyContainer;
 class CCharacterProfile;
 class CEntityManager;
@@ -30,12 +33,12 @@ namespace ch2_scenes
 inline constexpr int32_t kInteractionUsedEvent = 43;
 inline constexpr int32_t kEntranceUsedEvent = 58;
 // The cutscene window's fades: to black, from black.
-inline constexpr int32_t kFadeToBlack = 1;
-inline constexpr int32_t kFadeFromBlack = 3;
+inline constexpr int32_t kFadeToBlack = kScriptFadeToBlack;
+inline constexpr int32_t kFadeFromBlack = kScriptFadeFromBlack;
 // The gameplay camera.
 inline constexpr int32_t kBattleCameraType = 12;
 // The key a user's machine sends its skip under.
-inline constexpr const char16_t* kSkipKey = u"SkipCutscene";
+inline constexpr const char16_t* kSkipKey = kSkipCutsceneKey;
 inline constexpr const char16_t* kHeroIdKey = u"HeroID";
 
 CGLBattleCore* Battle();
@@ -54,6 +57,25 @@ void SendValue(int32_t typeId, const char16_t* key, int32_t value);
 // Reads {type id, key, [int32 value]}: false for a block cut before the key;
 // hasValue tells whether the value was whole.
 bool ReadMessage(const uint8_t* block, uint32_t length, C2String& key, int32_t& value, bool& hasValue);
+// What a scene script's SCRIPT_MESSAGE asks.
+enum class ESceneMessage
+{
+    None,
+    // "ScriptState" with a state of the script's table (0 to lastState).
+    State,
+    // "HeroID" with the id.
+    HeroId,
+    // "SkipCutscene" from a user's machine.
+    Skip,
+};
+// None for other keys, a state outside the table, a missing value and a cut block.
+ESceneMessage ReadSceneMessage(const uint8_t* block, uint32_t length, int32_t lastState, int32_t& value);
+// The saved state under the key; 0 for a state outside the table (a corrupt
+// record starts the script over).
+int32_t ReadSavedState(const C2ScriptData& data, const char16_t* key, int32_t lastState);
+// Every realm user is missing or playing on the map (true where this machine
+// hosts no realm).
+bool EveryUserPlays();
 // A user's machine asks the realm master to skip the script's cutscene
 // (SCRIPT_MESSAGE {type id, "SkipCutscene"}); false when there is nobody to ask.
 bool ForwardSkip(int32_t typeId);
@@ -89,6 +111,9 @@ void AddStory(const char16_t* name);
 const C2DummyData* Dummy(const char16_t* name);
 void MoveTo(CSoldier* unit, const D3DXVECTOR2& point);
 void MoveToDummy(CSoldier* unit, const C2DummyData* dummy);
+// The hero of the id and its companion walk to their dummies, only when all
+// four exist.
+void WalkHeroAndCompanion(uint32_t heroId, const char16_t* heroDummy, const char16_t* companionDummy);
 void Attack(CSoldier* attacker, CSoldier* target);
 // The heroes of all users, no companions; the local hero alone without a game control.
 A2Array<CHero*> SceneUserHeroes();

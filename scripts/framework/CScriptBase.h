@@ -79,7 +79,6 @@ protected:
     // (SCRIPT_MESSAGE, reliable), and nowhere else. A message begins with the
     // script's type id and a key; the values after the key are the caller's.
     void BeginScriptMessage(C2Archive& archive, const char16_t* key);
-    static void SendScriptMessage(C2Archive& archive);
     // {type id, key, value}.
     void AnnounceValue(const char16_t* key, int32_t value);
     // {type id, "ScriptState", state}, for the state machines of the scripts.
@@ -89,6 +88,9 @@ protected:
     static bool ReadAnnouncedState(const uint8_t* block, uint32_t length, int32_t& state);
 
 public:
+    // Sends a SCRIPT_MESSAGE archive as above (the scene helpers that speak
+    // for a script send through it too).
+    static void SendScriptMessage(C2Archive& archive);
     // Opens a SCRIPT_MESSAGE block and reads its type id and key, leaving the
     // archive at the values; false for a short or overrunning block.
     static bool OpenScriptMessage(const uint8_t* block, uint32_t length, C2Archive& archive, C2String& key);
