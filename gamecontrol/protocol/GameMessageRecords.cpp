@@ -131,6 +131,16 @@ CGameMessageRecord<20> PackSoldierEventInt(int32_t subEvent, uint16_t unitId, ui
     return record;
 }
 
+CGameMessageRecord<16> PackCritterEvent(int32_t subEvent, uint16_t critterId, uint16_t value)
+{
+    CGameMessageRecord<16> record(EGCM_CRITTER_EVENT);
+    record.Put<4>(subEvent);
+    record.Put<8>(critterId);
+    record.Put<10>(value);
+    record.Put<12>(int32_t{0});
+    return record;
+}
+
 CGameMessageRecord<16> PackSoldierSpellCooldown(uint16_t soldierId, int32_t skillId, float cooldownMs,
                                                 int32_t gameControlTime)
 {

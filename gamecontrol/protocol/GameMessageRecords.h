@@ -80,6 +80,10 @@ CGameMessageRecord<20> PackSoldierEvent(int32_t subEvent, uint16_t unitId, uint1
 CGameMessageRecord<20> PackSoldierEventInt(int32_t subEvent, uint16_t unitId, uint16_t otherId, int32_t value,
                                            int32_t extra);
 
+// CRITTER_EVENT (651), 16 bytes: +4 the sub-event (0 death, 1 removal, 2 walk
+// mode), +8 the critter id, +10 a value (the killer's id, or 0/1), +12 0.
+CGameMessageRecord<16> PackCritterEvent(int32_t subEvent, uint16_t critterId, uint16_t value);
+
 // SOLDIER_SPELL_COOLDOWN (602), 16 bytes: +2 the soldier id, +4 the skill
 // id, +8 the remaining cooldown (float, milliseconds), +12 the game-control time.
 CGameMessageRecord<16> PackSoldierSpellCooldown(uint16_t soldierId, int32_t skillId, float cooldownMs,

@@ -675,7 +675,7 @@ void CBattleFixture::SeparateUnits(float seconds)
 
 void CBattleFixture::RunUnitFrame(float ms) { static_cast<CFixtureBattleCore*>(m_battle)->RunUnitFrameForTest(ms); }
 
-void CBattleFixture::GiveAnimations(CSoldier* soldier, uint32_t modelId, const std::vector<SClip>& clips)
+void CBattleFixture::GiveAnimations(CAnimActor* soldier, uint32_t modelId, const std::vector<SClip>& clips)
 {
     // A model's set is registered once; later soldiers of the model share it.
     if (CAnimActor::AnimationSet* known = m_battle->FindModelAnimations(modelId))

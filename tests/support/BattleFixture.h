@@ -39,6 +39,7 @@ class CHero;
 class CMainCore;
 class CPlayer;
 class CRealmControl;
+class CAnimActor;
 class CSoldier;
 class CTutorialManager;
 class CWorld;
@@ -164,7 +165,7 @@ public:
         int32_t lengthMs = 0;
         std::vector<uint32_t> eventsMs;
     };
-    void GiveAnimations(CSoldier* soldier, uint32_t modelId, const std::vector<SClip>& clips);
+    void GiveAnimations(CAnimActor* soldier, uint32_t modelId, const std::vector<SClip>& clips);
 
     // Makes this machine (user 1) the realm master of the listed users; every
     // block the realm sends is kept for SentBlocks.

@@ -1,5 +1,6 @@
 #include "units/actors/CMovingUnitActor.h"
 
+#include "ai/CCritterAI.h"
 #include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
@@ -278,7 +279,8 @@ void CMovingUnitActor::Stop()
     path.Clear();
     detourActive = false;
     detourCount = 0;
-    // A critter's controller hears of the stop once critters run their controllers.
+    if (CCritterAI* critterAI = GetCritterAI())
+        critterAI->OnStopped();
     directMoveDirection = D3DXVECTOR2(0.0f, 0.0f);
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CClientGameControl;
+class CCritterAI;
 class CSoldierAIBase;
 
 class CMovingUnitActor : public CUnitActor
@@ -140,6 +141,8 @@ protected:
     // The AI controller of a soldier; null for every other moving unit, whatever its holder kind.
     // A virtual call: the movement steps ask it several times a frame per unit.
     virtual CSoldierAIBase* GetSoldierAI() { return nullptr; }
+    // The controller of a critter, told of arrivals, stops and failed plans; null otherwise.
+    virtual CCritterAI* GetCritterAI() { return nullptr; }
     // Whether the unit rides its carrier wholly (not its height only).
     bool RidesCarrierFully() const { return carrier.kind != EID_NONE && !carrierHeightOnly; }
     // Whether this unit is the battle core's controlled hero.

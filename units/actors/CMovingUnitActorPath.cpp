@@ -4,6 +4,7 @@
 // in its way, and the search for a way round a level obstacle.
 //
 // The path is stored reversed: its last element is the next point to walk to.
+#include "ai/CCritterAI.h"
 #include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
@@ -160,7 +161,8 @@ bool CMovingUnitActor::CheckArrival(float dt)
     if (faceVector.x != 0.0f || faceVector.y != 0.0f)
         TurnTowards(D3DXVECTOR2(faceVector.x, faceVector.y), dt);
     SetSoldierFlag(SOLDIERFLAG_CHARGE, false, -1.0f, false);
-    // A critter's controller hears of the arrival once critters run their controllers.
+    if (CCritterAI* critterAI = GetCritterAI())
+        critterAI->OnArrived();
     Stop();
     return true;
 }
@@ -179,7 +181,8 @@ bool CMovingUnitActor::EnsurePath()
     bool changed = false;
     if (!PlanPath(changed))
     {
-        // A critter's controller hears of the failure once critters run their controllers.
+        if (CCritterAI* critterAI = GetCritterAI())
+            critterAI->OnPathFailed();
         return false;
     }
     if (CSoldierAIBase* ai = GetSoldierAI())

@@ -29,7 +29,9 @@ public:
     void ResetState() override;
     // One battle frame, dt in seconds.
     void Update(float dt) override;
-    void InitEffects() override;
+    // Only the moving unit's initialisation.
+    void Activate() override;
+    // True unless the type avoids obstacles: such a critter walks straight to its destination.
     bool MovesStraight() override;
 
     void CreateAI();
@@ -49,6 +51,14 @@ public:
     bool DiedWithoutAnimation() const { return m_DiedWithoutAnimation; }
 
 protected:
+    CCritterAI* GetCritterAI() override { return m_AI; }
+    // The trampling rule of the realm master; true when a hero trampled the critter.
+    bool TryTrample();
+    // Whether the playing trot has not yet passed its event time of that index.
+    bool TrotRunning(int32_t eventIndex);
+    // CRITTER_EVENT death to the other users of a shared realm.
+    void SendDeath(uint32_t killerId);
+
     CCritterProperties* m_CritterProperties = nullptr; // not owned
     CCritterAI* m_AI = nullptr;                         // owned
     A2Array<C2String> m_IdleAnimationNames;

@@ -8,6 +8,7 @@
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitSoldierHeroProperties.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "ai/CCritterAI.h"
 #include "units/critter/CCritter.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -252,8 +253,12 @@ void CEntityManager::CreateFromMapData(const C2MapData& map)
         critter->DirectMove(D3DXVECTOR2(0.0f, 0.0f));
         critter->GetIdleVariantNames() = record.idleanim;
         SetInteractionFrom(*critter, record.interaction);
-        // The critter's AI and its copies of the waypoint lists join with the critters.
         critter->CreateAI();
+        if (CCritterAI* ai = critter->GetAI())
+        {
+            ai->GetRoute() = record.waypointposition;
+            ai->GetRouteFacing() = record.waypointorient;
+        }
     }
 
     for (const C2TrapData& record : map.traps)

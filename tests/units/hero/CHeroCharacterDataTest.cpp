@@ -17,6 +17,7 @@
 #include "skills/C2Spell.h"
 #include "tests/units/hero/HeroTestSupport.h"
 #include "units/components/CComponent_Caster.h"
+#include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 
 #include <gtest/gtest.h>
