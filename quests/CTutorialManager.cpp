@@ -2,10 +2,10 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/CEventHandler.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/options/C2Options.h"
+#include "quests/ITutorialPopup.h"
 #include "ui/C2Window.h"
 
 namespace
@@ -71,11 +71,43 @@ void CTutorialManager::ShowNow(int32_t type)
     const C2Options* options = TutorialManagerOptions();
     if (options == nullptr || !(item->advanced ? options->ShowAdvancedTutorial : options->ShowTutorial))
         return;
-    if (TutorialManagerWindow() == nullptr)
+    auto* popup = dynamic_cast<ITutorialPopup*>(TutorialManagerWindow());
+    if (popup == nullptr)
         return;
     m_nShown = type;
-    // Filling and opening the popup from the item joins with the tutorial window.
-    GameLeastForm("CTutorialManager::ShowNow");
+    popup->ShowTutorial(*item);
+}
+
+void CTutorialManager::OnTutorialClosed()
+{
+    if (m_nShown != 0)
+    {
+        const int32_t closed = m_nShown;
+        CEventHandler::PostEvent(E2EVENT_TUTORIAL_CLOSED, static_cast<uint64_t>(static_cast<uint32_t>(closed)));
+        m_Pending.Erase(closed);
+        m_Queue.Remove(closed);
+        m_nShown = 0;
+    }
+    if (!m_Queue.IsEmpty())
+        ShowNow(m_Queue[0]);
+}
+
+void CTutorialManager::RemoveQueuedOfWindow(int32_t windowId)
+{
+    for (int32_t i = m_Queue.GetCount() - 1; i >= 0; --i)
+    {
+        const CTutorialItem* item = m_Pending.Find(m_Queue[i]);
+        if (item == nullptr || item->windowId == windowId)
+            m_Queue.RemoveAt(i);
+    }
+}
+
+void CTutorialManager::Clear(bool emptyQueue)
+{
+    m_nShown = 0;
+    m_Pending.Clear();
+    if (emptyQueue)
+        m_Queue.Clear();
 }
 
 void CTutorialManager::Complete(int32_t type)
@@ -98,14 +130,19 @@ bool CTutorialManager::HasQueued() const
     return TutorialManagerSwitchedOn() && !m_Queue.IsEmpty();
 }
 
-// Which tutorials were shown is kept with the tutorial flow; until then the
-// saved list stays as it stands and nothing is read back.
-void CTutorialManager::SaveShownTutorials(A2Array<uint32_t>&) const
+void CTutorialManager::SaveShownTutorials(A2Array<uint32_t>& list) const
 {
-    GameLeastForm("CTutorialManager::SaveShownTutorials");
+    list.Clear();
+    for (int32_t type = 1; type <= kTypeCount; ++type)
+        if (!m_Pending.Contains(type) || type == m_nShown)
+            list.Add(static_cast<uint32_t>(type));
 }
 
-void CTutorialManager::LoadShownTutorials(const A2Array<uint32_t>&)
+void CTutorialManager::LoadShownTutorials(const A2Array<uint32_t>& list)
 {
-    GameLeastForm("CTutorialManager::LoadShownTutorials");
+    Reset();
+    m_Queue.Clear();
+    for (uint32_t type : list)
+        if (type >= 1 && type <= static_cast<uint32_t>(kTypeCount))
+            m_Pending.Erase(static_cast<int32_t>(type));
 }

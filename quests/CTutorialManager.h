@@ -25,18 +25,27 @@ public:
     void ShowNow(int32_t type);
     // Marks the tutorial of the type as done when it is the one shown.
     void Complete(int32_t type);
+    // The popup has closed: the shown type is seen; the first queued one follows.
+    void OnTutorialClosed();
+    // Drops from the queue every type no longer pending or pointing at the window.
+    void RemoveQueuedOfWindow(int32_t windowId);
+    // Nothing shown, nothing pending; the queue emptied too when asked.
+    void Clear(bool emptyQueue);
     // Whether tutorials are switched on and the type still has an entry.
     bool IsKnownType(int32_t type) const;
     // Whether tutorials are switched on and a tutorial waits in the queue.
     bool HasQueued() const;
     // Whether any tutorial is still pending.
     bool HasEntries() const { return !m_Pending.IsEmpty(); }
-    // The tutorials already shown, as the campaign state keeps them.
+    // The tutorials seen, in ascending order, the one on screen counted as seen:
+    // what the campaign state keeps.
     void SaveShownTutorials(A2Array<uint32_t>& list) const;
+    // Every type pending again but the listed ones; types outside 1 to 39 are ignored.
     void LoadShownTutorials(const A2Array<uint32_t>& list);
 
     int32_t GetShown() const { return m_nShown; }
     const A2Array<int32_t>& GetQueue() const { return m_Queue; }
+    const CTutorialItem* FindPending(int32_t type) const { return m_Pending.Find(type); }
 
 private:
     int32_t m_nShown = 0;

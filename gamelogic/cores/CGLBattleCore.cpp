@@ -42,6 +42,7 @@ CGLBattleCore::CGLBattleCore()
     m_FloatingTexts = new CFloatingTextManager();
     m_ActiveSpells = new CActiveSpellsManager();
     m_Sentences = new CSentenceManager();
+    m_Tutorial = new CTutorialManager();
     m_Banters = new CSimplifiedConversationManager(this);
     m_Conversations = new CConversationRunner();
     m_DeedTracker = new CBadassManager();

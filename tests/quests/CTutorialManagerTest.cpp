@@ -175,4 +175,95 @@ TEST_F(TutorialManagerTest, CompleteClosesOnlyTheTutorialOnScreen)
     EXPECT_EQ(posted.first.event, E2EVENT_TUTORIAL_CLOSED);
     EXPECT_EQ(posted.first.parameter, 2u);
 }
+TEST_F(TutorialManagerTest, ClosingThePopupShowsTheFirstQueuedOnceAndNeverTheSeenAgain)
+{
+    STutorialBattle world(1, true);
+    CTutorialSettingsKeeper::Set(true, true);
+    world.tutorials->Reset();
+    world.tutorials->Show(2);
+    world.tutorials->Show(5);
+    world.tutorials->Show(5);
+    EXPECT_EQ(world.Queue(), (std::vector<int32_t>{5}));
+    world.tutorials->OnTutorialClosed();
+    EXPECT_EQ(world.tutorials->GetShown(), 5);
+    EXPECT_TRUE(world.Queue().empty());
+    EXPECT_FALSE(world.tutorials->IsKnownType(2)) << "seen once it closed";
+    ASSERT_EQ(CEventHandler::DelayedEvents().GetCount(), 1);
+    EXPECT_EQ(CEventHandler::DelayedEvents().begin()->first.parameter, 2u);
+    world.tutorials->Show(2);
+    EXPECT_EQ(world.tutorials->GetShown(), 5) << "a seen tutorial is not asked again";
+    EXPECT_TRUE(world.Queue().empty());
+}
+
+TEST_F(TutorialManagerTest, TheSeenListCountsTheOneOnScreenAndReloadsWithoutStrangers)
+{
+    STutorialBattle world(1, true);
+    CTutorialSettingsKeeper::Set(true, true);
+    world.tutorials->Reset();
+    world.tutorials->Show(9);
+    A2Array<uint32_t> saved;
+    world.tutorials->SaveShownTutorials(saved);
+    EXPECT_EQ(std::vector<uint32_t>(saved.begin(), saved.end()), (std::vector<uint32_t>{9}));
+
+    saved.Add(0);
+    saved.Add(40);
+    saved.Add(0xFFFFFFFFu);
+    world.tutorials->LoadShownTutorials(saved);
+    EXPECT_EQ(world.tutorials->GetShown(), 0);
+    EXPECT_FALSE(world.tutorials->IsKnownType(9));
+    for (int32_t type = 1; type <= CTutorialManager::kTypeCount; ++type)
+        if (type != 9)
+            ASSERT_TRUE(world.tutorials->IsKnownType(type)) << type;
+    world.tutorials->Show(9);
+    EXPECT_EQ(world.tutorials->GetShown(), 0);
+
+    world.tutorials->Clear(true);
+    world.tutorials->SaveShownTutorials(saved);
+    EXPECT_EQ(saved.GetCount(), CTutorialManager::kTypeCount) << "nothing pending: all seen";
+}
+
+TEST_F(TutorialManagerTest, AClosingWindowDropsTheQueuedOfItsWindow)
+{
+    STutorialBattle world(1, true);
+    CTutorialSettingsKeeper::Set(true, true);
+    world.tutorials->Reset();
+    world.tutorials->Show(1);
+    world.tutorials->Show(2); // window 6
+    world.tutorials->Show(5); // window 8
+    world.tutorials->Show(3); // window 6
+    world.tutorials->RemoveQueuedOfWindow(6);
+    EXPECT_EQ(world.Queue(), (std::vector<int32_t>{5}));
+}
+
+TEST_F(TutorialManagerTest, ItemRows)
+{
+    struct Case
+    {
+        int32_t type;
+        const char16_t* name;
+        int32_t windowId;
+        int32_t x;
+        int32_t y;
+        int32_t anchorFlags;
+        bool advanced;
+    } cases[] = {
+        {1, u"move_attack", 0, 961, 251, 12, false},
+        {7, u"hold_position", 0, 1659, 805, 12, false},
+        {16, u"companion_behaviour", 26, 269, 375, 33, true},
+        {24, u"hp_mana_hotkeys", 0, 1659, 805, 12, false},
+        {37, u"forge", 40, 960, 295, 34, true},
+        {39, u"new_magic_item", 0, 1659, 805, 12, false},
+        {40, u"", 0, 1659, 805, 12, false},
+    };
+    for (const Case& c : cases)
+    {
+        const CTutorialItem item(c.type);
+        EXPECT_EQ(item.name, C2String(c.name)) << c.type;
+        EXPECT_EQ(item.windowId, c.windowId) << c.type;
+        EXPECT_EQ(item.point.x, c.x) << c.type;
+        EXPECT_EQ(item.point.y, c.y) << c.type;
+        EXPECT_EQ(item.anchorFlags, c.anchorFlags) << c.type;
+        EXPECT_EQ(item.advanced, c.advanced) << c.type;
+    }
+}
 } // namespace

@@ -19,3 +19,9 @@ void CBattleTutorialWindow::OnHide()
 {
     GameUnbuilt("CBattleTutorialWindow::OnHide");
 }
+
+// The popup's layout from the item joins with the tutorial window's own work; until then nothing opens.
+void CBattleTutorialWindow::ShowTutorial(const CTutorialItem&)
+{
+    GameLeastForm("CBattleTutorialWindow::ShowTutorial");
+}
