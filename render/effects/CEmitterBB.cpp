@@ -131,9 +131,8 @@ void CEmitterBB::Update(CParticleSystem* system, const D3DXMATRIX& target)
     {
         SBBParticle& p = m_pParticles[i];
         p.vPosition += p.vVelocity * dt;
-        p.vColor = D3DXVECTOR4(p.vColor.x * vTint.x, p.vColor.y * vTint.y, p.vColor.z * vTint.z, p.vColor.w * vTint.w);
-        p.vSize = D3DXVECTOR3(p.vSize.x * vSizeMultiplier.x, p.vSize.y * vSizeMultiplier.y,
-                              p.vSize.z * vSizeMultiplier.z);
+        p.vColor = EmitterKind::Modulate(p.vColor, vTint);
+        p.vSize = EmitterKind::Modulate(p.vSize, vSizeMultiplier);
     }
     if (m_nSortMode >= 3 && m_nSortMode <= 8)
     {
@@ -154,32 +153,8 @@ void CEmitterBB::Spawn(const D3DXMATRIX& target, float rate, int32_t perStep, in
     CEffectManager* manager = CEffectManager::GetInstance();
     CGeneratorBase* generator = FindGenerator(m_nGeneratorId);
     float g = 1.0f;
-    bool towardsB = false;
-    D3DXVECTOR3 pointB(0.0f, 0.0f, 0.0f);
-    if (m_bTwoGenerators)
-    {
-        CGeneratorBase* second = FindGenerator(m_nSecondGeneratorId);
-        if (generator && second)
-        {
-            D3DXMATRIX transformA, transformB;
-            generator->GetTransform(transformA, m_fPhaseFraction);
-            second->GetTransform(transformB, m_fPhaseFraction);
-            transformA = transformA * target;
-            transformB = transformB * target;
-            D3DXVECTOR3 pointA;
-            generator->GenerateAt(pointA, m_fPhaseFraction, this, true);
-            second->GenerateAt(pointB, m_fPhaseFraction, this, false);
-            pointA = BBTransformPoint(pointA, transformA);
-            if (m_nSimulationSpace == 1)
-                pointA = BBTransformPoint(pointA, m_mWorld);
-            pointB = BBTransformPoint(pointB, transformB);
-            const D3DXVECTOR3 between = pointB - pointA;
-            g = std::min(kTwoGeneratorScale * D3DXVec3Length(&between), kMaxTwoGeneratorScale);
-            if (std::isnan(g))
-                g = 0.0f;
-            towardsB = true;
-        }
-    }
+    D3DXVECTOR3 pointB;
+    const bool towardsB = TwoGeneratorScale(target, g, pointB);
     // The scaled maximum, truncated; kept inside the integer range.
     const double scaledMaximum = std::trunc(static_cast<double>(maximum) * g);
     const int32_t scaledMax = static_cast<int32_t>(std::clamp(scaledMaximum, double{INT_MIN}, double{INT_MAX}));

@@ -6,6 +6,7 @@
 // group per run of particles sharing a texture in the effect manager's
 // billboard render container. Graphics thread only.
 #include "render/effects/CEmitterBase.h"
+#include "render/effects/EmitterKindShared.h"
 
 #include <cstdint>
 #include <memory>
@@ -39,29 +40,12 @@ struct SBBParticle
     float fCameraSortKey = 0.0f;
 };
 
-// The relative-age step the billboard and mesh kinds share, after the age
-// grew: the relative age moves towards the loop end by the age step over the
-// lifetime (away from it once past it) and jumps to the loop start when the
-// step crosses the end.
-template <class Particle> void AgeLoopingParticle(Particle& p, float loopStart, float loopEnd)
-{
-    p.fPrevRelativeAge = p.fRelativeAge;
-    const float d = (p.fAge - p.fPrevAge) / p.fLifetime;
-    const bool below = p.fRelativeAge <= loopEnd;
-    p.fRelativeAge = below ? p.fRelativeAge + d : p.fRelativeAge - d;
-    if (below != (p.fRelativeAge <= loopEnd))
-        p.fRelativeAge = loopStart;
-}
-
 class CEmitterBB : public CEmitterBase
 {
 public:
     static constexpr uint32_t kFirstCapacity = 4;
     // The most relative age the parameters read, so that no curve read passes its last sample.
     static constexpr float kMaxRelativeAge = 0.99999f;
-    // The two-generator scale: 0.01 per unit of distance, at most 1000.
-    static constexpr float kTwoGeneratorScale = 0.01f;
-    static constexpr float kMaxTwoGeneratorScale = 1000.0f;
     static constexpr uint32_t kDebugColor = 0x22FFFFFFu;
 
     explicit CEmitterBB(CParticleSystem* system);

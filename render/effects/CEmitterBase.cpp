@@ -316,6 +316,33 @@ void CEmitterBase::GenerateEnds(CGeneratorBase& first, CGeneratorBase* second, c
     end = EmitterKind::TransformPoint(end, tb);
 }
 
+bool CEmitterBase::TwoGeneratorScale(const D3DXMATRIX& target, float& q, D3DXVECTOR3& towards)
+{
+    q = 1.0f;
+    towards = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    CGeneratorBase* first = m_bTwoGenerators ? FindGenerator(m_nGeneratorId) : nullptr;
+    CGeneratorBase* second = m_bTwoGenerators ? FindGenerator(m_nSecondGeneratorId) : nullptr;
+    if (!first || !second)
+        return false;
+    D3DXMATRIX ta, tb;
+    first->GetTransform(ta, m_fPhaseFraction);
+    second->GetTransform(tb, m_fPhaseFraction);
+    ta = ta * target;
+    tb = tb * target;
+    D3DXVECTOR3 a, b;
+    first->GenerateAt(a, m_fPhaseFraction, this, true);
+    second->GenerateAt(b, m_fPhaseFraction, this, false);
+    a = EmitterKind::TransformPoint(a, ta);
+    if (m_nSimulationSpace == 1)
+        a = EmitterKind::TransformPoint(a, m_mWorld);
+    towards = EmitterKind::TransformPoint(b, tb);
+    const D3DXVECTOR3 between = towards - a;
+    q = std::min(kTwoGeneratorScale * D3DXVec3Length(&between), kMaxTwoGeneratorScale);
+    if (std::isnan(q))
+        q = 0.0f;
+    return true;
+}
+
 CParams* CEmitterBase::FindCurrentParams() const
 {
     const CEffect* effect = m_pSystem ? m_pSystem->GetEffect() : nullptr;

@@ -112,6 +112,15 @@ public:
     // first stands for both.
     void GenerateEnds(CGeneratorBase& first, CGeneratorBase* second, const D3DXMATRIX& target, D3DXVECTOR3& start,
                       D3DXVECTOR3& end);
+    // The two-generator scale of the billboard and light kinds: with the
+    // two-generator flag set and both generators found, each one's transform
+    // at the phase fraction placed at the target; the first's point (first
+    // role, taken into the world in simulation space 1) and the second's, the
+    // target point (`towards`), give q = 0.01 x their distance, at most 1000
+    // (NaN gives 0). Otherwise q = 1 and towards = 0. True when both were found.
+    static constexpr float kTwoGeneratorScale = 0.01f;
+    static constexpr float kMaxTwoGeneratorScale = 1000.0f;
+    bool TwoGeneratorScale(const D3DXMATRIX& target, float& q, D3DXVECTOR3& towards);
     // The effect's billboard resource under an id; null when there is none.
     const CPSBillboard* FindBillboard(uint32_t id) const;
     // The parameter set of the system's phase, else of phase 0, else null.

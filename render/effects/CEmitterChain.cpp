@@ -1,7 +1,6 @@
 #include "render/effects/CEmitterChain.h"
 
 #include "foundation/HashName.h"
-#include "render/device/core/CRenderCore.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
@@ -175,9 +174,8 @@ void CEmitterChain::PrepareRender(SPSInstance& /*instance*/)
     m_u.resize(count);
     for (uint32_t i = 0; i < count; ++i)
         m_u[i] = repeat * m_particles[i]->fRelativeAge;
-    const CRenderCore* core = CRenderCore::PeekInstance();
-    const D3DXVECTOR3 view = core ? core->GetCurrentCamera().vViewDirection : D3DXVECTOR3(0.0f, 1.0f, 0.0f);
-    m_ribbon.Prepare(m_particles.begin(), count, m_u.data(), static_cast<int32_t>(billboard->m_nBillboardMode), view);
+    m_ribbon.Prepare(m_particles.begin(), count, m_u.data(), static_cast<int32_t>(billboard->m_nBillboardMode),
+                     EmitterKind::CameraViewDirection());
 }
 
 void CEmitterChain::Render(SPSInstance& instance, int32_t pass)

@@ -165,11 +165,8 @@ void CEmitterEmitter::Update(CParticleSystem* system, const D3DXMATRIX& target)
             child.m_mWorld = child.m_mLocal;
         else
             D3DXMatrixMultiply(&child.m_mWorld, &child.m_mLocal, &m_mWorld);
-        child.vTint = D3DXVECTOR4(child.vTint.x * vTint.x, child.vTint.y * vTint.y, child.vTint.z * vTint.z,
-                                  child.vTint.w * vTint.w);
-        child.vSizeMultiplier = D3DXVECTOR3(child.vSizeMultiplier.x * vSizeMultiplier.x,
-                                            child.vSizeMultiplier.y * vSizeMultiplier.y,
-                                            child.vSizeMultiplier.z * vSizeMultiplier.z);
+        child.vTint = EmitterKind::Modulate(child.vTint, vTint);
+        child.vSizeMultiplier = EmitterKind::Modulate(child.vSizeMultiplier, vSizeMultiplier);
         child.Update(system, target);
     }
 }

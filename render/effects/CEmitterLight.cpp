@@ -20,8 +20,6 @@ namespace
 
 // Kinds 1-7, 9 and 17.
 constexpr uint32_t kLightKinds = 0x202FEu;
-constexpr float kLightTwoGeneratorScale = 0.01f;
-constexpr float kLightMaxTwoGeneratorScale = 1000.0f;
 
 } // namespace
 
@@ -46,30 +44,14 @@ void CEmitterLight::Update(CParticleSystem* system, const D3DXMATRIX& target)
 
     const float dt = m_fFrameTime;
     const int32_t phase = system ? system->GetPhase() : 0;
-    for (uint32_t i = 0; i < m_particles.GetCount();)
-    {
-        SLightParticle& p = *m_particles[i];
-        p.fPrevAge = p.fAge;
-        p.fAge += dt;
-        if (p.fAge > p.fLifetime && !m_bKeepAlive)
-        {
-            m_particles.RemoveAt(i);
-            continue;
-        }
-        AgeLoopingParticle(p, m_LoopStart[phase], m_LoopEnd[phase]);
-        ++i;
-    }
-    for (SLightParticle* p : m_particles)
-    {
-        p->vPrevPosition = p->vPosition;
-        p->nWorkingCursor = p->nBirthCursor;
-    }
+    EmitterKind::AgeLooping(m_particles, dt, m_bKeepAlive, m_LoopStart[phase], m_LoopEnd[phase],
+                            [](SLightParticle&) {});
+    EmitterKind::RestartParamFrame(m_particles);
     ApplyParams();
     for (SLightParticle* p : m_particles)
     {
         p->vPosition += p->vVelocity * dt;
-        p->vColor = D3DXVECTOR4(p->vColor.x * vTint.x, p->vColor.y * vTint.y, p->vColor.z * vTint.z,
-                                p->vColor.w * vTint.w);
+        p->vColor = EmitterKind::Modulate(p->vColor, vTint);
         p->fRange *= vSizeMultiplier.x;
     }
 }
@@ -77,31 +59,9 @@ void CEmitterLight::Update(CParticleSystem* system, const D3DXMATRIX& target)
 void CEmitterLight::Spawn(const D3DXMATRIX& target)
 {
     float q = 1.0f;
-    D3DXVECTOR3 towards(0.0f, 0.0f, 0.0f);
+    D3DXVECTOR3 towards;
+    TwoGeneratorScale(target, q, towards);
     CGeneratorBase* first = FindGenerator(m_nGeneratorId);
-    if (m_bTwoGenerators)
-    {
-        CGeneratorBase* second = FindGenerator(m_nSecondGeneratorId);
-        if (first && second)
-        {
-            D3DXMATRIX ta, tb;
-            first->GetTransform(ta, m_fPhaseFraction);
-            second->GetTransform(tb, m_fPhaseFraction);
-            ta = ta * target;
-            tb = tb * target;
-            D3DXVECTOR3 a, b;
-            first->GenerateAt(a, m_fPhaseFraction, this, true);
-            second->GenerateAt(b, m_fPhaseFraction, this, false);
-            a = EmitterKind::TransformPoint(a, ta);
-            if (m_nSimulationSpace == 1)
-                a = EmitterKind::TransformPoint(a, m_mWorld);
-            towards = EmitterKind::TransformPoint(b, tb);
-            const D3DXVECTOR3 between = towards - a;
-            q = std::min(kLightTwoGeneratorScale * D3DXVec3Length(&between), kLightMaxTwoGeneratorScale);
-            if (std::isnan(q))
-                q = 0.0f;
-        }
-    }
     m_fLastScale = q;
     // The scaled maximum, truncated, and never past the live cap.
     const double scaled = std::trunc(static_cast<double>(m_nMaxParticles) * q);

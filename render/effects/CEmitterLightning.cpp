@@ -350,16 +350,7 @@ void CEmitterLightning::Render(SPSInstance& instance, int32_t pass)
     const uint32_t offsets[2] = {0, 0};
     device->SetStreamSources(0, 2, streams, strides, offsets);
     device->SetInstancing(1, m_nSpriteCount);
-    platform::D3D9Device* d3d = device->GetD3D();
-    d3d->SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 1);
-    d3d->SetRenderState(platform::D3DRS_SRCBLEND, platform::D3DBLEND_SRCALPHA);
-    d3d->SetRenderState(platform::D3DRS_DESTBLEND,
-                        billboard->m_nBlendKind == 0 ? platform::D3DBLEND_INVSRCALPHA : platform::D3DBLEND_ONE);
-    d3d->SetRenderState(platform::D3DRS_CULLMODE, platform::D3DCULL_NONE);
-    d3d->SetRenderState(platform::D3DRS_FILLMODE, platform::D3DFILL_SOLID);
-    d3d->SetRenderState(platform::D3DRS_ZENABLE, billboard->m_bDepthTest ? 1u : 0u);
-    d3d->SetRenderState(platform::D3DRS_ZWRITEENABLE, 0);
-    device->OnStateChanged();
+    EmitterKind::SetParticleDrawStates(*device, *billboard);
     device->SetPrimitiveType(platform::D3DPT_TRIANGLELIST);
     CDevice::SetTexture(g_boltTexture, frame.pTexture);
     CDevice::SetMatrix(g_boltWorldView, worldView);

@@ -132,9 +132,8 @@ void CEmitterMesh::Update(CParticleSystem* system, const D3DXMATRIX& target)
     {
         SMeshParticle& p = *particle;
         p.vPosition += p.vVelocity * (dt * kVelocityScale);
-        p.vColor = D3DXVECTOR4(p.vColor.x * vTint.x, p.vColor.y * vTint.y, p.vColor.z * vTint.z, p.vColor.w * vTint.w);
-        p.vScale = D3DXVECTOR3(p.vScale.x * vSizeMultiplier.x, p.vScale.y * vSizeMultiplier.y,
-                               p.vScale.z * vSizeMultiplier.z);
+        p.vColor = EmitterKind::Modulate(p.vColor, vTint);
+        p.vScale = EmitterKind::Modulate(p.vScale, vSizeMultiplier);
         D3DXMATRIX rotation;
         D3DXMatrixRotationYawPitchRoll(&rotation, p.vRotation.x, p.vRotation.y, p.vRotation.z);
         if (mesh->m_nAlignment == kMoveOriented)

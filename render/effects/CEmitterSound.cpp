@@ -69,25 +69,9 @@ void CEmitterSound::Update(CParticleSystem* system, const D3DXMATRIX& target)
 
     const float dt = m_fFrameTime;
     const int32_t phase = system ? system->GetPhase() : 0;
-    for (uint32_t i = 0; i < m_particles.GetCount();)
-    {
-        SSoundParticle& p = *m_particles[i];
-        p.fPrevAge = p.fAge;
-        p.fAge += dt;
-        if (p.fAge > p.fLifetime && !m_bKeepAlive)
-        {
-            PostSoundStop(0, p.nSoundId);
-            m_particles.RemoveAt(i);
-            continue;
-        }
-        AgeLoopingParticle(p, m_LoopStart[phase], m_LoopEnd[phase]);
-        ++i;
-    }
-    for (SSoundParticle* p : m_particles)
-    {
-        p->vPrevPosition = p->vPosition;
-        p->nWorkingCursor = p->nBirthCursor;
-    }
+    EmitterKind::AgeLooping(m_particles, dt, m_bKeepAlive, m_LoopStart[phase], m_LoopEnd[phase],
+                            [](const SSoundParticle& p) { PostSoundStop(0, p.nSoundId); });
+    EmitterKind::RestartParamFrame(m_particles);
     ApplyParams();
     for (SSoundParticle* p : m_particles)
     {

@@ -2,7 +2,6 @@
 
 #include "foundation/HashName.h"
 #include "foundation/TransformMath.h"
-#include "render/device/core/CRenderCore.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
@@ -56,38 +55,14 @@ void CEmitterStripe::Update(CParticleSystem* system, const D3DXMATRIX& target)
         Spawn();
 
     const float dt = m_fFrameTime;
-    for (uint32_t i = 0; i < m_particles.GetCount();)
-    {
-        SStripeParticle& p = *m_particles[i];
-        p.fPrevAge = p.fAge;
-        p.fAge += dt;
-        p.fPrevRelativeAge = p.fRelativeAge;
-        p.fRelativeAge = p.fAge / p.fLifetime;
-        if (p.fAge > p.fLifetime)
-        {
-            if (!m_bKeepAlive)
-            {
-                m_particles.RemoveAt(i); // the last one moved here and is visited next
-                continue;
-            }
-            p.fAge = EmitterKind::WrapAge(p.fAge, p.fLifetime);
-        }
-        ++i;
-    }
-    for (SStripeParticle* p : m_particles)
-    {
-        p->vPrevPosition = p->vPosition;
-        p->vPrevCrossSection = p->vCrossSection;
-        p->nWorkingCursor = p->nBirthCursor;
-    }
+    EmitterKind::AgeWrapping(m_particles, dt, m_bKeepAlive);
+    EmitterKind::RestartParamFrame(m_particles);
     ApplyParams();
     for (SStripeParticle* p : m_particles)
     {
         p->vPosition += p->vVelocity * dt;
-        p->vColor = D3DXVECTOR4(p->vColor.x * vTint.x, p->vColor.y * vTint.y, p->vColor.z * vTint.z,
-                                p->vColor.w * vTint.w);
-        p->vSize = D3DXVECTOR3(p->vSize.x * vSizeMultiplier.x, p->vSize.y * vSizeMultiplier.y,
-                               p->vSize.z * vSizeMultiplier.z);
+        p->vColor = EmitterKind::Modulate(p->vColor, vTint);
+        p->vSize = EmitterKind::Modulate(p->vSize, vSizeMultiplier);
     }
     std::sort(m_particles.begin(), m_particles.end(), [](const SStripeParticle* a, const SStripeParticle* b) {
         return StripeSortKey(a->fAge) < StripeSortKey(b->fAge);
@@ -190,9 +165,8 @@ void CEmitterStripe::PrepareRender(SPSInstance& /*instance*/)
     m_u.resize(count);
     for (uint32_t i = 0; i < count; ++i)
         m_u[i] = m_particles[i]->fAge / m_particles[i]->fLifetime;
-    const CRenderCore* core = CRenderCore::PeekInstance();
-    const D3DXVECTOR3 view = core ? core->GetCurrentCamera().vViewDirection : D3DXVECTOR3(0.0f, 1.0f, 0.0f);
-    m_ribbon.Prepare(m_particles.begin(), count, m_u.data(), static_cast<int32_t>(billboard->m_nBillboardMode), view);
+    m_ribbon.Prepare(m_particles.begin(), count, m_u.data(), static_cast<int32_t>(billboard->m_nBillboardMode),
+                     EmitterKind::CameraViewDirection());
 }
 
 void CEmitterStripe::Render(SPSInstance& instance, int32_t pass)

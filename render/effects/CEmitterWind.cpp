@@ -42,37 +42,14 @@ void CEmitterWind::Update(CParticleSystem* system, const D3DXMATRIX& target)
         Spawn();
 
     const float dt = m_fFrameTime;
-    for (uint32_t i = 0; i < m_particles.GetCount();)
-    {
-        SWindParticle& p = *m_particles[i];
-        p.fPrevAge = p.fAge;
-        p.fAge += dt;
-        p.fPrevRelativeAge = p.fRelativeAge;
-        p.fRelativeAge = p.fAge / p.fLifetime;
-        if (p.fAge > p.fLifetime)
-        {
-            if (!m_bKeepAlive)
-            {
-                m_particles.RemoveAt(i);
-                continue;
-            }
-            p.fAge = EmitterKind::WrapAge(p.fAge, p.fLifetime);
-        }
-        ++i;
-    }
-    for (SWindParticle* p : m_particles)
-    {
-        p->vPrevPosition = p->vPosition;
-        p->nWorkingCursor = p->nBirthCursor;
-    }
+    EmitterKind::AgeWrapping(m_particles, dt, m_bKeepAlive);
+    EmitterKind::RestartParamFrame(m_particles);
     ApplyParams();
     for (SWindParticle* p : m_particles)
     {
         p->vPosition += p->vVelocity * dt;
-        p->vColor = D3DXVECTOR4(p->vColor.x * vTint.x, p->vColor.y * vTint.y, p->vColor.z * vTint.z,
-                                p->vColor.w * vTint.w);
-        p->vSize = D3DXVECTOR3(p->vSize.x * vSizeMultiplier.x, p->vSize.y * vSizeMultiplier.y,
-                               p->vSize.z * vSizeMultiplier.z);
+        p->vColor = EmitterKind::Modulate(p->vColor, vTint);
+        p->vSize = EmitterKind::Modulate(p->vSize, vSizeMultiplier);
     }
 }
 

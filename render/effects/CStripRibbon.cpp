@@ -181,17 +181,7 @@ void CStripRibbon::Render(const CEmitterBase& emitter, const SPSInstance& instan
     CPSBillboard::SFrame frame;
     billboard->GetFrame(emitter.m_fPhaseFraction, frame);
 
-    platform::D3D9Device* d3d = device->GetD3D();
-    d3d->SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 1);
-    d3d->SetRenderState(platform::D3DRS_SRCBLEND, platform::D3DBLEND_SRCALPHA);
-    // Every kind but 0 draws additively here, the multiply kind as well.
-    d3d->SetRenderState(platform::D3DRS_DESTBLEND,
-                        billboard->m_nBlendKind == 0 ? platform::D3DBLEND_INVSRCALPHA : platform::D3DBLEND_ONE);
-    d3d->SetRenderState(platform::D3DRS_CULLMODE, platform::D3DCULL_NONE);
-    d3d->SetRenderState(platform::D3DRS_FILLMODE, platform::D3DFILL_SOLID);
-    d3d->SetRenderState(platform::D3DRS_ZENABLE, billboard->m_bDepthTest ? 1u : 0u);
-    d3d->SetRenderState(platform::D3DRS_ZWRITEENABLE, 0);
-    device->OnStateChanged();
+    EmitterKind::SetParticleDrawStates(*device, *billboard);
 
     CGFXVertexBuffer* streams[1] = {m_pBuffer.get()};
     const uint32_t strides[1] = {kVertexBytes};

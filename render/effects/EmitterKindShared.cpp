@@ -1,7 +1,10 @@
 #include "render/effects/EmitterKindShared.h"
 
 #include "app/core/C2PrimitiveRenderData.h"
+#include "render/device/core/CRenderCore.h"
+#include "render/device/d3d/CDevice.h"
 #include "render/effects/CEmitterBase.h"
+#include "render/effects/CPSBillboard.h"
 
 #include <cstring>
 
@@ -13,6 +16,26 @@ namespace
 // The world-space line list of the debug primitive queue.
 constexpr int32_t kLineList = 5;
 } // namespace
+
+void SetParticleDrawStates(CDevice& device, const CPSBillboard& billboard)
+{
+    platform::D3D9Device* d3d = device.GetD3D();
+    d3d->SetRenderState(platform::D3DRS_ALPHABLENDENABLE, 1);
+    d3d->SetRenderState(platform::D3DRS_SRCBLEND, platform::D3DBLEND_SRCALPHA);
+    d3d->SetRenderState(platform::D3DRS_DESTBLEND,
+                        billboard.m_nBlendKind == 0 ? platform::D3DBLEND_INVSRCALPHA : platform::D3DBLEND_ONE);
+    d3d->SetRenderState(platform::D3DRS_CULLMODE, platform::D3DCULL_NONE);
+    d3d->SetRenderState(platform::D3DRS_FILLMODE, platform::D3DFILL_SOLID);
+    d3d->SetRenderState(platform::D3DRS_ZENABLE, billboard.m_bDepthTest ? 1u : 0u);
+    d3d->SetRenderState(platform::D3DRS_ZWRITEENABLE, 0);
+    device.OnStateChanged();
+}
+
+D3DXVECTOR3 CameraViewDirection()
+{
+    const CRenderCore* core = CRenderCore::PeekInstance();
+    return core ? core->GetCurrentCamera().vViewDirection : D3DXVECTOR3(0.0f, 1.0f, 0.0f);
+}
 
 C2PrimitiveRenderData* NewCrossList(uint32_t count, uint32_t colour, D3DXVECTOR3*& points)
 {
