@@ -4,7 +4,10 @@
 // of their formulas over half-float targets.
 #include "foundation/HashName.h"
 #include "render/device/d3d/CDevice.h"
+#include "render/device/media/CWindField.h"
+#include "render/device/media/FrameTime.h"
 #include "render/device/resources/CGFXResource.h"
+#include "render/effects/CEmitterWind.h"
 #include "tests/render/gl/ShaderTestRig.h"
 
 #include <gtest/gtest.h>
@@ -125,5 +128,92 @@ TEST_F(WindFieldProgramsGLTest, OneStepMatchesTheReferenceOfItsThreePasses)
     want = HalfRounded(want);
     result = Compare(rig->Read(eased), want, true, true);
     EXPECT_LE(result.worst, 2e-3f) << "pass 1: " << result.Describe();
+}
+// A wind emitter's particle becomes a splat, the field takes it and runs one
+// step: the splat adds into A and B (both targets), pass 0 damps and advects B
+// into C, pass 1 eases C against A into B, and the textures rotate, so after
+// the step C holds the splat as A took it, B pass 0's result and A (what the
+// world reads) pass 1's. Each is compared with the reference of its program
+// on what the device made before it.
+TEST_F(WindFieldProgramsGLTest, AWindEmittersSplatThroughOneFieldStepMatchesTheReference)
+{
+    SWindParticle particle;
+    particle.vPrevPosition = D3DXVECTOR3(10, 4, 0);
+    particle.vPosition = D3DXVECTOR3(11, 6, 5);
+    particle.fSoftness = 3;
+    particle.vSize = D3DXVECTOR3(20, 1, 1);
+    particle.vColor = D3DXVECTOR4(0.5f, 1, 1, 2);
+    D3DXMATRIX world;
+    D3DXMatrixIdentity(&world);
+    auto* splat = new CWindField::SWindSplat();
+    ASSERT_TRUE(CEmitterWind::MakeSplat(particle, world, 1.0f, *splat));
+
+    const float milliseconds = 16.0f;
+    PublishGraphicsFrameTime(milliseconds, 1.0f);
+    device->EndScene(); // the step opens and closes its own scene
+    CWindField field;
+    field.Create();
+    ASSERT_NE(field.GetTexture(), nullptr);
+    field.AddSplat(splat);
+    field.Update();
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    PublishGraphicsFrameTime(0.0f, 1.0f);
+
+    // Without a render core the field stays centred on the origin, and the weather has no noise.
+    const int32_t n = static_cast<int32_t>(field.GetResolution());
+    const D3DXVECTOR2 size = field.GetSize();
+    const float t = milliseconds * 0.001f;
+    const float s = t * 30.30303f;
+    const float movX = std::pow(44.7f, -t), movY = std::pow(1.3f, -t);
+    const float burnX = std::pow(1.006f, -t), burnY = std::pow(1.1f, -t);
+    auto uvOf = [&](int32_t x, int32_t y) { return D3DXVECTOR2((x + 0.5f) / n, (y + 0.5f) / n); };
+
+    SPicture splatWant(n, n);
+    for (int32_t y = 0; y < n; ++y)
+        for (int32_t x = 0; x < n; ++x)
+        {
+            const D3DXVECTOR2 uv = uvOf(x, y);
+            const D3DXVECTOR2 at((uv.x - 0.5f) * size.x - 11.0f, (uv.y - 0.5f) * size.y - 6.0f);
+            const float d = std::sqrt(at.x * at.x + at.y * at.y) / 20.0f;
+            const float w = std::exp(-4.0f * d * d);
+            // Impulse: the movement (1, 2) times the softness 3; power the alpha, burn the red.
+            splatWant.At(x, y) = D3DXVECTOR4(s * 3.0f * w, s * 6.0f * w, s * 2.0f * w, s * 0.5f * w);
+        }
+    const SPicture splatGot = rig->Read(field.GetTextureC());
+    ASSERT_EQ(splatGot.width, n);
+    SComparison result = Compare(splatGot, HalfRounded(splatWant), true, true);
+    EXPECT_LE(result.worst, 2e-3f) << "splat: " << result.Describe();
+
+    // B took the same splat over the same cleared texels as A.
+    SPicture advected(n, n);
+    const float h = 0.5f / n;
+    for (int32_t y = 0; y < n; ++y)
+        for (int32_t x = 0; x < n; ++x)
+        {
+            D3DXVECTOR2 uv = uvOf(x, y);
+            const D3DXVECTOR4 here = splatGot.Linear(uv.x, uv.y);
+            uv -= D3DXVECTOR2(here.x * t / size.x, here.y * t / size.y);
+            D3DXVECTOR4 f = splatGot.Linear(uv.x, uv.y);
+            const D3DXVECTOR4 around = splatGot.Linear(uv.x + h, uv.y) + splatGot.Linear(uv.x - h, uv.y) +
+                                       splatGot.Linear(uv.x, uv.y + h) + splatGot.Linear(uv.x, uv.y - h);
+            f = Lerp(f, around * 0.25f, 0.2f);
+            advected.At(x, y) = D3DXVECTOR4(f.x * movX, f.y * movX, f.z * movY, f.w * burnX);
+        }
+    const SPicture advectedGot = rig->Read(field.GetTextureB());
+    result = Compare(advectedGot, HalfRounded(advected), true, true);
+    EXPECT_LE(result.worst, 2e-3f) << "pass 0: " << result.Describe();
+
+    SPicture eased(n, n);
+    for (int32_t y = 0; y < n; ++y)
+        for (int32_t x = 0; x < n; ++x)
+        {
+            const D3DXVECTOR2 uv = uvOf(x, y);
+            eased.At(x, y) = Lerp(splatGot.Linear(uv.x, uv.y), advectedGot.Linear(uv.x, uv.y), 0.5f + 0.5f * burnY);
+        }
+    const SPicture easedGot = rig->Read(field.GetTexture());
+    result = Compare(easedGot, HalfRounded(eased), true, true);
+    EXPECT_LE(result.worst, 2e-3f) << "pass 1 (the field the world reads): " << result.Describe();
+    // The splat reached the field the world reads.
+    EXPECT_GT(easedGot.At(n / 2 + 5, n / 2 + 3).z, 0.01f);
 }
 } // namespace wind_field_gl
