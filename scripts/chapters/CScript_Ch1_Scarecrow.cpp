@@ -129,6 +129,22 @@ void CScript_Ch1_Scarecrow::FrightenUnits()
     const float range = C2ConstArray::GetFloat(ConstId::SCRIPT_SCARECROW_RANGE_SQ);
     CMainCore* core = CMainCore::FindInstance();
     C2RandomGenerator* random = core != nullptr ? core->GetRandomGenerator() : nullptr;
+    // A player's units come in id order, as the frightened list keeps them:
+    // the entry after the last one found is tried first, which spares the
+    // search (and its unpredictable branches) for a unit met check after check.
+    int32_t nextFrightened = 0;
+    const auto isFrightened = [this, &nextFrightened](uint32_t id) {
+        if (nextFrightened < m_FrightenedIds.GetCount() && m_FrightenedIds[nextFrightened] == id)
+        {
+            ++nextFrightened;
+            return true;
+        }
+        const auto found = std::lower_bound(m_FrightenedIds.begin(), m_FrightenedIds.end(), id);
+        if (found == m_FrightenedIds.end() || *found != id)
+            return false;
+        nextFrightened = static_cast<int32_t>(found - m_FrightenedIds.begin()) + 1;
+        return true;
+    };
     for (const auto& [playerId, player] : entities->GetPlayers())
     {
         if (player == nullptr || !player->IsEnemyId(local->id))
@@ -142,8 +158,7 @@ void CScript_Ch1_Scarecrow::FrightenUnits()
             const D3DXVECTOR3& position = unit->GetPosition();
             const float dx = position.x - centre.x;
             const float dy = position.y - centre.y;
-            if (dx * dx + dy * dy >= range ||
-                std::binary_search(m_FrightenedIds.begin(), m_FrightenedIds.end(), unit->id))
+            if (dx * dx + dy * dy >= range || isFrightened(unit->id))
                 continue;
             if (random != nullptr && random->RandInt(RG_BATTLE_SYSTEM, 100) > 50)
             {
