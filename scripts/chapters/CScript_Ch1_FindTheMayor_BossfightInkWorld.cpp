@@ -583,23 +583,36 @@ void CScript_Ch1_FindTheMayor_Bossfight::LoadState(const C2ScriptData& data)
     m_SavedFogWidth = data.GetInt(u"FogOfWarSize.x", 0);
     m_SavedFogHeight = data.GetInt(u"FogOfWarSize.y", 0);
     FreeSavedFog();
-    const C2String fog = data.GetString(u"FogOfWarData", u"");
-    if (fog.GetLength() > 0)
+    // Read in place: the grid's text is not copied out of the record.
+    const C2String* fog = data.strings.Find(C2String(u"FogOfWarData"));
+    if (fog != nullptr && fog->GetLength() > 0)
     {
         // The grid is kept only when its size is positive and matches the
         // text (in 64 bits) and every cell is a stored byte (1 to 256).
         const int64_t cells = static_cast<int64_t>(m_SavedFogWidth) * m_SavedFogHeight;
-        bool valid = m_SavedFogWidth > 0 && m_SavedFogHeight > 0 && cells == fog.GetLength();
-        const char16_t* text = fog.GetBuffer();
-        for (int32_t c = 0; valid && c < fog.GetLength(); ++c)
-            valid = text[c] >= 1 && text[c] <= 256;
+        bool valid = m_SavedFogWidth > 0 && m_SavedFogHeight > 0 && cells == fog->GetLength();
         if (valid)
         {
-            m_SavedFog = new uint8_t[static_cast<size_t>(cells)];
-            for (int32_t c = 0; c < fog.GetLength(); ++c)
-                m_SavedFog[c] = static_cast<uint8_t>(text[c] - 1);
+            // Sized by the text that is there; dropped again if a unit is no stored byte.
+            auto* grid = new uint8_t[static_cast<size_t>(cells)];
+            const char16_t* text = fog->GetBuffer();
+            // One pass without branches: a unit outside 1 to 256 leaves bits
+            // above the byte once 1 is taken off (0 wraps round).
+            uint32_t outside = 0;
+            const int32_t length = fog->GetLength(); // held: a byte store may alias it
+            for (int32_t c = 0; c < length; ++c)
+            {
+                const uint32_t cell = static_cast<uint32_t>(text[c]) - 1u;
+                outside |= cell & ~0xFFu;
+                grid[c] = static_cast<uint8_t>(cell);
+            }
+            valid = outside == 0;
+            if (valid)
+                m_SavedFog = grid;
+            else
+                delete[] grid;
         }
-        else
+        if (!valid)
         {
             m_SavedFogWidth = 0;
             m_SavedFogHeight = 0;
