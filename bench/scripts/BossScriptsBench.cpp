@@ -121,17 +121,17 @@ void BM_BossScriptsFrameRunning(benchmark::State& state)
         frame.module->Update(5);
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["scripts"] = static_cast<double>(frame.module->GetRunningScripts().GetCount());
 }
 BENCHMARK(BM_BossScriptsFrameRunning)->Unit(benchmark::kMicrosecond);
 
 void BM_BossScriptsFrameSuspended(benchmark::State& state)
 {
     SBossScriptsFrame frame(true);
+    // The module's turn is left out: it wakes a suspended script of a side
+    // this machine hosts, and both fights run on every machine.
     for (auto _ : state)
-    {
         frame.battle.RunUnitFrame(16.0f);
-        frame.module->Update(5);
-    }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BossScriptsFrameSuspended)->Unit(benchmark::kMicrosecond);

@@ -14,7 +14,9 @@
 #include "scripts/framework/CScriptBase.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "scripts/framework/ScriptTypeIds.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 #include "tests/support/BattleFixture.h"
+#include "tests/support/TestUnitTypes.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"
@@ -42,10 +44,19 @@ struct SSideQuestFrame
         battle.SetLocalPlayer(local);
         CPlayer* enemy = battle.AddPlayer(true);
         CBattleFixture::MakeEnemies(local, enemy);
-        for (int32_t i = 0; i < kSideQuestSoldiers; ++i)
+        // Two of the 300 are the quests' own: the living ghost and the wisp,
+        // without which their scripts end at their first update.
+        for (int32_t i = 0; i < kSideQuestSoldiers - 2; ++i)
             battle.AddMelee(i % 2 == 0 ? local : enemy,
                             D3DXVECTOR3(40.0f + 60.0f * static_cast<float>(i % 30),
                                         40.0f + 60.0f * static_cast<float>(i / 30), 0.0f));
+        types.Attach(battle);
+        types.Add(u"ghost", 30, 10.0f, SOLDIER_BEHAVIOUR_BASE);
+        types.Add(u"wisp", 30, 10.0f, SOLDIER_BEHAVIOUR_BASE);
+        SpawnScriptSoldier(CTestUnitTypes::Id(u"ghost"), C2String(u"living_ghost"), D3DXVECTOR2(1000.0f, 1900.0f),
+                           D3DXVECTOR2(1.0f, 0.0f), local, false, 0, false);
+        SpawnScriptSoldier(CTestUnitTypes::Id(u"wisp"), C2String(u"willow_monster_red"), D3DXVECTOR2(1900.0f, 1900.0f),
+                           D3DXVECTOR2(1.0f, 0.0f), enemy, false, 0, false);
         battle.MarkLevelRunning();
         module = new CScriptingModule();
         battle.Core()->SetScriptingModule(module);
@@ -54,6 +65,7 @@ struct SSideQuestFrame
                 script->Suspended = suspended;
     }
     ~SSideQuestFrame() { battle.Core()->SetScriptingModule(nullptr); }
+    CTestUnitTypes types; // outlives the fixture's soldiers
     CBattleFixture battle{40, 40, 50.0f};
     CScriptingModule* module = nullptr;
 };
@@ -68,6 +80,7 @@ void BM_SideQuestFrameRunning(benchmark::State& state)
         frame.module->Update(5);
     }
     state.SetItemsProcessed(state.iterations());
+    state.counters["scripts"] = static_cast<double>(frame.module->GetRunningScripts().GetCount());
 }
 BENCHMARK(BM_SideQuestFrameRunning)->Unit(benchmark::kMicrosecond);
 
