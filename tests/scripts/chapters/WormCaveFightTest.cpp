@@ -11,6 +11,7 @@
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "profile/CBadassManager.h"
 #include "profile/character/CCharacterProfile.h"
 #include "render/device/RenderCoreCommands.h"
 #include "scripts/chapters/CScript_Ch1_CaveBoss.h"
@@ -281,6 +282,26 @@ TEST(WormCaveFight, QuakesGeneratorsAndTheCollector)
                 EXPECT_TRUE(cave.profile->HasStoryData(C2String::FromFormat(u"aramfejleszto%d_ready", i)))
                     << kind.typeId << " generator " << i;
         }
+    }
+}
+
+// Deed event 36 (its counter is record 61) comes with each use of the
+// chapter's collector; the scenario's collector reports none.
+TEST(WormCaveFight, EachUseOfTheChaptersCollectorCountsTowardsItsDeed)
+{
+    for (const SFightKind& kind : kFights)
+    {
+        SWormCave cave(kind.boss);
+        CBadassManager* deeds = cave.battle.Battle()->GetBadassManager();
+        ASSERT_NE(deeds, nullptr);
+        const CBadassManager::SBadassKey collectorUses{61, 0};
+        deeds->DefineStatistic(C2String(u"collector_uses"), collectorUses);
+        std::unique_ptr<CScriptBase> script(CreateScriptOfType(kind.typeId));
+        script->LoadState(FightRecord(kind.fightState, 900000, 0, 0, 0, 0));
+        Interact(*script, cave.Object(u"aramgyujto"), 7);
+        Interact(*script, cave.Object(u"aramgyujto"), 7);
+        Interact(*script, cave.Object(u"aramfejleszto1"), 7);
+        EXPECT_EQ(deeds->GetProgress(collectorUses), kind.typeId == 2027 ? 2 : 0) << kind.typeId;
     }
 }
 
