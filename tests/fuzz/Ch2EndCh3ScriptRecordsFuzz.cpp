@@ -6,7 +6,9 @@
 // the map's own objects, a trigger and a stray address as their pointers) and
 // updates of the live scripts (a script that ends is made anew). After every
 // step each live script's state lies in its table, a refuge pairs a living
-// refuge's barrel is one of the list, and a recorded pool effect has its pool.
+// refuge's barrel is one of the list, a recorded pool effect has its pool,
+// the purifier's bridge is in one of its three states, the found streets are
+// streets, once each and at most four, and the pedestal holds 0 to 3 gems.
 //
 // Input: records of {operation, argument, length (1 byte), payload}.
 #include "app/main/CMainCore.h"
@@ -30,6 +32,13 @@
 #include "scripts/chapters/CScript_Ch2_The_Shopkeeper.h"
 #include "scripts/chapters/CScript_Ch2_Videv_and_Gaspar.h"
 #include "scripts/chapters/CScript_Ch2_VisitorInLair.h"
+#include "scripts/chapters/CScript_Ch2_Viztisztito_2.h"
+#include "scripts/chapters/CScript_Ch2_White_Rat.h"
+#include "scripts/chapters/CScript_Ch3_Belvaros_Gargoyle.h"
+#include "scripts/chapters/CScript_Ch3_Fulmigatis_Headquarter.h"
+#include "scripts/chapters/CScript_Ch3_Hunted_Werewolf.h"
+#include "scripts/chapters/CScript_Ch3_Inkchoice_Wisp.h"
+#include "scripts/chapters/CScript_Ch3_Zuvidavo_Statue.h"
 #include "scripts/framework/CScriptBase.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "scripts/framework/ScriptFactory.h"
@@ -66,20 +75,27 @@ constexpr int32_t kLateTypes[] = {
     SCRIPTTYPE_BATTLE_CH2_SOLDIERS_CUTSCENE,  SCRIPTTYPE_BATTLE_CH2_THE_DESTROY_THE_GAS_MACHINE,
     SCRIPTTYPE_BATTLE_CH2_SWAMP_FLOWERS,      SCRIPTTYPE_BATTLE_CH2_THE_DARK_ALCHEMIST,
     SCRIPTTYPE_BATTLE_CH2_ORICHALCUM_SHIPMENT, SCRIPTTYPE_BATTLE_CH2_THE_SHOPKEEPER,
-    SCRIPTTYPE_BATTLE_CH2_VISITOR_IN_LAIR,
+    SCRIPTTYPE_BATTLE_CH2_VISITOR_IN_LAIR,    SCRIPTTYPE_BATTLE_CH2_VIZTISZTITO_2,
+    SCRIPTTYPE_BATTLE_CH2_WHITE_RAT,          SCRIPTTYPE_BATTLE_CH3_BELVAROS_GARGOYLE,
+    SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_STATUE,    SCRIPTTYPE_BATTLE_CH3_FULMIGATIS_HEADQUARTER,
+    SCRIPTTYPE_BATTLE_CH3_HUNTED_WEREWOLF,    SCRIPTTYPE_BATTLE_CH3_INKCHOICE_WISP,
 };
 constexpr size_t kLateTypeCount = sizeof(kLateTypes) / sizeof(kLateTypes[0]);
 
 // The keys the classes read, and a few near misses.
-const char16_t* const kLateIntKeys[] = {u"ScriptState", u"BarrelsFinished", u"scriptstate", u"HeroID", u"State"};
+const char16_t* const kLateIntKeys[] = {u"ScriptState", u"BarrelsFinished", u"scriptstate", u"HeroID", u"State",
+                                        u"LastBridgeState", u"CheckedCount", u"Checked_0", u"Checked_1", u"Checked_3",
+                                        u"checkedcount"};
 const char16_t* const kLateMessageKeys[] = {u"ScriptState",      u"HeroID",         u"SkipCutscene",
-                                            u"InteractionEvent", u"InventoryCount", u"scriptstate"};
+                                            u"InteractionEvent", u"InventoryCount", u"scriptstate",
+                                            u"GemInserted"};
 // The events the classes register for.
-constexpr int32_t kLateEvents[] = {2, 10, 40, 43, 56};
+constexpr int32_t kLateEvents[] = {2, 10, 13, 40, 43, 56};
 // Story data and trigger names the classes watch, as event parameters.
 const char16_t* const kLateNames[] = {
     u"Meet_with_romanis",  u"Secret_sewer_gate",   u"Most_gyertek_katonak", u"Outflow_destroyed",
-    u"Orichalcum_cutscene", u"Shopkeeper_action",   u"Start_Visitor_in_Lair",
+    u"Orichalcum_cutscene", u"Shopkeeper_action",   u"Start_Visitor_in_Lair", u"Beggar_7_alms",
+    u"Street_banter_1",     u"Street_banter_3",     u"Go_back_to_Lair",       u"5slab_insert",
 };
 
 uint32_t LateReadWord(const uint8_t* payload, size_t length, size_t at)
@@ -134,6 +150,7 @@ struct SLateMap
     std::vector<void*> objects;      // event 43 owners, a stray address among them
     std::vector<uint32_t> soldiers;  // hit and used-by ids
     std::unique_ptr<CTrigger> trigger;
+    std::unique_ptr<CTrigger> gargoyleTrigger;
     A2Array<uint32_t> barrels;
 };
 
@@ -193,6 +210,27 @@ void LateCheck(int32_t typeId, CScriptBase* script, const SLateMap& map)
     case SCRIPTTYPE_BATTLE_CH2_VISITOR_IN_LAIR:
         LateRequire(inRange(static_cast<CScript_Ch2_VisitorInLair*>(script)->GetState(), 0, 4));
         break;
+    case SCRIPTTYPE_BATTLE_CH2_VIZTISZTITO_2:
+        LateRequire(inRange(static_cast<CScript_Ch2_Viztisztito_2*>(script)->GetBridgeState(), 0, 2));
+        break;
+    case SCRIPTTYPE_BATTLE_CH3_FULMIGATIS_HEADQUARTER:
+    {
+        const A2Array<uint32_t>& found = static_cast<CScript_Ch3_Fulmigatis_Headquarter*>(script)->GetFound();
+        LateRequire(found.GetCount() <= 4);
+        for (int32_t i = 0; i < found.GetCount(); ++i)
+        {
+            bool street = false;
+            for (int32_t n = 1; n <= 4; ++n)
+                street = street || found[i] == HashName(UnitsOf(C2String::FromFormat(u"Street_banter_%d", n)));
+            LateRequire(street);
+            for (int32_t j = i + 1; j < found.GetCount(); ++j)
+                LateRequire(found[i] != found[j]);
+        }
+        break;
+    }
+    case SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_STATUE:
+        LateRequire(inRange(static_cast<CScript_Ch3_Zuvidavo_Statue*>(script)->GetPlaced(), 0, 3));
+        break;
     default:
         break;
     }
@@ -234,7 +272,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
           LatePlace(battle, u"Prop", u"outflow", 400.0f, 400.0f, 112.0f),
           LatePlace(battle, u"Prop", u"outflow2", 400.0f, 400.0f, 112.0f),
           LatePlace(battle, u"Prop", u"Secret_entrance_vissza", 200.0f, 200.0f, 0.0f),
-          LatePlace(battle, u"Prop", u"bejarat", 210.0f, 200.0f, 0.0f)})
+          LatePlace(battle, u"Prop", u"bejarat", 210.0f, 200.0f, 0.0f),
+          LatePlace(battle, u"Prop", u"Talapzat_2", 220.0f, 200.0f, 0.0f),
+          LatePlace(battle, u"Prop", u"Gemstone4", 230.0f, 200.0f, 0.0f)})
         map.objects.push_back(static_cast<CActor*>(object));
     CBattleFixture::SSoldierOptions barrelType;
     barrelType.typeName = u"gas_machine_barrel";
@@ -243,6 +283,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     map.soldiers = {0, hero->id, map.barrels[0]};
     for (float x : {300.0f, 700.0f, 900.0f})
         map.soldiers.push_back(battle.AddSoldier(hostile, D3DXVECTOR3(x, 300.0f, 0.0f))->id);
+    // The red ink-choice wisp (its spawns' type is not on this map: they fail).
+    CSoldier* redWisp = battle.AddSoldier(hostile, D3DXVECTOR3(500.0f, 500.0f, 0.0f));
+    redWisp->SetName(C2String(u"willow_inkchoice_red"));
+    map.soldiers.push_back(redWisp->id);
     C2TriggerData triggerRecord;
     triggerRecord.active = true;
     triggerRecord.name = C2String(u"Meet_with_romanis");
@@ -251,6 +295,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         triggerRecord.points.Add(corner);
     map.trigger = std::make_unique<CTrigger>(triggerRecord);
     map.trigger->Test(hero, true);
+    triggerRecord.name = C2String(u"activate_gargoyles");
+    map.gargoyleTrigger = std::make_unique<CTrigger>(triggerRecord);
+    map.gargoyleTrigger->Test(hero, true);
 
     std::vector<std::unique_ptr<CScriptBase>> live;
     for (int32_t typeId : kLateTypes)
@@ -318,7 +365,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 parameter = HashName(kLateNames[which % (sizeof(kLateNames) / sizeof(kLateNames[0]))]);
                 // A trigger event's pointer is the trigger the map raised it for.
                 if (event == 56)
-                    pointer = map.trigger.get();
+                    pointer = (which & 0x80) != 0 ? map.gargoyleTrigger.get() : map.trigger.get();
             }
             else if (event == 43)
             {
@@ -329,6 +376,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 parameter = map.soldiers[which % map.soldiers.size()];
             }
+            else if (event == 13)
+            {
+                // The dead in the high half, the killer in the low one.
+                parameter = (static_cast<uint64_t>(map.soldiers[which % map.soldiers.size()]) << 32) |
+                            map.soldiers[(which >> 4) % map.soldiers.size()];
+            }
             live[slot]->OnEvent(static_cast<E2Event>(event), parameter, pointer);
             break;
         }
@@ -338,6 +391,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     live.clear();
     map.trigger.reset();
+    map.gargoyleTrigger.reset();
     battle.Battle()->SetMapDescription(nullptr);
     battle.Core()->SetScriptingModule(nullptr);
     return 0;
