@@ -45,7 +45,9 @@ void CScript_Ch2_White_Rat::SetRatAccess(const SRatAccess* access)
 
 bool CScript_Ch2_White_Rat::Update()
 {
-    CMovingUnitActor* rat = g_ratAccess->find(m_nRatId, HashName(u"mutant_rat_white"));
+    // Hashed once: the script looks for its rat every frame.
+    static const uint32_t ratType = HashName(u"mutant_rat_white");
+    CMovingUnitActor* rat = g_ratAccess->find(m_nRatId, ratType);
     // Killed or removed otherwise: no drop.
     if (rat == nullptr)
         return false;

@@ -167,7 +167,8 @@ void CScript_Ch3_Zuvidavo_Statue::OnScriptMessage(const uint8_t* block, uint32_t
 
 bool CScript_Ch3_Zuvidavo_Statue::Update()
 {
-    if (!IsRealmMaster())
+    // Nothing to do is the common frame: the realm test comes after.
+    if ((m_nPendingUser == 0 && !m_bRefresh) || !IsRealmMaster())
         return true;
     if (m_nPendingUser != 0 && PedestalUsed(m_nPendingUser))
         m_nPendingUser = 0;
