@@ -589,6 +589,10 @@ void CCharacterProfile::UpdateQuestMarkers()
         QuestMarkers.Clear();
     while (QuestMarkers.GetCount() > count)
         QuestMarkers.RemoveAt(QuestMarkers.GetCount() - 1);
+    // Nothing to place: the soldiers need no index (a removal of a marker that
+    // is not there comes here from scripts that clear theirs at every check).
+    if (QuestMarkers.IsEmpty())
+        return;
     // The list is walked in place. A placement may rebuild again (that rebuild
     // places the whole list, so this walk ends) or clear the list (the bound
     // is read anew before each marker).

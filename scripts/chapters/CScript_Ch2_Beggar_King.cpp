@@ -87,7 +87,8 @@ void CScript_Ch2_Beggar_King::SetState(int32_t state)
 
 bool CScript_Ch2_Beggar_King::Update()
 {
-    if (!IsRealmMaster())
+    // Waiting for the trigger, or done: nothing to ask of the realm.
+    if (m_nState == 0 || m_nState == 4 || !IsRealmMaster())
         return true;
     if ((m_nState == 1 || m_nState == 3) && CutsceneIdle())
         SetState(m_nState + 1);

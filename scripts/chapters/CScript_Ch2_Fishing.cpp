@@ -161,23 +161,45 @@ void CScript_Ch2_Fishing::ScanLoot(CMovingUnitActor& cat)
     CCharacterProfile* profile = Profile();
     if (objects == nullptr || profile == nullptr)
         return;
-    const uint32_t fishDefinition = CActingUserInventory::FindItemPropertiesId(m_nFishHash);
+    // The definition of the fish's name is looked for once a scan needs it.
+    bool fishDefinitionKnown = false;
+    uint32_t fishDefinition = 0;
     const D3DXVECTOR3& at = cat.GetPosition();
     const float lureSq = m_fLureDistance * m_fLureDistance;
     const float eatSq = m_fEatDistance * m_fEatDistance;
-    for (CLootObject* loot : objects->GetLoot())
+    const A2Array<CLootObject*>& lootList = objects->GetLoot();
+    if (m_SeenLoot.size() != static_cast<size_t>(lootList.GetCount()))
+        m_SeenLoot.resize(static_cast<size_t>(lootList.GetCount()));
+    for (int32_t i = 0; i < lootList.GetCount(); ++i)
     {
+        CLootObject* loot = lootList[i];
         if (loot == nullptr || loot->GetEntry().kind != LOOT_ARTIFACT)
             continue;
-        // The distance first: the profile's look-up is the dear part.
+        // A profile item keeps its id and its definition: the answer for the
+        // item at this place of the list holds while the same id lies there,
+        // so the profile is asked once per item, and only fish are measured.
+        const auto itemId = static_cast<uint32_t>(loot->GetEntry().value);
+        SSeenLoot& seen = m_SeenLoot[static_cast<size_t>(i)];
+        if (seen.itemId != itemId || itemId == 0)
+        {
+            const CArtifact* item = profile->FindArtifact(itemId);
+            if (item == nullptr)
+                continue;
+            if (!fishDefinitionKnown)
+            {
+                fishDefinition = CActingUserInventory::FindItemPropertiesId(m_nFishHash);
+                fishDefinitionKnown = true;
+            }
+            seen.itemId = itemId;
+            seen.fish = FishingIsItem(*item, m_nFishHash, fishDefinition);
+        }
+        if (!seen.fish)
+            continue;
         const D3DXVECTOR3& fish = loot->GetPosition();
         const float dx = fish.x - at.x;
         const float dy = fish.y - at.y;
         const float distanceSq = dx * dx + dy * dy;
         if (distanceSq >= lureSq)
-            continue;
-        const CArtifact* item = profile->FindArtifact(static_cast<uint32_t>(loot->GetEntry().value));
-        if (item == nullptr || !FishingIsItem(*item, m_nFishHash, fishDefinition))
             continue;
         if (distanceSq >= eatSq)
         {

@@ -6,6 +6,7 @@
 #include "scripts/framework/CScriptBase.h"
 
 #include <cstdint>
+#include <vector>
 
 class CMovingUnitActor;
 
@@ -57,4 +58,12 @@ private:
     float m_fLureDistance = 100.0f;
     float m_fEatDistance = 10.0f;
     uint32_t m_nPendingUser = 0;
+    // What the cat's scan learnt of the item loot: by place in the map's loot
+    // list, the profile item id last seen there and whether it is a fish.
+    struct SSeenLoot
+    {
+        uint32_t itemId = 0;
+        bool fish = false;
+    };
+    std::vector<SSeenLoot> m_SeenLoot;
 };

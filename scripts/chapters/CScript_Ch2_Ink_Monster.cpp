@@ -168,7 +168,8 @@ void CScript_Ch2_Ink_Monster::SetState(int32_t state)
 
 bool CScript_Ch2_Ink_Monster::Update()
 {
-    if (!IsRealmMaster())
+    // Waiting for the trigger, or done: nothing to ask of the realm.
+    if (m_nState == 4 || m_nState == 8 || !IsRealmMaster())
         return true;
     switch (m_nState)
     {

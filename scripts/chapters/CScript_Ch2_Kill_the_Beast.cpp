@@ -180,7 +180,8 @@ bool CScript_Ch2_Kill_the_Beast::Update()
 {
     if (m_nState == 6)
         return false;
-    if (!IsRealmMaster())
+    // Waiting for the trigger: nothing to ask of the realm.
+    if (m_nState < 2 || m_nState > 5 || !IsRealmMaster())
         return true;
     switch (m_nState)
     {

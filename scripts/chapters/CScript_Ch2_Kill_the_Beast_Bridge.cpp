@@ -22,6 +22,7 @@
 #include "world/objects/CInteractableObject.h"
 #include "world/objects/CTerrainGameObject.h"
 
+#include <array>
 #include <climits>
 
 namespace
@@ -63,6 +64,26 @@ void BridgeWalk(CSoldier* unit, const char16_t* dummyName, bool onlyWhenStill)
     const float dy = at.y - dummy->position.y;
     if (dx * dx + dy * dy > kBridgeWalkDistanceSq)
         MoveTo(unit, dummy->position);
+}
+
+// The removals of the six outposts' quest markers, written once: the check
+// sends them every time it runs.
+const std::array<C2QuestMarkerData, kBridgeOutpostCount>& BridgeOutpostMarkerRemovals()
+{
+    static const std::array<C2QuestMarkerData, kBridgeOutpostCount> removals = [] {
+        std::array<C2QuestMarkerData, kBridgeOutpostCount> markers;
+        for (int32_t n = 1; n <= kBridgeOutpostCount; ++n)
+        {
+            C2QuestMarkerData& marker = markers[static_cast<size_t>(n - 1)];
+            marker.questName = C2String(u"Ch2_Kill_the_Beast");
+            marker.mapName = C2String(u"terep_viztisztito_2");
+            marker.targetKind = kBridgeMarkerNumber;
+            marker.targetName = C2String::FromFormat(u"Outpost_%d", n);
+            marker.markKind = kBridgeMarkerRemove;
+        }
+        return markers;
+    }();
+    return removals;
 }
 
 C2String BridgeQuestText()
@@ -335,16 +356,8 @@ void CScript_Ch2_Kill_the_Beast_Bridge::CheckOutposts()
     if (!anyAlive)
         AddStory(kBridgeOutpostsKilled);
     if (profile != nullptr)
-        for (int32_t n = 1; n <= kBridgeOutpostCount; ++n)
-        {
-            C2QuestMarkerData marker;
-            marker.questName = C2String(u"Ch2_Kill_the_Beast");
-            marker.mapName = C2String(u"terep_viztisztito_2");
-            marker.targetKind = kBridgeMarkerNumber;
-            marker.targetName = C2String::FromFormat(u"Outpost_%d", n);
-            marker.markKind = kBridgeMarkerRemove;
+        for (const C2QuestMarkerData& marker : BridgeOutpostMarkerRemovals())
             profile->AddQuestMarker(marker);
-        }
     m_bCheckOutposts = false;
 }
 

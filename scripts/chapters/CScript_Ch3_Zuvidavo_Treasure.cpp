@@ -287,8 +287,8 @@ void CScript_Ch3_Zuvidavo_Treasure::SetState(int32_t state)
 
 bool CScript_Ch3_Zuvidavo_Treasure::Update()
 {
-    const bool master = IsRealmMaster();
-    if (master && m_bRefreshGems)
+    // The realm is asked only where a step needs the realm master.
+    if (m_bRefreshGems && IsRealmMaster())
     {
         m_bRefreshGems = false;
         for (const C2String& gem : m_GemNames)
@@ -308,7 +308,7 @@ bool CScript_Ch3_Zuvidavo_Treasure::Update()
             AddStory(kStatueKey);
         m_bCheckKey = false;
     }
-    if (master && m_nPendingUser != 0 && PlaceGems(m_nPendingUser, m_nPendingStatue))
+    if (m_nPendingUser != 0 && IsRealmMaster() && PlaceGems(m_nPendingUser, m_nPendingStatue))
     {
         m_nPendingUser = 0;
         m_nPendingStatue = 0;
@@ -317,10 +317,10 @@ bool CScript_Ch3_Zuvidavo_Treasure::Update()
     {
         if (CGLBattleCore* battle = Battle(); battle != nullptr && battle->GetCinematicCount() <= 0)
             battle->SetCinematicMode(true, true, false);
-        if (master && EveryUserPlays())
+        if (IsRealmMaster() && EveryUserPlays())
             SetState(1);
     }
-    else if (m_nState == 1 && master && !CutsceneShown())
+    else if (m_nState == 1 && IsRealmMaster() && !CutsceneShown())
     {
         SetState(2);
     }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using side_quest_world::ScriptBlock;
@@ -180,6 +181,13 @@ TEST(CScript_Ch2_Fishing, AMutantFishWithin100UnitsDrawsTheCatOthersAreIgnored)
     script.Update();
     EXPECT_EQ(g_cat->GetDestination().x, 450.0f);
     EXPECT_EQ(g_cat->GetDestination().y, 600.0f);
+    // The fish now lies where the boot lay in the map's list, and nearer: the
+    // cat, which knew that place for a boot, goes for the fish.
+    A2Array<CLootObject*>& lying = places.Objects().GetLoot();
+    std::swap(lying[1], lying[2]);
+    lying[1]->SetPosition(D3DXVECTOR3(430.0f, 600.0f, 0.0f));
+    script.Update();
+    EXPECT_EQ(g_cat->GetDestination().x, 430.0f);
     g_cat->Die(nullptr, 0);
     script.Update();
     EXPECT_EQ(g_catDeaths, 0) << "a dead cat ends all cat handling";
