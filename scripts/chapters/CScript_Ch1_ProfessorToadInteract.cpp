@@ -4,28 +4,11 @@
 #include "foundation/C2String.h"
 #include "foundation/HashName.h"
 #include "gamedata/keywords/ConditionEnums.h"
-#include "gamelogic/cores/CGLBattleCore.h"
 #include "scripts/framework/ActingUserInventory.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
-#include "world/CGameObjectManager.h"
+#include "world/actors/CActor.h"
 #include "world/interactions/CInteraction_Interaction.h"
-#include "world/objects/CInteractableObject.h"
-
-namespace
-{
-bool ToadIsLiveInteractable(const CActor* actor)
-{
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
-    if (actor == nullptr || objects == nullptr)
-        return false;
-    for (CInteractableObject* object : objects->GetInteractables())
-        if (object != nullptr && static_cast<const CActor*>(object) == actor)
-            return true;
-    return false;
-}
-} // namespace
 
 CScript_Ch1_ProfessorToadInteract::~CScript_Ch1_ProfessorToadInteract()
 {
@@ -41,8 +24,7 @@ bool CScript_Ch1_ProfessorToadInteract::Update()
     {
         CEntityManager* entities = CMainCore::FindEntityManager();
         hero = entities != nullptr ? entities->GetSoldier(m_nActivatorId) : nullptr;
-        if (!ToadIsLiveInteractable(SourceActor))
-            SourceActor = nullptr;
+        SourceActor = CActor::FindActor(m_SourceHolder);
     }
     if (SourceActor == nullptr || hero == nullptr || SourceActor->GetInteractionType() != INTERACTION_INTERACTION)
         return false;
@@ -57,6 +39,7 @@ bool CScript_Ch1_ProfessorToadInteract::Update()
     {
         m_bAsked = true;
         m_nActivatorId = hero->id;
+        m_SourceHolder = static_cast<const SIDHolder&>(*SourceActor);
         return true;
     }
     m_bAsked = false;

@@ -4,6 +4,7 @@
 // "No_Bone_Relic". Realm master only; ends once it has answered. Another
 // user's bag is asked of that user's machine (CActingUserInventory), so the
 // script may wait a few updates for the answer.
+#include "foundation/SIDHolder.h"
 #include "scripts/framework/CScriptBase.h"
 
 #include <cstdint>
@@ -20,7 +21,9 @@ public:
 
 private:
     // The activator and the professor are borrowed: while an answer is awaited
-    // they are found again by id and among the live interactables.
+    // they are found again by identity (the professor may be a unit or an
+    // object of the map).
     uint32_t m_nActivatorId = 0;
+    SIDHolder m_SourceHolder;
     bool m_bAsked = false;
 };

@@ -129,11 +129,10 @@ void CScript_Ch1_Scarecrow_Ink::SetState(int32_t state)
             scarecrow->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, false, -1.0f, false);
         break;
     case kInkCamera:
+        // Without the path the scene goes on to its fade; the scarecrow is
+        // still shown.
         if (!PlayScriptCameraPath(C2String(u"ink2_scarecrow_birth"), false) && master)
-        {
             SetState(kInkFadeOut);
-            return;
-        }
         if (CSoldier* scarecrow = master ? FindPlayerSoldierByName(C2String(kInkScarecrowName)) : nullptr)
             if (scarecrow->HasSoldierFlag(SOLDIERFLAG_INVISIBLE))
                 scarecrow->SetSoldierFlag(SOLDIERFLAG_INVISIBLE, false, -1.0f, false);

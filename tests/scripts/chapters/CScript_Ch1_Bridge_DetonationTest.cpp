@@ -2,6 +2,7 @@
 // when the level lacks a piece, and a user's skip decided by the realm master.
 #include "scripts/chapters/CScript_Ch1_Bridge_Detonation.h"
 
+#include "cameras/CCameraManager.h"
 #include "gamedata/keywords/UnitItemEnums.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/state/C2ScriptData.h"
@@ -9,7 +10,10 @@
 #include "scripts/framework/ScriptSkipForwarding.h"
 #include "tests/scripts/chapters/support/RecordingCutsceneWindow.h"
 #include "tests/scripts/chapters/support/SideQuestWorld.h"
+#include "render/device/RenderCoreCommands.h"
 #include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CEffectGameObject.h"
 #include "world/objects/CTrigger.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +33,27 @@ C2TriggerData BridgeTriggerRecord()
     for (const D3DXVECTOR2& point : {D3DXVECTOR2(0, 0), D3DXVECTOR2(300, 0), D3DXVECTOR2(300, 300)})
         record.points.Add(point);
     return record;
+}
+
+// A charge of the bridge, "papirkutya<number>", as the level file places one.
+void BridgePlaceCharge(SideQuestWorld& world, int32_t number, float x)
+{
+    D3DXMATRIX at;
+    D3DXMatrixTranslation(&at, x, 90.0f, 0.0f);
+    std::u16string name = u"papirkutya";
+    name.push_back(static_cast<char16_t>(u'0' + number));
+    const uint32_t hash = HashName(name.c_str());
+    world.battle.Battle()->GetGameObjectManager()->GetEffectObjects().Set(hash,
+                                                                          new CEffectGameObject(hash, 1, 0, at, true));
+}
+
+// The charges' terrain effects posted since the last call.
+int32_t BridgeTakeChargeEffects()
+{
+    int32_t count = 0;
+    for (const auto& command : CBattleFixture::TakeRenderCommands())
+        count += dynamic_cast<const CCTID_RC_PlayTerrainEffect*>(command.get()) != nullptr ? 1 : 0;
+    return count;
 }
 
 D3DXVECTOR3 BridgeAtDistance(float d)
@@ -122,6 +147,8 @@ TEST(CScript_Ch1_Bridge_Detonation, AUsersSkipGoesToTheRealmMasterWhichExplodesT
     // The user's machine: its Escape in state 2 sends the skip and changes nothing.
     {
         SideQuestWorld user({}, {}, false);
+        BridgePlaceCharge(user, 1, 470.0f);
+        BridgePlaceCharge(user, 2, 480.0f);
         CScript_Ch1_Bridge_Detonation bridge;
         bridge.OnScriptMessage(ScriptBlock(2002, u"ScriptState", {2}).data(), 0); // too short: nothing
         EXPECT_EQ(bridge.GetState(), 0);
@@ -140,8 +167,12 @@ TEST(CScript_Ch1_Bridge_Detonation, AUsersSkipGoesToTheRealmMasterWhichExplodesT
                   sent[0].block.end());
         // The master's answer: state 7; this machine shows the explosion it skipped.
         const auto seven = ScriptBlock(2002, u"ScriptState", {7});
+        BridgeTakeChargeEffects();
         bridge.OnScriptMessage(seven.data(), static_cast<uint32_t>(seven.size()));
         EXPECT_EQ(bridge.GetState(), 7);
+        EXPECT_EQ(BridgeTakeChargeEffects(), 2) << "each charge goes off once";
+        bridge.OnScriptMessage(seven.data(), static_cast<uint32_t>(seven.size()));
+        EXPECT_EQ(BridgeTakeChargeEffects(), 0) << "a repeated state shows nothing again";
     }
     // The realm master takes the skip only in a state that admits one.
     SideQuestWorld master;
@@ -178,5 +209,30 @@ TEST(CScript_Ch1_Bridge_Detonation, EscapeOnTheRealmMasterSkipsOnlyTheScenesStat
         bridge.LoadState(record);
         EXPECT_EQ(bridge.SkipCutscene(), c.consumed) << c.state;
         EXPECT_EQ(bridge.GetState(), c.after) << c.state;
+    }
+}
+
+TEST(CScript_Ch1_Bridge_Detonation, WithoutTheSecondPathFileTheExplosionGoesStraightToPlay)
+{
+    for (bool secondPath : {false, true})
+    {
+        SideQuestWorld world;
+        world.folder.WriteFile("game/Cfg/Quests/gorgon_pass_bridge.QZR", "path");
+        if (secondPath)
+            world.folder.WriteFile("game/Cfg/Quests/gorgon_pass_bridge_c2.qzr", "path");
+        CCameraManager::GetInstance();
+        CSoldier* detonator = world.battle.AddSoldier(world.battle.AddPlayer(), D3DXVECTOR3(900.0f, 900.0f, 0.0f));
+        detonator->SetName(C2String(u"Detonator"));
+        CTrigger trigger(BridgeTriggerRecord());
+        trigger.Test(world.own, true);
+        CScript_Ch1_Bridge_Detonation bridge;
+        bridge.Update();
+        bridge.OnEvent(E2EVENT_TRIGGER_ENTERED, HashName(u"bridge_reached"), &trigger);
+        bridge.Update();
+        EXPECT_EQ(bridge.GetState(), 4) << "the first path plays; the detonator has no animation";
+        EXPECT_EQ(CCameraManager::GetInstance()->GetCameraType(), 11);
+        bridge.Update();
+        EXPECT_EQ(bridge.GetState(), secondPath ? 5 : 7) << secondPath;
+        CCameraManager::DestroyInstance();
     }
 }

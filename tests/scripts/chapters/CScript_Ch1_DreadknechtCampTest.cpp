@@ -7,6 +7,7 @@
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamelogic/GameEvents.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 #include "tests/scripts/chapters/support/ChapterObjects.h"
 #include "tests/scripts/chapters/support/SideQuestWorld.h"
 #include "units/players/CPlayer.h"
@@ -119,4 +120,53 @@ TEST(CScript_Ch1_DreadknechtCamp, TheCagesShowTheirEffectsInIndexOrder)
     EXPECT_TRUE(table[3].effectFiles[0] == u"terepek\\villam_ketrecek\\villamketrec_kalitkak.QZE");
     EXPECT_TRUE(table[4].effectFiles[0] == u"terepek\\villam_ketrecek\\villamketrec_ativelo_3.QZE");
     EXPECT_TRUE(table[4].effectFiles[1] == u"terepek\\villam_ketrecek\\villamketrec_kalitkak.QZE");
+}
+
+TEST(CScript_Ch1_DreadknechtCamp, WalkingPrisonersWaitEachHeroFreesOneAndNoPrisonerLeftEndsIt)
+{
+    SideQuestWorld world;
+    C2MapData map;
+    C2DummyData campPoint;
+    campPoint.name = C2String(u"Dreadknecht_Camp");
+    campPoint.position = D3DXVECTOR2(600.0f, 600.0f);
+    map.dummy.Add(campPoint);
+    world.battle.Battle()->SetMapDescription(&map);
+    CInteractableObject* machine = chapter_objects::AddInteractable(world.battle.Battle(), u"aramtermelo", 500.0f, 500.0f);
+    machine->SetInteraction(new CCampMachineUse());
+    CPlayer* prisoners = world.battle.AddPlayer();
+    prisoners->SetName(C2String(u"Vrikolak_fogoly"));
+    CSoldier* first = world.battle.AddMelee(prisoners, D3DXVECTOR3(620.0f, 600.0f, 0.0f));
+    CSoldier* second = world.battle.AddMelee(prisoners, D3DXVECTOR3(820.0f, 600.0f, 0.0f));
+    first->SetInteraction(chapter_objects::MakeMenu({u"freewolf"}));
+    second->SetInteraction(chapter_objects::MakeMenu({u"freewolf"}));
+    for (CSoldier* prisoner : {first, second})
+        SetSoldierAI(prisoner, 24);
+    world.own->SetPosition(D3DXVECTOR3(630.0f, 600.0f, 0.0f));
+    world.second->SetPosition(D3DXVECTOR3(830.0f, 600.0f, 0.0f));
+
+    CScript_Ch1_DreadknechtCamp camp;
+    camp.Update();
+    camp.OnEvent(static_cast<E2Event>(43), world.own->id, static_cast<CActor*>(machine));
+    ASSERT_EQ(camp.GetPrisonerIds().GetCount(), 2);
+    ASSERT_NE(first->GetAIController(), nullptr);
+    ASSERT_TRUE(first->GetAIController()->HasForcedMoveTarget()) << "the cages open: they walk out";
+    camp.Update();
+    EXPECT_TRUE(chapter_objects::EntryUses().empty()) << "a prisoner walking out is not freed";
+
+    for (CSoldier* prisoner : {first, second})
+        prisoner->GetAIController()->SetForcedMoveTarget(false, D3DXVECTOR2(0.0f, 0.0f), D3DXVECTOR2(0.0f, 0.0f));
+    camp.Update();
+    ASSERT_EQ(chapter_objects::EntryUses().size(), 2u) << "once for each hero beside a prisoner";
+    EXPECT_EQ(chapter_objects::EntryUses()[0], "freewolf:" + std::to_string(world.own->id));
+    EXPECT_EQ(chapter_objects::EntryUses()[1], "freewolf:" + std::to_string(world.second->id));
+
+    camp.SetState(1);
+    for (CSoldier* prisoner : {first, second})
+        prisoner->Die(nullptr, 0);
+    camp.Update();
+    EXPECT_EQ(camp.GetState(), 1) << "the dead are dropped in the walk";
+    EXPECT_TRUE(camp.GetPrisonerIds().IsEmpty());
+    camp.Update();
+    EXPECT_EQ(camp.GetState(), 2) << "no prisoner left";
+    world.battle.Battle()->SetMapDescription(nullptr);
 }

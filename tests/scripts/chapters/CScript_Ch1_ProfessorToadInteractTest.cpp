@@ -67,3 +67,20 @@ TEST(CScript_Ch1_ProfessorToadInteract, AnotherUsersHeroIsAnsweredFromThatUsersA
     ASSERT_EQ(chapter_objects::EntryUses().size(), 1u);
     EXPECT_EQ(chapter_objects::EntryUses()[0], "Has_Bone_Relic:" + std::to_string(world.second->id));
 }
+
+TEST(CScript_Ch1_ProfessorToadInteract, AProfessorWhoIsAUnitIsFoundAgainWhenTheAnswerComes)
+{
+    SideQuestWorld world({}, {u"Bone_Relic"});
+    CSoldier* toad = world.battle.AddSoldier(world.battle.AddPlayer(), D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+    toad->SetInteraction(chapter_objects::MakeMenu({u"Has_Bone_Relic", u"No_Bone_Relic"}));
+    CScriptBase* script = world.Module().CreateScript(SCRIPTTYPE_CH1_PROFESSOR_TOAD_INTERACT);
+    script->Activator = world.second;
+    script->SourceActor = toad;
+    world.Module().Update(5);
+    ASSERT_EQ(world.Module().GetRunningCount(), 1);
+    world.FromUser(2, ScriptBlock(9, u"InventoryCount", {HashName(u"Bone_Relic"), 0}));
+    world.Module().Update(5);
+    EXPECT_EQ(world.Module().GetRunningCount(), 0);
+    ASSERT_EQ(chapter_objects::EntryUses().size(), 1u);
+    EXPECT_EQ(chapter_objects::EntryUses()[0], "No_Bone_Relic:" + std::to_string(world.second->id));
+}

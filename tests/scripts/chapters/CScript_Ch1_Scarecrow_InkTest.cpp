@@ -5,6 +5,7 @@
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/state/C2ScriptData.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 #include "tests/scripts/chapters/support/SideQuestWorld.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -117,4 +118,26 @@ TEST(CScript_Ch1_Scarecrow_Ink, EachDueGroupBringsOneOrTwoHarpiesAndIsReschedule
     EXPECT_LE(after - before, 6);
     for (const auto& group : ink.GetSpawnGroups())
         EXPECT_GT(group.nextSpawn, 10000u) << "rescheduled";
+}
+
+TEST(CScript_Ch1_Scarecrow_Ink, TwentyFiveLivingAIUnitsLetTheGroupsOnlyReschedule)
+{
+    SideQuestWorld world;
+    SInkInkField field(world);
+    CScript_Ch1_Scarecrow_Ink ink;
+    ink.Update(); // the eight are born
+    ink.LoadState(InkFightRecord(0));
+    ink.SetState(6);
+    world.battle.RunUnitFrame(10000.0f);
+    int32_t living = 0;
+    for (const auto& [id, soldier] : world.battle.Entities()->GetSoldiers())
+        living += soldier != nullptr && soldier->IsAlive() && soldier->GetAIController() != nullptr ? 1 : 0;
+    for (int32_t i = living; i < 25; ++i)
+        SetSoldierAI(world.battle.AddMelee(world.local, D3DXVECTOR3(50.0f + 10.0f * static_cast<float>(i), 50.0f, 0.0f)),
+                     24);
+    const int32_t before = world.battle.Entities()->GetSoldiers().GetCount();
+    ink.Update();
+    EXPECT_EQ(world.battle.Entities()->GetSoldiers().GetCount(), before) << "no harpy while 25 AI units live";
+    for (const auto& group : ink.GetSpawnGroups())
+        EXPECT_GT(group.nextSpawn, 10000u) << "rescheduled all the same";
 }
