@@ -171,21 +171,8 @@ void CScript_Ch1_Bodyguarding_GypsyFollow::OnEvent(E2Event event, uint64_t param
     }
     if (event != E2EVENT_DAMAGE_TAKEN || m_nGypsyId == 0)
         return;
-    // A soldier's hit carries (attacker << 32) | victim; other objects pass
-    // their holder.
     uint32_t victim = 0;
-    if (pointer != nullptr)
-    {
-        const auto* holder = static_cast<const SIDHolder*>(pointer);
-        if (holder->kind != EID_SOLDIER)
-            return;
-        victim = holder->id;
-    }
-    else
-    {
-        victim = static_cast<uint32_t>(parameter & 0xFFFFFFFFu);
-    }
-    if (victim == m_nGypsyId)
+    if (ScriptHitSoldierId(parameter, pointer, victim) && victim == m_nGypsyId)
         m_bInjured = true;
 }
 

@@ -99,22 +99,11 @@ void CSoldiersVsWolvesScene::OnEvent(E2Event event, uint64_t parameter, void* po
     }
     if (event != E2EVENT_DAMAGE_TAKEN || !m_Setup.startOnDamage)
         return;
-    // A soldier's hit carries (attacker << 32) | victim; other objects pass
-    // their holder.
-    int32_t victim = 0;
-    if (pointer != nullptr)
-    {
-        const auto* holder = static_cast<const SIDHolder*>(pointer);
-        if (holder->kind != EID_SOLDIER)
-            return;
-        victim = static_cast<int32_t>(holder->id);
-    }
-    else
-    {
-        victim = static_cast<int32_t>(parameter & 0xFFFFFFFFu);
-    }
+    uint32_t victim = 0;
+    if (!ScriptHitSoldierId(parameter, pointer, victim))
+        return;
     for (const A2Array<int32_t>* list : {&m_Groups[0], &m_Groups[1], &m_Werewolves})
-        if (list->Find(victim) >= 0)
+        if (list->Find(static_cast<int32_t>(victim)) >= 0)
         {
             StartCharge();
             return;

@@ -5,7 +5,7 @@
 #include "foundation/C2String.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
-#include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "scripts/framework/CScriptBase.h"
 
 bool ForwardSkipToRealmMaster(int32_t scriptTypeId)
 {
@@ -21,13 +21,7 @@ bool ForwardSkipToRealmMaster(int32_t scriptTypeId)
 
 bool IsForwardedSkip(const uint8_t* block, uint32_t length)
 {
-    if (block == nullptr || length < 6)
-        return false;
     C2Archive archive;
-    UnpackGameMessageArchive(block, length, archive);
-    int32_t typeId = 0;
     C2String key;
-    archive.ReadInt32(typeId);
-    archive.SerializeString(key);
-    return !archive.HasOverrun() && key.EqualsNoCase(kSkipCutsceneKey);
+    return CScriptBase::OpenScriptMessage(block, length, archive, key) && key.EqualsNoCase(kSkipCutsceneKey);
 }

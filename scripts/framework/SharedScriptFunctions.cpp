@@ -13,6 +13,7 @@
 #include "foundation/HashName.h"
 #include "foundation/NamedColors.h"
 #include "foundation/PathUtils.h"
+#include "foundation/SIDHolder.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
@@ -163,6 +164,21 @@ uint32_t ScriptGameTimeMs()
 bool ScriptIsRealmMaster()
 {
     return GetLocalRealmControl() != nullptr;
+}
+
+bool ScriptHitSoldierId(uint64_t parameter, const void* pointer, uint32_t& victim)
+{
+    victim = 0;
+    if (pointer == nullptr)
+    {
+        victim = static_cast<uint32_t>(parameter & 0xFFFFFFFFu);
+        return true;
+    }
+    const auto* holder = static_cast<const SIDHolder*>(pointer);
+    if (holder->kind != EID_SOLDIER)
+        return false;
+    victim = holder->id;
+    return true;
 }
 
 bool ScriptHasStoryData(const C2String& name)

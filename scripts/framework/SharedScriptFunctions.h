@@ -30,6 +30,10 @@ uint32_t ScriptGameTimeMs();
 // True on the machine that holds the realm master's realm control (a game
 // without a game control is none: the scripts' shared decisions are not its).
 bool ScriptIsRealmMaster();
+// The soldier that game event 10 (a hit) names: a soldier's hit carries
+// (attacker << 32) | victim; another object's passes its holder, which names
+// a soldier only when its kind is one. False when the victim is no soldier.
+bool ScriptHitSoldierId(uint64_t parameter, const void* pointer, uint32_t& victim);
 // The profile's story data by name: false, or nothing, without a profile.
 // Additions and deletions go through the profile's own messages.
 bool ScriptHasStoryData(const C2String& name);

@@ -34,6 +34,7 @@
 #include "scripts/framework/CScriptingModule.h"
 #include "scripts/framework/ScriptFactory.h"
 #include "scripts/framework/ScriptTypeIds.h"
+#include "tests/fuzz/ScriptRecordFuzzInput.h"
 #include "tests/support/BattleFixture.h"
 
 #include <cstddef>
@@ -84,20 +85,12 @@ const char16_t* const kCh2Names[] = {
     u"Zuvidavo_treasure_cutscene",
 };
 
-uint32_t Ch2ReadWord(const uint8_t* payload, size_t length, size_t at)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4 && at + i < length; ++i)
-        value |= static_cast<uint32_t>(payload[at + i]) << (8 * i);
-    return value;
-}
-
 C2ScriptData Ch2Record(const uint8_t* payload, size_t length)
 {
     C2ScriptData record;
     for (size_t at = 0; at + 5 <= length; at += 5)
         record.ints.Set(C2String(kCh2IntKeys[payload[at] % (sizeof(kCh2IntKeys) / sizeof(kCh2IntKeys[0]))]),
-                        static_cast<int32_t>(Ch2ReadWord(payload, length, at + 1)));
+                        static_cast<int32_t>(FuzzReadWord(payload, length, at + 1)));
     return record;
 }
 
@@ -110,23 +103,6 @@ bool Ch2SameRecords(const C2ScriptData& a, const C2ScriptData& b)
         if (!b.ints.Contains(key) || b.ints.Get(key) != value)
             return false;
     return true;
-}
-
-std::vector<uint8_t> Ch2Block(int32_t typeId, uint8_t argument, const uint8_t* payload, size_t length)
-{
-    C2Archive archive;
-    if ((argument & 0x80) == 0)
-    {
-        archive.WriteInt32(typeId);
-        archive.WriteString(C2String(kCh2MessageKeys[argument % (sizeof(kCh2MessageKeys) / sizeof(kCh2MessageKeys[0]))]));
-    }
-    if (length > 0)
-        archive.Write(payload, static_cast<uint32_t>(length));
-    uint32_t blockLength = 0;
-    uint8_t* block = PackGameMessageArchive(EGCM_SCRIPT_MESSAGE, archive, blockLength);
-    std::vector<uint8_t> out(block, block + blockLength);
-    delete[] block;
-    return out;
 }
 
 uint32_t Ch2Now()
@@ -248,7 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 2:
         {
-            const std::vector<uint8_t> block = Ch2Block(typeId, argument, payload, take);
+            const std::vector<uint8_t> block = FuzzScriptMessageBlock(typeId, argument, payload, take, kCh2MessageKeys);
             live[slot]->OnScriptMessage(block.data(), static_cast<uint32_t>(block.size()));
             break;
         }
@@ -259,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         default:
         {
             const int32_t event = kCh2Events[(take > 0 ? payload[0] : 0) % (sizeof(kCh2Events) / sizeof(kCh2Events[0]))];
-            uint64_t parameter = Ch2ReadWord(payload, take, 1);
+            uint64_t parameter = FuzzReadWord(payload, take, 1);
             if (take > 5 && (payload[5] & 1) != 0)
                 parameter = HashName(kCh2Names[payload[5] % (sizeof(kCh2Names) / sizeof(kCh2Names[0]))]);
             live[slot]->OnEvent(static_cast<E2Event>(event), parameter, nullptr);

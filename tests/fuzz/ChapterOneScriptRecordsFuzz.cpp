@@ -28,6 +28,7 @@
 #include "scripts/framework/CScriptingModule.h"
 #include "scripts/framework/ScriptFactory.h"
 #include "scripts/framework/ScriptTypeIds.h"
+#include "tests/fuzz/ScriptRecordFuzzInput.h"
 #include "tests/support/BattleFixture.h"
 #include "units/soldier/CSoldier.h"
 
@@ -71,21 +72,13 @@ const char16_t* const kChapterFloatKeys[] = {
 };
 const char16_t* const kChapterMessageKeys[] = {u"ScriptState", u"SkipCutscene", u"scriptstate", u"Skip"};
 
-uint32_t ChapterReadWord(const uint8_t* payload, size_t length, size_t at)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4 && at + i < length; ++i)
-        value |= static_cast<uint32_t>(payload[at + i]) << (8 * i);
-    return value;
-}
-
 C2ScriptData ChapterRecord(const uint8_t* payload, size_t length)
 {
     C2ScriptData record;
     for (size_t at = 0; at + 5 <= length; at += 5)
     {
         const uint8_t pick = payload[at];
-        const uint32_t word = ChapterReadWord(payload, length, at + 1);
+        const uint32_t word = FuzzReadWord(payload, length, at + 1);
         if ((pick & 0x80) == 0)
         {
             record.ints.Set(C2String(kChapterIntKeys[pick % (sizeof(kChapterIntKeys) / sizeof(kChapterIntKeys[0]))]),
@@ -118,23 +111,6 @@ bool ChapterSameRecords(const C2ScriptData& a, const C2ScriptData& b)
             return false;
     }
     return true;
-}
-
-std::vector<uint8_t> ChapterBlock(int32_t typeId, uint8_t argument, const uint8_t* payload, size_t length)
-{
-    C2Archive archive;
-    if ((argument & 0x80) == 0)
-    {
-        archive.WriteInt32(typeId);
-        archive.WriteString(C2String(kChapterMessageKeys[argument % 4]));
-    }
-    if (length > 0)
-        archive.Write(payload, static_cast<uint32_t>(length));
-    uint32_t blockLength = 0;
-    uint8_t* block = PackGameMessageArchive(EGCM_SCRIPT_MESSAGE, archive, blockLength);
-    std::vector<uint8_t> out(block, block + blockLength);
-    delete[] block;
-    return out;
 }
 
 // The highest state each class knows; the soldiers-against-wolves scenes keep
@@ -271,7 +247,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 2:
         {
-            const std::vector<uint8_t> block = ChapterBlock(kChapterTypes[pick], operation >> 2, payload, take);
+            const std::vector<uint8_t> block =
+                FuzzScriptMessageBlock(kChapterTypes[pick], operation >> 2, payload, take, kChapterMessageKeys);
             script.OnScriptMessage(block.data(), static_cast<uint32_t>(block.size()));
             break;
         }

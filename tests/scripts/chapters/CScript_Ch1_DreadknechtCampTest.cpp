@@ -34,6 +34,31 @@ public:
     CCampMachineUse() : CInteraction(EINTERACTION_TYPE(3), 50.0f) {}
     void Interact(CSoldier*) override {}
 };
+// The camp's point at (600, 600), its working machine at (500, 500) and the
+// prisoners' player.
+struct SCampLevel
+{
+    explicit SCampLevel(SideQuestWorld& world) : battle(world.battle.Battle())
+    {
+        C2DummyData campPoint;
+        campPoint.name = C2String(u"Dreadknecht_Camp");
+        campPoint.position = D3DXVECTOR2(600.0f, 600.0f);
+        map.dummy.Add(campPoint);
+        battle->SetMapDescription(&map);
+        machine = chapter_objects::AddInteractable(battle, u"aramtermelo", 500.0f, 500.0f);
+        machine->SetInteraction(new CCampMachineUse());
+        prisoners = world.battle.AddPlayer();
+        prisoners->SetName(C2String(u"Vrikolak_fogoly"));
+    }
+    ~SCampLevel() { battle->SetMapDescription(nullptr); }
+    SCampLevel(const SCampLevel&) = delete;
+    SCampLevel& operator=(const SCampLevel&) = delete;
+
+    CGLBattleCore* battle;
+    C2MapData map;
+    CInteractableObject* machine = nullptr;
+    CPlayer* prisoners = nullptr;
+};
 } // namespace
 
 TEST(CScript_Ch1_DreadknechtCamp, TheGreetingDependsOnTheStoryAndComesOnce)
@@ -65,16 +90,9 @@ TEST(CScript_Ch1_DreadknechtCamp, TheGreetingDependsOnTheStoryAndComesOnce)
 TEST(CScript_Ch1_DreadknechtCamp, TheMachineOpensTheCagesButPrisonersGoFreeOnlyInAClearCamp)
 {
     SideQuestWorld world;
-    C2MapData map;
-    C2DummyData campPoint;
-    campPoint.name = C2String(u"Dreadknecht_Camp");
-    campPoint.position = D3DXVECTOR2(600.0f, 600.0f);
-    map.dummy.Add(campPoint);
-    world.battle.Battle()->SetMapDescription(&map);
-    CInteractableObject* machine = chapter_objects::AddInteractable(world.battle.Battle(), u"aramtermelo", 500.0f, 500.0f);
-    machine->SetInteraction(new CCampMachineUse());
-    CPlayer* prisoners = world.battle.AddPlayer();
-    prisoners->SetName(C2String(u"Vrikolak_fogoly"));
+    SCampLevel level(world);
+    CInteractableObject* machine = level.machine;
+    CPlayer* prisoners = level.prisoners;
     CSoldier* wolf = world.battle.AddSoldier(prisoners, D3DXVECTOR3(620.0f, 600.0f, 0.0f));
     wolf->SetInteraction(chapter_objects::MakeMenu({u"freewolf"}));
     CPlayer* bandits = world.battle.AddPlayer();
@@ -106,7 +124,6 @@ TEST(CScript_Ch1_DreadknechtCamp, TheMachineOpensTheCagesButPrisonersGoFreeOnlyI
     ASSERT_EQ(chapter_objects::EntryUses().size(), 1u);
     EXPECT_EQ(chapter_objects::EntryUses()[0], "freewolf:" + std::to_string(world.own->id));
     EXPECT_EQ(camp.GetState(), 2);
-    world.battle.Battle()->SetMapDescription(nullptr);
 }
 
 TEST(CScript_Ch1_DreadknechtCamp, TheCagesShowTheirEffectsInIndexOrder)
@@ -125,16 +142,9 @@ TEST(CScript_Ch1_DreadknechtCamp, TheCagesShowTheirEffectsInIndexOrder)
 TEST(CScript_Ch1_DreadknechtCamp, WalkingPrisonersWaitEachHeroFreesOneAndNoPrisonerLeftEndsIt)
 {
     SideQuestWorld world;
-    C2MapData map;
-    C2DummyData campPoint;
-    campPoint.name = C2String(u"Dreadknecht_Camp");
-    campPoint.position = D3DXVECTOR2(600.0f, 600.0f);
-    map.dummy.Add(campPoint);
-    world.battle.Battle()->SetMapDescription(&map);
-    CInteractableObject* machine = chapter_objects::AddInteractable(world.battle.Battle(), u"aramtermelo", 500.0f, 500.0f);
-    machine->SetInteraction(new CCampMachineUse());
-    CPlayer* prisoners = world.battle.AddPlayer();
-    prisoners->SetName(C2String(u"Vrikolak_fogoly"));
+    SCampLevel level(world);
+    CInteractableObject* machine = level.machine;
+    CPlayer* prisoners = level.prisoners;
     CSoldier* first = world.battle.AddMelee(prisoners, D3DXVECTOR3(620.0f, 600.0f, 0.0f));
     CSoldier* second = world.battle.AddMelee(prisoners, D3DXVECTOR3(820.0f, 600.0f, 0.0f));
     first->SetInteraction(chapter_objects::MakeMenu({u"freewolf"}));
@@ -168,5 +178,4 @@ TEST(CScript_Ch1_DreadknechtCamp, WalkingPrisonersWaitEachHeroFreesOneAndNoPriso
     EXPECT_TRUE(camp.GetPrisonerIds().IsEmpty());
     camp.Update();
     EXPECT_EQ(camp.GetState(), 2) << "no prisoner left";
-    world.battle.Battle()->SetMapDescription(nullptr);
 }
