@@ -108,6 +108,9 @@ void CScript_Ch1_Battlefield::OnEvent(E2Event event, uint64_t parameter, void* p
 
 bool CScript_Ch1_Battlefield::Update()
 {
+    // Most frames nothing is set up or burning.
+    if (!m_bSetupPending && m_Fuses.IsEmpty())
+        return true;
     CGameObjectManager* objects = BombsBattlefieldObjects();
     if (m_bSetupPending && objects != nullptr)
     {

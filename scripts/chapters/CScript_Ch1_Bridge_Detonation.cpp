@@ -34,6 +34,7 @@
 #include "world/objects/CTerrainGameObject.h"
 #include "world/objects/CTrigger.h"
 
+#include <array>
 #include <climits>
 #include <string>
 
@@ -87,12 +88,29 @@ C2String BridgeUnderBaseDirectory(const char16_t* path)
     return full;
 }
 
-uint32_t BridgeChargeHash(int32_t number)
+// The name hashes of the charges "papirkutya1" to "papirkutya8", made once.
+const std::array<uint32_t, kBridgeChargeCount>& BridgeChargeHashes()
 {
-    std::u16string name(u"papirkutya");
-    for (char c : std::to_string(number))
-        name.push_back(static_cast<char16_t>(c));
-    return HashName(name.c_str());
+    static const std::array<uint32_t, kBridgeChargeCount> hashes = [] {
+        std::array<uint32_t, kBridgeChargeCount> made{};
+        for (int32_t i = 0; i < kBridgeChargeCount; ++i)
+        {
+            std::u16string name(u"papirkutya");
+            for (char c : std::to_string(i + 1))
+                name.push_back(static_cast<char16_t>(c));
+            made[static_cast<size_t>(i)] = HashName(name.c_str());
+        }
+        return made;
+    }();
+    return hashes;
+}
+
+// "Detonator" as the soldier finders compare it, looked for every frame
+// until found.
+uint32_t BridgeDetonatorNameHash()
+{
+    static const uint32_t hash = ScriptNameHash(C2String(u"Detonator"));
+    return hash;
 }
 } // namespace
 
@@ -141,8 +159,8 @@ void CScript_Ch1_Bridge_Detonation::ShowExplosion()
     CGameObjectManager* objects = BridgeObjects();
     D3DXVECTOR3 sum(0.0f, 0.0f, 0.0f);
     int32_t found = 0;
-    for (int32_t i = 1; objects != nullptr && i <= kBridgeChargeCount; ++i)
-        if (CEffectGameObject* charge = objects->FindEffectObject(BridgeChargeHash(i)))
+    for (uint32_t hash : BridgeChargeHashes())
+        if (CEffectGameObject* charge = objects != nullptr ? objects->FindEffectObject(hash) : nullptr)
         {
             charge->PlayOnce();
             sum += charge->GetPosition();
@@ -182,11 +200,13 @@ void CScript_Ch1_Bridge_Detonation::Explode()
         A2Array<uint32_t> ids;
         for (const auto& [id, soldier] : entities->GetSoldiers())
         {
-            if (soldier == nullptr || !soldier->IsAlive() || !soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED))
+            if (soldier == nullptr)
                 continue;
-            const float dx = kCentreX - soldier->GetPosition().x;
-            const float dy = kCentreY - soldier->GetPosition().y;
-            if (dx * dx + dy * dy <= kReach * kReach)
+            const D3DXVECTOR3& at = soldier->GetPosition();
+            const float dx = kCentreX - at.x;
+            const float dy = kCentreY - at.y;
+            if (dx * dx + dy * dy <= kReach * kReach && soldier->IsAlive() &&
+                soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED))
                 ids.Add(id);
         }
         const D3DXVECTOR3 centre(kCentreX, kCentreY, kCentreZ);
@@ -427,13 +447,16 @@ bool CScript_Ch1_Bridge_Detonation::SaveState(C2ScriptData& data)
 bool CScript_Ch1_Bridge_Detonation::Update()
 {
     if (m_nDetonatorId == 0)
-        if (CSoldier* detonator = FindPlayerSoldierByName(C2String(u"Detonator")))
+        if (CSoldier* detonator = FindPlayerSoldierByNameHash(BridgeDetonatorNameHash()))
             m_nDetonatorId = detonator->id;
     if (m_bBridgeRefresh)
     {
         SetBridgePose(m_nState > kBridgeStart ? 2 : 0);
         m_bBridgeRefresh = false;
     }
+    // The waiting states ask nothing more.
+    if (m_nState == 0 || m_nState == kBridgePassing || m_nState == kBridgeDone)
+        return true;
     const bool master = ScriptIsRealmMaster();
     switch (m_nState)
     {

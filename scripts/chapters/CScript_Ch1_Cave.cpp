@@ -145,11 +145,15 @@ void CScript_Ch1_Cave::UpdateDoor()
 {
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
-    CEntranceObject* exit = objects != nullptr ? objects->FindEntranceByName(C2String(u"cave_exit")) : nullptr;
-    CInteractableObject* door = objects != nullptr ? objects->FindInteractableByName(C2String(u"cave_exit_door")) : nullptr;
-    CActor* linked = door != nullptr ? CActor::ResolveLinkedObject(door) : nullptr;
-    auto* picture = dynamic_cast<CAnimActor*>(linked);
-    if (exit == nullptr || picture == nullptr)
+    // Looked at every frame: the names are hashed once.
+    static const uint32_t kExitHash = HashName(u"cave_exit");
+    static const uint32_t kDoorHash = HashName(u"cave_exit_door");
+    CEntranceObject* exit = objects != nullptr ? objects->FindEntrance(kExitHash) : nullptr;
+    if (exit == nullptr)
+        return;
+    CInteractableObject* door = objects->FindInteractable(kDoorHash);
+    auto* picture = door != nullptr ? dynamic_cast<CAnimActor*>(CActor::ResolveLinkedObject(door)) : nullptr;
+    if (picture == nullptr)
         return;
     if (exit->IsInteractionEnabled())
     {
@@ -173,8 +177,7 @@ void CScript_Ch1_Cave::UpdateDoor()
 
 bool CScript_Ch1_Cave::Update()
 {
-    const bool master = ScriptIsRealmMaster();
-    if (m_bGuardCheckPending && master)
+    if (m_bGuardCheckPending && ScriptIsRealmMaster())
     {
         if (FindSquadByName(C2String(kCaveGateGuard)) == nullptr)
         {
@@ -191,11 +194,11 @@ bool CScript_Ch1_Cave::Update()
         break;
     case kCaveFadeIn:
     case kCaveFadeOut:
-        if (master && !IsScriptCutsceneFading())
+        if (ScriptIsRealmMaster() && !IsScriptCutsceneFading())
             SetState(m_nState + 1);
         break;
     case kCaveCamera:
-        if (master)
+        if (ScriptIsRealmMaster())
         {
             CCameraScripted* camera = CaveScriptedCamera();
             if (camera == nullptr || camera->IsPathFinished())

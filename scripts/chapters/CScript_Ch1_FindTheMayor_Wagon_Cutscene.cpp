@@ -221,6 +221,9 @@ bool CScript_Ch1_FindTheMayor_Wagon_Cutscene::SaveState(C2ScriptData& data)
 
 bool CScript_Ch1_FindTheMayor_Wagon_Cutscene::Update()
 {
+    // The long wait for the announcement looks at nothing.
+    if (!m_bSetupPending && m_nState == kWagonWaiting)
+        return true;
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     CGameObjectManager* objects = battle != nullptr ? battle->GetGameObjectManager() : nullptr;
     if (m_bSetupPending)

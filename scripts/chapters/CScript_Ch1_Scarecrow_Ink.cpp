@@ -356,13 +356,17 @@ bool CScript_Ch1_Scarecrow_Ink::Update()
     {
         if (master && (scarecrow == nullptr || !scarecrow->IsAlive()))
             SetState(kInkEnd);
-        const int32_t living = InkCountLivingAIUnits();
-        const uint32_t now = ScriptGameTimeMs();
-        C2RandomGenerator* random = InkRandom();
+        // The living AI units are counted once an update, before this
+        // update's spawns, and only when a group is due.
+        int32_t living = -1;
+        const uint32_t now = m_SpawnGroups.IsEmpty() ? 0 : ScriptGameTimeMs();
+        C2RandomGenerator* random = m_SpawnGroups.IsEmpty() ? nullptr : InkRandom();
         for (SSpawnGroup& group : m_SpawnGroups)
         {
             if (group.nextSpawn >= now)
                 continue;
+            if (living < 0)
+                living = InkCountLivingAIUnits();
             group.nextSpawn = now + (random != nullptr ? random->RandUIntRange(RG_BATTLE_SYSTEM,
                                                                                static_cast<uint32_t>(m_nIntervalMin),
                                                                                static_cast<uint32_t>(m_nIntervalMax))
