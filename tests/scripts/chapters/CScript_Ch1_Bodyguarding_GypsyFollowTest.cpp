@@ -7,6 +7,7 @@
 #include "gamedata/keywords/UnitItemEnums.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameEvents.h"
+#include "profile/CBadassManager.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "tests/scripts/chapters/support/SideQuestWorld.h"
 #include "units/players/CPlayer.h"
@@ -101,6 +102,11 @@ TEST(CScript_Ch1_Bodyguarding_GypsyFollow, AHurtIsKeptThroughASaveAndALoadMakesN
     EXPECT_EQ(GypsyCountFollowerPlayers(world), 1) << "the follower player is reused";
     GypsyStory(world, loaded, u"bodyguarding_start");
     EXPECT_EQ(GypsyCountFollowerPlayers(world), 1);
+
+    // The unhurt escort's deed counter.
+    world.battle.Battle()->GetBadassManager()->DefineStatistic(C2String(u"counter"), {58, 0});
+    GypsyStory(world, loaded, u"bodyguarding_finish");
+    EXPECT_EQ(world.battle.Battle()->GetBadassManager()->GetProgress({58, 0}), 0) << "one point of hurt cancels it";
 }
 
 TEST(CScript_Ch1_Bodyguarding_GypsyFollow, AtTheFinishSheGoesHomeAndADeadMerchantOnlyEndsTheEscort)
@@ -110,6 +116,8 @@ TEST(CScript_Ch1_Bodyguarding_GypsyFollow, AtTheFinishSheGoesHomeAndADeadMerchan
         SideQuestWorld world;
         CSoldier* merchant = GypsyPlaceMerchant(world);
         CPlayer* village = merchant->GetPlayer();
+        CBadassManager* deeds = world.battle.Battle()->GetBadassManager();
+        deeds->DefineStatistic(C2String(u"counter"), {58, 0});
         CScript_Ch1_Bodyguarding_GypsyFollow escort;
         escort.Update();
         GypsyStory(world, escort, u"bodyguarding_start");
@@ -120,5 +128,6 @@ TEST(CScript_Ch1_Bodyguarding_GypsyFollow, AtTheFinishSheGoesHomeAndADeadMerchan
         EXPECT_FALSE(escort.IsFollowing());
         EXPECT_EQ(merchant->GetPlayer() == village, alive) << alive;
         EXPECT_EQ(merchant->HasSoldierFlag(SOLDIERFLAG_UNATTACKABLE), alive) << alive;
+        EXPECT_EQ(deeds->GetProgress({58, 0}), 1) << "never hurt: the deed, dead or alive";
     }
 }

@@ -6,7 +6,12 @@
 #include "gamelogic/GameEvents.h"
 #include "tests/scripts/chapters/support/RecordingCutsceneWindow.h"
 #include "tests/scripts/chapters/support/SideQuestWorld.h"
+#include "render/models/C2AnimHelper.h"
+#include "render/models/E2AnimationType.h"
+#include "tests/scripts/chapters/support/ChapterObjects.h"
 #include "units/registry/CEntityManager.h"
+#include "world/objects/CEntranceObject.h"
+#include "world/objects/CTerrainGameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -73,4 +78,48 @@ TEST(CScript_Ch1_Cave, AUsersSkipIsDecidedByTheRealmMasterInTheCameraStateOnly)
     cave->LoadState(record);
     world.FromUser(2, ScriptBlock(2026, u"SkipCutscene", {}));
     EXPECT_EQ(cave->GetState(), 4);
+}
+
+TEST(CScript_Ch1_Cave, WithTheGuardsGoneTheDoorOpensAndTheExitWorksAtItsLastFrame)
+{
+    // The door's picture: one opening clip of a second.
+    CAnimActor::AnimationSet poses;
+    S2AnimationDescriptor opening;
+    opening.nAnimationType = ANIM_IDLE;
+    opening.nLength = 1000;
+    A2Array<S2AnimationDescriptor> clips;
+    clips.Add(opening);
+    poses.Set(ANIM_IDLE, clips);
+
+    SideQuestWorld world;
+    CGameObjectManager* objects = world.battle.Battle()->GetGameObjectManager();
+    C2EntranceData exitRecord;
+    exitRecord.instanceid = u"cave_exit";
+    exitRecord.target = u"Maps\\terep_falu";
+    exitRecord.enabled = false;
+    auto* exit = new CEntranceObject(exitRecord);
+    objects->GetEntrances().Add(exit);
+    chapter_objects::AddInteractable(world.battle.Battle(), u"cave_exit_door", 300.0f, 300.0f);
+    const uint32_t doorHash = HashName(u"cave_exit_door");
+    D3DXMATRIX placement;
+    D3DXMatrixIdentity(&placement);
+    auto* picture = new CTerrainGameObject(1, 0, doorHash, 0, placement, D3DXVECTOR3(0.0f, 0.0f, 0.0f),
+                                           D3DXVECTOR3(10.0f, 10.0f, 10.0f));
+    picture->SetModel(1, &poses);
+    objects->GetTerrainObjects().Set(doorHash, picture);
+    ASSERT_FALSE(exit->IsInteractionEnabled());
+
+    CScript_Ch1_Cave cave;
+    cave.Update();
+    EXPECT_TRUE(cave.AreGateGuardsBeaten()) << "no squad \"gate_guard\" on the level";
+    EXPECT_EQ(picture->GetCurrentType(), ANIM_IDLE) << "the door plays its opening";
+    EXPECT_FALSE(picture->IsAtLastFrame());
+    cave.Update();
+    EXPECT_FALSE(exit->IsInteractionEnabled()) << "still opening";
+    picture->SetFrameToEnd();
+    cave.Update();
+    EXPECT_TRUE(exit->IsInteractionEnabled()) << "at its last frame the exit works";
+    picture->SetFrame(0.0f);
+    cave.Update();
+    EXPECT_TRUE(picture->IsAtLastFrame()) << "a usable exit shows the door open";
 }

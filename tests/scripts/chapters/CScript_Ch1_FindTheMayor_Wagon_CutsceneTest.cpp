@@ -7,6 +7,7 @@
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamelogic/GameEvents.h"
 #include "quests/CSentenceManager.h"
+#include "tests/scripts/chapters/support/RecordingCutsceneWindow.h"
 #include "tests/scripts/chapters/support/SideQuestWorld.h"
 #include "units/soldier/CSoldier.h"
 
@@ -118,4 +119,24 @@ TEST(CScript_Ch1_FindTheMayor_Wagon_Cutscene, FindingTheLairEndsItAtAnyTimeAndAP
         CScript_Ch1_FindTheMayor_Wagon_Cutscene wagon;
         EXPECT_FALSE(wagon.Update()) << "no wagon dummy";
     }
+}
+
+TEST(CScript_Ch1_FindTheMayor_Wagon_Cutscene, FindingTheLairDuringTheSceneClosesIt)
+{
+    SideQuestWorld world({"robbed_wagon"});
+    SWagonWagonPlace place(world);
+    auto* window = new CRecordingCutsceneWindow(world.battle.UseUI());
+    world.battle.Battle()->AddWindow(window);
+    CScript_Ch1_FindTheMayor_Wagon_Cutscene wagon;
+    wagon.Update();
+    const int32_t cinematic = world.battle.Battle()->GetCinematicCount();
+    wagon.SetState(3);
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_EQ(window->owner, &wagon);
+    EXPECT_EQ(world.battle.Battle()->GetCinematicCount(), cinematic + 1);
+    WagonStory(world, wagon, u"trigger_werewolf_lair_found");
+    EXPECT_EQ(wagon.GetState(), 4);
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_EQ(world.battle.Battle()->GetCinematicCount(), cinematic) << "cinematic mode is left";
+    EXPECT_FALSE(wagon.Update()) << "finished";
 }
