@@ -8,6 +8,7 @@
 #include "cameras/CCameraCinematic.h"
 #include "cameras/CCameraClassic.h"
 #include "cameras/CCameraHalcyr.h"
+#include "cameras/CCameraIntelligentZoom.h"
 #include "cameras/CCameraQW1.h"
 #include "cameras/CCameraQW2.h"
 #include "cameras/CCameraSaltmere.h"
@@ -31,8 +32,8 @@ constexpr int32_t kTypeCount = 15;
 constexpr int32_t kCommandKeys[] = {0, 1, 4, 5, 2, 3};
 
 constexpr const char16_t* kTypeNames[kTypeCount] = {
-    u"Formulix", u"Plainwright", u"Classic",  u"Free",     u"WASD",  u"Ortho",    u"Campaign", u"QW1",
-    u"QW2",      u"Intellignet Zoom", nullptr, u"Scripted", u"Halcyr", u"Saltmere", u"debug",
+    u"Formulix", u"Plainwright",      u"Classic", u"Free",     u"WASD",   u"Ortho",    u"Campaign", u"QW1",
+    u"QW2",      u"Intellignet Zoom", nullptr,    u"Scripted", u"Halcyr", u"Saltmere", u"debug",
 };
 } // namespace
 
@@ -88,6 +89,7 @@ constexpr SCameraKind kKinds[] = {
     {CCameraCampaign::kType, &MakeCamera<CCameraCampaign>},
     {CCameraQW1::kType, &MakeCamera<CCameraQW1>},
     {CCameraQW2::kType, &MakeCamera<CCameraQW2>},
+    {CCameraIntelligentZoom::kType, &MakeCamera<CCameraIntelligentZoom>},
     {CCameraCinematic::kType, &MakeCamera<CCameraCinematic>},
     {CCameraScripted::kType, &MakeCamera<CCameraScripted>},
     {CCameraHalcyr::kType, &MakeCamera<CCameraHalcyr>},
@@ -150,6 +152,12 @@ template <class F> void CCameraManager::RunOnCamera(F&& operation)
     ++m_nCallDepth;
     operation(*m_pCamera);
     --m_nCallDepth;
+    if (m_nCallDepth == 0 && m_nPendingZoom >= 0)
+    {
+        const bool zoomOn = m_nPendingZoom == 1;
+        m_nPendingZoom = -1;
+        SetIntelligentZoom(zoomOn);
+    }
     if (m_nCallDepth == 0 && m_bSwitchPending)
     {
         m_bSwitchPending = false;
@@ -276,12 +284,38 @@ void CCameraManager::LoadCameraPaths(const C2String& fileName)
 
 void CCameraManager::SetIntelligentZoom(bool on)
 {
-    if (on && (IsIntelligentZoomActive() || m_pCamera == nullptr || !m_pCamera->SupportsIntelligentZoom() ||
-               !IsBuiltType(kIntelligentZoom)))
+    if (on)
+    {
+        if (m_pCamera == nullptr || IsIntelligentZoomActive() || !m_pCamera->SupportsIntelligentZoom())
+            return;
+        // The zoom camera ends itself from inside its own key, wheel or edge
+        // step; a start from such a step waits for it like a switch does.
+        if (m_nCallDepth > 0)
+        {
+            m_nPendingZoom = 1;
+            return;
+        }
+        StopTrackingSoldier();
+        m_nRememberedType = GetCameraType();
+        m_ZoomArchive.Reset();
+        m_ZoomArchive.RewindForStore();
+        m_pCamera->Serialize(m_ZoomArchive);
+        ApplySwitch(kIntelligentZoom);
         return;
-    if (!on && !IsIntelligentZoomActive())
+    }
+    if (!IsIntelligentZoomActive())
         return;
-    GameUnbuilt("CCameraManager::SetIntelligentZoom");
+    if (m_nCallDepth > 0)
+    {
+        m_nPendingZoom = 0;
+        return;
+    }
+    ApplySwitch(m_nRememberedType);
+    m_ZoomArchive.RewindForLoad();
+    if (m_pCamera != nullptr)
+        m_pCamera->Serialize(m_ZoomArchive);
+    m_ZoomArchive.Reset();
+    m_nRememberedType = kNoCamera;
 }
 
 void CCameraManager::SetCampaignBounds(const D3DXVECTOR2& boundsMin, const D3DXVECTOR2& boundsMax)
@@ -294,6 +328,7 @@ void CCameraManager::TrackSoldier(CSoldier* soldier)
 {
     if (soldier == nullptr)
         return;
+    SetIntelligentZoom(false);
     const bool wasTracking = m_pTrackedSoldier != nullptr;
     m_pTrackedSoldier = soldier;
     m_nTrackedSoldierId = soldier->id;

@@ -46,8 +46,8 @@ public:
     CCameraCinematic* GetCinematicCamera() const;
     CCameraScripted* GetScriptedCamera() const;
     bool IsIntelligentZoomActive() const { return GetCameraType() == kIntelligentZoom; }
-    // Starting needs the intelligent-zoom kind, which is not built yet: until
-    // it is, neither switching on nor off changes anything.
+    // On: stores the active camera (when it allows the zoom) and switches to
+    // the zoom camera; off: back to the stored camera and its state.
     void SetIntelligentZoom(bool on);
 
     // Per frame, after the active core's frame; the step is capped at 300 ms.
@@ -106,4 +106,6 @@ private:
     int32_t m_nCallDepth = 0;
     bool m_bSwitchPending = false;
     int32_t m_nPendingType = kNoCamera;
+    // A zoom change asked for inside a camera's own call: -1 none, 0 off, 1 on.
+    int32_t m_nPendingZoom = -1;
 };

@@ -162,15 +162,6 @@ TEST_F(CameraManagerTest, TheManagerArchiveRefusesAnUnknownType)
     EXPECT_EQ(m_pManager->GetCamera()->m_fWantedZoom, 0.8f);
 }
 
-TEST_F(CameraManagerTest, TheIntelligentZoomChangesNothingYet)
-{
-    CCameraBase* camera = m_pManager->GetCamera();
-    m_pManager->SetIntelligentZoom(true);
-    m_pManager->SetIntelligentZoom(false);
-    EXPECT_EQ(m_pManager->GetCamera(), camera);
-    EXPECT_FALSE(m_pManager->IsIntelligentZoomActive());
-}
-
 TEST(CameraTypeNameTest, NamesFollowTheTypeTable)
 {
     struct Case

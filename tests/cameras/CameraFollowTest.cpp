@@ -103,6 +103,24 @@ TEST_F(CameraFollowTest, TrackingASoldierSwitchesToQW2AndBack)
     EXPECT_EQ(m_pManager->GetRememberedType(), 15);
 }
 
+TEST_F(CameraFollowTest, TrackingAndTheIntelligentZoomEndEachOther)
+{
+    CSoldier* hero = Soldier(D3DXVECTOR3(10, 10, 0), 2.0f);
+    m_pManager->SetCameraType(12);
+    m_pManager->TrackSoldier(hero);
+    // From the tracking: it ends, back to the battle camera, then the zoom.
+    m_pManager->SetIntelligentZoom(true);
+    EXPECT_EQ(m_pManager->GetTrackedSoldier(), nullptr);
+    EXPECT_EQ(m_pManager->GetCameraType(), 9);
+    EXPECT_EQ(m_pManager->GetRememberedType(), 12);
+    // From the zoom: it ends first, so the tracking returns to the battle camera, not to the zoom.
+    m_pManager->TrackSoldier(hero);
+    EXPECT_EQ(m_pManager->GetCameraType(), 8);
+    EXPECT_EQ(m_pManager->GetRememberedType(), 12);
+    m_pManager->StopTrackingSoldier();
+    EXPECT_EQ(m_pManager->GetCameraType(), 12);
+}
+
 TEST_F(CameraFollowTest, QW2EndsTheTrackingWhenItsSoldierIsNoLongerControlled)
 {
     CSoldier* hero = Soldier(D3DXVECTOR3(10, 10, 0), 2.0f);

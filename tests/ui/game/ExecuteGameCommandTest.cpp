@@ -130,6 +130,18 @@ TEST_F(HotKeys, CameraTypeAndFastMoveKeysActOnThePress)
     EXPECT_FALSE(camera->IsFastMove());
 }
 
+TEST_F(HotKeys, TheIntelligentZoomKeySwitchesToTheZoomAndBack)
+{
+    camera->GetCamera()->m_fWantedZoom = 0.3f;
+    ExecuteGameCommand(kHotKeyDown, CKT_INTELLIGENT_ZOOM);
+    EXPECT_EQ(camera->GetCameraType(), 9);
+    ExecuteGameCommand(kHotKeyUp, CKT_INTELLIGENT_ZOOM);
+    EXPECT_EQ(camera->GetCameraType(), 9);
+    ExecuteGameCommand(kHotKeyDown, CKT_INTELLIGENT_ZOOM);
+    EXPECT_EQ(camera->GetCameraType(), 2);
+    EXPECT_EQ(camera->GetCamera()->m_fWantedZoom, 0.3f);
+}
+
 TEST_F(HotKeys, SpeedKeysActOnlyOnALoadedLevelOfASingleUserServer)
 {
     struct Case
