@@ -203,18 +203,10 @@ void CScript_Ch2_Lair_Siege::SetState(int32_t state)
     AnnounceState(state);
     const bool master = ScriptIsRealmMaster();
     CGLBattleCore* battle = CMainCore::FindBattleCore();
+    if (EnterSharedState(state, previous))
+        return;
     switch (state)
     {
-    case 1:
-        if (master)
-            LairSiegeBeginGathering();
-        break;
-    case 2:
-        EnterWaveState(previous);
-        break;
-    case 3:
-        EnterCountdownState();
-        break;
     case 4:
         if (master)
             ScriptAddStoryData(
@@ -371,20 +363,10 @@ bool CScript_Ch2_Lair_Siege::Update()
     }
     if (m_bRefreshPending)
         Refresh();
-    if (!ScriptIsRealmMaster())
+    if (!ScriptIsRealmMaster() || SharedStateStep())
         return true;
     switch (m_nState)
     {
-    case 1:
-        if (LairSiegeGatheringStep())
-            SetState(2);
-        break;
-    case 2:
-        WaveStep();
-        break;
-    case 3:
-        CountdownStep();
-        break;
     case 4:
     {
         C2Window* cutscene = Ch2SiegeCutscene();

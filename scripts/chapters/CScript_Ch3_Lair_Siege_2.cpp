@@ -81,31 +81,18 @@ void CScript_Ch3_Lair_Siege_2::SetState(int32_t state)
     m_nState = state;
     m_bRefreshPending = true;
     AnnounceState(state);
-    const bool master = ScriptIsRealmMaster();
-    switch (state)
-    {
-    case 1:
-        if (master)
-            LairSiegeBeginGathering();
-        break;
-    case 2:
-        EnterWaveState(previous);
-        break;
-    case 3:
-        EnterCountdownState();
-        break;
-    case 4:
-        LairSiegeStopMusic();
-        if (master)
-            if (CCharacterProfile* profile = CMainCore::FindProfile())
-                profile->AddStoryData(C2String(m_nEscapedCount < m_nEscapeLimit ? u"Lair_protection2_success"
-                                                                                 : u"Lair_protection2_failed"),
-                                      true, false);
-        UpdateSiegeWindow();
-        break;
-    default:
-        break;
-    }
+    if (EnterSharedState(state, previous) || state != 4)
+        return;
+    LairSiegeStopMusic();
+    // A result already recorded (the first update of a siege that was over
+    // before) stays the only one: a lost siege is not recorded as won too.
+    if (ScriptIsRealmMaster() && !ScriptHasStoryData(C2String(u"Lair_protection2_success")) &&
+        !ScriptHasStoryData(C2String(u"Lair_protection2_failed")))
+        if (CCharacterProfile* profile = CMainCore::FindProfile())
+            profile->AddStoryData(C2String(m_nEscapedCount < m_nEscapeLimit ? u"Lair_protection2_success"
+                                                                             : u"Lair_protection2_failed"),
+                                  true, false);
+    UpdateSiegeWindow();
 }
 
 void CScript_Ch3_Lair_Siege_2::Refresh()
@@ -135,25 +122,7 @@ bool CScript_Ch3_Lair_Siege_2::Update()
     }
     if (m_bRefreshPending)
         Refresh();
-    if (!ScriptIsRealmMaster())
-        return true;
-    switch (m_nState)
-    {
-    case 1:
-        if (LairSiegeGatheringStep())
-            SetState(2);
-        break;
-    case 2:
-        WaveStep();
-        break;
-    case 3:
-        CountdownStep();
-        break;
-    case 4:
+    if (ScriptIsRealmMaster() && !SharedStateStep() && m_nState == 4)
         LairSiegeGateEffect(false, m_nGateEffectInstance, m_GateEffect);
-        break;
-    default:
-        break;
-    }
     return true;
 }

@@ -856,6 +856,44 @@ void CLairSiegeScript::WaveStep()
         FinishWave();
 }
 
+bool CLairSiegeScript::EnterSharedState(int32_t state, int32_t previous)
+{
+    switch (state)
+    {
+    case 1:
+        if (ScriptIsRealmMaster())
+            LairSiegeBeginGathering();
+        return true;
+    case 2:
+        EnterWaveState(previous);
+        return true;
+    case 3:
+        EnterCountdownState();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CLairSiegeScript::SharedStateStep()
+{
+    switch (m_nState)
+    {
+    case 1:
+        if (LairSiegeGatheringStep())
+            SetState(2);
+        return true;
+    case 2:
+        WaveStep();
+        return true;
+    case 3:
+        CountdownStep();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CLairSiegeScript::ApplyGates(int32_t gateState, bool obstacles, bool effect)
 {
     const bool jump = gateState == m_nGateState || m_nGateState == -1;

@@ -265,6 +265,11 @@ protected:
     bool LoadWave(const C2ScriptData& data);
     // The realm master's wave step.
     void WaveStep();
+    // The entries of the states both chapter sieges have: 1 the gathering
+    // (the realm master's), 2 the wave, 3 the pause. False for another state.
+    bool EnterSharedState(int32_t state, int32_t previous);
+    // The realm master's step of those states. False for another state.
+    bool SharedStateStep();
     // The gates open or closed (jumping to the end pose at the first refresh
     // and when the state did not change), their obstacle lists, the gate effect.
     void ApplyGates(int32_t gateState, bool obstacles, bool effect);

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 namespace
@@ -352,6 +353,16 @@ TEST(CScript_Ch2_Lair_Siege, AWaveIndexOutsideTheListIsIgnoredAndEndsTheSiege)
     loaded.GetWaves().Clear();
     loaded.Update();
     EXPECT_EQ(loaded.GetState(), 4);
+
+    // A record at the end of the list in the wave state: the first wave step
+    // has no wave to run and ends the siege.
+    CScript_Ch2_Lair_Siege atEnd;
+    record.ints.Set(C2String(u"CurrentWave"), 3);
+    atEnd.LoadState(record);
+    EXPECT_EQ(atEnd.GetCurrentWave(), 3);
+    atEnd.Update();
+    EXPECT_EQ(atEnd.GetState(), 4);
+    EXPECT_TRUE(map.profile->HasStoryData(C2String(u"Lair_protection_Done")));
 }
 
 TEST(CScript_Ch2_Lair_Siege, LoadedWaveUnitsJoinTheirPoints)
@@ -639,6 +650,11 @@ TEST(CScript_Ch3_Lair_Siege_2, TheFirstUpdateDecidesBetweenGatheringAndTheEnd)
         CScript_Ch3_Lair_Siege_2 fresh;
         fresh.Update();
         EXPECT_EQ(fresh.GetState(), row.state) << row.name;
+        // The result recorded before stays the only one.
+        for (const char16_t* result : {u"Lair_protection2_success", u"Lair_protection2_failed"})
+            EXPECT_EQ(map.profile->HasStoryData(C2String(result)),
+                      row.result != nullptr && std::u16string_view(row.result) == result)
+                << row.name;
     }
 }
 

@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -92,6 +93,14 @@ CInteractableObject* UpkeepAddInteractable(CGameObjectManager& objects, const C2
     auto* object = new CInteractableObject(record);
     objects.GetInteractables().Add(object);
     return object;
+}
+
+std::string UpkeepNarrow(const char16_t* text)
+{
+    std::string out;
+    for (; *text != 0; ++text)
+        out.push_back(*text <= 0x7F ? static_cast<char>(*text) : '?');
+    return out;
 }
 
 // The effects the object shows that are not fading out.
@@ -174,13 +183,44 @@ TEST(CScript_Ch2_Lair, GeneratorObjectNamesBySlot)
 
 TEST(CScript_Scenario_Lair, EveryMachineOpensTheScenarioWaypointsOnce)
 {
+    // A client standing in the scenario lair, a unit in a gate's area.
     SUpkeepMap map(false);
+    C2MapData description;
+    C2WaypointData entry;
+    entry.instanceid = C2String(u"lair_waypoint");
+    description.waypoint.Add(entry);
+    map.profile->SetCurrentMapPath(C2String(u"Scenario\\scenario_Lair"));
+    map.battle.Battle()->SetMapDescription(&description);
+    CGameObjectManager& objects = *map.battle.Battle()->GetGameObjectManager();
+    CTerrainGameObject* gate = lairtest::AddGateProp(objects, u"Gate_trofeaterem", D3DXVECTOR3(150.0f, 150.0f, 0.0f));
+    C2TriggerData area;
+    area.name = C2String(u"Gate_trofeaterem");
+    for (const D3DXVECTOR2& point : {D3DXVECTOR2(100.0f, 100.0f), D3DXVECTOR2(200.0f, 100.0f),
+                                     D3DXVECTOR2(200.0f, 200.0f), D3DXVECTOR2(100.0f, 200.0f)})
+        area.points.Add(point);
+    auto* trigger = new CTrigger(area);
+    trigger->SetActive(true);
+    objects.GetTriggers().Add(trigger);
+    ASSERT_TRUE(trigger->Test(map.battle.AddSoldier(map.local, D3DXVECTOR3(150.0f, 150.0f, 0.0f)), true));
+
     CScript_Scenario_Lair lair;
     EXPECT_TRUE(lair.Update());
-    for (const char16_t* key : {u"Scenario\\scenario_cave;banya_waypoint", u"Scenario\\scenario_nagyerdo;nagyerdo_waypoint_1",
+    EXPECT_TRUE(lair.Update());
+    // After a load the lair and the waypoints are given again, not twice.
+    lair.LoadState(C2ScriptData());
+    EXPECT_TRUE(lair.Update());
+    EXPECT_EQ(map.profile->GetGameState()->lair.lairMapName, C2String(u"Scenario\\scenario_Lair"));
+    for (const char16_t* key : {u"Scenario\\scenario_Lair;lair_waypoint", u"Scenario\\scenario_cave;banya_waypoint",
+                                u"Scenario\\scenario_nagyerdo;nagyerdo_waypoint_1",
                                 u"Scenario\\scenario_fenyves;waypoint_fenyves",
                                 u"Scenario\\scenario_viztisztito_1;Waypoint_Viztisztito1"})
-        EXPECT_TRUE(map.profile->HasWaypoint(C2String(key)));
+    {
+        int32_t count = 0;
+        for (const C2String& held : map.profile->GetGameState()->waypoints)
+            count += held.EqualsNoCase(key) ? 1 : 0;
+        EXPECT_EQ(count, 1) << UpkeepNarrow(key);
+    }
+    EXPECT_STREQ(lairtest::GateClip(*gate), "") << "a client moves no gate itself";
     C2ScriptData record;
     EXPECT_TRUE(lair.SaveState(record));
     EXPECT_TRUE(record.ints.IsEmpty());
