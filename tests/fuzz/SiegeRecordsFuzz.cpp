@@ -1,12 +1,16 @@
 // The sieges under outside input: random saved records through each siege's
 // load and then a wave step, random script-message blocks through their
 // message readers (short and overrunning ones too), and random map siege
-// ways and waves through the scenario siege's build and ten wave steps. After
-// each step every kept unit id names a unit of the battle or is dropped on the
-// next pass, and the current wave lies inside the list or at its end (ASan and
-// UBSan catch any read outside a list).
+// ways and waves through the scenario siege's build and ten wave steps; units
+// die or leave the game between the steps. After each step every kept unit id
+// names a unit of the battle or is dropped on the next pass, and the current
+// wave lies inside the list or at its end (ASan and UBSan catch any read
+// outside a list). The lair upkeep scripts and the lair generator quest meet
+// random "DoorOpen", "RefreshEffects", "HeroID" and state blocks between
+// their updates.
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
@@ -15,12 +19,17 @@
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
+#include "scripts/chapters/CScript_Ch2_Lair.h"
 #include "scripts/chapters/CScript_Ch2_Lair_Siege.h"
+#include "scripts/chapters/CScript_Ch2_StartTheLairGenerator.h"
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
+#include "scripts/chapters/CScript_Scenario_Lair.h"
 #include "scripts/chapters/CScript_Scenario_Siege.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestUnitTypes.h"
 #include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
 
 #include <cmath>
 #include <cstdint>
@@ -71,6 +80,53 @@ const char16_t* const kSiegeKeys[] = {u"State", u"CurrentWave", u"EscapedCount",
                                       u"Wave_0_SpawnIndex", u"Wave_0_SpawnTime", u"Wave_1_SpawnIndex",
                                       u"Wave_3_SpawnTime", u"Wave_2_SpawnIndex"};
 const char16_t* const kSiegeMessageKeys[] = {u"ScriptState", u"CurrentWave", u"EscapedCount", u"scriptstate", u"Other"};
+const char16_t* const kLairMessageKeys[] = {u"DoorOpen", u"dooropen", u"RefreshEffects", u"HeroID", u"ScriptState",
+                                            u"Other"};
+const char16_t* const kLairGates[] = {u"Gate_trofeaterem", u"Gate_dolgozoszoba", u"Lair_storage", u"Nowhere"};
+
+// A script message of the lair scripts: a key and values as random as the
+// key's readers may meet (a gate hash, flags, a number), cut short or whole.
+std::vector<uint8_t> LairBlock(SSiegeReader& in, int32_t typeId)
+{
+    C2Archive archive;
+    archive.WriteInt32(typeId);
+    archive.WriteString(C2String(kLairMessageKeys[in.Next() % std::size(kLairMessageKeys)]));
+    if ((in.Next() & 1) != 0)
+        archive.WriteInt32(static_cast<int32_t>(HashName(kLairGates[in.Next() % std::size(kLairGates)])));
+    else
+        archive.WriteInt32(in.Int());
+    archive.WriteBool((in.Next() & 1) != 0);
+    archive.WriteBool((in.Next() & 1) != 0);
+    uint8_t* bytes = nullptr;
+    uint32_t size = 0;
+    archive.GetBuffer(&bytes, &size);
+    std::vector<uint8_t> block = {static_cast<uint8_t>(EGCM_SCRIPT_MESSAGE & 0xFF),
+                                  static_cast<uint8_t>(EGCM_SCRIPT_MESSAGE >> 8)};
+    block.insert(block.end(), bytes, bytes + size);
+    const uint8_t cut = in.Next();
+    if (cut < 64)
+        block.resize(cut % (block.size() + 1));
+    return block;
+}
+
+// The lair upkeep scripts and the generator quest: random messages between
+// their updates, a saved record and a load.
+void LairDrive(CScriptBase& script, SSiegeReader& in)
+{
+    C2ScriptData record;
+    const int32_t keys = in.Next() % 3;
+    for (int32_t k = 0; k < keys; ++k)
+        record.ints.Set(C2String((in.Next() & 1) != 0 ? u"State" : u"Energy_Wall_Count"), in.Int());
+    script.LoadState(record);
+    for (int32_t step = 0; step < 4 && in.More(); ++step)
+    {
+        const std::vector<uint8_t> block = LairBlock(in, static_cast<int32_t>(script.GetTypeId()));
+        script.OnScriptMessage(block.empty() ? nullptr : block.data(), static_cast<uint32_t>(block.size()));
+        script.Update();
+    }
+    C2ScriptData saved;
+    SiegeRequire(script.SaveState(saved));
+}
 
 void SiegeCheck(int32_t wave, int32_t count)
 {
@@ -96,6 +152,48 @@ std::vector<uint8_t> SiegeBlock(SSiegeReader& in)
     return block;
 }
 
+// The unit ids the current wave keeps (the ones its wave step walks),
+// whether their units still exist or not.
+template <class SIEGE> void SiegeKeptPointUnits(SIEGE& siege, std::vector<uint32_t>& ids)
+{
+    const int32_t wave = siege.GetCurrentWave();
+    if (wave < 0 || wave >= siege.GetWaves().GetCount())
+        return;
+    for (const SLairSiegeWavePoint& point : siege.GetWaves()[wave].points)
+        ids.insert(ids.end(), point.units.begin(), point.units.end());
+}
+void SiegeKeptUnits(CScript_Ch2_Lair_Siege& siege, std::vector<uint32_t>& ids) { SiegeKeptPointUnits(siege, ids); }
+void SiegeKeptUnits(CScript_Ch3_Lair_Siege_2& siege, std::vector<uint32_t>& ids) { SiegeKeptPointUnits(siege, ids); }
+void SiegeKeptUnits(CScript_Scenario_Siege& siege, std::vector<uint32_t>& ids)
+{
+    const int32_t wave = siege.GetCurrentWave();
+    if (wave < 0 || wave >= siege.GetWaves().GetCount())
+        return;
+    for (const CScript_Scenario_Siege::SWaveGroup& group : siege.GetWaves()[wave])
+        for (const CScript_Scenario_Siege::SWaveGroup::SUnit& unit : group.units)
+            ids.push_back(static_cast<uint32_t>(unit.unitId));
+}
+
+// After a step: an id whose unit was gone before the step is no longer kept
+// (unless a new unit has its id); the ids whose unit is gone now are returned
+// for the next check.
+template <class SIEGE> std::vector<uint32_t> SiegeCheckUnits(SIEGE& siege, CBattleFixture& battle,
+                                                             const std::vector<uint32_t>& goneBefore)
+{
+    std::vector<uint32_t> kept;
+    SiegeKeptUnits(siege, kept);
+    std::vector<uint32_t> gone;
+    for (uint32_t id : kept)
+    {
+        if (battle.Entities()->GetSoldier(id) != nullptr)
+            continue; // a unit, or a new one under a freed id
+        gone.push_back(id);
+        for (uint32_t old : goneBefore)
+            SiegeRequire(id != old);
+    }
+    return gone;
+}
+
 template <class SIEGE> void SiegeDrive(SIEGE& siege, SSiegeReader& in, CBattleFixture& battle, int32_t waves)
 {
     C2ScriptData record;
@@ -104,6 +202,7 @@ template <class SIEGE> void SiegeDrive(SIEGE& siege, SSiegeReader& in, CBattleFi
         record.ints.Set(C2String(kSiegeKeys[in.Next() % std::size(kSiegeKeys)]), in.Int());
     siege.LoadState(record);
     SiegeCheck(siege.GetCurrentWave(), waves);
+    std::vector<uint32_t> gone;
     for (int32_t step = 0; step < 3 && in.More(); ++step)
     {
         const std::vector<uint8_t> block = SiegeBlock(in);
@@ -112,6 +211,18 @@ template <class SIEGE> void SiegeDrive(SIEGE& siege, SSiegeReader& in, CBattleFi
         battle.Battle()->SetGameTimeMs(battle.Battle()->GetGameTimeMs() + 11000 * (in.Next() % 3));
         siege.Update();
         SiegeCheck(siege.GetCurrentWave(), waves);
+        gone = SiegeCheckUnits(siege, battle, gone);
+        // Some of the units die, or leave the game, between two steps.
+        std::vector<uint32_t> kept;
+        SiegeKeptUnits(siege, kept);
+        for (uint32_t id : kept)
+            if (CSoldier* unit = battle.Entities()->GetSoldier(id); unit != nullptr && (in.Next() & 7) == 0)
+            {
+                if ((in.Next() & 1) != 0)
+                    unit->Die(nullptr, 0);
+                else
+                    battle.Entities()->DeleteSoldier(unit);
+            }
     }
     C2ScriptData saved;
     siege.SaveState(saved);
@@ -190,8 +301,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     battle.Battle()->SetMapDescription(&map);
 
-    switch (in.Next() % 3)
+    switch (in.Next() % 6)
     {
+    case 3:
+    {
+        CScript_Ch2_Lair lair;
+        LairDrive(lair, in);
+        break;
+    }
+    case 4:
+    {
+        CScript_Scenario_Lair lair;
+        LairDrive(lair, in);
+        break;
+    }
+    case 5:
+    {
+        CScript_Ch2_StartTheLairGenerator quest;
+        LairDrive(quest, in);
+        break;
+    }
     case 0:
     {
         CScript_Ch2_Lair_Siege siege;
@@ -209,11 +338,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CScript_Scenario_Siege siege;
         SiegeDrive(siege, in, battle, siege.GetWaves().GetCount());
+        std::vector<uint32_t> gone;
         for (int32_t step = 0; step < 10; ++step)
         {
             battle.Battle()->SetGameTimeMs(battle.Battle()->GetGameTimeMs() + 5000);
             siege.Update();
             SiegeCheck(siege.GetCurrentWave(), siege.GetWaves().GetCount());
+            gone = SiegeCheckUnits(siege, battle, gone);
         }
         break;
     }

@@ -1,7 +1,9 @@
 // The sieges of the lair and of the scenario maps: the compiled-in wave
 // tables, the wave step that spawns, steers and judges the monsters, the
 // countdown, the values the other machines send, the saved records.
+#include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
+#include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -30,9 +32,11 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -708,4 +712,68 @@ TEST(CScript_Ch2_Lair_Siege, TheFirstWaveRunsToItsEndThroughTheScriptingModule)
     // The first wave's rats of the two types this map knows: 115 mutant rats and 19 rats.
     EXPECT_EQ(spawned.size(), 134u);
     map.battle.Core()->SetScriptingModule(nullptr);
+}
+
+// The sample lair map loaded headless: its listed lair upkeep script and,
+// since it holds siege waves, the scenario siege are made by the level load;
+// the first wave's goblins appear at the start of the map's siege way, the
+// defenders kill each once it shows, and the wave is over: the pause before
+// the second wave.
+TEST(CScript_Scenario_Siege, TheSampleLairMapsFirstWaveRunsToItsEnd)
+{
+    const C2String savedBase = GetBaseDirectory();
+    GetBaseDirectory() = C2String(GAME_SOURCE_DIR "\\data\\");
+    {
+        // The map's siege names its monster types; their values are this test's.
+        CTestUnitTypes types;
+        CBattleFixture battle(24, 24, 50.0f);
+        types.Attach(battle);
+        for (const char16_t* name : {u"Goblin", u"Goblin_Shaman", u"Troll"})
+            types.Add(name, 30, 10.0f, SOLDIER_BEHAVIOUR_BASE)->soldier->xpvalue = 25;
+        battle.BecomeRealmMaster({1});
+        auto* profile = new CCharacterProfile();
+        profile->SetGameState(new C2GameStateData());
+        battle.Core()->SetProfile(profile);
+        auto* module = new CScriptingModule();
+        battle.Core()->SetScriptingModule(module);
+
+        C2MapData lair;
+        ASSERT_TRUE(lair.LoadFromCfg(GetBaseDirectory() + u"Cfg\\Map\\HeroLair.cfg"));
+        ASSERT_TRUE(lair.scripts.Contains(C2String(u"battle_ch2_lair")));
+        ASSERT_EQ(lair.SiegeWave.GetCount(), 2);
+        CGLBattleCore* core = battle.Battle();
+        core->SetMapDescription(&lair);
+        core->LoadLevel();
+        EXPECT_NE(module->FindScript(SCRIPTTYPE_BATTLE_CH2_LAIR), nullptr);
+        auto* siege = dynamic_cast<CScript_Scenario_Siege*>(module->FindScript(SCRIPTTYPE_BATTLE_SIEGE));
+        ASSERT_NE(siege, nullptr);
+        ASSERT_EQ(siege->GetState(), 0) << "the first wave runs from the start";
+        battle.MarkLevelRunning();
+
+        // Frames of a tenth of a second until the wave is over.
+        std::vector<uint32_t> killed;
+        for (int32_t frame = 0; frame < 300 && siege->GetState() == 0; ++frame)
+        {
+            battle.RunUnitFrame(100.0f);
+            module->Update(5);
+            if (siege->GetWaves().GetCount() == 0)
+                break;
+            for (const CScript_Scenario_Siege::SWaveGroup& group : siege->GetWaves()[0])
+                for (const CScript_Scenario_Siege::SWaveGroup::SUnit& entry : group.units)
+                {
+                    CSoldier* unit = battle.Entities()->GetSoldier(static_cast<uint32_t>(entry.unitId));
+                    if (unit == nullptr || !unit->IsAlive() || unit->HasSoldierFlag(SOLDIERFLAG_INVISIBLE))
+                        continue;
+                    EXPECT_EQ(unit->GetName(), C2String(u"Wave_0_0"));
+                    killed.push_back(unit->id);
+                    unit->Die(nullptr, 0);
+                }
+        }
+        EXPECT_EQ(killed.size(), 6u) << "the first wave's six goblins, each once it showed";
+        EXPECT_EQ(siege->GetState(), 1) << "the pause before the second wave";
+        EXPECT_EQ(siege->GetCurrentWave(), 1);
+        EXPECT_EQ(siege->GetEscapedCount(), 0);
+        battle.Core()->SetScriptingModule(nullptr);
+    }
+    GetBaseDirectory() = savedBase;
 }
