@@ -174,12 +174,21 @@ void SiegeKeptUnits(CScript_Scenario_Siege& siege, std::vector<uint32_t>& ids)
             ids.push_back(static_cast<uint32_t>(unit.unitId));
 }
 
-// After a step: an id whose unit was gone before the step is no longer kept
-// (unless a new unit has its id); the ids whose unit is gone now are returned
-// for the next check.
+// The state in which the realm master walks the current wave's units.
+int32_t SiegeWaveState(const CScript_Scenario_Siege&) { return 0; }
+template <class SIEGE> int32_t SiegeWaveState(const SIEGE&) { return 2; }
+
+// After a step: when the step was a wave step (the realm master in the wave
+// state, before and after, on the same wave), an id whose unit was gone
+// before the step is no longer kept (unless a new unit has its id). The ids
+// whose unit is gone now are returned for the next check.
 template <class SIEGE> std::vector<uint32_t> SiegeCheckUnits(SIEGE& siege, CBattleFixture& battle,
-                                                             const std::vector<uint32_t>& goneBefore)
+                                                             const std::vector<uint32_t>& goneBefore,
+                                                             int32_t stateBefore, int32_t waveBefore)
 {
+    const bool walked = battle.Control() != nullptr && battle.Control()->GetLocalRealm() != nullptr &&
+                        stateBefore == SiegeWaveState(siege) && siege.GetState() == stateBefore &&
+                        siege.GetCurrentWave() == waveBefore;
     std::vector<uint32_t> kept;
     SiegeKeptUnits(siege, kept);
     std::vector<uint32_t> gone;
@@ -189,7 +198,7 @@ template <class SIEGE> std::vector<uint32_t> SiegeCheckUnits(SIEGE& siege, CBatt
             continue; // a unit, or a new one under a freed id
         gone.push_back(id);
         for (uint32_t old : goneBefore)
-            SiegeRequire(id != old);
+            SiegeRequire(!walked || id != old);
     }
     return gone;
 }
@@ -209,9 +218,11 @@ template <class SIEGE> void SiegeDrive(SIEGE& siege, SSiegeReader& in, CBattleFi
         siege.OnScriptMessage(block.empty() ? nullptr : block.data(), static_cast<uint32_t>(block.size()));
         SiegeCheck(siege.GetCurrentWave(), waves);
         battle.Battle()->SetGameTimeMs(battle.Battle()->GetGameTimeMs() + 11000 * (in.Next() % 3));
+        const int32_t stateBefore = siege.GetState();
+        const int32_t waveBefore = siege.GetCurrentWave();
         siege.Update();
         SiegeCheck(siege.GetCurrentWave(), waves);
-        gone = SiegeCheckUnits(siege, battle, gone);
+        gone = SiegeCheckUnits(siege, battle, gone, stateBefore, waveBefore);
         // Some of the units die, or leave the game, between two steps.
         std::vector<uint32_t> kept;
         SiegeKeptUnits(siege, kept);
@@ -342,9 +353,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int32_t step = 0; step < 10; ++step)
         {
             battle.Battle()->SetGameTimeMs(battle.Battle()->GetGameTimeMs() + 5000);
+            const int32_t stateBefore = siege.GetState();
+            const int32_t waveBefore = siege.GetCurrentWave();
             siege.Update();
             SiegeCheck(siege.GetCurrentWave(), siege.GetWaves().GetCount());
-            gone = SiegeCheckUnits(siege, battle, gone);
+            gone = SiegeCheckUnits(siege, battle, gone, stateBefore, waveBefore);
         }
         break;
     }

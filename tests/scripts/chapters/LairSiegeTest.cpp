@@ -14,6 +14,7 @@
 #include "gamedata/state/C2GameStateData.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "profile/CBadassManager.h"
 #include "profile/character/CCharacterProfile.h"
 #include "scripts/chapters/CScript_Ch2_Lair_Siege.h"
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
@@ -776,4 +777,38 @@ TEST(CScript_Scenario_Siege, TheSampleLairMapsFirstWaveRunsToItsEnd)
         battle.Core()->SetScriptingModule(nullptr);
     }
     GetBaseDirectory() = savedBase;
+}
+
+// Every escaped count set, on every machine, is one deed event 39 (the deed
+// statistic 62 counts them); the chapter-3 siege reports none.
+TEST(CScript_Ch2_Lair_Siege, EveryEscapedCountIsADeedEventOnEveryMachine)
+{
+    struct Case
+    {
+        const char* name;
+        bool master;
+        bool chapter2;
+        int32_t events;
+    };
+    const Case cases[] = {
+        {"realm master, chapter 2", true, true, 2},
+        {"client, chapter 2", false, true, 2},
+        {"realm master, chapter 3", true, false, 0},
+    };
+    for (const Case& row : cases)
+    {
+        SLairSiegeMap map(row.master ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
+        CBadassManager* deeds = map.battle.Battle()->GetBadassManager();
+        ASSERT_NE(deeds, nullptr);
+        deeds->DefineStatistic(C2String(u"lair_escapes"), {62, 0});
+        CScript_Ch2_Lair_Siege ch2;
+        CScript_Ch3_Lair_Siege_2 ch3;
+        CSiegeScript& siege = row.chapter2 ? static_cast<CSiegeScript&>(ch2) : ch3;
+        // The count as the realm master sets it, then as a message brings it.
+        siege.SetEscapedCount(30);
+        const std::vector<uint8_t> block = SiegeValueBlock(row.chapter2 ? 2042 : 2069, u"EscapedCount", 60);
+        siege.OnScriptMessage(block.data(), static_cast<uint32_t>(block.size()));
+        EXPECT_EQ(siege.GetEscapedCount(), 60) << row.name;
+        EXPECT_EQ(deeds->GetProgress({62, 0}), row.events) << row.name;
+    }
 }

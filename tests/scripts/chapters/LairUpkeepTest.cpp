@@ -2,6 +2,7 @@
 // merchant's price after the alms, the generator object names, the scenario
 // lair's waypoints, the guards, the coil drops and the coil markers.
 #include "app/main/CMainCore.h"
+#include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
@@ -18,6 +19,12 @@
 #include "scripts/chapters/CScript_Scenario_Lair.h"
 #include "skills/C2Modifier.h"
 #include "gamelogic/GameEvents.h"
+#include "gamelogic/GameWindows.h"
+#include "quests/CQuest.h"
+#include "quests/CQuestManager.h"
+#include "tests/foundation/TempFolder.h"
+#include "ui/C2Window.h"
+#include "ui/WindowIds.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "scripts/chapters/LairUpkeepCommon.h"
@@ -437,4 +444,73 @@ TEST(CScript_Ch2_StartTheLairGenerator, ACoilOnTheGroundIsMarkedAndItsMarkerRemo
     quest.Update();
     EXPECT_TRUE(quest.GetMarkedCoils().IsEmpty()) << "the removal is passed once, then the id is forgotten";
     EXPECT_EQ(markers(), 0);
+}
+
+namespace
+{
+// The delayed-action progress window (59): keeps the last action it was given.
+class CUpkeepProgressProbe : public C2Window, public IProgressWindow
+{
+public:
+    explicit CUpkeepProgressProbe(C2UI* ui) : C2Window(ui, WindowId::BattleProgress) {}
+    bool OnEscape() override { return false; }
+    void ApplyTexts() override {}
+    void Start(int32_t, uint32_t, int32_t, const C2String&) override {}
+    void SetAction(int32_t kind, int32_t value, const C2String& text) override
+    {
+        actionKind = kind;
+        actionValue = value;
+        actionText = text;
+    }
+    int32_t actionKind = -1;
+    int32_t actionValue = -1;
+    C2String actionText;
+};
+} // namespace
+
+TEST(CScript_Ch2_Lair, ATravelPickedWhileLostInTheInkLeadsToTheInkMonster)
+{
+    struct Case
+    {
+        const char* name;
+        bool storySet;
+        bool questDone;
+        bool windowShown;
+        bool redirected;
+    };
+    const Case cases[] = {
+        {"the quest runs", true, false, true, true},
+        {"the quest is done", true, true, true, false},
+        {"the gas machine quest has not begun", false, false, true, false},
+        {"no travel pending", true, false, false, false},
+    };
+    TempFolder folder;
+    const C2String savedBase = GetBaseDirectory();
+    GetBaseDirectory() = folder.GamePath(u"game\\");
+    folder.WriteFile("game/Cfg/Quests/Lair/ink.cfg",
+                     "Ch2_Lost_in_the_Ink\n{\nChapter=2\nStage10\n{\nState=active\n}\n}\n");
+    for (const Case& row : cases)
+    {
+        SUpkeepMap map(true);
+        map.profile->QuestManager->LoadQuests(u"Lair");
+        CQuest* quest = map.profile->QuestManager->FindQuestByName(C2String(u"Ch2_Lost_in_the_Ink"));
+        ASSERT_NE(quest, nullptr);
+        if (row.questDone)
+            quest->SetState(2);
+        if (row.storySet)
+            map.profile->AddStoryData(C2String(u"Gas_machine_quest_begin"), false, true);
+        auto* window = new CUpkeepProgressProbe(map.battle.UseUI());
+        map.battle.Battle()->AddWindow(window);
+        if (row.windowShown)
+            window->Show(false);
+        CScript_Ch2_Lair lair;
+        lair.OnEvent(E2EVENT_WAYPOINT_CLOSED, 0, nullptr);
+        EXPECT_EQ(window->actionKind == 5, row.redirected) << row.name;
+        if (row.redirected)
+        {
+            EXPECT_EQ(window->actionValue, 0);
+            EXPECT_EQ(window->actionText, C2String(u"terep_ink_monsta;Entrance_from_fields"));
+        }
+    }
+    GetBaseDirectory() = savedBase;
 }

@@ -7,6 +7,9 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/Clock.h"
+#include "scripts/chapters/LairSiegeCommon.h"
+#include "scripts/framework/CScriptingModule.h"
+#include "scripts/framework/ScriptTypeIds.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/UIHarness.h"
 #include "tests/ui/windows/lair/LairWindowTexts.h"
@@ -221,5 +224,42 @@ TEST_F(SiegeWindow, WaveLineTakesTheOneBasedWaveAndTheCount)
                                "</eng></waves></lair_siege></scripting>");
         window->SetWave(0, 5);
         EXPECT_EQ(Text(CBattleLairSiegeWindow::kWaves), std::u16string(c.shown)) << c.format;
+    }
+}
+
+TEST_F(SiegeWindow, CallWaveButtonStartsTheNextWaveOfEverySiegeInItsPause)
+{
+    struct SCase
+    {
+        const char* name;
+        bool realmMaster;
+        int32_t ch2;      // the states after the click
+        int32_t ch3;
+        int32_t scenario;
+    };
+    // A client's click starts nothing; the realm master's ends every pause.
+    const SCase cases[] = {
+        {"client", false, 3, 3, 1},
+        {"realm master", true, 2, 2, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.realmMaster)
+            battle.BecomeRealmMaster({1});
+        auto* module = new CScriptingModule();
+        battle.Core()->SetScriptingModule(module);
+        auto* ch2 = dynamic_cast<CSiegeScript*>(module->CreateScript(SCRIPTTYPE_BATTLE_CH2_LAIR_SIEGE));
+        auto* ch3 = dynamic_cast<CSiegeScript*>(module->CreateScript(SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2));
+        auto* scenario = dynamic_cast<CSiegeScript*>(module->CreateScript(SCRIPTTYPE_BATTLE_SIEGE));
+        ASSERT_TRUE(ch2 != nullptr && ch3 != nullptr && scenario != nullptr);
+        ch2->SetState(3);
+        ch3->SetState(3);
+        scenario->SetState(1);
+        Element(CBattleLairSiegeWindow::kCallWave)->DispatchMessage(nullptr, UIMSG_LEFT_CLICK, 0.0f, nullptr, 0);
+        EXPECT_EQ(ch2->GetState(), c.ch2);
+        EXPECT_EQ(ch3->GetState(), c.ch3);
+        EXPECT_EQ(scenario->GetState(), c.scenario);
+        battle.Core()->SetScriptingModule(nullptr);
     }
 }
