@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <numeric>
 #include <utility>
 
 namespace
@@ -100,8 +101,9 @@ void CComponentPool::Grow(int32_t newCapacity)
         return;
     const int32_t oldCapacity = capacity;
     Allocate(newCapacity);
-    for (int32_t index = oldCapacity; index < newCapacity; ++index)
-        freeIndices.push_back(index);
+    const size_t firstNew = freeIndices.size();
+    freeIndices.resize(firstNew + static_cast<size_t>(newCapacity - oldCapacity));
+    std::iota(freeIndices.begin() + static_cast<std::ptrdiff_t>(firstNew), freeIndices.end(), oldCapacity);
     handedOut.resize(static_cast<size_t>(newCapacity), 0);
     everTaken.resize(static_cast<size_t>(newCapacity), 0);
     capacity = newCapacity;
@@ -158,9 +160,10 @@ void CComponentPool::Reset(int32_t initialCapacity)
         handedOut[static_cast<size_t>(index)] = 0;
     }
     taken.clear();
-    freeIndices.clear();
-    for (int32_t index = 0; index < capacity; ++index)
-        freeIndices.push_back(index);
+    // The whole stack in one pass: every battle fixture, so every test and
+    // fuzz input, resets each pool.
+    freeIndices.resize(static_cast<size_t>(capacity));
+    std::iota(freeIndices.begin(), freeIndices.end(), 0);
 }
 
 int32_t CComponentPool::IndexOf(const CComponent* component) const
