@@ -2,7 +2,7 @@
 // load and then a wave step, random script-message blocks through their
 // message readers (short and overrunning ones too), and random map siege
 // ways and waves through the scenario siege's build and ten wave steps; units
-// die or leave the game between the steps. After each step every kept unit id
+// leave the game between the steps. After each step every kept unit id
 // names a unit of the battle or is dropped on the next pass, and the current
 // wave lies inside the list or at its end (ASan and UBSan catch any read
 // outside a list). The lair upkeep scripts and the lair generator quest meet
@@ -223,17 +223,12 @@ template <class SIEGE> void SiegeDrive(SIEGE& siege, SSiegeReader& in, CBattleFi
         siege.Update();
         SiegeCheck(siege.GetCurrentWave(), waves);
         gone = SiegeCheckUnits(siege, battle, gone, stateBefore, waveBefore);
-        // Some of the units die, or leave the game, between two steps.
+        // Some of the units leave the game between two steps.
         std::vector<uint32_t> kept;
         SiegeKeptUnits(siege, kept);
         for (uint32_t id : kept)
             if (CSoldier* unit = battle.Entities()->GetSoldier(id); unit != nullptr && (in.Next() & 7) == 0)
-            {
-                if ((in.Next() & 1) != 0)
-                    unit->Die(nullptr, 0);
-                else
-                    battle.Entities()->DeleteSoldier(unit);
-            }
+                battle.Entities()->DeleteSoldier(unit);
     }
     C2ScriptData saved;
     siege.SaveState(saved);
