@@ -98,8 +98,14 @@ void CGLBattleCore::SetMapDescription(const C2MapData* map)
 
 void CGLBattleCore::SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on)
 {
-    if (m_InfoFlags.Contains(flag))
-        m_InfoFlags.Set(flag, on);
+    if (!m_InfoFlags.Contains(flag))
+        return;
+    m_InfoFlags.Set(flag, on);
+    if (flag == static_cast<EBATTLE_INFO_FLAG>(0) && on)
+    {
+        m_InfoFlags.Set(static_cast<EBATTLE_INFO_FLAG>(1), true);
+        m_InfoFlags.Set(static_cast<EBATTLE_INFO_FLAG>(4), true);
+    }
 }
 
 // Every flag is present from construction; an unknown one reads as off.

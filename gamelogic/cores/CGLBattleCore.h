@@ -318,7 +318,26 @@ public:
     // The interface follows windows being shown and hidden (UI messages 1 and 4).
     void OnWindowShown(uint32_t windowId, bool flag);
     void OnWindowHidden(uint32_t windowId, bool flag);
+    // Flag 0 on also switches flags 1 and 4 on.
     void SetBattleInfoFlag(EBATTLE_INFO_FLAG flag, bool on);
+    // A fight-info text, while FIGHT_INFO_ON is set: one of the same colour at the spot
+    // within 100 ms takes it after a space; another colour there puts it 5 lower.
+    void AddFloatingTextAt(const D3DXVECTOR3& position, const C2String& text, uint32_t colour);
+    const A2Array<STextOut>& GetDebugTexts() const { return m_DebugTexts; }
+    const A2Array<SDebugCircle>& GetDebugCircles() const { return m_DebugCircles; }
+    // The white edges of a box turned to the facing (against (0, -1, 0)) and moved to the position.
+    void DrawBox(const D3DXVECTOR3& position, const D3DXVECTOR3& centreOffset, const D3DXVECTOR3& halfExtents,
+                 const D3DXVECTOR3& facing, CGameToGraphicsInterchangeData* record);
+    // The circle whose name has the same name hash; nothing when there is none.
+    void RemoveDebugCircle(const C2String& name);
+    void SetDebugCircleRadius(const C2String& name, float radius);
+    // The developer overlays of the battle frame; each draws into the frame being built.
+    void DrawFightInfo(CGameToGraphicsInterchangeData* record, float step);
+    void DrawMagicInfo(float step);
+    void DrawPathOverlay(CGameToGraphicsInterchangeData* record);
+    void DrawObstacleOverlay(CGameToGraphicsInterchangeData* record);
+    void DrawObstacleNumbers(CGameToGraphicsInterchangeData* record);
+    void DrawSoldierLabels(CGameToGraphicsInterchangeData* record);
     bool IsBattleInfoFlagSet(EBATTLE_INFO_FLAG flag);
 
     // The game thread's last frame time times the game's time scale, read
@@ -537,12 +556,8 @@ protected:
     void UpdateMusicZones(const D3DXVECTOR3* heroPosition);
     void HandleMouseActions(CGameToGraphicsInterchangeData* record);
     void ExecutePendingAction();
-    void DrawFightInfo(float step);
-    void DrawMagicInfo(float step);
-    void DrawPathOverlay();
-    void DrawObstacleOverlay();
-    void DrawObstacleNumbers();
-    void DrawSoldierLabels();
+    // The key of a text's spot: x × 10000 + y, each truncated toward zero.
+    static int64_t TextStackKey(const D3DXVECTOR3& position);
     void UpdateHoverInfo();
     void UpdateCursor();
 
@@ -589,7 +604,7 @@ protected:
     float m_GameTime = 0.0f; // ms
     CWorld* m_World = nullptr; // owned
     A2Array<STextOut> m_DebugTexts;
-    A2Map<int32_t, int32_t> m_TextStack; // x * 10000 + y to the index of the last text there
+    A2Map<int64_t, int32_t> m_TextStack; // x * 10000 + y to the index of the last text there
     A2Array<SDebugCircle> m_DebugCircles;
     CFloatingTextManager* m_FloatingTexts = nullptr;     // owned
     CThrowingManager* m_Throwing = nullptr;              // owned

@@ -287,19 +287,19 @@ void CGLBattleCore::RunLevelFrame(CGameToGraphicsInterchangeData* record)
     }
 
     if (C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) != 0)
-        DrawFightInfo(step);
+        DrawFightInfo(m_FrameData, step);
     if (C2ConstArray::GetInt(ConstId::MAGIC_INFO_ON) != 0)
         DrawMagicInfo(step);
     if (C2ConstArray::GetInt(ConstId::RENDER_PATH_ON) != 0)
-        DrawPathOverlay();
+        DrawPathOverlay(m_FrameData);
     if (C2ConstArray::GetInt(ConstId::RENDER_OBSTACLE_ON) != 0)
-        DrawObstacleOverlay();
+        DrawObstacleOverlay(m_FrameData);
     SubmitUnits(record, step);
     if (m_FloatingTexts != nullptr)
         m_FloatingTexts->Update(step, record);
     if (IsBattleInfoFlagSet(static_cast<EBATTLE_INFO_FLAG>(3)))
-        DrawObstacleNumbers();
-    DrawSoldierLabels();
+        DrawObstacleNumbers(m_FrameData);
+    DrawSoldierLabels(m_FrameData);
     DrawDebugCircles();
     // The UI step (windows, hover label, cursor, info panels, speech bubbles,
     // popup) runs once the core has a UI.
@@ -673,11 +673,3 @@ void CGLBattleCore::UpdateLowHealth(CGameToGraphicsInterchangeData* record)
         audio->SetSoundInstanceVolume(m_LowHealthSound, hero->IsAlive() ? 1.0f - ratio : 0.0f, 100);
 }
 
-// ---- the frame's calls into services built on their own ----
-
-void CGLBattleCore::DrawFightInfo(float) { GameLeastForm("CGLBattleCore::DrawFightInfo"); }
-void CGLBattleCore::DrawMagicInfo(float) { GameLeastForm("CGLBattleCore::DrawMagicInfo"); }
-void CGLBattleCore::DrawPathOverlay() { GameLeastForm("CGLBattleCore::DrawPathOverlay"); }
-void CGLBattleCore::DrawObstacleOverlay() { GameLeastForm("CGLBattleCore::DrawObstacleOverlay"); }
-void CGLBattleCore::DrawObstacleNumbers() { GameLeastForm("CGLBattleCore::DrawObstacleNumbers"); }
-void CGLBattleCore::DrawSoldierLabels() { GameLeastForm("CGLBattleCore::DrawSoldierLabels"); }

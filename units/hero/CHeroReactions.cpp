@@ -189,7 +189,14 @@ bool CHero::TryDodge(CSoldier* attacker, int32_t attack)
             dodged = random->RandIntRange(RG_BATTLE_SYSTEM, 0, 100) < ethereal;
         }
     }
-    if (dodged && C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) == 0)
+    if (dodged && C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) != 0)
+    {
+        if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+            battle->AddFloatingTextAt(GetPosition(), C2String(u"--Dodged--"),
+                                      GetPlayer() != nullptr && GetPlayer() == battle->GetHumanPlayer() ? 0xFFE01C10u
+                                                                                                         : 0xFFFFFFFAu);
+    }
+    else if (dodged)
         if (CGLBattleCore* battle = CMainCore::FindBattleCore())
             if (CFloatingTextManager* texts = battle->GetFloatingTexts())
                 texts->AddEventText(static_cast<int32_t>(id), CFloatingTextManager::EVENT_DODGE, 0, 0xFFFFFFFFu, 4,

@@ -248,6 +248,7 @@ public:
     // The soldiers that marked themselves as attackers within the last 3 seconds.
     int32_t GetAttackerCount() const { return recentAttackers.GetCount(); }
     void SetTimedLabel(const C2String& text, float milliseconds);
+    const STimedLabel* GetTimedLabel() const { return timedLabel; }
 
     // Commands (CSoldierCommands.cpp).
     void StartCommand(const SBattleCommand& newCommand, bool fromNetwork);

@@ -298,7 +298,12 @@ bool CSoldier::RollDefense(CSoldier* target)
             if (draw < hero->GetParryChance())
             {
                 CGLBattleCore* battle = CMainCore::FindBattleCore();
-                if (battle != nullptr && C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) == 0)
+                if (battle != nullptr && C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) != 0)
+                    battle->AddFloatingTextAt(hero->GetPosition(), C2String(u"--Deflected--"),
+                                              hero->GetPlayer() != nullptr && hero->GetPlayer() == battle->GetHumanPlayer()
+                                                  ? 0xFFE01C10u
+                                                  : 0xFFFFFFFAu);
+                else if (battle != nullptr)
                     if (CFloatingTextManager* texts = battle->GetFloatingTexts())
                         texts->AddEventText(static_cast<int32_t>(hero->id), CFloatingTextManager::EVENT_PARRY, 0,
                                             0xFFFFFFFFu, 4, 1.0f, static_cast<int32_t>(hero->id));

@@ -446,7 +446,17 @@ float CSoldier::ChangeHealthWithText(float delta, CSoldier* source, bool critica
         // With FIGHT_INFO_ON the developer overlay shows the value instead. A
         // hit too small to make a whole point shows no "0": its fraction rises
         // with a later number.
-        if (C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) == 0 && number >= 1.0f)
+        if (C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) != 0)
+        {
+            if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+            {
+                C2String text;
+                text.Format(u"%.2f", static_cast<double>(delta));
+                const uint32_t colour = critical ? GetNamedColor(152) : IsHero() ? GetNamedColor(150) : GetNamedColor(151);
+                battle->AddFloatingTextAt(GetPosition(), text, colour);
+            }
+        }
+        else if (number >= 1.0f)
             SoldierDamageShowNumber(*this, number, source, critical);
     }
     return applied;

@@ -262,8 +262,17 @@ void CObstacleObject::TakeDamage(const A2Array<SDamage>& damage, CSoldier* attac
         sum += damage[i].value;
 
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    // With FIGHT_INFO_ON the developer overlay would show the sum; it has no text at a point yet.
-    if (C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) == 0)
+    // With FIGHT_INFO_ON the developer overlay shows the sum instead.
+    if (C2ConstArray::GetInt(ConstId::FIGHT_INFO_ON) != 0)
+    {
+        if (battle != nullptr)
+        {
+            C2String text;
+            text.Format(u"%.2f", static_cast<double>(sum));
+            battle->AddFloatingTextAt(GetPosition(), text, 0xFFFFFFFAu);
+        }
+    }
+    else
     {
         const float rounded = std::round(sum);
         CFloatingTextManager* texts = battle != nullptr ? battle->GetFloatingTexts() : nullptr;
