@@ -10,6 +10,7 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/GameUnbuilt.h"
+#include "foundation/PathUtils.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
@@ -21,9 +22,11 @@
 namespace
 {
 // Any sub-net answers for the ground height.
-constexpr int32_t kAnySubNet = 255;
+constexpr int32_t kSoundsAnySubNet = 255;
+// A boss fight's music comes in faster than the level's.
+constexpr int32_t kBossfightMusicFadeInMs = 400;
 
-CAudioManager* Audio()
+CAudioManager* SoundsAudio()
 {
     CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetAudioManager() : nullptr;
@@ -51,7 +54,7 @@ void PlayAmbientSource(const SAmbientSound& source, bool loop)
 {
     CMainCore* core = CMainCore::FindInstance();
     const D3DXVECTOR2& at = source.m_vPosition;
-    const D3DXVECTOR3 position(at.x, at.y, core->GetQuadNet()->GetHeightAt(kAnySubNet, at.x, at.y) +
+    const D3DXVECTOR3 position(at.x, at.y, core->GetQuadNet()->GetHeightAt(kSoundsAnySubNet, at.x, at.y) +
                                                source.m_fHeightOffset);
     core->GetAudioManager()->PlayAmbientSound(source.m_nSoundHash, position, source.m_fMinDistance,
                                               source.m_fMaxDistance, source.m_bMusicZone, source.m_fVolume, loop);
@@ -65,7 +68,7 @@ void CGLBattleCore::LoadAmbientSoundSets()
         return;
     for (int32_t i = 0; i < sources->GetAmbientSoundCount(); ++i)
         if (const SAmbientSound* source = sources->GetAmbientSound(i))
-            Audio()->LoadAmbientSound(source->m_nSoundHash);
+            SoundsAudio()->LoadAmbientSound(source->m_nSoundHash);
 }
 
 void CGLBattleCore::StartAmbientSounds()
@@ -122,7 +125,7 @@ void CGLBattleCore::UpdateMusicZones(const D3DXVECTOR3* heroPosition)
         // Overlapping music sources fade the music once.
         if (m_MusicState == 0)
         {
-            Audio()->DuckMusic(true, 0.0f);
+            SoundsAudio()->DuckMusic(true, 0.0f);
             m_MusicState = 1;
         }
         return;
@@ -130,13 +133,13 @@ void CGLBattleCore::UpdateMusicZones(const D3DXVECTOR3* heroPosition)
     if (m_MusicState == 1)
     {
         m_MusicState = 0;
-        Audio()->DuckMusic(false, -1.0f);
+        SoundsAudio()->DuckMusic(false, -1.0f);
     }
 }
 
 void CGLBattleCore::PlayLevelMusic()
 {
-    CAudioManager* audio = Audio();
+    CAudioManager* audio = SoundsAudio();
     if (C2ConstArray::GetInt(ConstId::IS_GC_BUILD) != 0 || audio == nullptr || m_MapData == nullptr)
         return;
     // The current boss fight's music list comes first, then the first active
@@ -148,24 +151,33 @@ void CGLBattleCore::PlayLevelMusic()
                                   : nullptr;
     A2Array<C2String> scriptTracks;
     const A2Array<C2String>* chosen = &m_MapData->music;
+    int32_t fadeInMs = -1;
     if (fight != nullptr && !fight->GetProperties().music.IsEmpty())
+    {
         chosen = &fight->GetProperties().music;
+        fadeInMs = kBossfightMusicFadeInMs;
+    }
     else if (CScriptingModule* scripts = core != nullptr ? core->GetScriptingModule() : nullptr;
              scripts != nullptr && scripts->GetMusicOverride(scriptTracks))
         chosen = &scriptTracks;
-    const A2Array<C2String>& tracks = *chosen;
+    // A track name becomes part of a file path: a name that would lead out of the
+    // game's folders is left out before the pick.
+    A2Array<C2String> tracks;
+    for (const C2String& name : *chosen)
+        if (IsSafeGamePath(name))
+            tracks.Add(name);
     if (tracks.IsEmpty())
         return;
     C2RandomGenerator* random = CMainCore::FindInstance()->GetRandomGenerator();
     const int32_t pick = random != nullptr ? random->RandInt(RG_SOUNDS, tracks.GetCount()) : 0;
     if (pick < 0 || pick >= tracks.GetCount())
         return;
-    audio->PlayMusic(C2String(u"Sounds\\Music\\") + tracks[pick] + u".ogg", true, false, -1);
+    audio->PlayMusic(C2String(u"Sounds\\Music\\") + tracks[pick] + u".ogg", true, false, fadeInMs);
 }
 
 void CGLBattleCore::KeepMusicPlaying()
 {
-    CAudioManager* audio = Audio();
+    CAudioManager* audio = SoundsAudio();
     if (audio != nullptr && !audio->IsMusicPlaying())
         PlayLevelMusic();
 }

@@ -221,6 +221,28 @@ TEST_F(BattleSounds, TheBossfightsMusicComesFirst)
     EXPECT_EQ(TakeMusic(), std::vector<std::string>{"Sounds\\Music\\Calm.ogg"}) << "a fight without music";
 }
 
+// A track name that would lead out of the game's folders is never picked.
+TEST_F(BattleSounds, AnUnsafeTrackNameIsNeverPicked)
+{
+    C2MapData map;
+    map.music.Add(C2String(u"..\\x"));
+    map.music.Add(C2String(u"Calm"));
+    m_battle.SetMapDescription(&map);
+    for (int round = 0; round < 12; ++round)
+    {
+        m_battle.KeepMusicPlaying();
+        EXPECT_EQ(TakeMusic(), std::vector<std::string>{"Sounds\\Music\\Calm.ogg"}) << "round " << round;
+        CCTID_AS_Ret_Sync ended;
+        ended.AddEndedMusic(static_cast<uint16_t>(m_core->GetAudioManager()->GetMusicHandle() >> 16));
+        CAudioSystemHandler::GetInstance()->HandleReply(&ended);
+    }
+    C2MapData unsafe;
+    unsafe.music.Add(C2String(u"C:\\x"));
+    m_battle.SetMapDescription(&unsafe);
+    m_battle.KeepMusicPlaying();
+    EXPECT_TRUE(TakeMusic().empty());
+}
+
 TEST_F(BattleSounds, AMapWithoutMusicStartsNothingFrameAfterFrame)
 {
     C2MapData map;
