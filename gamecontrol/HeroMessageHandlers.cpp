@@ -127,8 +127,16 @@ void OnHeroSoldierEvent(CRealmControl& realm, uint32_t sender, const uint8_t* bl
     }
     if (subEvent == kHeroEventErrand)
     {
-        // The companion's errand is not built yet: nothing goes out that no unit follows.
-        LogGameControl(u"SOLDIER_EVENT from user %d dropped: errands wait for the companion's", static_cast<int32_t>(sender));
+        // The sender's own companion goes on its errand here, where the realm is mastered.
+        const uint16_t companionId = GetGameMessageField<kHeroSoldierEventSize, 8, uint16_t>(block);
+        CEntityManager* units = CMainCore::FindEntityManager();
+        auto* companion = units != nullptr ? dynamic_cast<CCompanion*>(units->GetHero(companionId)) : nullptr;
+        if (companion == nullptr || !realm.IsUserUnit(sender, companion->id))
+        {
+            LogGameControl(u"SOLDIER_EVENT from user %d dropped: not its companion", static_cast<int32_t>(sender));
+            return;
+        }
+        companion->StartErrand();
         return;
     }
     const uint16_t unitId = GetGameMessageField<kHeroSoldierEventSize, 8, uint16_t>(block);
@@ -263,9 +271,9 @@ void OnHeroSoldierEventClient(CClientGameControl& self, uint32_t sender, const u
             companion->SetForm(parameter);
         break;
     case kSoldierEventErrand:
-        // Only a running errand can end; nothing sends a companion on one yet.
+        // Only a running errand can end.
         if (companion != nullptr && companion->IsOnErrand())
-            companion->SendOnErrand(parameter != 0, true);
+            companion->RecallFromErrand(parameter != 0, true);
         break;
     case kSoldierEventCompanionRecovered:
         if (companion != nullptr)

@@ -25,8 +25,8 @@ void CCharacterProfile::PrepareForMapChange()
         auto* companion = hero != nullptr ? dynamic_cast<CCompanion*>(hero->GetCompanion()) : nullptr;
         if (companion != nullptr && companion->IsOnErrand())
         {
-            // The errand starts afresh from the play time of the next map.
-            companion->SendOnErrand(false, true);
+            // New map information ends the errand, silently and without a message.
+            companion->RecallFromErrand(true, true);
             CClientGameControl* control = core->GetGameControl();
             if (control == nullptr || control->GetLocalRealm() == nullptr)
             {

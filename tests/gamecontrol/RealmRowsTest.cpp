@@ -408,7 +408,7 @@ TEST_F(RealmRows, AVanishingHeroIsHiddenOnlyWhenItIsTheSendersOwn)
     EXPECT_TRUE(own->HasSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE));
     EXPECT_FLOAT_EQ(own->GetFlag(SOLDIERFLAG_INVISIBLE).time, 5.0f);
     EXPECT_EQ(CountOf(sent, EGCM_SOLDIER_EVENT), 1);
-    EXPECT_TRUE(From(kRealmUser, SoldierEvent(12, own->id, 0)).empty()) << "errands wait for the companion's";
+    EXPECT_TRUE(From(kRealmUser, SoldierEvent(12, own->id, 0)).empty()) << "a hero that is no companion goes on no errand";
 }
 
 TEST_F(RealmRows, AnExperienceRewardIsClaimedOnceAndOnlyWhenTheServerGaveIt)

@@ -177,21 +177,13 @@ int32_t CCompanion::GetResistance(EDamageType type)
 
 float CCompanion::GetShootingRange() { return soldierProperties != nullptr ? soldierProperties->shootingrange : 0.0f; }
 
-void CCompanion::OnBecameVisible()
-{
-    // The return from an errand joins with the errands; until one can run,
-    // becoming visible is the soldier's plain reaction.
-    GameLeastForm("CCompanion::OnBecameVisible");
-    if (m_ErrandStartTime == 0)
-        CHero::OnBecameVisible();
-}
-
 void CCompanion::UpdateHero(float ms)
 {
     if (m_RespawnTimer > 0.0f && !CompanionTimeStopped())
         m_RespawnTimer -= ms * 0.001f;
     CHero::UpdateHero(ms);
     AutoLoot();
+    CheckShoppingBanterEnd();
 }
 
 int32_t CCompanion::GetExperienceForLevel(int32_t level)
@@ -412,7 +404,3 @@ void CCompanion::ApplyFormData()
     }
 }
 
-// Errands join with the shop; only a running errand, which nothing starts yet, reaches this.
-void CCompanion::RecallFromErrand(bool, bool) { GameUnbuilt("CCompanion::RecallFromErrand"); }
-
-void CCompanion::SendOnErrand(bool, bool) { GameUnbuilt("CCompanion::SendOnErrand"); }

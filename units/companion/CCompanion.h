@@ -71,13 +71,18 @@ public:
     // The per-frame choice of the loot object to fetch.
     void AutoLoot();
     void SetLootTarget(uint32_t lootId);
-    // Ends a running shopping errand; reachable only while one runs.
+    // Ends a running shopping errand at once: the companion turns visible and returns.
+    // Silent: no return banter; from the network: no message goes out and any owner may.
     void RecallFromErrand(bool silent, bool fromNetwork);
-    // Sends the companion away on its shopping errand; from the network no message goes out.
-    void SendOnErrand(bool first, bool fromNetwork);
-
-    // Starts the companion's next shopping conversation; the banter system fills it.
+    // The companion goes away for the errand time (invisible on the realm master).
+    void StartErrand();
+    // The shopping button: the next "GoShopping" banter, unless one is current.
     void StartNextBanter();
+    // The next entry of a banter list; a pass that ends reshuffles the list so that
+    // the entry heard last neither starts nor ends the next one.
+    static uint32_t NextBanterEntry(A2Array<uint32_t>& list, int32_t& index);
+    int32_t GetCurrentShoppingBanter() const { return m_CurrentShoppingBanter; }
+    bool GetBackLineFlag() const { return m_BackLineFlag; }
 
     // The shopping settings of the companion window, kept on the companion only.
     bool GetBuyHealthPotions() const { return m_BuyHealthPotions; }
@@ -107,6 +112,16 @@ public:
     const A2Array<uint32_t>& GetReturnBanters() const { return m_ReturnBanters; }
 
 protected:
+    // Steps of a recall that this machine takes: the errand time reads as over, the
+    // companion turns visible (which brings it back).
+    void EndErrandHere(bool silent);
+    // The shopping banter has ended: the errand starts (and the realm master hears of it).
+    void CheckShoppingBanterEnd();
+    // The return's sale of the ordinary items of the companion inventory; the gold earned.
+    int32_t SellErrandItems();
+    // The potions the player asked for, as far as the gold goes.
+    void BuyErrandPotions();
+
     int32_t m_Form = 0;
     int32_t m_Behaviour = 1;         // 1 melee, 2 ranged, 3 ghost
     int32_t m_PreviousBehaviour = 3;

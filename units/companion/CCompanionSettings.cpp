@@ -300,8 +300,3 @@ void CCompanion::LoadCharacterData(const C2CompanionData& data, bool flag)
     ApplyFormFlags();
 }
 
-void CCompanion::StartNextBanter()
-{
-    // The shopping button reaches this in a lair; the banters come with their own system.
-    GameLeastForm("CCompanion::StartNextBanter");
-}

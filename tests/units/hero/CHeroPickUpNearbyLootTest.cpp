@@ -1,4 +1,5 @@
 // The automatic pick-up key: the loot around the hero that it may take.
+#include "app/main/CMainCore.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
