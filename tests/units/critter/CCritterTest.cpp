@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -261,5 +262,53 @@ TEST_F(Critters, WalkModeSpeedNeedsAWalkAnimation)
     }
     EXPECT_EQ(withWalk->GetMoveSpeed(), 7.0f);
     EXPECT_EQ(without->GetMoveSpeed(), 21.0f);
+}
+} // namespace critter_test
+
+namespace critter_test
+{
+// A dog, a cat and a chicken with a hero among them live through a minute of battle frames.
+TEST(CritterFrames, ADogACatAndAChickenRunAMinuteOfFrames)
+{
+    CBattleFixture battle;
+    battle.BecomeRealmMaster({1});
+    CScopedLevelMode level;
+    std::vector<CCritterProperties> types(3);
+    const char16_t* names[3] = {u"Dog", u"Cat", u"Chicken"};
+    const ECritterType kinds[3] = {CRITTER_TYPE_DOG, CRITTER_TYPE_CAT, static_cast<ECritterType>(3)};
+    std::vector<CCritter*> critters;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        types[i].unit = &battle.UnitType(names[i]);
+        types[i].unit->size = D3DXVECTOR3(5.0f, 5.0f, 5.0f);
+        types[i].crittertype = kinds[i];
+        types[i].timebetweenmovesec = 2.0f;
+        types[i].randommoverange = 80.0f;
+        types[i].fleerange = 60.0f;
+        types[i].canbetrampled = true;
+        auto* critter = new CCritter(&types[i], EID_CRITTER);
+        battle.Entities()->m_Critters.Set(critter->id, critter);
+        critter->SetPosition(D3DXVECTOR3(300.0f + 40.0f * i, 400.0f, 0.0f));
+        critter->CreateAI();
+        battle.GiveAnimations(critter, 0x43525440u + static_cast<uint32_t>(i),
+                              {{ANIM_IDLE, 1000, {}}, {ANIM_WALK, 800, {}}, {ANIM_RUN, 600, {}}, {ANIM_DEATH, 700, {}}});
+        critters.push_back(critter);
+    }
+    CHero* hero = battle.AddHero(battle.AddPlayer(), D3DXVECTOR3(200.0f, 400.0f, 0.0f));
+    for (int32_t frame = 0; frame < 3000; ++frame)
+    {
+        if (frame % 100 == 0)
+        {
+            hero->SetPosition(D3DXVECTOR3(200.0f + static_cast<float>(frame % 700) * 0.5f, 400.0f, 0.0f));
+            hero->UpdatePlacement(false);
+        }
+        battle.RunUnitFrame(20.0f);
+    }
+    for (const auto& entry : battle.Entities()->m_Critters)
+    {
+        const D3DXVECTOR3& p = entry.second->GetPosition();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    }
+    EXPECT_FALSE(battle.Entities()->m_Critters.IsEmpty());
 }
 } // namespace critter_test
