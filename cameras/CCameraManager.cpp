@@ -7,6 +7,7 @@
 #include "cameras/CCameraCampaign.h"
 #include "cameras/CCameraCinematic.h"
 #include "cameras/CCameraClassic.h"
+#include "cameras/CCameraDebug.h"
 #include "cameras/CCameraHalcyr.h"
 #include "cameras/CCameraIntelligentZoom.h"
 #include "cameras/CCameraQW1.h"
@@ -94,6 +95,7 @@ constexpr SCameraKind kKinds[] = {
     {CCameraScripted::kType, &MakeCamera<CCameraScripted>},
     {CCameraHalcyr::kType, &MakeCamera<CCameraHalcyr>},
     {CCameraSaltmere::kType, &MakeCamera<CCameraSaltmere>},
+    {CCameraDebug::kType, &MakeCamera<CCameraDebug>},
 };
 
 const SCameraKind* FindKind(int32_t type)
@@ -183,6 +185,11 @@ CCameraHalcyr* CCameraManager::GetHalcyrCamera() const
 CCameraCinematic* CCameraManager::GetCinematicCamera() const
 {
     return GetCameraType() == CCameraCinematic::kType ? static_cast<CCameraCinematic*>(m_pCamera) : nullptr;
+}
+
+CCameraDebug* CCameraManager::GetDebugCamera() const
+{
+    return GetCameraType() == CCameraDebug::kType ? static_cast<CCameraDebug*>(m_pCamera) : nullptr;
 }
 
 CCameraScripted* CCameraManager::GetScriptedCamera() const

@@ -9,6 +9,7 @@
 
 class CCameraBase;
 class CCameraCinematic;
+class CCameraDebug;
 class CCameraHalcyr;
 class CCameraScripted;
 class CCoreThreadInterchangeData;
@@ -45,6 +46,8 @@ public:
     CCameraHalcyr* GetHalcyrCamera() const;
     CCameraCinematic* GetCinematicCamera() const;
     CCameraScripted* GetScriptedCamera() const;
+    // The developer tools switch its follow flag.
+    CCameraDebug* GetDebugCamera() const;
     bool IsIntelligentZoomActive() const { return GetCameraType() == kIntelligentZoom; }
     // On: stores the active camera (when it allows the zoom) and switches to
     // the zoom camera; off: back to the stored camera and its state.

@@ -1,6 +1,8 @@
 // The cameras that stay with a unit: the battle camera following the hero or
 // a named actor, the soldier-following camera and the hero camera.
 #include "cameras/CCameraBase.h"
+#include "cameras/CCameraClassic.h"
+#include "cameras/CCameraDebug.h"
 #include "cameras/CCameraHalcyr.h"
 #include "cameras/CCameraQW2.h"
 #include "cameras/CCameraSaltmere.h"
@@ -11,6 +13,7 @@
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/C2Selector.h"
+#include "gamelogic/cores/CGLBattleCore.h"
 #include "tests/cameras/CameraTestWorld.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -202,4 +205,100 @@ TEST_F(CameraFollowTest, TheHeroCameraWithoutAHeroNeitherFollowsNorScrolls)
     camera.HandleScreenEdges(100.0f);
     EXPECT_EQ(camera.m_vWantedTarget.x, target.x);
     EXPECT_EQ(camera.m_vWantedTarget.y, target.y);
+}
+
+TEST_F(CameraFollowTest, TheDebugCameraOrbitsAtTheDistanceOfItsZoom)
+{
+    for (const auto& [zoom, distance] : {std::pair{0.0f, 1.0f}, std::pair{0.5f, 101.0f}, std::pair{1.0f, 401.0f}})
+    {
+        CCameraDebug camera;
+        camera.SetFollowHero(false);
+        camera.m_fZoom = zoom;
+        camera.m_fWantedZoom = zoom;
+        camera.Update(16.0f);
+        const D3DXVECTOR3 offset = camera.m_vWantedTarget - camera.m_vWantedEye;
+        EXPECT_NEAR(D3DXVec3Length(&offset), distance, 1e-3f) << zoom;
+        // Without a level the free point is lifted 9 over the anchor.
+        EXPECT_NEAR(camera.m_vWantedTarget.z, 9.0f, 1e-4f) << zoom;
+    }
+    // A switch keeps the old camera's distance once the copied zoom shows.
+    m_pManager->GetCamera()->m_vWantedEye = D3DXVECTOR3(0, 0, 101);
+    m_pManager->GetCamera()->m_vWantedTarget = D3DXVECTOR3(0, 0, 0);
+    EXPECT_EQ(m_pManager->GetDebugCamera(), nullptr);
+    m_pManager->SetCameraType(CCameraDebug::kType);
+    CCameraDebug* debug = m_pManager->GetDebugCamera();
+    ASSERT_NE(debug, nullptr);
+    EXPECT_EQ(debug->m_fWantedZoom, 0.5f);
+    debug->SetFollowHero(false);
+    debug->Update(16.0f);
+    debug->Update(16.0f);
+    const D3DXVECTOR3 offset = debug->m_vWantedTarget - debug->m_vWantedEye;
+    EXPECT_NEAR(D3DXVec3Length(&offset), 101.0f, 1e-3f);
+}
+
+TEST_F(CameraFollowTest, TheDebugCameraFollowsTheHeroOrMovesItsPointWithTheKeys)
+{
+    AddFlatNet(10.0f);
+    auto battle = std::make_unique<CGLBattleCore>();
+    m_World.battleCore = battle.get();
+    CSoldier* hero = Soldier(D3DXVECTOR3(1000, 2000, 50), 180.0f);
+    Control(hero);
+    m_pManager->SetCameraType(CCameraDebug::kType);
+    CCameraDebug* debug = m_pManager->GetDebugCamera();
+    ASSERT_TRUE(debug->IsFollowingHero());
+    m_pManager->SetControlKey(2, true);
+    m_pManager->Update(100.0f);
+    // Follow mode: the hero's keys, the view on his middle.
+    EXPECT_EQ(battle->GetKeys()[3], 1);
+    EXPECT_NEAR(debug->m_vWantedTarget.x, 1000.0f, 1e-3f);
+    EXPECT_NEAR(debug->m_vWantedTarget.z, 140.0f, 1e-3f);
+
+    // Free mode: the forward key moves the point 0.09 per ms along the level view, on the ground.
+    m_pManager->SetControlKey(2, false);
+    m_pManager->Update(16.0f);
+    debug->SetFollowHero(false);
+    debug->m_fWantedYaw = 0.0f;
+    debug->m_fWantedPitch = -0.5f;
+    m_pManager->Update(16.0f);
+    const D3DXVECTOR3 target = debug->m_vWantedTarget;
+    const D3DXVECTOR3 flat(target.x - debug->m_vWantedEye.x, target.y - debug->m_vWantedEye.y, 0.0f);
+    D3DXVECTOR3 h;
+    D3DXVec3Normalize(&h, &flat);
+    debug->SetKey(2, true);
+    debug->HandleKeys(100.0f);
+    EXPECT_NEAR(debug->GetAnchor().x, target.x + 9.0f * h.x, 1e-3f);
+    EXPECT_NEAR(debug->GetAnchor().y, target.y + 9.0f * h.y, 1e-3f);
+    EXPECT_NEAR(debug->GetAnchor().z, 10.0f, 1e-4f);
+    EXPECT_EQ(battle->GetKeys()[3], 0) << "free mode keeps the keys from the hero";
+    m_World.battleCore = nullptr;
+}
+
+TEST_F(CameraFollowTest, TheDebugCamerasMouseHeightStaysBetweenHalfTheHeroAndTwoHundred)
+{
+    CSoldier* hero = Soldier(D3DXVECTOR3(0, 0, 0), 180.0f);
+    Control(hero);
+    struct Case
+    {
+        bool follow;
+        float dy;
+        float offset;
+    };
+    // 400 x dy / 720 per step.
+    const Case cases[] = {
+        {true, 36.0f, 20.0f}, {true, 720.0f, 200.0f}, {true, -720.0f, -90.0f}, {false, -720.0f, -9.0f}};
+    for (const Case& c : cases)
+    {
+        CCameraDebug camera;
+        camera.SetFollowHero(c.follow);
+        SetMouseStep({0.0f, c.dy, 1, false, true, false});
+        camera.HandleMouse();
+        EXPECT_NEAR(camera.GetHeightOffset(), c.offset, 1e-3f) << c.follow << " " << c.dy;
+    }
+    // Without Shift the drag turns; the pitch stops short of straight down.
+    CCameraDebug camera;
+    SetMouseStep({128.0f, 7200.0f, 1, false, false, false});
+    camera.HandleMouse();
+    EXPECT_NEAR(camera.m_fWantedYaw, 0.5f + CCameraDebug().m_fWantedYaw, 1e-5f);
+    EXPECT_EQ(camera.m_fWantedPitch, -CCameraDebug::kPitchLimit);
+    SetMouseStep({});
 }

@@ -47,6 +47,27 @@ protected:
         newest->x = x;
         newest->y = y;
     }
+    // The newest mouse record: its movement, one button held (-1: none) and the modifier keys.
+    struct SMouseStep
+    {
+        float dx = 0.0f;
+        float dy = 0.0f;
+        int32_t button = -1;
+        bool alt = false;
+        bool shift = false;
+        bool ctrl = false;
+    };
+    void SetMouseStep(const SMouseStep& step)
+    {
+        C2MouseParams* newest = m_Mouse.m_history[m_Mouse.m_history.GetCount() - 1];
+        newest->dx = step.dx;
+        newest->dy = step.dy;
+        for (int32_t i = 0; i < C2MouseParams::kButtons; ++i)
+            newest->bDown[i] = i == step.button;
+        newest->bAlt = step.alt;
+        newest->bShift = step.shift;
+        newest->bCtrl = step.ctrl;
+    }
 
     C2Mouse m_Mouse;
     SCameraWorld m_World;
