@@ -8,12 +8,17 @@
 #include "cameras/CCameraCinematic.h"
 #include "cameras/CCameraClassic.h"
 #include "cameras/CCameraDebug.h"
+#include "cameras/CCameraFormulix.h"
+#include "cameras/CCameraFree.h"
 #include "cameras/CCameraHalcyr.h"
 #include "cameras/CCameraIntelligentZoom.h"
+#include "cameras/CCameraOrtho.h"
+#include "cameras/CCameraPlainwright.h"
 #include "cameras/CCameraQW1.h"
 #include "cameras/CCameraQW2.h"
 #include "cameras/CCameraSaltmere.h"
 #include "cameras/CCameraScripted.h"
+#include "cameras/CCameraWASD.h"
 #include "cameras/CameraWorld.h"
 #include "foundation/GameUnbuilt.h"
 #include "ui/C2UI.h"
@@ -84,9 +89,14 @@ struct SCameraKind
     CCameraBase* (*create)(const CCameraBase* from);
 };
 
-// The kinds built so far; the others join as they are written.
+// Every kind of the type table, in type order.
 constexpr SCameraKind kKinds[] = {
+    {CCameraFormulix::kType, &MakeCamera<CCameraFormulix>},
+    {CCameraPlainwright::kType, &MakeCamera<CCameraPlainwright>},
     {CCameraClassic::kType, &MakeCamera<CCameraClassic>},
+    {CCameraFree::kType, &MakeCamera<CCameraFree>},
+    {CCameraWASD::kType, &MakeCamera<CCameraWASD>},
+    {CCameraOrtho::kType, &MakeCamera<CCameraOrtho>},
     {CCameraCampaign::kType, &MakeCamera<CCameraCampaign>},
     {CCameraQW1::kType, &MakeCamera<CCameraQW1>},
     {CCameraQW2::kType, &MakeCamera<CCameraQW2>},

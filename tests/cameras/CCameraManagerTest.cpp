@@ -133,10 +133,13 @@ TEST_F(CameraManagerTest, WithoutACameraTheLastViewStaysAndNothingMoves)
     EXPECT_TRUE(m_pManager->GetCameraParams() == shown);
     EXPECT_EQ(m_pManager->GetHalcyrCamera(), nullptr);
     EXPECT_EQ(m_pManager->GetBoundsMax().x, 0.0f);
-    // A kind that cannot be made here changes nothing.
-    m_pManager->SetCameraType(12);
-    m_pManager->SetCameraType(0);
-    EXPECT_EQ(m_pManager->GetCameraType(), 12);
+    // Every id of the table makes its kind again, from no camera and from one another.
+    for (int32_t type = 0; type < CCameraManager::kNoCamera; ++type)
+    {
+        m_pManager->SetCameraType(type);
+        ASSERT_NE(m_pManager->GetCamera(), nullptr) << type;
+        EXPECT_EQ(m_pManager->GetCameraType(), type);
+    }
 }
 
 TEST_F(CameraManagerTest, TheManagerArchiveRefusesAnUnknownType)
@@ -187,7 +190,7 @@ TEST_F(CameraManagerTest, TheIntelligentZoomSuitsTheGroundAndFollowingCameras)
         int32_t type;
         bool supports;
     };
-    const Case cases[] = {{2, true},  {7, true},   {8, true},   {12, true},
+    const Case cases[] = {{2, true},  {7, true},  {8, true},   {12, true},
                           {13, true}, {6, false}, {10, false}, {11, false}};
     for (const Case& c : cases)
     {

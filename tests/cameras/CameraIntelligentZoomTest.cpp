@@ -100,7 +100,7 @@ TEST_F(IntelligentZoomTest, AHeldKeyOrTheCursorAtAnEdgeEndsIt)
 
 TEST_F(IntelligentZoomTest, OnlyTheCamerasThatAllowItStartIt)
 {
-    for (int32_t type : {6, 11, 10})
+    for (int32_t type : {0, 1, 3, 4, 5, 6, 10, 11, 14})
     {
         m_pManager->SetCameraType(type);
         CCameraBase* camera = m_pManager->GetCamera();

@@ -142,6 +142,19 @@ TEST_F(HotKeys, TheIntelligentZoomKeySwitchesToTheZoomAndBack)
     EXPECT_EQ(camera->GetCamera()->m_fWantedZoom, 0.3f);
 }
 
+TEST_F(HotKeys, TheToolCameraKeysSelectTheModelCameraAndToggleTheMapView)
+{
+    ExecuteGameCommand(kHotKeyDown, CKT_CAMERA_TYPE_1);
+    EXPECT_EQ(camera->GetCameraType(), 0);
+    ExecuteGameCommand(kHotKeyDown, CKT_CAMERA_TYPE_1 + 1);
+    EXPECT_EQ(camera->GetCameraType(), 1);
+    ExecuteGameCommand(kHotKeyDown, CKT_CAMERA_TYPE_1 + 2);
+    ExecuteGameCommand(kHotKeyDown, CKT_ORTHOCAM);
+    EXPECT_EQ(camera->GetCameraType(), 5);
+    ExecuteGameCommand(kHotKeyDown, CKT_ORTHOCAM);
+    EXPECT_EQ(camera->GetCameraType(), 2);
+}
+
 TEST_F(HotKeys, SpeedKeysActOnlyOnALoadedLevelOfASingleUserServer)
 {
     struct Case
