@@ -396,10 +396,49 @@ CBattleFixture::~CBattleFixture()
     CIDHolder::ResetIdCounters();
 }
 
+// The edge counters of a coverage-instrumented build (the linker bounds their
+// section; both are null in a build without it).
+extern "C" {
+extern uint8_t __start___sancov_cntrs[] __attribute__((weak));
+extern uint8_t __stop___sancov_cntrs[] __attribute__((weak));
+}
+
 namespace
 {
 CBattleFixture* g_inputBattle = nullptr; // the process's, never freed: it is reachable to the end
 bool g_inputBattleInUse = false;
+
+// Laying a world ran some ten thousand edges on every input, the same ones
+// whatever the input, and tearing it down runs the destructors of what the
+// input made, whose making its coverage already shows: the fuzzer spent most of
+// its time weighing those edges and learned nothing from them. While one of
+// these lives, what runs adds nothing to the input's coverage: the counters
+// are put back as they stood. The state it leaves is untouched, and the
+// sanitizers see all of it. Holds do not nest; the copy is kept between inputs.
+class CFixtureCoverageHold
+{
+public:
+    CFixtureCoverageHold()
+    {
+        if (__start___sancov_cntrs != nullptr && __stop___sancov_cntrs > __start___sancov_cntrs)
+            Saved().assign(__start___sancov_cntrs, __stop___sancov_cntrs);
+    }
+    ~CFixtureCoverageHold()
+    {
+        std::vector<uint8_t>& saved = Saved();
+        if (!saved.empty())
+            std::memcpy(__start___sancov_cntrs, saved.data(), saved.size());
+    }
+    CFixtureCoverageHold(const CFixtureCoverageHold&) = delete;
+    CFixtureCoverageHold& operator=(const CFixtureCoverageHold&) = delete;
+
+private:
+    static std::vector<uint8_t>& Saved()
+    {
+        static std::vector<uint8_t> saved;
+        return saved;
+    }
+};
 } // namespace
 
 CBattleForInput::CBattleForInput(int32_t width, int32_t height, float quad)
@@ -413,6 +452,7 @@ CBattleForInput::CBattleForInput(int32_t width, int32_t height, float quad)
     // Messages carry the game control's time: a clock that stands still gives
     // every input the same stamps, where the machine's would differ per run.
     platform::SetClockSource(&m_clock);
+    const CFixtureCoverageHold hold;
     if (g_inputBattle != nullptr && (g_inputBattle->m_width != width || g_inputBattle->m_height != height ||
                                      g_inputBattle->m_quad != quad))
     {
@@ -428,6 +468,7 @@ CBattleForInput::CBattleForInput(int32_t width, int32_t height, float quad)
 
 CBattleForInput::~CBattleForInput()
 {
+    const CFixtureCoverageHold hold;
     ReportInputDigest(m_fixture->Digest());
     m_fixture->TearDownWorld();
     platform::SetClockSource(nullptr);
