@@ -78,6 +78,17 @@ struct STutorialBattle
     CTutorialManager* tutorials = nullptr;
 };
 
+// The parameters of the posted "tutorial closed" events, in posting order (the
+// popup posts its own "shown" events besides).
+std::vector<uint64_t> ClosedTutorialEvents()
+{
+    std::vector<uint64_t> found;
+    for (const auto& posted : CEventHandler::DelayedEvents())
+        if (posted.first.event == E2EVENT_TUTORIAL_CLOSED)
+            found.push_back(posted.first.parameter);
+    return found;
+}
+
 class TutorialManagerTest : public ::testing::Test
 {
 protected:
@@ -166,14 +177,11 @@ TEST_F(TutorialManagerTest, CompleteClosesOnlyTheTutorialOnScreen)
 
     world.tutorials->Complete(5);
     EXPECT_TRUE(world.window->IsVisible());
-    EXPECT_TRUE(CEventHandler::DelayedEvents().IsEmpty());
+    EXPECT_TRUE(ClosedTutorialEvents().empty());
 
     world.tutorials->Complete(2);
     EXPECT_FALSE(world.window->IsVisible());
-    ASSERT_EQ(CEventHandler::DelayedEvents().GetCount(), 1);
-    const auto& posted = *CEventHandler::DelayedEvents().begin();
-    EXPECT_EQ(posted.first.event, E2EVENT_TUTORIAL_CLOSED);
-    EXPECT_EQ(posted.first.parameter, 2u);
+    EXPECT_EQ(ClosedTutorialEvents(), std::vector<uint64_t>{2u});
 }
 TEST_F(TutorialManagerTest, ClosingThePopupShowsTheFirstQueuedOnceAndNeverTheSeenAgain)
 {
@@ -188,8 +196,7 @@ TEST_F(TutorialManagerTest, ClosingThePopupShowsTheFirstQueuedOnceAndNeverTheSee
     EXPECT_EQ(world.tutorials->GetShown(), 5);
     EXPECT_TRUE(world.Queue().empty());
     EXPECT_FALSE(world.tutorials->IsKnownType(2)) << "seen once it closed";
-    ASSERT_EQ(CEventHandler::DelayedEvents().GetCount(), 1);
-    EXPECT_EQ(CEventHandler::DelayedEvents().begin()->first.parameter, 2u);
+    EXPECT_EQ(ClosedTutorialEvents(), std::vector<uint64_t>{2u});
     world.tutorials->Show(2);
     EXPECT_EQ(world.tutorials->GetShown(), 5) << "a seen tutorial is not asked again";
     EXPECT_TRUE(world.Queue().empty());

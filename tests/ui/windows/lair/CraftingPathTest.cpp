@@ -11,6 +11,7 @@
 
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIElement.h"
+#include "ui/C2UIIcon.h"
 #include "ui/game/C2UI_Inventory.h"
 #include "ui/windows/lair/CBattleArtifactForgeWindow.h"
 #include "ui/windows/battle/CBattleLowerRightWindow.h"
