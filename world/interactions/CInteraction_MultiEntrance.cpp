@@ -25,7 +25,7 @@ void CInteraction_MultiEntrance::Interact(CSoldier* user)
         return;
     if (m_Targets.GetCount() == 1)
     {
-        EnterInteractionTarget(m_Targets[0]);
+        UseEntrance(m_Targets[0]);
         return;
     }
     if (auto* window = FindServiceWindowAs<IMultiEntranceWindow>(kMultiEntranceWindowId))
@@ -34,6 +34,12 @@ void CInteraction_MultiEntrance::Interact(CSoldier* user)
         GetEntrances(targets);
         window->Open(this, targets);
     }
+}
+
+void CInteraction_MultiEntrance::UseEntrance(const C2String& destination)
+{
+    // The client game control decides whether and when the map changes.
+    EnterInteractionTarget(destination);
 }
 
 void CInteraction_MultiEntrance::StoreState(C2InteractionData& record)

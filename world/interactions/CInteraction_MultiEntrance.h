@@ -18,6 +18,8 @@ public:
     // The list joined with "," into the record's parameter text.
     void StoreState(C2InteractionData& record) override;
 
+    // Asks for the travel to a destination "map;waypoint" (the whole text a map without ";").
+    void UseEntrance(const C2String& destination);
     void GetEntrances(A2Array<C2String>& out) const;
     // Appends a target when on and absent, removes it when off and present.
     void SetEntranceEnabled(const C2String& target, bool on);
