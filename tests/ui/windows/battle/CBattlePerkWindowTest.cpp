@@ -273,7 +273,9 @@ TEST_F(PerkWindow, OpeningWithPointsClosesTheReputationTutorialAndAsksForThePerk
         state->perkPoints = points;
         window->Show(false);
         EXPECT_EQ(Posted(55) - closed, points) << points; // the shown tutorial closed
-        EXPECT_EQ(tutorials->GetQueue().Contains(32), points > 0) << points;
+        // Asked for: the popup's closing shows it at once, else it waits.
+        const bool asked = tutorials->GetShown() == 32 || tutorials->GetQueue().Contains(32);
+        EXPECT_EQ(asked, points > 0) << points;
         window->Hide();
     }
 }
