@@ -198,8 +198,9 @@ void CScript_Ch1_Bridge_Detonation::Explode()
     {
         // Only those within the reach are kept: most of the registry is far away.
         A2Array<uint32_t> ids;
-        for (const auto& [id, soldier] : entities->GetSoldiers())
+        for (const CEntityManager::SoldierEntry* entry : entities->GetSoldierEntries())
         {
+            CSoldier* soldier = entry->second;
             if (soldier == nullptr)
                 continue;
             const D3DXVECTOR3& at = soldier->GetPosition();
@@ -207,7 +208,7 @@ void CScript_Ch1_Bridge_Detonation::Explode()
             const float dy = kCentreY - at.y;
             if (dx * dx + dy * dy <= kReach * kReach && soldier->IsAlive() &&
                 soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED))
-                ids.Add(id);
+                ids.Add(entry->first);
         }
         const D3DXVECTOR3 centre(kCentreX, kCentreY, kCentreZ);
         // Looked up again by id: a death may remove others from the registry.

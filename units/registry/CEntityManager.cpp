@@ -231,6 +231,20 @@ void EntityGiveBackActorKeys(const std::vector<std::pair<SIDHolder, CActor*>>& t
 }
 } // namespace
 
+const std::vector<const CEntityManager::SoldierEntry*>& CEntityManager::GetSoldierEntries() const
+{
+    if (!m_SoldierEntriesBuilt || m_SoldierEntriesRevision != m_Soldiers.GetKeyRevision())
+    {
+        m_SoldierEntries.clear();
+        m_SoldierEntries.reserve(static_cast<size_t>(m_Soldiers.GetCount()));
+        for (const SoldierEntry& entry : m_Soldiers)
+            m_SoldierEntries.push_back(&entry);
+        m_SoldierEntriesRevision = m_Soldiers.GetKeyRevision();
+        m_SoldierEntriesBuilt = true;
+    }
+    return m_SoldierEntries;
+}
+
 CEntityManager::CEntityManager(CSoldierPropertiesMap* soldierProperties) : m_SoldierPropertiesMap(soldierProperties)
 {
     NoteTrapsChanged();

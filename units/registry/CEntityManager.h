@@ -10,6 +10,7 @@
 #include "foundation/C2String.h"
 
 #include <cstdint>
+#include <vector>
 
 class C2Archive;
 class C2MapData;
@@ -54,6 +55,12 @@ public:
     const A2Map<uint32_t, CPlayer*>& GetPlayers() const { return m_Players; }
     // Every soldier, heroes and companions too, by id.
     const A2Map<uint32_t, CSoldier*>& GetSoldiers() const { return m_Soldiers; }
+    using SoldierEntry = A2Map<uint32_t, CSoldier*>::MapType::value_type;
+    // The entries of GetSoldiers, in the same id order, as one contiguous list:
+    // a walk over the whole registry (an explosion's reach) reads no tree. The
+    // entries are the map's own, so values read through them are current; the
+    // list is rebuilt at the first call after a soldier entered or left the map.
+    const std::vector<const SoldierEntry*>& GetSoldierEntries() const;
     CArtifact* GetArtifact(uint32_t id) const { return m_Artifacts.FindValue(id); }
     C2Spell* GetSpell(uint32_t id) const { return m_Spells.FindValue(id); }
     CTrap* GetTrap(uint32_t id) const { return m_Traps.FindValue(id); }
@@ -171,6 +178,9 @@ private:
     // orders): a hashed look-up beside m_Soldiers, refreshed after soldiers
     // enter or leave the map.
     A2MapIndex<uint32_t, CSoldier*> m_SoldierIndex;
+    mutable std::vector<const SoldierEntry*> m_SoldierEntries;
+    mutable uint64_t m_SoldierEntriesRevision = 0;
+    mutable bool m_SoldierEntriesBuilt = false;
     // Every player leaves its soldiers before it is deleted, so that none points at it.
     void DeleteAllPlayers();
     // Points the soldier counter at a free id that fits the peers' 16-bit

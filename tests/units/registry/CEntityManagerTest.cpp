@@ -206,6 +206,39 @@ TEST_F(Registry, ClearEmptiesEveryMap)
     EXPECT_TRUE(manager.m_UsedUnitProperties.IsEmpty());
 }
 
+// The contiguous soldier list answers what the map holds, in its order, after
+// every kind of change: creation, deletion, a direct entry, a clear.
+TEST_F(Registry, TheSoldierListStaysInStepWithTheSoldierMap)
+{
+    const auto inStep = [this](const char* what) {
+        const auto& entries = manager.GetSoldierEntries();
+        ASSERT_EQ(static_cast<int32_t>(entries.size()), manager.m_Soldiers.GetCount()) << what;
+        size_t at = 0;
+        for (const auto& entry : manager.m_Soldiers)
+        {
+            EXPECT_EQ(entries[at]->first, entry.first) << what;
+            EXPECT_EQ(entries[at]->second, entry.second) << what;
+            ++at;
+        }
+    };
+    inStep("empty");
+    CSoldier* first = manager.CreateUnitFromProperties(kGrunt);
+    CHero* hero = manager.CreateHero(kKnight);
+    CSoldier* third = manager.CreateUnitFromProperties(kGrunt);
+    inStep("three created");
+    manager.DeleteSoldier(first);
+    inStep("first deleted");
+    manager.DeleteHero(hero);
+    manager.CreateUnitFromProperties(kGrunt);
+    inStep("hero deleted, one created");
+    manager.m_Soldiers.Erase(third->id);
+    inStep("erased directly");
+    manager.m_Soldiers.Set(third->id, third);
+    inStep("set directly");
+    manager.Clear();
+    inStep("cleared");
+}
+
 // ---- stored form ----
 
 std::vector<uint8_t> Bytes(const C2Archive& archive)
