@@ -115,7 +115,8 @@ uint32_t BridgeDetonatorNameHash()
 } // namespace
 
 CScript_Ch1_Bridge_Detonation::CScript_Ch1_Bridge_Detonation()
-    : m_DetonatorSound(BridgeUnderBaseDirectory(u"Sounds\\Misc\\hid_robbantas_detonator.ogg")),
+    : m_DetonatorSearch(BridgeDetonatorNameHash()),
+      m_DetonatorSound(BridgeUnderBaseDirectory(u"Sounds\\Misc\\hid_robbantas_detonator.ogg")),
       m_ExplosionSound(BridgeUnderBaseDirectory(u"Sounds\\Misc\\hid_robbanas.ogg")),
       m_nTriggerHash(HashName(u"bridge_reached"))
 {
@@ -448,7 +449,7 @@ bool CScript_Ch1_Bridge_Detonation::SaveState(C2ScriptData& data)
 bool CScript_Ch1_Bridge_Detonation::Update()
 {
     if (m_nDetonatorId == 0)
-        if (CSoldier* detonator = FindPlayerSoldierByNameHash(BridgeDetonatorNameHash()))
+        if (CSoldier* detonator = m_DetonatorSearch.Find())
             m_nDetonatorId = detonator->id;
     if (m_bBridgeRefresh)
     {

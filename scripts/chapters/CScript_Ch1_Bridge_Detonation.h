@@ -8,6 +8,7 @@
 // explosion and the end of the scene.
 #include "foundation/C2String.h"
 #include "scripts/framework/CScriptBase.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 
 #include <cstdint>
 
@@ -54,6 +55,7 @@ private:
 
     int32_t m_nState = 0;
     uint32_t m_nDetonatorId = 0;
+    CScriptSoldierSearch m_DetonatorSearch;
     C2String m_DetonatorSound;
     C2String m_ExplosionSound;
     uint32_t m_nTriggerHash = 0;

@@ -243,6 +243,20 @@ CSoldier* FindPlayerSoldierByName(const C2String& name)
     return FindPlayerSoldierByNameHash(ScriptNameHash(name));
 }
 
+CSoldier* CScriptSoldierSearch::Find()
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return nullptr;
+    const uint64_t revision = entities->GetPlayerSoldiersRevision();
+    if (m_missRegistry == entities && m_missRevision == revision)
+        return nullptr;
+    CSoldier* found = FindPlayerSoldierByNameHash(m_nameHash);
+    m_missRegistry = found == nullptr ? entities : nullptr;
+    m_missRevision = revision;
+    return found;
+}
+
 CUnitActor* FindCritterByTypeHash(uint32_t typeHash)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();

@@ -51,6 +51,20 @@ CPlayer* FindPlayerByName(const C2String& name);
 // whose lower-cased unit name matches.
 CSoldier* FindPlayerSoldierByNameHash(uint32_t nameHash);
 CSoldier* FindPlayerSoldierByName(const C2String& name);
+// FindPlayerSoldierByNameHash for a script that looks every frame for a
+// soldier that is mostly absent: a miss is kept until the registry's players,
+// their soldier lists or a unit's name change, and only then searched again.
+class CScriptSoldierSearch
+{
+public:
+    explicit CScriptSoldierSearch(uint32_t nameHash) : m_nameHash(nameHash) {}
+    CSoldier* Find();
+
+private:
+    uint32_t m_nameHash;
+    const void* m_missRegistry = nullptr; // the registry of the kept miss; null: none kept
+    uint64_t m_missRevision = 0;
+};
 // The first critter whose unit type's name hash matches. Critters and
 // plain unit actors are no soldiers here: these finders answer their common
 // base.

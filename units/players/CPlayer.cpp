@@ -29,10 +29,19 @@ CPlayer::CPlayer() : CIDHolder(EID_PLAYER)
 
 CPlayer::~CPlayer() = default;
 
+namespace
+{
+std::atomic<uint64_t> s_playerHeroesRevision{0};
+} // namespace
+
 uint64_t CPlayer::NextHeroesRevision()
 {
-    static std::atomic<uint64_t> last{0};
-    return ++last;
+    return ++s_playerHeroesRevision;
+}
+
+uint64_t CPlayer::GetLatestHeroesRevision()
+{
+    return s_playerHeroesRevision.load();
 }
 
 void CPlayer::Serialize(C2Archive& archive)

@@ -70,6 +70,9 @@ public:
     // order (0 for an empty entry): scripts search every player's soldiers by
     // name, and a packed list spares them a visit to each soldier.
     const A2Array<uint32_t>& GetHeroNameHashes() const;
+    // The newest revision any player's list took (a new player takes one
+    // too): moves whenever any list of any player changes.
+    static uint64_t GetLatestHeroesRevision();
 
 protected:
     static uint64_t NextHeroesRevision();

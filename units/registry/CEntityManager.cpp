@@ -19,6 +19,7 @@
 #include "skills/CMagicPool.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
+#include "units/actors/CUnitActor.h"
 #include "units/companion/CCompanion.h"
 #include "units/critter/CCritter.h"
 #include "units/hero/CHero.h"
@@ -230,6 +231,12 @@ void EntityGiveBackActorKeys(const std::vector<std::pair<SIDHolder, CActor*>>& t
         registry.Set(key, actor);
 }
 } // namespace
+
+uint64_t CEntityManager::GetPlayerSoldiersRevision() const
+{
+    // Each part only ever counts up, so their sum moves when any of them does.
+    return m_Players.GetKeyRevision() + CPlayer::GetLatestHeroesRevision() + CUnitActor::GetNameRevision();
+}
 
 const std::vector<const CEntityManager::SoldierEntry*>& CEntityManager::GetSoldierEntries() const
 {

@@ -53,6 +53,10 @@ public:
     CHero* GetHero(uint32_t id) const { return m_Heroes.FindValue(id); }
     CPlayer* GetPlayer(uint32_t id) const { return m_Players.FindValue(id); }
     const A2Map<uint32_t, CPlayer*>& GetPlayers() const { return m_Players; }
+    // Moves whenever a player enters or leaves this registry, any player's
+    // soldier list changes, or any unit is renamed: everything a search of the
+    // players' soldiers by name reads, so that a miss can be kept until then.
+    uint64_t GetPlayerSoldiersRevision() const;
     // Every soldier, heroes and companions too, by id.
     const A2Map<uint32_t, CSoldier*>& GetSoldiers() const { return m_Soldiers; }
     using SoldierEntry = A2Map<uint32_t, CSoldier*>::MapType::value_type;

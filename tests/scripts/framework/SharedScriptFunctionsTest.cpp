@@ -319,6 +319,39 @@ TEST(FindPlayerSoldierByName, FollowsTheNameThroughEveryChange)
     map.local->AddHero(soldier);
 }
 
+// A kept miss is searched again, and the soldier found, however it appears:
+// joining a player's list, renamed, or with a player entering the registry.
+TEST(CScriptSoldierSearch, AKeptMissFindsTheSoldierOnceItAppears)
+{
+    enum class EWay { Joins, Renamed, PlayerEnters };
+    for (EWay way : {EWay::Joins, EWay::Renamed, EWay::PlayerEnters})
+    {
+        SScriptMap map(EMachine::MasterAlone);
+        CEntityManager* entities = map.battle.Entities();
+        CPlayer* other = map.battle.AddPlayer();
+        CSoldier* soldier = map.battle.AddSoldier(other, D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+        soldier->SetName(C2String(way == EWay::Renamed ? u"Somebody" : u"Detonator"));
+        if (way == EWay::Joins)
+            other->RemoveHero(soldier);
+        if (way == EWay::PlayerEnters)
+            entities->m_Players.Erase(other->id);
+        CScriptSoldierSearch search(HashName(u"detonator"));
+        EXPECT_EQ(search.Find(), nullptr);
+        EXPECT_EQ(search.Find(), nullptr) << "the kept miss";
+        switch (way)
+        {
+        case EWay::Joins: other->AddHero(soldier); break;
+        case EWay::Renamed: soldier->SetName(C2String(u"DETONATOR")); break;
+        case EWay::PlayerEnters: entities->m_Players.Set(other->id, other); break;
+        }
+        EXPECT_EQ(search.Find(), soldier) << static_cast<int>(way);
+        EXPECT_EQ(search.Find(), soldier) << "a hit is never kept";
+        other->RemoveHero(soldier);
+        EXPECT_EQ(search.Find(), nullptr) << "gone again";
+        other->AddHero(soldier);
+    }
+}
+
 TEST(FindOrCreateScriptPlayer, EveryHostileCallGivesOnePlayerAnnouncedOnce)
 {
     CRecordingNetwork network;
