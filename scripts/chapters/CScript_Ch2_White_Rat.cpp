@@ -1,5 +1,6 @@
 #include "scripts/chapters/CScript_Ch2_White_Rat.h"
 
+#include "ai/CCritterAI.h"
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
 #include "gamedata/keywords/UnitItemEnums.h"
@@ -21,11 +22,14 @@ CMovingUnitActor* FindMapRat(uint32_t& id, uint32_t typeHash)
     return rat;
 }
 
-// The critter AI keeps no alarm state yet (its owner builds it): until it
-// does, a map's rat is never counted as chased, so it is never killed here.
-bool MapRatChased(CMovingUnitActor& /*rat*/)
+// Alarmed, unless it walks in its event mode (walking and event flags both
+// set): then it is led, not chased.
+bool MapRatChased(CMovingUnitActor& rat)
 {
-    return false;
+    auto* critter = dynamic_cast<CCritter*>(&rat);
+    if (critter == nullptr || critter->GetAI() == nullptr || critter->GetAI()->GetState() != CCritterAI::kStateAlert)
+        return false;
+    return !(critter->IsMoving() && critter->GetEventFlag());
 }
 
 void MapRatDies(CMovingUnitActor& rat)

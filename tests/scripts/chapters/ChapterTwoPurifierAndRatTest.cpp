@@ -3,11 +3,15 @@
 #include "scripts/chapters/CScript_Ch2_Viztisztito_2.h"
 #include "scripts/chapters/CScript_Ch2_White_Rat.h"
 
+#include "ai/CCritterAI.h"
 #include "gamecontrol/protocol/QuestMessageRecords.h"
+#include "gamedata/units/CCritterProperties.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameEvents.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "tests/scripts/chapters/support/ChapterTwoPlaces.h"
+#include "units/critter/CCritter.h"
+#include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 #include "world/objects/CTerrainGameObject.h"
 
@@ -210,4 +214,46 @@ TEST(CScript_Ch2_White_Rat, ARatGoneOtherwiseEndsTheScriptWithoutADrop)
     EXPECT_FALSE(chase.Frame(100.0f));
     EXPECT_EQ(g_whiteRatDeaths, 0);
     EXPECT_TRUE(world.Calls("Send", EGCM_ADD_LOOT_TO_MAP).empty());
+}
+
+// The map's own rat, a critter: chased while its AI is alarmed, unless it
+// walks in its event mode (walking and event flags both set).
+TEST(CScript_Ch2_White_Rat, AMapRatIsChasedWhileAlarmedAndNotLedInItsEventMode)
+{
+    struct Case
+    {
+        int32_t state;
+        bool walking;
+        bool eventFlag;
+        bool chased;
+    };
+    const Case cases[] = {
+        {CCritterAI::kStateCalm, false, false, false}, {CCritterAI::kStateAlert, false, false, true},
+        {CCritterAI::kStateAlert, true, false, true},  {CCritterAI::kStateAlert, false, true, true},
+        {CCritterAI::kStateAlert, true, true, false},  {CCritterAI::kStateCalm, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SideQuestWorld world;
+        CCritterProperties type;
+        type.unit = &world.battle.UnitType(u"mutant_rat_white");
+        auto* rat = new CCritter(&type, EID_CRITTER);
+        world.battle.Entities()->m_Critters.Set(rat->id, rat);
+        rat->SetPosition(D3DXVECTOR3(420.0f, 380.0f, 0.0f));
+        rat->CreateAI();
+        ASSERT_NE(rat->GetAI(), nullptr);
+        world.battle.RunUnitFrame(1000.0f);
+        CScript_Ch2_White_Rat script;
+        for (float ms : {0.0f, 100.0f})
+        {
+            world.battle.RunUnitFrame(ms);
+            rat->GetAI()->SetState(c.state);
+            rat->SetMoving(c.walking);
+            rat->SetEventFlag(c.eventFlag);
+            EXPECT_TRUE(script.Update());
+        }
+        EXPECT_EQ(script.GetRatId(), rat->id);
+        EXPECT_EQ(script.GetChasedTime(), c.chased ? 100u : 0u)
+            << "state " << c.state << " walking " << c.walking << " event " << c.eventFlag;
+    }
 }
