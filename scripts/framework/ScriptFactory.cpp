@@ -70,11 +70,18 @@
 #include "scripts/chapters/CScript_Ch3_Hunted_Werewolf.h"
 #include "scripts/chapters/CScript_Ch3_Inkchoice_Wisp.h"
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
+#include "scripts/chapters/CScript_Ch3_Lightning_Collectors.h"
+#include "scripts/chapters/CScript_Ch3_Riddle_Wisp_Ink.h"
+#include "scripts/chapters/CScript_Ch3_Riddle_Wisp_Urban.h"
+#include "scripts/chapters/CScript_Ch3_Tetok_Bridge.h"
+#include "scripts/chapters/CScript_Ch3_The_Inventor.h"
+#include "scripts/chapters/CScript_Ch3_Werewolf_Company.h"
 #include "scripts/chapters/CScript_Ch3_Zuvidavo_Statue.h"
 #include "scripts/chapters/CScript_Ch3_Zuvidavo_Treasure.h"
 #include "scripts/chapters/CScript_Chapter_Change.h"
 #include "scripts/chapters/CScript_Scenario_CaveBoss.h"
 #include "scripts/chapters/CScript_Scenario_Lair.h"
+#include "scripts/chapters/CScript_Scenario_Scarecrow.h"
 #include "scripts/chapters/CScript_Scenario_Siege.h"
 #include "scripts/chapters/CScript_Tutorial_Starting.h"
 #include "scripts/framework/CScriptBase.h"
@@ -173,16 +180,23 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_BATTLE_CH2_DOMOVOY_BAGGINS, &ScriptFactoryMake<CScript_Ch2_Domovoy_Baggins>},
     {SCRIPTTYPE_BATTLE_CH2_BEGGAR_KING, &ScriptFactoryMake<CScript_Ch2_Beggar_King>},
     {SCRIPTTYPE_BATTLE_CH2_FISHING, &ScriptFactoryMake<CScript_Ch2_Fishing>},
+    {SCRIPTTYPE_BATTLE_CH3_THE_INVENTOR, &ScriptFactoryMake<CScript_Ch3_The_Inventor>},
+    {SCRIPTTYPE_BATTLE_CH3_RIDDLE_WISP_INK, &ScriptFactoryMake<CScript_Ch3_Riddle_Wisp_Ink>},
     {SCRIPTTYPE_BATTLE_CH3_HUNTED_WEREWOLF, &ScriptFactoryMake<CScript_Ch3_Hunted_Werewolf>},
     {SCRIPTTYPE_BATTLE_CH3_FULMIGATIS_HEADQUARTER, &ScriptFactoryMake<CScript_Ch3_Fulmigatis_Headquarter>},
     {SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_STATUE, &ScriptFactoryMake<CScript_Ch3_Zuvidavo_Statue>},
     {SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_TREASURE, &ScriptFactoryMake<CScript_Ch3_Zuvidavo_Treasure>},
     {SCRIPTTYPE_BATTLE_CH3_BELVAROS_GARGOYLE, &ScriptFactoryMake<CScript_Ch3_Belvaros_Gargoyle>},
+    {SCRIPTTYPE_BATTLE_CH3_WEREWOLF_COMPANY, &ScriptFactoryMake<CScript_Ch3_Werewolf_Company>},
     {SCRIPTTYPE_BATTLE_CH3_INKCHOICE_WISP, &ScriptFactoryMake<CScript_Ch3_Inkchoice_Wisp>},
+    {SCRIPTTYPE_BATTLE_CH3_LIGHTNING_COLLECTORS, &ScriptFactoryMake<CScript_Ch3_Lightning_Collectors>},
+    {SCRIPTTYPE_BATTLE_CH3_RIDDLE_WISP_URBAN, &ScriptFactoryMake<CScript_Ch3_Riddle_Wisp_Urban>},
     {SCRIPTTYPE_BATTLE_CH3_FINAL_BATTLE, &ScriptFactoryMake<CScript_Ch3_Final_battle>},
     {SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2, &ScriptFactoryMake<CScript_Ch3_Lair_Siege_2>},
+    {SCRIPTTYPE_BATTLE_CH3_TETOK_BRIDGE, &ScriptFactoryMake<CScript_Ch3_Tetok_Bridge>},
     {SCRIPTTYPE_BATTLE_SCENARIO_LAIR, &ScriptFactoryMake<CScript_Scenario_Lair>},
     {SCRIPTTYPE_BATTLE_SCENARIO_CAVEBOSS, &ScriptFactoryMake<CScript_Scenario_CaveBoss>},
+    {SCRIPTTYPE_BATTLE_SCENARIO_SCARECROW, &ScriptFactoryMake<CScript_Scenario_Scarecrow>},
     {SCRIPTTYPE_TRIGGER_SPAWN, &ScriptFactoryMake<CScriptTriggerSpawn>},
     {SCRIPTTYPE_TRIGGER_TELEPORT, &ScriptFactoryMake<CScriptTriggerTeleport>},
     {SCRIPTTYPE_TRIGGER_TRAP, &ScriptFactoryMake<CScriptTriggerTrap>},
