@@ -299,7 +299,7 @@ TEST(ScriptingModule, CreationIsRefusedForARunningTypeAndClearsAFinishedOne)
     SModuleWorld world;
     world.AddScripts(1);
     EXPECT_EQ(world.module->CreateScript(kModuleTestFirstType), nullptr);
-    EXPECT_EQ(world.module->CreateScript(2083), nullptr); // no class for the id
+    EXPECT_EQ(world.module->CreateScript(2999), nullptr); // no class for the id
     EXPECT_EQ(world.module->CreateScriptByName(C2String(u"nope")), nullptr);
     EXPECT_EQ(world.module->GetRunningCount(), 1);
 
