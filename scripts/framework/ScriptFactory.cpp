@@ -6,6 +6,7 @@
 #include "scripts/chapters/CScriptFrogStatueInteract.h"
 #include "scripts/chapters/CScriptHiddenTreasureInteract.h"
 #include "scripts/chapters/CScriptMoveAndDestroySoldier.h"
+#include "scripts/chapters/CScriptOutflowInteract.h"
 #include "scripts/chapters/CScriptRunestonesInteract.h"
 #include "scripts/chapters/CScriptStoneIdol.h"
 #include "scripts/chapters/CScriptTeleportPlayers.h"
@@ -79,10 +80,14 @@
 #include "scripts/chapters/CScript_Ch3_Zuvidavo_Statue.h"
 #include "scripts/chapters/CScript_Ch3_Zuvidavo_Treasure.h"
 #include "scripts/chapters/CScript_Chapter_Change.h"
+#include "scripts/chapters/CScript_Scenario_Cave.h"
 #include "scripts/chapters/CScript_Scenario_CaveBoss.h"
+#include "scripts/chapters/CScript_Scenario_Fenyves.h"
 #include "scripts/chapters/CScript_Scenario_Lair.h"
+#include "scripts/chapters/CScript_Scenario_Nagyerdo.h"
 #include "scripts/chapters/CScript_Scenario_Scarecrow.h"
 #include "scripts/chapters/CScript_Scenario_Siege.h"
+#include "scripts/chapters/CScript_Scenario_Viztisztito_1.h"
 #include "scripts/chapters/CScript_Tutorial_Starting.h"
 #include "scripts/framework/CScriptBase.h"
 #include "scripts/framework/CScriptTriggerAddStoryData.h"
@@ -123,6 +128,7 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_FROG_STATUE_INTERACT, &ScriptFactoryMake<CScriptFrogStatueInteract>},
     {SCRIPTTYPE_HIDDEN_TREASURE_INTERACT, &ScriptFactoryMake<CScriptHiddenTreasureInteract>},
     {SCRIPTTYPE_CH1_PROFESSOR_TOAD_INTERACT, &ScriptFactoryMake<CScript_Ch1_ProfessorToadInteract>},
+    {SCRIPTTYPE_SCENARIO_OUTFLOW_INTERACT, &ScriptFactoryMake<CScriptOutflowInteract>},
     {SCRIPTTYPE_CAMPAIGN_TELEPORT_PLAYERS, &ScriptFactoryMake<CScriptTeleportPlayers>},
     {SCRIPTTYPE_CAMPAIGN_MOVE_AND_DESTROY_SOLDIERS, &ScriptFactoryMake<CScriptMoveAndDestroySoldier>},
     {SCRIPTTYPE_CAMPAIGN_CHAPTER_CHANGE, &ScriptFactoryMake<CScript_Chapter_Change>},
@@ -195,8 +201,12 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2, &ScriptFactoryMake<CScript_Ch3_Lair_Siege_2>},
     {SCRIPTTYPE_BATTLE_CH3_TETOK_BRIDGE, &ScriptFactoryMake<CScript_Ch3_Tetok_Bridge>},
     {SCRIPTTYPE_BATTLE_SCENARIO_LAIR, &ScriptFactoryMake<CScript_Scenario_Lair>},
+    {SCRIPTTYPE_BATTLE_SCENARIO_CAVE, &ScriptFactoryMake<CScript_Scenario_Cave>},
     {SCRIPTTYPE_BATTLE_SCENARIO_CAVEBOSS, &ScriptFactoryMake<CScript_Scenario_CaveBoss>},
+    {SCRIPTTYPE_BATTLE_SCENARIO_NAGYERDO, &ScriptFactoryMake<CScript_Scenario_Nagyerdo>},
+    {SCRIPTTYPE_BATTLE_SCENARIO_FENYVES, &ScriptFactoryMake<CScript_Scenario_Fenyves>},
     {SCRIPTTYPE_BATTLE_SCENARIO_SCARECROW, &ScriptFactoryMake<CScript_Scenario_Scarecrow>},
+    {SCRIPTTYPE_BATTLE_SCENARIO_VIZTISZTITO_1, &ScriptFactoryMake<CScript_Scenario_Viztisztito_1>},
     {SCRIPTTYPE_TRIGGER_SPAWN, &ScriptFactoryMake<CScriptTriggerSpawn>},
     {SCRIPTTYPE_TRIGGER_TELEPORT, &ScriptFactoryMake<CScriptTriggerTeleport>},
     {SCRIPTTYPE_TRIGGER_TRAP, &ScriptFactoryMake<CScriptTriggerTrap>},
