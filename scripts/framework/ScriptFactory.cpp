@@ -12,8 +12,10 @@
 #include "scripts/chapters/CScriptTeleportPlayers.h"
 #include "scripts/chapters/CScriptWishingWell.h"
 #include "scripts/chapters/CScriptWishingWellTrigger.h"
+#include "scripts/chapters/CScript_Ch1_BanditsAtBridge.h"
 #include "scripts/chapters/CScript_Ch1_Battlefield.h"
 #include "scripts/chapters/CScript_Ch1_Bodyguarding_GypsyFollow.h"
+#include "scripts/chapters/CScript_Ch1_BorgovianLetter.h"
 #include "scripts/chapters/CScript_Ch1_Bridge_Detonation.h"
 #include "scripts/chapters/CScript_Ch1_Cave.h"
 #include "scripts/chapters/CScript_Ch1_CaveBoss.h"
@@ -35,6 +37,7 @@
 #include "scripts/chapters/CScript_Ch1_SoldiersVsWolves.h"
 #include "scripts/chapters/CScript_Ch1_SoldiersVsWolvesFootPrint.h"
 #include "scripts/chapters/CScript_Ch1_StoneIdol.h"
+#include "scripts/chapters/CScript_Ch1_SuicideDomovoi.h"
 #include "scripts/chapters/CScript_Ch1_WilloTheWisp.h"
 #include "scripts/chapters/CScript_Ch2_Beggar_King.h"
 #include "scripts/chapters/CScript_Ch2_Beggars.h"
@@ -80,6 +83,13 @@
 #include "scripts/chapters/CScript_Ch3_Zuvidavo_Statue.h"
 #include "scripts/chapters/CScript_Ch3_Zuvidavo_Treasure.h"
 #include "scripts/chapters/CScript_Chapter_Change.h"
+#include "scripts/chapters/CScript_Misc_Gypsy_Performance.h"
+#include "scripts/chapters/CScript_Misc_Village_Chicken.h"
+#include "scripts/chapters/CScript_Misc_Village_Drunkard.h"
+#include "scripts/chapters/CScript_Misc_Village_General.h"
+#include "scripts/chapters/CScript_Misc_Village_InkWell_Cutscene.h"
+#include "scripts/chapters/CScript_Misc_Village_Madman.h"
+#include "scripts/chapters/CScript_Misc_Village_Statue.h"
 #include "scripts/chapters/CScript_Scenario_Cave.h"
 #include "scripts/chapters/CScript_Scenario_CaveBoss.h"
 #include "scripts/chapters/CScript_Scenario_Fenyves.h"
@@ -135,6 +145,9 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_TUTORIAL_STARTING, &ScriptFactoryMake<CScript_Tutorial_Starting>},
     {SCRIPTTYPE_BATTLESTART, &ScriptFactoryMake<CScriptBattleStart>},
     {SCRIPTTYPE_BATTLE_CH1_BRIDGE_DETONATION, &ScriptFactoryMake<CScript_Ch1_Bridge_Detonation>},
+    {SCRIPTTYPE_CH1_BANDITS_AT_BRIDGE, &ScriptFactoryMake<CScript_Ch1_BanditsAtBridge>},
+    {SCRIPTTYPE_CH1_SUICIDE_DOMOVOI, &ScriptFactoryMake<CScript_Ch1_SuicideDomovoi>},
+    {SCRIPTTYPE_CH1_BORGOVIAN_LETTER, &ScriptFactoryMake<CScript_Ch1_BorgovianLetter>},
     {SCRIPTTYPE_BATTLE_CH1_CUTSCENE_START, &ScriptFactoryMake<CScript_Ch1_Cutscene_start>},
     {SCRIPTTYPE_BATTLE_CH1_LIVING_GHOST, &ScriptFactoryMake<CScript_Ch1_LivingGhost>},
     {SCRIPTTYPE_BATTLE_CH1_NAMELESS_WISP, &ScriptFactoryMake<CScript_Ch1_NamelessWisp>},
@@ -200,6 +213,13 @@ constexpr SScriptFactoryRow kScriptFactoryRows[] = {
     {SCRIPTTYPE_BATTLE_CH3_FINAL_BATTLE, &ScriptFactoryMake<CScript_Ch3_Final_battle>},
     {SCRIPTTYPE_BATTLE_CH3_LAIR_SIEGE_2, &ScriptFactoryMake<CScript_Ch3_Lair_Siege_2>},
     {SCRIPTTYPE_BATTLE_CH3_TETOK_BRIDGE, &ScriptFactoryMake<CScript_Ch3_Tetok_Bridge>},
+    {SCRIPTTYPE_BATTLE_MISC_VILLAGE_CHICKEN, &ScriptFactoryMake<CScript_Misc_Village_Chicken>},
+    {SCRIPTTYPE_BATTLE_MISC_VILLAGE_DRUNKARD, &ScriptFactoryMake<CScript_Misc_Village_Drunkard>},
+    {SCRIPTTYPE_BATTLE_MISC_VILLAGE_MADMAN, &ScriptFactoryMake<CScript_Misc_Village_Madman>},
+    {SCRIPTTYPE_BATTLE_MISC_GYPSY_PERFORMANCE, &ScriptFactoryMake<CScript_Misc_Gypsy_Performance>},
+    {SCRIPTTYPE_BATTLE_MISC_VILLAGE_STATUE, &ScriptFactoryMake<CScript_Misc_Village_Statue>},
+    {SCRIPTTYPE_BATTLE_MISC_GENERAL, &ScriptFactoryMake<CScript_Misc_Village_General>},
+    {SCRIPTTYPE_BATTLE_MISC_VILLAGE_INKWELL_CUTSCENE, &ScriptFactoryMake<CScript_Misc_Village_InkWell_Cutscene>},
     {SCRIPTTYPE_BATTLE_SCENARIO_LAIR, &ScriptFactoryMake<CScript_Scenario_Lair>},
     {SCRIPTTYPE_BATTLE_SCENARIO_CAVE, &ScriptFactoryMake<CScript_Scenario_Cave>},
     {SCRIPTTYPE_BATTLE_SCENARIO_CAVEBOSS, &ScriptFactoryMake<CScript_Scenario_CaveBoss>},

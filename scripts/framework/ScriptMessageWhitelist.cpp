@@ -25,6 +25,8 @@ constexpr SUserScriptMessage kUserScriptMessages[] = {
     {SCRIPTTYPE_BATTLE_CH3_ZUVIDAVO_STATUE, u"InventoryCount"},
     {SCRIPTTYPE_SCENARIO_OUTFLOW_INTERACT, u"InventoryCount"},
     {SCRIPTTYPE_BATTLE_SCENARIO_VIZTISZTITO_1, u"InventoryCount"},
+    {SCRIPTTYPE_BATTLE_MISC_VILLAGE_MADMAN, u"InventoryCount"},
+    {SCRIPTTYPE_BATTLE_MISC_VILLAGE_STATUE, u"InventoryCount"},
     // A user's machine hands Escape in a cutscene to the realm master; the
     // script takes it only in the state that may be skipped.
     {SCRIPTTYPE_BATTLE_CH1_BRIDGE_DETONATION, u"SkipCutscene"},
