@@ -59,28 +59,27 @@ void CScript_Misc_Gypsy_Performance::CollectPreloads(A2Array<int32_t>& /*unitTyp
     RandomShuffle(m_TrackList);
 }
 
-void CScript_Misc_Gypsy_Performance::Reshuffle()
+void CScript_Misc_Gypsy_Performance::ReshuffleTracks(A2Array<uint32_t>& tracks)
 {
-    m_nTrackIndex = 0;
     // With a single track the list stays as it is and the track plays again:
     // there is no place but the first to put it back.
-    if (m_TrackList.GetCount() < 2)
+    if (tracks.GetCount() < 2)
         return;
-    const uint32_t last = m_TrackList[m_TrackList.GetCount() - 1];
-    m_TrackList.RemoveAt(m_TrackList.GetCount() - 1);
-    RandomShuffle(m_TrackList);
-    const int32_t remaining = m_TrackList.GetCount();
+    const uint32_t last = tracks[tracks.GetCount() - 1];
+    tracks.RemoveAt(tracks.GetCount() - 1);
+    RandomShuffle(tracks);
+    const int32_t remaining = tracks.GetCount();
     const int32_t position = GypsyRandInt(RG_SOUNDS, remaining - 1) + 1;
     A2Array<uint32_t> reordered;
     for (int32_t i = 0; i < remaining; ++i)
     {
         if (i == position)
             reordered.Add(last);
-        reordered.Add(m_TrackList[i]);
+        reordered.Add(tracks[i]);
     }
     if (position >= remaining)
         reordered.Add(last);
-    m_TrackList = reordered;
+    tracks = reordered;
 }
 
 bool CScript_Misc_Gypsy_Performance::Update()
@@ -131,7 +130,10 @@ bool CScript_Misc_Gypsy_Performance::Update()
     }
     ++m_nTrackIndex;
     if (m_nTrackIndex >= m_TrackList.GetCount())
-        Reshuffle();
+    {
+        m_nTrackIndex = 0;
+        ReshuffleTracks(m_TrackList);
+    }
     if (audio != nullptr)
         m_nSoundHandle =
             audio->PlayAmbientSound(m_TrackList[m_nTrackIndex], m_Centre, 200.0f, 300.0f, true, 1.0f, false);

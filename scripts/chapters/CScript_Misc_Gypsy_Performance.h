@@ -25,9 +25,14 @@ public:
     uint32_t GetSoundHandle() const { return m_nSoundHandle; }
     const D3DXVECTOR3& GetCentre() const { return m_Centre; }
 
+    // The round is over: the track that ended it (the last) goes back
+    // anywhere but first, the others shuffled.
+    static void ReshuffleTracks(A2Array<uint32_t>& tracks);
+    // The tracks preloading found, in their order (tests and tools that
+    // preload otherwise).
+    void SetTrackList(const A2Array<uint32_t>& tracks) { m_TrackList = tracks; }
+
 private:
-    // The round is over: the track that ended it goes back anywhere but first.
-    void Reshuffle();
 
     uint32_t m_nNextTime = 0;
     A2Array<uint32_t> m_MusicianIds;
