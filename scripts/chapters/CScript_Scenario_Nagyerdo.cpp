@@ -2,6 +2,7 @@
 
 #include "foundation/HashName.h"
 #include "gamedata/state/C2ScriptData.h"
+#include "gamedata/units/CUnitProperties.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
 #include "scripts/framework/SharedScriptFunctions.h"
