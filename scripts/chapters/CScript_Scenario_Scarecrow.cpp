@@ -145,9 +145,8 @@ CSoldier* CScript_Scenario_Scarecrow::KnownScarecrow() const
     return scarecrow != nullptr ? scarecrow : ScenScarecrowByName();
 }
 
-uint32_t CScript_Scenario_Scarecrow::NextWaveTime(uint32_t now) const
+uint32_t CScript_Scenario_Scarecrow::NextWaveTime(uint32_t now, C2RandomGenerator* random) const
 {
-    C2RandomGenerator* random = ScenRandom();
     return now + (random != nullptr ? random->RandUIntRange(RG_BATTLE_SYSTEM, m_nIntervalMin, m_nIntervalMax)
                                     : m_nIntervalMin);
 }
@@ -194,6 +193,7 @@ void CScript_Scenario_Scarecrow::SetState(int32_t state)
         if (!host || map == nullptr || ScenScarecrowByName() == nullptr)
             break;
         const uint32_t now = ScriptGameTimeMs();
+        C2RandomGenerator* random = ScenRandom();
         for (const C2DummyData& dummy : map->dummy)
         {
             if (!dummy.name.EqualsNoCase(kScenSpawnDummy))
@@ -203,7 +203,7 @@ void CScript_Scenario_Scarecrow::SetState(int32_t state)
             group.positionY = dummy.position.y;
             group.orientationX = dummy.orient.x;
             group.orientationY = dummy.orient.y;
-            group.nextSpawn = NextWaveTime(now);
+            group.nextSpawn = NextWaveTime(now, random);
             m_SpawnGroups.Add(group);
         }
         break;
@@ -284,6 +284,7 @@ void CScript_Scenario_Scarecrow::LoadState(const C2ScriptData& data)
         return;
     // A count from a save sizes nothing beyond what the map can hold.
     const int32_t limit = MaxSavedGroups();
+    const uint32_t now = ScriptGameTimeMs();
     const int32_t wanted = data.GetInt(u"groupcount", 0);
     const int32_t count = wanted < 0 ? 0 : std::min(wanted, limit);
     for (int32_t i = 0; i < count && m_SpawnGroups.GetCount() < limit; ++i)
@@ -297,6 +298,11 @@ void CScript_Scenario_Scarecrow::LoadState(const C2ScriptData& data)
         if (!std::isfinite(group.positionX) || !std::isfinite(group.positionY) || !std::isfinite(group.orientationX) ||
             !std::isfinite(group.orientationY))
             continue;
+        // A wave is never further off than one interval: a saved time beyond
+        // that (a corrupt save, or a clock that began again) comes at most
+        // one interval from now.
+        if (static_cast<int32_t>(group.nextSpawn - now) > static_cast<int32_t>(m_nIntervalMax))
+            group.nextSpawn = now + m_nIntervalMax;
         m_SpawnGroups.Add(group);
     }
 }
@@ -386,13 +392,14 @@ bool CScript_Scenario_Scarecrow::Update()
         // due.
         int32_t alive = -1;
         const uint32_t now = m_SpawnGroups.IsEmpty() ? 0 : ScriptGameTimeMs();
+        C2RandomGenerator* random = m_SpawnGroups.IsEmpty() ? nullptr : ScenRandom();
         for (SSpawnGroup& group : m_SpawnGroups)
         {
-            if (group.nextSpawn >= now)
+            if (static_cast<int32_t>(now - group.nextSpawn) <= 0)
                 continue;
             if (alive < 0)
                 alive = ScenCountLivingAIUnits();
-            group.nextSpawn = NextWaveTime(now);
+            group.nextSpawn = NextWaveTime(now, random);
             if (alive >= m_nAliveCap)
                 continue;
             CGLBattleCore* battle = CMainCore::FindBattleCore();

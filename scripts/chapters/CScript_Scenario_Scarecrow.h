@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class C2RandomGenerator;
 class CSoldier;
 
 class CScript_Scenario_Scarecrow : public CScriptBase
@@ -54,7 +55,7 @@ private:
     CSoldier* KnownScarecrow() const;
     void BearHarpies(CSoldier& scarecrow);
     void SendWave(const SSpawnGroup& group, CSoldier& target);
-    uint32_t NextWaveTime(uint32_t now) const;
+    uint32_t NextWaveTime(uint32_t now, C2RandomGenerator* random) const;
 
     int32_t m_nState = 0;
     A2Array<SSpawnGroup> m_SpawnGroups;

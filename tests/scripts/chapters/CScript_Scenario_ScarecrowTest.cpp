@@ -201,7 +201,10 @@ TEST(CScript_Scenario_Scarecrow, TheRecordKeepsTheGroupsAndIsBoundedByTheMap)
     }
     C2ScriptData record = ScenFightRecord(2);
     record.floats.Set(C2String(u"group[0].pos.x"), std::numeric_limits<float>::infinity());
+    record.ints.Set(C2String(u"group[1].nextspawn"), 2000000000);
     CScript_Scenario_Scarecrow skipped;
     skipped.LoadState(record);
-    EXPECT_EQ(skipped.GetSpawnGroups().GetCount(), 1) << "a group at no place is dropped";
+    ASSERT_EQ(skipped.GetSpawnGroups().GetCount(), 1) << "a group at no place is dropped";
+    EXPECT_EQ(skipped.GetSpawnGroups()[0].nextSpawn, ScriptGameTimeMs() + 10000u)
+        << "a wave far ahead comes at most one interval from now";
 }
