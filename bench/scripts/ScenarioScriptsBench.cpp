@@ -4,9 +4,10 @@
 // point is rescheduled and no harpy is made, keeping the map the same from
 // one update to the next); and the twelve scenario and chapter-3 scripts idle
 // through the module's turn of five against as many idle scripts of the
-// framework's own (goal: at most 1.5 times). Types without a class, or that
-// end on this map, are left out of both sides; the count idling is reported
-// as "scripts".
+// framework's own (goal: at most 1.5 times). The map has the scarecrow, its
+// spawn points and the cave's exit; types without a class, or that end on
+// this map (the outflow ends after one update by design), are left out of
+// both sides; the count idling is reported as "scripts".
 #include "ai/CSoldierAIBase.h"
 #include "foundation/C2String.h"
 #include "gamedata/map/C2MapData.h"
@@ -25,6 +26,9 @@
 #include "tests/support/BattleFixture.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/interactions/CInteraction_Entrance.h"
+#include "world/objects/CEntranceObject.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,6 +67,12 @@ struct SScenarioBattle
             map.dummy.Add(spawn);
         }
         battle.Battle()->SetMapDescription(&map);
+        // The cave's challenge runs while its exit is on the map.
+        C2EntranceData exitRecord;
+        exitRecord.instanceid = u"cave_exit";
+        auto* exit = new CEntranceObject(exitRecord);
+        exit->SetInteraction(new CInteraction_Entrance(C2String(u"Maps\\out"), 0, false, false, false));
+        battle.Battle()->GetGameObjectManager()->GetEntrances().Add(exit);
         profile = new CCharacterProfile();
         battle.Core()->SetProfile(profile);
         profile->SetGameState(new C2GameStateData());
