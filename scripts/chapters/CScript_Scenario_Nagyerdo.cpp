@@ -128,9 +128,11 @@ void CScript_Scenario_Nagyerdo::SetState(int32_t state)
     const bool entersWon = state == kStateWon && m_nState != kStateWon;
     m_nState = state;
     AnnounceState(state);
-    // The closing fight comes once, when the host enters the won state.
-    if (!entersWon || !IsRealmMaster())
+    // The closing fight comes once, when the host enters the won state: a
+    // state that leaves and comes back does not bring a second group.
+    if (!entersWon || m_bBossGroupSpawned || !IsRealmMaster())
         return;
+    m_bBossGroupSpawned = true;
     CEntityManager* entities = Entities();
     CAISquad* squad = entities != nullptr ? entities->CreateSquad() : nullptr;
     if (squad == nullptr)

@@ -54,4 +54,5 @@ private:
     bool m_bRefreshPending = true;
     A2Array<C2String> m_BossGroup;
     A2Array<SEffectData> m_FenceEffects;
+    bool m_bBossGroupSpawned = false; // not saved: a loaded won state spawns nothing
 };
