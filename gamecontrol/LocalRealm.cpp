@@ -6,9 +6,8 @@
 
 CRealmControl* GetLocalRealmControl()
 {
-    if (!CMainCore::HasInstance())
-        return nullptr;
-    CClientGameControl* control = CMainCore::GetInstance(true)->GetGameControl();
+    // Asked by scripts every frame: read inline, no call into the core.
+    CClientGameControl* control = CMainCore::FindGameControl();
     return control != nullptr ? control->GetLocalRealm() : nullptr;
 }
 

@@ -107,8 +107,7 @@ void CScript_Ch1_Scarecrow_Ink::CollectPreloads(A2Array<int32_t>& unitTypes, A2A
 
 CSoldier* CScript_Ch1_Scarecrow_Ink::Scarecrow() const
 {
-    CEntityManager* entities = CMainCore::FindEntityManager();
-    CSoldier* scarecrow = entities != nullptr && m_nScarecrowId != 0 ? entities->GetSoldier(m_nScarecrowId) : nullptr;
+    CSoldier* scarecrow = m_Scarecrow.Get();
     return scarecrow != nullptr ? scarecrow : FindPlayerSoldierByName(C2String(kInkScarecrowName));
 }
 
@@ -305,20 +304,19 @@ bool CScript_Ch1_Scarecrow_Ink::Update()
     CSoldier* scarecrow = nullptr;
     if (master)
     {
-        if (m_nScarecrowId == 0)
+        if (m_Scarecrow.GetId() == 0)
         {
             scarecrow = FindPlayerSoldierByName(C2String(kInkScarecrowName));
             if (m_nState < kInkFight)
             {
                 if (scarecrow == nullptr)
                     return false;
-                m_nScarecrowId = scarecrow->id;
+                m_Scarecrow.SetId(scarecrow->id);
             }
         }
         else
         {
-            CEntityManager* entities = CMainCore::FindEntityManager();
-            scarecrow = entities != nullptr ? entities->GetSoldier(m_nScarecrowId) : nullptr;
+            scarecrow = m_Scarecrow.Get();
         }
         if (m_bBirthPending && scarecrow != nullptr)
         {

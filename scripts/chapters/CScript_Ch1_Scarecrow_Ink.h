@@ -8,6 +8,7 @@
 #include "foundation/A2Array.h"
 #include "platform/D3DXMath.h"
 #include "scripts/framework/CScriptBase.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 
 #include <cstdint>
 
@@ -54,7 +55,7 @@ private:
 
     int32_t m_nState = 0;
     A2Array<SSpawnGroup> m_SpawnGroups;
-    uint32_t m_nScarecrowId = 0;
+    CScriptSoldierRef m_Scarecrow; // by id, once found
     int32_t m_nIntervalMin = 7000;
     int32_t m_nIntervalMax = 10000;
     int32_t m_nUnitLimit = 25;

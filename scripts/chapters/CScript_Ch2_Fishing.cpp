@@ -170,17 +170,25 @@ void CScript_Ch2_Fishing::ScanLoot(CMovingUnitActor& cat)
     const A2Array<CLootObject*>& lootList = objects->GetLoot();
     if (m_SeenLoot.size() != static_cast<size_t>(lootList.GetCount()))
         m_SeenLoot.resize(static_cast<size_t>(lootList.GetCount()));
-    for (int32_t i = 0; i < lootList.GetCount(); ++i)
+    int32_t i = -1;
+    for (CLootObject* loot : lootList)
     {
-        CLootObject* loot = lootList[i];
-        if (loot == nullptr || loot->GetEntry().kind != LOOT_ARTIFACT)
+        ++i;
+        if (loot == nullptr)
             continue;
         // A profile item keeps its id and its definition: the answer for the
         // item at this place of the list holds while the same id lies there,
         // so the profile is asked once per item, and only fish are measured.
-        const auto itemId = static_cast<uint32_t>(loot->GetEntry().value);
+        const SLootItem& entry = loot->GetEntry();
+        const auto itemId = static_cast<uint32_t>(entry.value);
         SSeenLoot& seen = m_SeenLoot[static_cast<size_t>(i)];
-        if (seen.itemId != itemId || itemId == 0)
+        // One test for the common answer: not an item, or an item known to be no fish.
+        const uint32_t artifact = entry.kind == LOOT_ARTIFACT ? 1u : 0u;
+        const uint32_t known = (seen.itemId == itemId ? 1u : 0u) & (itemId != 0 ? 1u : 0u);
+        const uint32_t settled = known & (seen.fish ? 0u : 1u);
+        if ((artifact & (settled ^ 1u)) == 0)
+            continue;
+        if (!known)
         {
             const CArtifact* item = profile->FindArtifact(itemId);
             if (item == nullptr)

@@ -107,6 +107,7 @@ void CScript_Ch2_TheDarkAlchemist::Refresh()
         m_nOutflowEffect = 0;
         m_nGroundEffect = 0;
         m_bSinking = true;
+        m_bSinkClockStarted = false;
     }
     else if (outflow != nullptr)
     {
@@ -161,13 +162,15 @@ bool CScript_Ch2_TheDarkAlchemist::Sink(uint32_t elapsedMs)
 
 bool CScript_Ch2_TheDarkAlchemist::Update()
 {
-    // Real time, read as unsigned: the difference stays right across the clock's wrap.
-    const uint32_t now = platform::TimeGetTime();
-    const uint32_t elapsed = now - m_nLastTime;
-    m_nLastTime = now;
     if (m_bRefresh)
         Refresh();
-    if (m_bSinking)
-        return Sink(elapsed);
-    return true;
+    if (!m_bSinking)
+        return true;
+    // Real time, read as unsigned: the difference stays right across the
+    // clock's wrap. Nothing has passed yet on the first sinking frame.
+    const uint32_t now = platform::TimeGetTime();
+    const uint32_t elapsed = m_bSinkClockStarted ? now - m_nLastTime : 0;
+    m_nLastTime = now;
+    m_bSinkClockStarted = true;
+    return Sink(elapsed);
 }

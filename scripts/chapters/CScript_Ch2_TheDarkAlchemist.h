@@ -39,6 +39,9 @@ private:
 
     bool m_bRefresh = true;
     bool m_bSinking = false;
+    // The real-time clock is read only while the pool sinks; the first
+    // sinking frame starts the count.
+    bool m_bSinkClockStarted = false;
     uint32_t m_nLastTime = 0;
     std::unique_ptr<CActor> m_PoolActor;
     int32_t m_nOutflowEffect = 0;

@@ -257,6 +257,22 @@ CSoldier* CScriptSoldierSearch::Find()
     return found;
 }
 
+CSoldier* CScriptSoldierRef::Get() const
+{
+    if (m_id == 0)
+        return nullptr;
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return nullptr;
+    const uint64_t stamp = entities->GetSoldierKeysStamp();
+    if (stamp != m_stamp)
+    {
+        m_entry = entities->FindSoldierEntry(m_id);
+        m_stamp = stamp;
+    }
+    return m_entry != nullptr ? m_entry->second : nullptr;
+}
+
 CUnitActor* FindCritterByTypeHash(uint32_t typeHash)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();

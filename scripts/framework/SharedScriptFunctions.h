@@ -8,6 +8,7 @@
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
+#include <utility>
 
 class C2DummyData;
 class CAISquad;
@@ -64,6 +65,28 @@ private:
     uint32_t m_nameHash;
     const void* m_missRegistry = nullptr; // the registry of the kept miss; null: none kept
     uint64_t m_missRevision = 0;
+};
+// A soldier a script holds by id and looks at every frame: the registry's
+// entry for the id is kept and looked up again only after a soldier entered
+// or left the registry (CEntityManager::GetSoldierKeysStamp), so the answer is
+// always what GetSoldier would give: null once the unit left, the unit itself
+// while it stands there, dead or alive.
+class CScriptSoldierRef
+{
+public:
+    void SetId(uint32_t id)
+    {
+        m_id = id;
+        m_stamp = 0;
+    }
+    uint32_t GetId() const { return m_id; }
+    // Null for id 0, without a registry, or when the id is not registered.
+    CSoldier* Get() const;
+
+private:
+    uint32_t m_id = 0;
+    mutable uint64_t m_stamp = 0; // the registry's stamp of the kept entry; 0: none kept
+    mutable const std::pair<const uint32_t, CSoldier*>* m_entry = nullptr;
 };
 // The first critter whose unit type's name hash matches. Critters and
 // plain unit actors are no soldiers here: these finders answer their common

@@ -255,6 +255,15 @@ const std::vector<const CEntityManager::SoldierEntry*>& CEntityManager::GetSoldi
 CEntityManager::CEntityManager(CSoldierPropertiesMap* soldierProperties) : m_SoldierPropertiesMap(soldierProperties)
 {
     NoteTrapsChanged();
+    RenewSoldierKeysStamp();
+}
+
+void CEntityManager::RenewSoldierKeysStamp() const
+{
+    // One counter for every manager, as the traps' revision.
+    static std::atomic<uint64_t> s_nextSoldierKeysStamp{0};
+    m_SoldierKeysStamp = ++s_nextSoldierKeysStamp;
+    m_SoldierKeysStampRevision = m_Soldiers.GetKeyRevision();
 }
 
 void CEntityManager::NoteTrapsChanged()

@@ -65,6 +65,18 @@ public:
     // entries are the map's own, so values read through them are current; the
     // list is rebuilt at the first call after a soldier entered or left the map.
     const std::vector<const SoldierEntry*>& GetSoldierEntries() const;
+    // The entry of GetSoldiers under the id, null when there is none.
+    const SoldierEntry* FindSoldierEntry(uint32_t id) const { return m_SoldierIndex.Find(m_Soldiers, id); }
+    // Never 0, unique among all registries of the process, and moved on
+    // whenever a soldier enters or leaves this one: an entry kept beside the
+    // same stamp still stands, also after a registry made at a freed one's
+    // address.
+    uint64_t GetSoldierKeysStamp() const
+    {
+        if (m_Soldiers.GetKeyRevision() != m_SoldierKeysStampRevision)
+            RenewSoldierKeysStamp();
+        return m_SoldierKeysStamp;
+    }
     CArtifact* GetArtifact(uint32_t id) const { return m_Artifacts.FindValue(id); }
     C2Spell* GetSpell(uint32_t id) const { return m_Spells.FindValue(id); }
     CTrap* GetTrap(uint32_t id) const { return m_Traps.FindValue(id); }
@@ -185,6 +197,9 @@ private:
     mutable std::vector<const SoldierEntry*> m_SoldierEntries;
     mutable uint64_t m_SoldierEntriesRevision = 0;
     mutable bool m_SoldierEntriesBuilt = false;
+    mutable uint64_t m_SoldierKeysStamp = 0;
+    mutable uint64_t m_SoldierKeysStampRevision = 0;
+    void RenewSoldierKeysStamp() const;
     // Every player leaves its soldiers before it is deleted, so that none points at it.
     void DeleteAllPlayers();
     // Points the soldier counter at a free id that fits the peers' 16-bit

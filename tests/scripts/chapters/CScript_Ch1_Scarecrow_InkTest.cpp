@@ -141,3 +141,34 @@ TEST(CScript_Ch1_Scarecrow_Ink, TwentyFiveLivingAIUnitsLetTheGroupsOnlyReschedul
     for (const auto& group : ink.GetSpawnGroups())
         EXPECT_GT(group.nextSpawn, 10000u) << "rescheduled all the same";
 }
+
+// The fight ends the update after its scarecrow dies or leaves the registry,
+// also when other soldiers came and went meanwhile; a renamed scarecrow is
+// still the one held.
+TEST(CScript_Ch1_Scarecrow_Ink, TheFightEndsOnceTheHeldScarecrowDiesOrLeaves)
+{
+    enum class EEnd { Dies, Leaves, Renamed };
+    for (EEnd end : {EEnd::Dies, EEnd::Leaves, EEnd::Renamed})
+    {
+        SideQuestWorld world;
+        SInkInkField field(world);
+        CScript_Ch1_Scarecrow_Ink ink;
+        EXPECT_TRUE(ink.Update()); // the scarecrow is found and held
+        ink.LoadState(InkFightRecord(0));
+        ink.SetState(6);
+        EXPECT_TRUE(ink.Update());
+        EXPECT_EQ(ink.GetState(), 6);
+        CSoldier* passer = world.battle.AddSoldier(world.local, D3DXVECTOR3(50.0f, 50.0f, 0.0f));
+        world.battle.Entities()->DeleteSoldier(passer);
+        EXPECT_TRUE(ink.Update());
+        EXPECT_EQ(ink.GetState(), 6) << "others coming and going";
+        switch (end)
+        {
+        case EEnd::Dies: field.scarecrow->Die(nullptr, 0); break;
+        case EEnd::Leaves: world.battle.Entities()->DeleteSoldier(field.scarecrow); break;
+        case EEnd::Renamed: field.scarecrow->SetName(C2String(u"Straw man")); break;
+        }
+        EXPECT_TRUE(ink.Update());
+        EXPECT_EQ(ink.GetState(), end == EEnd::Renamed ? 6 : 7) << static_cast<int>(end);
+    }
+}

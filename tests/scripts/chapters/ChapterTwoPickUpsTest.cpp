@@ -185,8 +185,8 @@ TEST(CScript_Ch2_TheDarkAlchemist, ThePoolSinksAtMostTwoUnitsAFrameAcrossTheCloc
     CInteractableObject* outflow = places.Interactable(u"outflow", 400.0f, 400.0f);
     outflow->SetPosition(D3DXVECTOR3(400.0f, 400.0f, 200.0f));
     CScript_Ch2_TheDarkAlchemist script;
-    // The real-time clock 50 ms before it wraps.
-    world.AdvanceMs((int64_t{1} << 32) - static_cast<int64_t>(platform::TimeGetTime()) - 50);
+    // The real-time clock 2050 ms before it wraps.
+    world.AdvanceMs((int64_t{1} << 32) - static_cast<int64_t>(platform::TimeGetTime()) - 2050);
     EXPECT_TRUE(script.Update());
     ASSERT_NE(script.GetPoolActor(), nullptr);
     EXPECT_EQ(script.GetPoolActor()->GetPosition().z, 200.0f);
@@ -197,8 +197,10 @@ TEST(CScript_Ch2_TheDarkAlchemist, ThePoolSinksAtMostTwoUnitsAFrameAcrossTheCloc
         int64_t ms;
         float height;
     };
-    // A 1000 ms frame counts as 200; 100 ms across the wrap as 100.
-    for (const Step& step : {Step{1000, 198.0f}, Step{100, 197.0f}})
+    // The idle second before the blast is no sinking time: the first sinking
+    // frame starts the count. Then a 1000 ms frame counts as 200, and 100 ms
+    // across the wrap as 100.
+    for (const Step& step : {Step{1000, 200.0f}, Step{1000, 198.0f}, Step{100, 197.0f}})
     {
         world.AdvanceMs(step.ms);
         EXPECT_TRUE(script.Update());

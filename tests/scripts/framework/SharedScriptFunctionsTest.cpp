@@ -352,6 +352,44 @@ TEST(CScriptSoldierSearch, AKeptMissFindsTheSoldierOnceItAppears)
     }
 }
 
+// A held soldier answers what the registry holds under its id after every
+// change: the same unit while it stands there (dead too), null once it left,
+// and the unit set under the id in its place.
+TEST(CScriptSoldierRef, AnswersTheRegistrysSoldierUnderTheIdThroughEveryChange)
+{
+    SScriptMap map(EMachine::MasterAlone);
+    CEntityManager* entities = map.battle.Entities();
+    CSoldier* held = map.battle.AddSoldier(map.local, D3DXVECTOR3(10.0f, 10.0f, 0.0f));
+    const uint32_t id = held->id;
+    CScriptSoldierRef ref;
+    EXPECT_EQ(ref.Get(), nullptr) << "no id";
+    ref.SetId(id);
+    const auto inStep = [&](const char* what) { EXPECT_EQ(ref.Get(), entities->GetSoldier(id)) << what; };
+    inStep("held");
+    EXPECT_EQ(ref.Get(), held);
+    CSoldier* other = map.battle.AddSoldier(map.local, D3DXVECTOR3(40.0f, 10.0f, 0.0f));
+    inStep("another came");
+    held->SetName(C2String(u"Renamed"));
+    inStep("renamed");
+    held->Die(nullptr, 0);
+    inStep("dead");
+    EXPECT_EQ(ref.Get(), held) << "a dead unit stays until it leaves";
+    entities->m_Soldiers.Set(id, other);
+    inStep("another unit set under the id");
+    entities->m_Soldiers.Set(id, held);
+    entities->DeleteSoldier(other);
+    inStep("another left");
+    entities->m_Soldiers.Erase(id);
+    inStep("erased directly");
+    EXPECT_EQ(ref.Get(), nullptr);
+    entities->m_Soldiers.Set(id, held);
+    inStep("back");
+    EXPECT_EQ(ref.Get(), held);
+    entities->DeleteSoldier(held);
+    inStep("deleted");
+    EXPECT_EQ(ref.Get(), nullptr);
+}
+
 TEST(FindOrCreateScriptPlayer, EveryHostileCallGivesOnePlayerAnnouncedOnce)
 {
     CRecordingNetwork network;

@@ -27,6 +27,8 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <set>
 #include <vector>
 
 namespace
@@ -237,6 +239,44 @@ TEST_F(Registry, TheSoldierListStaysInStepWithTheSoldierMap)
     inStep("set directly");
     manager.Clear();
     inStep("cleared");
+}
+
+// The soldier keys' stamp moves exactly when a soldier enters or leaves, and
+// is never repeated by another registry, even one made in a freed one's place.
+TEST_F(Registry, TheSoldierKeysStampMovesWithEntriesAndIsNeverRepeated)
+{
+    uint64_t stamp = manager.GetSoldierKeysStamp();
+    EXPECT_NE(stamp, 0u);
+    const auto moved = [&](const char* what, bool expected) {
+        const uint64_t now = manager.GetSoldierKeysStamp();
+        EXPECT_EQ(now != stamp, expected) << what;
+        stamp = now;
+    };
+    CSoldier* first = manager.CreateUnitFromProperties(kGrunt);
+    moved("created", true);
+    moved("nothing", false);
+    CSoldier* second = manager.CreateUnitFromProperties(kGrunt);
+    moved("another created", true);
+    manager.m_Soldiers.Set(first->id, second);
+    moved("a value changed", false);
+    manager.m_Soldiers.Set(first->id, first);
+    manager.m_Soldiers.Erase(second->id);
+    moved("erased directly", true);
+    manager.m_Soldiers.Set(second->id, second);
+    moved("set directly", true);
+    manager.DeleteSoldier(first);
+    moved("deleted", true);
+    manager.Clear();
+    moved("cleared", true);
+
+    alignas(CEntityManager) unsigned char place[sizeof(CEntityManager)];
+    std::set<uint64_t> seen = {stamp};
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* other = new (place) CEntityManager(nullptr);
+        EXPECT_TRUE(seen.insert(other->GetSoldierKeysStamp()).second) << "registry " << i;
+        other->~CEntityManager();
+    }
 }
 
 // ---- stored form ----
