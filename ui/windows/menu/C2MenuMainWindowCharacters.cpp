@@ -581,7 +581,7 @@ void C2MenuMainWindow::RefreshCharacterPages()
                 SetControlText(41 + row, level.GetBuffer());
                 SetControlText(46 + row, difficulty.GetBuffer());
                 SetControlText(51 + row, EscapeMarkup(C2String(GetText(map.GetBuffer()))).GetBuffer());
-                SetControlText(56 + row, GetText(time.GetBuffer()));
+                SetControlText(56 + row, time.GetBuffer());
                 ShowControl(36 + row, entry.hardcore);
                 ShowControl(61 + row, false);
                 for (uint32_t first : {41u, 46u, 51u, 56u})
