@@ -312,6 +312,8 @@ TEST(CScript_Ch3_Werewolf_Company, ThePackFollowsTheTerritoryAndGrowsEveryThreeM
     CSoldier* joined = world.battle.Entities()->GetSoldier(script.GetPack()[4]);
     ASSERT_NE(joined, nullptr);
     EXPECT_NEAR(joined->GetPosition().x, 800.0f, 60.0f) << "at \"spawn_werewolf\"";
+    EXPECT_TRUE(joined->GetName() == C2String(u"ally_werewolf")) << "named by its type";
+    EXPECT_EQ(joined->GetPlayer(), pack);
     EXPECT_EQ(wolves[2]->GetAIController()->GetFollowId(), world.second->id);
     script.OnEvent(E2EVENT_TRIGGER_LEFT, HashName(u"Werewolf_territory"), territory.get());
     script.Update();
