@@ -8,6 +8,7 @@
 // after their first update are counted as "scripts", on both sides.
 #include "app/main/CMainCore.h"
 #include "gamedata/keywords/UnitItemEnums.h"
+#include "gamedata/map/C2MapData.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -44,8 +45,8 @@ struct SScenarioRecountField
         hostile = battle.AddPlayer(true);
         CPlayer* friendly = battle.AddPlayer(true);
         CBattleFixture::MakeEnemies(local, hostile);
-        const char16_t* types[] = {u"bench_common", u"bench_veteran", u"bench_minion",
-                                   u"bench_champion", u"bench_elite", u"bench_boss"};
+        const char16_t* types[] = {u"bench_common",   u"bench_veteran", u"bench_minion",
+                                   u"bench_champion", u"bench_elite",   u"bench_boss"};
         for (int32_t quality = 0; quality < 6; ++quality)
             battle.SoldierType(types[quality]).quality = static_cast<ESoldierQuality>(quality);
         CPlayer* owners[] = {hostile, friendly, hostile, local};
@@ -109,16 +110,17 @@ void BM_StrongMonsterPlainLoop(benchmark::State& state)
 BENCHMARK(BM_StrongMonsterPlainLoop);
 
 constexpr int32_t kScenarioIdleTypes[] = {
-    SCRIPTTYPE_SCENARIO_OUTFLOW_INTERACT,      SCRIPTTYPE_BATTLE_CH3_THE_INVENTOR,
-    SCRIPTTYPE_BATTLE_CH3_RIDDLE_WISP_INK,     SCRIPTTYPE_BATTLE_CH3_WEREWOLF_COMPANY,
+    SCRIPTTYPE_SCENARIO_OUTFLOW_INTERACT,       SCRIPTTYPE_BATTLE_CH3_THE_INVENTOR,
+    SCRIPTTYPE_BATTLE_CH3_RIDDLE_WISP_INK,      SCRIPTTYPE_BATTLE_CH3_WEREWOLF_COMPANY,
     SCRIPTTYPE_BATTLE_CH3_LIGHTNING_COLLECTORS, SCRIPTTYPE_BATTLE_CH3_RIDDLE_WISP_URBAN,
-    SCRIPTTYPE_BATTLE_CH3_TETOK_BRIDGE,        SCRIPTTYPE_BATTLE_SCENARIO_CAVE,
-    SCRIPTTYPE_BATTLE_SCENARIO_NAGYERDO,       SCRIPTTYPE_BATTLE_SCENARIO_FENYVES,
-    SCRIPTTYPE_BATTLE_SCENARIO_SCARECROW,      SCRIPTTYPE_BATTLE_SCENARIO_VIZTISZTITO_1,
+    SCRIPTTYPE_BATTLE_CH3_TETOK_BRIDGE,         SCRIPTTYPE_BATTLE_SCENARIO_CAVE,
+    SCRIPTTYPE_BATTLE_SCENARIO_NAGYERDO,        SCRIPTTYPE_BATTLE_SCENARIO_FENYVES,
+    SCRIPTTYPE_BATTLE_SCENARIO_SCARECROW,       SCRIPTTYPE_BATTLE_SCENARIO_VIZTISZTITO_1,
 };
 
 // The map the scripts wait on: a hostile champion alive (the challenges run),
-// the cave's exit, the realm master of one user.
+// the cave's exit, the scarecrow and its spawn points (it fights, no wave
+// due), the realm master of one user.
 struct SScenarioIdleField
 {
     SScenarioIdleField()
@@ -133,6 +135,16 @@ struct SScenarioIdleField
         CBattleFixture::SSoldierOptions options;
         options.typeName = u"bench_champion";
         battle.AddSoldier(hostile, D3DXVECTOR3(1500.0f, 1500.0f, 0.0f), options);
+        battle.AddSoldier(hostile, D3DXVECTOR3(1600.0f, 1500.0f, 0.0f))->SetName(C2String(u"Scarecrow"));
+        for (float x : {300.0f, 900.0f, 1500.0f})
+        {
+            C2DummyData spawn;
+            spawn.name = C2String(u"harpy_spawn");
+            spawn.position = D3DXVECTOR2(x, 1800.0f);
+            spawn.orient = D3DXVECTOR2(0.0f, -1.0f);
+            map.dummy.Add(spawn);
+        }
+        battle.Battle()->SetMapDescription(&map);
         C2EntranceData record;
         record.instanceid = u"cave_exit";
         auto* exit = new CEntranceObject(record);
@@ -142,7 +154,11 @@ struct SScenarioIdleField
         battle.Core()->SetProfile(profile);
         profile->SetGameState(new C2GameStateData());
     }
-    ~SScenarioIdleField() { battle.Core()->SetScriptingModule(nullptr); }
+    ~SScenarioIdleField()
+    {
+        battle.Core()->SetScriptingModule(nullptr);
+        battle.Battle()->SetMapDescription(nullptr);
+    }
     // Creates the types through a new module and runs each once; the types
     // still running afterwards.
     std::vector<int32_t> Start(const std::vector<int32_t>& types)
@@ -151,7 +167,10 @@ struct SScenarioIdleField
         battle.Core()->SetScriptingModule(module);
         for (int32_t type : types)
             module->CreateScript(type);
-        module->Update(static_cast<int32_t>(types.size()));
+        // The scarecrow's scene passes a state an update (no window) into
+        // its fight.
+        for (int32_t turn = 0; turn < 8; ++turn)
+            module->Update(static_cast<int32_t>(types.size()));
         std::vector<int32_t> running;
         for (int32_t type : types)
             if (module->FindScript(type) != nullptr)
@@ -160,6 +179,7 @@ struct SScenarioIdleField
     }
 
     CBattleFixture battle{40, 40, 50.0f};
+    C2MapData map;
     CCharacterProfile* profile = nullptr;
     CScriptingModule* module = nullptr;
 };
@@ -189,7 +209,10 @@ private:
     int32_t m_updates = 0;
 };
 
-CScriptBase* MakeScenarioIdleBenchScript(int32_t typeId) { return new CScenarioIdleBenchScript(typeId); }
+CScriptBase* MakeScenarioIdleBenchScript(int32_t typeId)
+{
+    return new CScenarioIdleBenchScript(typeId);
+}
 
 void BM_ScenarioScriptsIdle(benchmark::State& state)
 {
