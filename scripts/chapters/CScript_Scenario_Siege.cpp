@@ -114,7 +114,6 @@ void CScript_Scenario_Siege::WaveStep()
 {
     if (EndIfWaveOutside())
         return;
-    CEntityManager* entities = CMainCore::FindEntityManager();
     const uint32_t now = ScriptGameTimeMs();
     bool activity = false;
     bool allDue = true;
@@ -128,20 +127,8 @@ void CScript_Scenario_Siege::WaveStep()
         const A2Array<D3DXVECTOR2>& way = m_Ways[wayIndex];
         if (group.spawned)
         {
-            for (int32_t u = 0; u < group.units.GetCount();)
-            {
-                SWaveGroup::SUnit& entry = group.units[u];
-                const ESiegeUnitStep step =
-                    LairSiegeUnitStep(entities, static_cast<uint32_t>(entry.unitId), &way[0], way.GetCount(),
-                                      entry.wayPoint, &OnEscaped, this);
-                if (step == ESiegeUnitStep::Gone)
-                {
-                    group.units.RemoveAt(u);
-                    continue;
-                }
-                ++u;
-                activity = activity || step == ESiegeUnitStep::Walking;
-            }
+            if (LairSiegeWalkWay(group.units, group.unitSoldiers, &way[0], way.GetCount(), &OnEscaped, this))
+                activity = true;
             continue;
         }
         if (now - m_nWaveStartTime < group.groupData.SpawnTimeAfterWaveMSec)

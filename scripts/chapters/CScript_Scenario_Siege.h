@@ -17,13 +17,10 @@ class CScript_Scenario_Siege : public CSiegeScript
 public:
     struct SWaveGroup
     {
-        struct SUnit
-        {
-            int32_t unitId = 0;
-            int32_t wayPoint = 0; // the way point the unit walks to
-        };
+        using SUnit = SSiegeWayUnit;
         CWaveGroupData groupData;
         A2Array<SUnit> units;
+        CScriptTrackedSoldiers unitSoldiers; // the soldiers behind units, for the wave step
         bool spawned = false;
     };
 

@@ -329,10 +329,16 @@ void LairSiegeSendOn(CSoldier& unit, const D3DXVECTOR2& point)
         ai->SetForcedMoveTarget(true, point, D3DXVECTOR2(0.0f, 0.0f));
 }
 
-ESiegeUnitStep LairSiegeUnitStep(CEntityManager* entities, uint32_t id, const D3DXVECTOR2* way, int32_t wayCount,
-                                 int32_t& wayPoint, LairSiegeEscapeFn onEscape, void* context)
+namespace
 {
-    CSoldier* unit = entities != nullptr ? entities->GetSoldier(id) : nullptr;
+// One unit of a wave (null: its id names none) on its way of wayCount
+// points, heading for wayPoint (kept inside the way). Within 50 units of an
+// inner point it heads for the next; an idle unit is sent on toward its point.
+// Inlined into both wave loops: over a few hundred units a call per unit cost
+// more than the step's own work.
+inline ESiegeUnitStep LairSiegeStepOne(CSoldier* unit, const D3DXVECTOR2* way, int32_t wayCount, int32_t& wayPoint,
+                                       LairSiegeEscapeFn onEscape, void* context)
+{
     if (unit == nullptr || !unit->IsAlive() || wayCount <= 0)
         return ESiegeUnitStep::Gone;
     if (wayPoint < 0)
@@ -358,6 +364,29 @@ ESiegeUnitStep LairSiegeUnitStep(CEntityManager* entities, uint32_t id, const D3
         LairSiegeSendOn(*unit, way[wayPoint]);
     return ESiegeUnitStep::Walking;
 }
+} // namespace
+
+bool LairSiegeWalkWay(A2Array<SSiegeWayUnit>& units, CScriptTrackedSoldiers& soldiers, const D3DXVECTOR2* way,
+                      int32_t wayCount, LairSiegeEscapeFn onEscape, void* context)
+{
+    const CEntityManager* entities = CMainCore::FindEntityManager();
+    bool walking = false;
+    for (int32_t u = 0; u < units.GetCount();)
+    {
+        SSiegeWayUnit& entry = units[u];
+        CSoldier* unit = entities != nullptr ? soldiers.At(*entities, u, static_cast<uint32_t>(entry.unitId)) : nullptr;
+        const ESiegeUnitStep step = LairSiegeStepOne(unit, way, wayCount, entry.wayPoint, onEscape, context);
+        if (step == ESiegeUnitStep::Gone)
+        {
+            units.RemoveAt(u);
+            soldiers.RemoveAt(u);
+            continue;
+        }
+        ++u;
+        walking = walking || step == ESiegeUnitStep::Walking;
+    }
+    return walking;
+}
 
 bool LairSiegeWaveStep(SLairSiegeWaves& wave, int32_t currentWave, int32_t spawnInterval, LairSiegeEscapeFn onEscape,
                        void* context)
@@ -377,10 +406,11 @@ bool LairSiegeWaveStep(SLairSiegeWaves& wave, int32_t currentWave, int32_t spawn
         for (int32_t u = 0; u < point.units.GetCount();)
         {
             int32_t wayPoint = 0;
-            if (LairSiegeUnitStep(entities, point.units[u], &point.targetPosition, 1, wayPoint, onEscape, context) ==
-                ESiegeUnitStep::Gone)
+            CSoldier* unit = entities != nullptr ? point.unitSoldiers.At(*entities, u, point.units[u]) : nullptr;
+            if (LairSiegeStepOne(unit, &point.targetPosition, 1, wayPoint, onEscape, context) == ESiegeUnitStep::Gone)
             {
                 point.units.RemoveAt(u);
+                point.unitSoldiers.RemoveAt(u);
                 continue;
             }
             someAlive = true;

@@ -9,6 +9,7 @@
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
 #include "scripts/framework/CScriptBase.h"
+#include "scripts/framework/CScriptTrackedSoldiers.h"
 
 #include <cstdint>
 
@@ -30,6 +31,7 @@ struct SLairSiegeWavePoint
     uint32_t spawnTime = 0;  // battle clock of the last spawn step
     int32_t spawnIndex = 0;  // the next spawn step; exhausted at the slot count
     A2Array<uint32_t> units; // ids of its monsters still in play
+    CScriptTrackedSoldiers unitSoldiers; // the soldiers behind units, for the wave step
 
     // Slot -1 is a new slot after the last; skipped indexes become empty
     // slots; count copies of the type's hash go after what the slot holds.
@@ -105,11 +107,19 @@ enum class ESiegeUnitStep
     Escaped, // reached the last point: counted, taken out of the game; its id leaves on the next pass
     Walking,
 };
-// One unit of a wave on its way of wayCount points, heading for wayPoint
-// (kept inside the way). Within 50 units of an inner point it heads for the
-// next; an idle unit is sent on toward its point.
-ESiegeUnitStep LairSiegeUnitStep(CEntityManager* entities, uint32_t id, const D3DXVECTOR2* way, int32_t wayCount,
-                                 int32_t& wayPoint, LairSiegeEscapeFn onEscape, void* context);
+// A unit of a wave walking along a way of points.
+struct SSiegeWayUnit
+{
+    int32_t unitId = 0;
+    int32_t wayPoint = 0; // the way point the unit walks to
+};
+// One pass over the units of a group on one way, their soldiers kept in
+// soldiers beside the list. Within 50 units of an inner point a unit heads
+// for the next, at the last it has broken through (counted through onEscape
+// and taken out of the game); an idle unit is sent on toward its point; units
+// missing or dead leave the list. True when any of them walks on.
+bool LairSiegeWalkWay(A2Array<SSiegeWayUnit>& units, CScriptTrackedSoldiers& soldiers, const D3DXVECTOR2* way,
+                      int32_t wayCount, LairSiegeEscapeFn onEscape, void* context);
 // One pass of the wave step of a chapter siege over the current wave (which
 // the caller has checked to lie inside the list). True when the wave is over:
 // no unit of it is left and every point is exhausted.

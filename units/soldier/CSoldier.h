@@ -420,7 +420,10 @@ protected:
     int32_t rescaleReference = -1;
     int32_t damageOverrideMin = 0;
     int32_t damageOverrideMax = 0;
+    // A wave or squad step over many units reads both of these for each:
+    // side by side they cost one cache line of the soldier.
     bool alive = true;
+    CSoldierAIBase* aiController = nullptr; // owned
     D3DXVECTOR2 lastShotEnd{0.0f, 0.0f};
     int32_t hand = 7;
     bool deathProcessed = false;
@@ -456,7 +459,6 @@ protected:
     C2String displayNameOverride;
     CSoldierProperties* soldierProperties = nullptr; // not owned
     STimedLabel* timedLabel = nullptr;                // owned
-    CSoldierAIBase* aiController = nullptr;           // owned
     int32_t squadId = 0;
     int32_t lastStrikeTargetId = 0;
     EDamageType lastDamageType = DAMAGE_TYPE_NONE;
