@@ -37,21 +37,12 @@ void CScript_Ch2_TheOrichalcumShipment::OnEvent(E2Event event, uint64_t paramete
     SetState(1);
 }
 
-bool CScript_Ch2_TheOrichalcumShipment::SkipCutscene()
-{
-    if (!IsRealmMaster() || m_nState != kShipmentBanterState)
-        return false;
-    FinishAllBanters();
-    return true;
-}
+bool CScript_Ch2_TheOrichalcumShipment::SkipCutscene() { return SkipSceneBanters(m_nState, kShipmentBanterState); }
 
 void CScript_Ch2_TheOrichalcumShipment::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
-    C2String key;
     int32_t value = 0;
-    bool hasValue = false;
-    if (ReadMessage(block, length, key, value, hasValue) && hasValue && key.EqualsNoCase(kScriptStateKey) &&
-        value >= 0 && value <= kShipmentLastState)
+    if (ReadSceneMessage(block, length, kShipmentLastState, value) == ESceneMessage::State)
         SetState(value);
 }
 
@@ -68,20 +59,11 @@ void CScript_Ch2_TheOrichalcumShipment::SetState(int32_t state)
         Fade(kFadeToBlack, kShipmentFadeMs);
         if (!master)
             break;
-        const C2DummyData* heroSpot = Dummy(u"Kelmoth_Orichalcum_position");
-        const C2DummyData* companionSpot = Dummy(u"Viraveze_Orichalcum_position");
-        const C2DummyData* rebelSpot = Dummy(u"Rebel_Orichalcum_position");
         CEntityManager* entities = Entities();
-        CHero* hero = entities != nullptr && m_nHeroId != 0 ? entities->GetHero(m_nHeroId) : nullptr;
-        CSoldier* companion = hero != nullptr ? hero->GetCompanion() : nullptr;
-        CSoldier* rebel = FindPlayerSoldierByName(C2String(u"Rebel_1"));
         // All or nobody: the scene runs on without the walk.
-        if (heroSpot == nullptr || companionSpot == nullptr || rebelSpot == nullptr || companion == nullptr ||
-            rebel == nullptr)
-            break;
-        MoveToDummy(hero, heroSpot);
-        MoveToDummy(companion, companionSpot);
-        MoveToDummy(rebel, rebelSpot);
+        PlaceHeroCompanionAndGuest(entities != nullptr && m_nHeroId != 0 ? entities->GetHero(m_nHeroId) : nullptr,
+                                   FindPlayerSoldierByName(C2String(u"Rebel_1")), u"Kelmoth_Orichalcum_position",
+                                   u"Viraveze_Orichalcum_position", u"Rebel_Orichalcum_position");
         break;
     }
     case kShipmentBanterState:

@@ -50,8 +50,7 @@ void CScript_Ch2_The_Shopkeeper::OnEvent(E2Event event, uint64_t parameter, void
 
 void CScript_Ch2_The_Shopkeeper::LoadState(const C2ScriptData& data)
 {
-    const int32_t state = data.GetInt(kScriptStateKey, 0);
-    m_nState = state >= 0 && state <= kShopLastState ? state : 0;
+    m_nState = ReadSavedState(data, kScriptStateKey, kShopLastState);
 }
 
 bool CScript_Ch2_The_Shopkeeper::SaveState(C2ScriptData& data)

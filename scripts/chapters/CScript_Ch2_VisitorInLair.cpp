@@ -24,21 +24,12 @@ CScript_Ch2_VisitorInLair::~CScript_Ch2_VisitorInLair() { ReleaseScriptCutsceneW
 
 bool CScript_Ch2_VisitorInLair::SaveState(C2ScriptData& /*data*/) { return true; }
 
-bool CScript_Ch2_VisitorInLair::SkipCutscene()
-{
-    if (!IsRealmMaster() || m_nState != kVisitorBanterState)
-        return false;
-    FinishAllBanters();
-    return true;
-}
+bool CScript_Ch2_VisitorInLair::SkipCutscene() { return SkipSceneBanters(m_nState, kVisitorBanterState); }
 
 void CScript_Ch2_VisitorInLair::OnScriptMessage(const uint8_t* block, uint32_t length)
 {
-    C2String key;
     int32_t value = 0;
-    bool hasValue = false;
-    if (ReadMessage(block, length, key, value, hasValue) && hasValue && key.EqualsNoCase(kScriptStateKey) &&
-        value >= 0 && value <= kVisitorLastState)
+    if (ReadSceneMessage(block, length, kVisitorLastState, value) == ESceneMessage::State)
         SetState(value);
 }
 
@@ -54,20 +45,11 @@ void CScript_Ch2_VisitorInLair::SetState(int32_t state)
         ShowCutscene(this);
         if (!master)
             break;
-        const C2DummyData* heroSpot = Dummy(u"cutscene_kelmoth_pos");
-        const C2DummyData* companionSpot = Dummy(u"cutscene_viraveze_pos");
-        const C2DummyData* vladosSpot = Dummy(u"cutscene_vlados_pos");
         CGLBattleCore* battle = Battle();
-        CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
-        CSoldier* companion = hero != nullptr ? hero->GetCompanion() : nullptr;
-        CSoldier* vlados = FindPlayerSoldierByName(C2String(u"vlados"));
         // All or nobody: the banter plays either way.
-        if (heroSpot == nullptr || companionSpot == nullptr || vladosSpot == nullptr || companion == nullptr ||
-            vlados == nullptr)
-            break;
-        MoveToDummy(hero, heroSpot);
-        MoveToDummy(companion, companionSpot);
-        MoveToDummy(vlados, vladosSpot);
+        PlaceHeroCompanionAndGuest(battle != nullptr ? battle->GetLocalHero() : nullptr,
+                                   FindPlayerSoldierByName(C2String(u"vlados")), u"cutscene_kelmoth_pos",
+                                   u"cutscene_viraveze_pos", u"cutscene_vlados_pos");
         break;
     }
     case kVisitorBanterState:

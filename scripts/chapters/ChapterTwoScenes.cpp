@@ -1,5 +1,7 @@
 #include "scripts/chapters/ChapterTwoScenes.h"
 
+#include "ai/CAISquad.h"
+#include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
 #include "cameras/CCameraManager.h"
 #include "cameras/CCameraScripted.h"
@@ -208,6 +210,62 @@ void WalkHeroAndCompanion(uint32_t heroId, const char16_t* heroDummy, const char
         return;
     MoveToDummy(hero, heroSpot);
     MoveToDummy(companion, companionSpot);
+}
+
+void PlaceHeroCompanionAndGuest(CHero* hero, CSoldier* guest, const char16_t* heroDummy,
+                                const char16_t* companionDummy, const char16_t* guestDummy)
+{
+    const C2DummyData* heroSpot = Dummy(heroDummy);
+    const C2DummyData* companionSpot = Dummy(companionDummy);
+    const C2DummyData* guestSpot = Dummy(guestDummy);
+    CSoldier* companion = hero != nullptr ? hero->GetCompanion() : nullptr;
+    if (heroSpot == nullptr || companionSpot == nullptr || guestSpot == nullptr || companion == nullptr ||
+        guest == nullptr)
+        return;
+    MoveToDummy(hero, heroSpot);
+    MoveToDummy(companion, companionSpot);
+    MoveToDummy(guest, guestSpot);
+}
+
+void MarchSquadInFormation(const char16_t* squadName, const char16_t* dummyName)
+{
+    const C2DummyData* dummy = Dummy(dummyName);
+    CAISquad* squad = FindSquadByName(C2String(squadName));
+    CEntityManager* entities = Entities();
+    if (dummy == nullptr || squad == nullptr || entities == nullptr)
+        return;
+    A2Array<CSoldier*> marching;
+    D3DXVECTOR2 centre(0.0f, 0.0f);
+    for (uint32_t memberId : squad->GetMembers())
+    {
+        CSoldier* member = entities->GetSoldier(memberId);
+        if (member == nullptr || !member->IsAlive())
+            continue;
+        marching.Add(member);
+        centre.x += member->GetPosition().x;
+        centre.y += member->GetPosition().y;
+    }
+    if (marching.IsEmpty())
+        return;
+    centre.x /= static_cast<float>(marching.GetCount());
+    centre.y /= static_cast<float>(marching.GetCount());
+    // Each keeps its place around the centre, so the squad arrives in shape.
+    for (CSoldier* member : marching)
+    {
+        const D3DXVECTOR2 point(member->GetPosition().x - centre.x + dummy->position.x,
+                                member->GetPosition().y - centre.y + dummy->position.y);
+        MoveTo(member, point);
+        if (CSoldierAIBase* ai = member->GetAIController())
+            ai->SetForcedMoveTarget(true, point, D3DXVECTOR2(0.0f, 0.0f));
+    }
+}
+
+bool SkipSceneBanters(int32_t state, int32_t banterState)
+{
+    if (!IsRealmMaster() || state != banterState)
+        return false;
+    FinishAllBanters();
+    return true;
 }
 
 void Attack(CSoldier* attacker, CSoldier* target)

@@ -114,6 +114,16 @@ void MoveToDummy(CSoldier* unit, const C2DummyData* dummy);
 // The hero of the id and its companion walk to their dummies, only when all
 // four exist.
 void WalkHeroAndCompanion(uint32_t heroId, const char16_t* heroDummy, const char16_t* companionDummy);
+// The hero to one dummy, its companion to another and a guest to a third,
+// only when the hero has a companion and all three dummies and the guest exist.
+void PlaceHeroCompanionAndGuest(CHero* hero, CSoldier* guest, const char16_t* heroDummy,
+                                const char16_t* companionDummy, const char16_t* guestDummy);
+// The squad's living members walk to the dummy in formation: each keeps its
+// place around their centre, also as the target their AI is held to.
+void MarchSquadInFormation(const char16_t* squadName, const char16_t* dummyName);
+// A scene's skip while its banter plays: the realm master finishes every
+// banter; false elsewhere and in any other state.
+bool SkipSceneBanters(int32_t state, int32_t banterState);
 void Attack(CSoldier* attacker, CSoldier* target);
 // The heroes of all users, no companions; the local hero alone without a game control.
 A2Array<CHero*> SceneUserHeroes();
