@@ -64,17 +64,11 @@ bool CScript_Ch2_DestroyTheGasMachine::SaveState(C2ScriptData& data)
 
 void CScript_Ch2_DestroyTheGasMachine::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {
-    if (event != E2EVENT_DAMAGE_TAKEN)
+    // A soldier's hit carries (attacker << 32) | victim without a record; the
+    // event with a record (the hit object first) is an obstacle's, which
+    // never flees.
+    if (event != E2EVENT_DAMAGE_TAKEN || pointer != nullptr)
         return;
-    // The hit record's first holder is the hit object; a soldier's own hit
-    // carries (attacker << 32) | victim without a record.
-    if (pointer != nullptr)
-    {
-        const auto* hit = static_cast<const SIDHolder*>(pointer);
-        if (hit->kind == EID_SOLDIER)
-            OnSoldierHit(hit->id);
-        return;
-    }
     OnSoldierHit(static_cast<uint32_t>(parameter & 0xFFFFFFFFu));
 }
 

@@ -3,10 +3,12 @@
 // and the gas switched off with the last barrel.
 #include "scripts/chapters/CScript_Ch2_DestroyTheGasMachine.h"
 
+#include "foundation/SIDHolder.h"
 #include "gamedata/keywords/UnitItemEnums.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/battle/SBattleCommand.h"
+#include "skills/SActionContext.h"
 #include "tests/scripts/chapters/support/SideQuestWorld.h"
 #include "units/soldier/CSoldier.h"
 #include "world/CGameObjectManager.h"
@@ -55,13 +57,40 @@ TEST(CScript_Ch2_DestroyTheGasMachine, AWoundedEnemyRunsToTheNearestBarrelWithin
     EXPECT_TRUE(script.GetRefuges().IsEmpty()) << "no barrel list before the first update";
     EXPECT_TRUE(script.Update());
     ASSERT_EQ(script.GetBarrels().GetCount(), 2);
-    // A hit record names the victim first.
-    SIDHolder record[2] = {SIDHolder(EID_SOLDIER, enemy->id), SIDHolder(EID_SOLDIER, world.own->id)};
-    script.OnEvent(E2EVENT_DAMAGE_TAKEN, 0, record);
+    // The soldier's own damage step raises the hit, on the host.
+    A2Array<SDamage> blow;
+    SDamage entry;
+    entry.type = DAMAGE_TYPE_PHYSICAL;
+    entry.value = 1.0f;
+    blow.Add(entry);
+    enemy->SetHealth(49.5f);
+    ASSERT_GT(enemy->ApplyDamage(blow, world.own, false, true, 3, nullptr, 0, 0.0f), 0.0f);
     EXPECT_TRUE(GasFleeing(enemy));
     ASSERT_EQ(script.GetRefuges().GetCount(), 1);
     EXPECT_EQ(script.GetRefuges().Get(enemy->id), near->id);
     EXPECT_NE(script.GetRefuges().Get(enemy->id), far->id);
+}
+
+// Soldiers raise their hits only packed; the event with a hit record is an
+// obstacle's (the obstacle first, then its attacker), and no record makes a
+// soldier flee, even one that names a wounded enemy first.
+TEST(CScript_Ch2_DestroyTheGasMachine, AHitRecordMakesNobodyFlee)
+{
+    SideQuestWorld world;
+    CPlayer* hostile = world.battle.AddPlayer(true);
+    GasBarrel(world, hostile, 600.0f, 500.0f);
+    CSoldier* enemy = GasWounded(world.battle.AddSoldier(hostile, D3DXVECTOR3(500.0f, 500.0f, 0.0f)), 10.0f);
+    CScript_Ch2_DestroyTheGasMachine script;
+    script.Update();
+    for (EID_HOLDER_TYPE kind : {EID_OBSTACLE, EID_SOLDIER})
+    {
+        SIDHolder record[2] = {SIDHolder(kind, enemy->id), SIDHolder(EID_SOLDIER, world.own->id)};
+        script.OnEvent(E2EVENT_DAMAGE_TAKEN, (static_cast<uint64_t>(world.own->id) << 32) | enemy->id, record);
+        EXPECT_FALSE(GasFleeing(enemy)) << kind;
+        EXPECT_TRUE(script.GetRefuges().IsEmpty()) << kind;
+    }
+    GasHit(script, enemy, world.own);
+    EXPECT_TRUE(GasFleeing(enemy)) << "the packed hit";
 }
 
 TEST(CScript_Ch2_DestroyTheGasMachine, TheRefugeKeepsItsEnemyByTheBarrelUntilItIsHealed)
