@@ -12,12 +12,9 @@
 //
 // Input: records of {operation, argument, length (1 byte), payload}.
 #include "app/main/CMainCore.h"
-#include "foundation/C2Archive.h"
 #include "foundation/C2String.h"
 #include "foundation/HashName.h"
 #include "foundation/SIDHolder.h"
-#include "gamecontrol/protocol/EGameControlMessages.h"
-#include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/state/C2ScriptData.h"
@@ -43,6 +40,7 @@
 #include "scripts/framework/CScriptingModule.h"
 #include "scripts/framework/ScriptFactory.h"
 #include "scripts/framework/ScriptTypeIds.h"
+#include "tests/fuzz/ScriptRecordFuzzInput.h"
 #include "tests/support/BattleFixture.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
@@ -98,20 +96,12 @@ const char16_t* const kLateNames[] = {
     u"Street_banter_1",     u"Street_banter_3",     u"Go_back_to_Lair",       u"5slab_insert",
 };
 
-uint32_t LateReadWord(const uint8_t* payload, size_t length, size_t at)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4 && at + i < length; ++i)
-        value |= static_cast<uint32_t>(payload[at + i]) << (8 * i);
-    return value;
-}
-
 C2ScriptData LateRecord(const uint8_t* payload, size_t length)
 {
     C2ScriptData record;
     for (size_t at = 0; at + 5 <= length; at += 5)
         record.ints.Set(C2String(kLateIntKeys[payload[at] % (sizeof(kLateIntKeys) / sizeof(kLateIntKeys[0]))]),
-                        static_cast<int32_t>(LateReadWord(payload, length, at + 1)));
+                        static_cast<int32_t>(FuzzReadWord(payload, length, at + 1)));
     return record;
 }
 
@@ -124,24 +114,6 @@ bool LateSameRecords(const C2ScriptData& a, const C2ScriptData& b)
         if (!b.ints.Contains(key) || b.ints.Get(key) != value)
             return false;
     return true;
-}
-
-std::vector<uint8_t> LateBlock(int32_t typeId, uint8_t argument, const uint8_t* payload, size_t length)
-{
-    C2Archive archive;
-    if ((argument & 0x80) == 0)
-    {
-        archive.WriteInt32(typeId);
-        archive.WriteString(
-            C2String(kLateMessageKeys[argument % (sizeof(kLateMessageKeys) / sizeof(kLateMessageKeys[0]))]));
-    }
-    if (length > 0)
-        archive.Write(payload, static_cast<uint32_t>(length));
-    uint32_t blockLength = 0;
-    uint8_t* block = PackGameMessageArchive(EGCM_SCRIPT_MESSAGE, archive, blockLength);
-    std::vector<uint8_t> out(block, block + blockLength);
-    delete[] block;
-    return out;
 }
 
 // What the map holds for the events' pointers and parameters.
@@ -337,7 +309,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         case 2:
         {
-            const std::vector<uint8_t> block = LateBlock(typeId, argument, payload, take);
+            const std::vector<uint8_t> block =
+                FuzzScriptMessageBlock(typeId, argument, payload, take, kLateMessageKeys);
             live[slot]->OnScriptMessage(block.data(), static_cast<uint32_t>(block.size()));
             break;
         }
@@ -357,7 +330,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
             const uint8_t pick = take > 0 ? payload[0] : 0;
             const int32_t event = kLateEvents[pick % (sizeof(kLateEvents) / sizeof(kLateEvents[0]))];
-            uint64_t parameter = LateReadWord(payload, take, 1);
+            uint64_t parameter = FuzzReadWord(payload, take, 1);
             void* pointer = nullptr;
             const uint8_t which = take > 5 ? payload[5] : 0;
             if (event == 2 || event == 56)

@@ -7,10 +7,7 @@
 //
 // Input: records of {operation, argument, length (1 byte), payload}.
 #include "app/main/CMainCore.h"
-#include "foundation/C2Archive.h"
 #include "foundation/C2String.h"
-#include "gamecontrol/protocol/EGameControlMessages.h"
-#include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "scripts/chapters/CScript_Ch1_FrogStatue.h"
 #include "scripts/chapters/CScript_Ch1_LivingGhost.h"
@@ -18,6 +15,7 @@
 #include "scripts/framework/CScriptingModule.h"
 #include "scripts/framework/ScriptFactory.h"
 #include "scripts/framework/ScriptTypeIds.h"
+#include "tests/fuzz/ScriptRecordFuzzInput.h"
 #include "tests/support/BattleFixture.h"
 
 #include <cmath>
@@ -60,21 +58,13 @@ const char16_t* const kSideQuestFloatKeys[] = {
 };
 const char16_t* const kSideQuestMessageKeys[] = {u"ScriptState", u"RotateStatue", u"HeroID", u"rotatestatue"};
 
-uint32_t ReadWord(const uint8_t* payload, size_t length, size_t at)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4 && at + i < length; ++i)
-        value |= static_cast<uint32_t>(payload[at + i]) << (8 * i);
-    return value;
-}
-
 C2ScriptData SideQuestRecord(const uint8_t* payload, size_t length)
 {
     C2ScriptData record;
     for (size_t at = 0; at + 5 <= length; at += 5)
     {
         const uint8_t pick = payload[at];
-        const uint32_t word = ReadWord(payload, length, at + 1);
+        const uint32_t word = FuzzReadWord(payload, length, at + 1);
         if ((pick & 0x80) == 0)
         {
             record.ints.Set(C2String(kSideQuestIntKeys[pick % (sizeof(kSideQuestIntKeys) / sizeof(kSideQuestIntKeys[0]))]),
@@ -126,22 +116,6 @@ void CheckGhost(const CScript_Ch1_LivingGhost& ghost)
     SideQuestRequire(ghost.GetState() == 0 || (ghost.GetState() >= 2 && ghost.GetState() <= 7));
 }
 
-std::vector<uint8_t> SideQuestBlock(int32_t typeId, uint8_t argument, const uint8_t* payload, size_t length)
-{
-    C2Archive archive;
-    if ((argument & 0x80) == 0)
-    {
-        archive.WriteInt32(typeId);
-        archive.WriteString(C2String(kSideQuestMessageKeys[argument % 4]));
-    }
-    if (length > 0)
-        archive.Write(payload, static_cast<uint32_t>(length));
-    uint32_t blockLength = 0;
-    uint8_t* block = PackGameMessageArchive(EGCM_SCRIPT_MESSAGE, archive, blockLength);
-    std::vector<uint8_t> out(block, block + blockLength);
-    delete[] block;
-    return out;
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -185,13 +159,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case 1:
         {
-            const std::vector<uint8_t> block = SideQuestBlock(SCRIPTTYPE_BATTLE_CH1_FROG_STATUE, argument, payload, take);
+            const std::vector<uint8_t> block =
+                FuzzScriptMessageBlock(SCRIPTTYPE_BATTLE_CH1_FROG_STATUE, argument, payload, take, kSideQuestMessageKeys);
             puzzle.OnScriptMessage(block.data(), static_cast<uint32_t>(block.size()));
             break;
         }
         default:
         {
-            const std::vector<uint8_t> block = SideQuestBlock(SCRIPTTYPE_BATTLE_CH1_LIVING_GHOST, argument, payload, take);
+            const std::vector<uint8_t> block = FuzzScriptMessageBlock(SCRIPTTYPE_BATTLE_CH1_LIVING_GHOST, argument, payload,
+                                                                      take, kSideQuestMessageKeys);
             ghost.OnScriptMessage(block.data(), static_cast<uint32_t>(block.size()));
             break;
         }
