@@ -486,7 +486,7 @@ void C2UIEditBox::MoveCaretTo(int32_t index)
 
 void C2UIEditBox::MoveCaretToMouse(const C2MouseParams& mouse)
 {
-    MoveCaretToX(mouse.x);
+    MoveCaretTo(CharIndexAtX(mouse.x, mouse.y));
 }
 
 void C2UIEditBox::MoveCaretToX(float x)

@@ -46,6 +46,8 @@ public:
     virtual void ScrollToCaret();
     virtual int32_t CharIndexAtX(float x);
     virtual void SetCaret(int32_t position) { m_nCaret = position; }
+    // The index under a point: a box of one line reads only the x.
+    virtual int32_t CharIndexAtX(float x, float /*y*/) { return CharIndexAtX(x); }
 
     // The nine parts from the folder (null or empty: the default folder) with
     // corners of the size (null: 8 x 8); remembered for every later layout.

@@ -3,6 +3,7 @@
 #include "ui/windows/lair/CBattleLairSiegeWindow.h"
 
 #include "app/core/MainWindowState.h"
+#include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
