@@ -1,6 +1,7 @@
 #include "cameras/CCameraDebug.h"
 
 #include "app/core/C2Mouse.h"
+#include "cameras/CameraToolSteering.h"
 #include "cameras/CameraWorld.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "units/soldier/CSoldier.h"
@@ -96,17 +97,9 @@ float CCameraDebug::LowestHeightOffset() const
 
 void CCameraDebug::HandleMouse()
 {
-    const SCameraWorld& world = GetCameraWorld();
-    if (world.mouse == nullptr || world.screenWidth <= 0 || world.screenHeight <= 0)
-        return;
-    const float width = static_cast<float>(world.screenWidth);
-    const float height = static_cast<float>(world.screenHeight);
-    const C2Mouse& mouse = *world.mouse;
-    for (int32_t i = 1; i < mouse.m_history.GetCount(); ++i)
-    {
-        const C2MouseParams& record = *mouse.m_history[i];
+    ForEachFrameMouseRecord([this](const C2MouseParams& record, float width, float height) {
         if (!record.bDown[1])
-            continue;
+            return;
         if (record.bShift)
         {
             m_fHeightOffset =
@@ -114,8 +107,9 @@ void CCameraDebug::HandleMouse()
         }
         else
         {
-            m_fWantedYaw += 5.0f * record.dx / width;
-            m_fWantedPitch = std::clamp(m_fWantedPitch - 5.0f * record.dy / height, -kPitchLimit, kPitchLimit);
+            const D3DXVECTOR2 turn = DragTurn(record, width, height);
+            m_fWantedYaw += turn.x;
+            m_fWantedPitch = std::clamp(m_fWantedPitch - turn.y, -kPitchLimit, kPitchLimit);
         }
-    }
+    });
 }

@@ -3,6 +3,7 @@
 #include "app/core/C2Mouse.h"
 #include "cameras/CCameraFormulix.h"
 #include "cameras/CCameraManager.h"
+#include "cameras/CameraToolSteering.h"
 #include "cameras/CameraWorld.h"
 #include "foundation/C2Archive.h"
 
@@ -60,15 +61,9 @@ void CCameraFree::Rotate(const D3DXVECTOR2& delta)
 
 bool CCameraFree::Pan(const D3DXVECTOR2& amount)
 {
-    const D3DXVECTOR3 d = m_vWantedTarget - m_vWantedEye;
-    D3DXVECTOR3 across;
-    D3DXVec3Cross(&across, &m_vWantedUp, &d);
-    const D3DXVECTOR3 flatAcross(across.x, across.y, 0.0f);
-    const D3DXVECTOR3 flatForward(d.x, d.y, 0.0f);
     D3DXVECTOR3 s;
     D3DXVECTOR3 f;
-    D3DXVec3Normalize(&s, &flatAcross);
-    D3DXVec3Normalize(&f, &flatForward);
+    FlatViewAxes(*this, s, f);
     const D3DXVECTOR3 shift = (s * amount.x + f * amount.y) * FreeMoveScale();
     m_vWantedEye += shift;
     m_vWantedTarget += shift;
@@ -111,27 +106,19 @@ void CCameraFree::HandleKeys(float elapsedMs)
 
 void CCameraFree::HandleMouse()
 {
-    const SCameraWorld& world = GetCameraWorld();
-    if (world.mouse == nullptr || world.screenWidth <= 0 || world.screenHeight <= 0)
-        return;
-    const float width = static_cast<float>(world.screenWidth);
-    const float height = static_cast<float>(world.screenHeight);
-    const C2Mouse& mouse = *world.mouse;
-    for (int32_t i = 1; i < mouse.m_history.GetCount(); ++i)
-    {
-        const C2MouseParams& record = *mouse.m_history[i];
+    ForEachFrameMouseRecord([this](const C2MouseParams& record, float width, float height) {
         if (!record.bDown[1])
         {
             m_bDragging = false;
-            continue;
+            return;
         }
         if (!m_bDragging)
         {
             m_bDragging = true;
             m_vSavedCursor = D3DXVECTOR2(record.x, record.y);
         }
-        Rotate(D3DXVECTOR2(5.0f * record.dx / width, 5.0f * record.dy / height));
-    }
+        Rotate(DragTurn(record, width, height));
+    });
 }
 
 void CCameraFree::HandleWheel(int32_t steps)

@@ -2,6 +2,7 @@
 
 #include "app/core/C2Mouse.h"
 #include "cameras/CCameraFormulix.h"
+#include "cameras/CameraToolSteering.h"
 #include "cameras/CameraWorld.h"
 #include "platform/Clock.h"
 
@@ -49,15 +50,9 @@ void CCameraWASD::ApplyOrientation()
 
 void CCameraWASD::Walk(float side, float forward)
 {
-    const D3DXVECTOR3 d = m_vWantedTarget - m_vWantedEye;
-    D3DXVECTOR3 across;
-    D3DXVec3Cross(&across, &m_vWantedUp, &d);
-    const D3DXVECTOR3 flatAcross(across.x, across.y, 0.0f);
-    const D3DXVECTOR3 flatForward(d.x, d.y, 0.0f);
     D3DXVECTOR3 s;
     D3DXVECTOR3 f;
-    D3DXVec3Normalize(&s, &flatAcross);
-    D3DXVec3Normalize(&f, &flatForward);
+    FlatViewAxes(*this, s, f);
     const D3DXVECTOR3 shift = s * side + f * forward;
     m_vWantedEye.x += shift.x;
     m_vWantedEye.y += shift.y;

@@ -34,19 +34,11 @@ void ToolDolly(CCameraBase& camera, float x)
 
 void ToolHandleMouse(CCameraBase& camera, EToolCamera kind)
 {
-    const SCameraWorld& world = GetCameraWorld();
-    if (world.mouse == nullptr || world.screenWidth <= 0 || world.screenHeight <= 0)
-        return;
-    const float width = static_cast<float>(world.screenWidth);
-    const float height = static_cast<float>(world.screenHeight);
     // The terrain and map tools scale their dolly and pan by the zoom.
     const float k = camera.m_fZoom * camera.m_fZoom * 500.0f + 10.0f;
-    const C2Mouse& mouse = *world.mouse;
-    for (int32_t i = 1; i < mouse.m_history.GetCount(); ++i)
-    {
-        const C2MouseParams& record = *mouse.m_history[i];
+    ForEachFrameMouseRecord([&camera, kind, k](const C2MouseParams& record, float width, float height) {
         if (!record.bDown[0] || !record.bAlt)
-            continue;
+            return;
         const float mx = record.dx;
         const float h = record.dy / height;
         if (kind == EToolCamera::Formulix)
@@ -62,7 +54,7 @@ void ToolHandleMouse(CCameraBase& camera, EToolCamera kind)
                 camera.m_fWantedYaw += 5.0f * mx / width;
                 camera.m_fWantedPitch -= 5.0f * h;
             }
-            continue;
+            return;
         }
         if (record.bCtrl)
             ToolDolly(camera, k * 5.0f * h);
@@ -73,7 +65,7 @@ void ToolHandleMouse(CCameraBase& camera, EToolCamera kind)
             camera.m_fWantedYaw += 5.0f * mx / width;
             camera.m_fWantedPitch -= 5.0f * h;
         }
-    }
+    });
 }
 
 void ToolOrbitKeys(CCameraBase& camera, float elapsedMs)
@@ -91,4 +83,15 @@ void ToolOrbitKeys(CCameraBase& camera, float elapsedMs)
         camera.HandleWheel(1);
     if (camera.m_bKeys[5])
         camera.HandleWheel(-1);
+}
+
+void FlatViewAxes(const CCameraBase& camera, D3DXVECTOR3& side, D3DXVECTOR3& forward)
+{
+    const D3DXVECTOR3 d = camera.m_vWantedTarget - camera.m_vWantedEye;
+    D3DXVECTOR3 across;
+    D3DXVec3Cross(&across, &camera.m_vWantedUp, &d);
+    const D3DXVECTOR3 flatAcross(across.x, across.y, 0.0f);
+    const D3DXVECTOR3 flatForward(d.x, d.y, 0.0f);
+    D3DXVec3Normalize(&side, &flatAcross);
+    D3DXVec3Normalize(&forward, &flatForward);
 }
