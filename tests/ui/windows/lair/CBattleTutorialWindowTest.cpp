@@ -15,6 +15,7 @@
 #include "quests/CTutorialManager.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/UIHarness.h"
+#include "tests/ui/windows/lair/LairWindowSounds.h"
 #include "tests/ui/windows/lair/LairWindowTexts.h"
 #include "ui/C2UI.h"
 #include "ui/C2UICheckBox.h"
@@ -215,4 +216,18 @@ TEST_F(TutorialPopup, TheBoxSwitchesItsGroupWhileOpenAndThePopupStays)
     box->DispatchMessage(nullptr, UIMSG_VALUE_CHANGED, 0.0f, nullptr, 0);
     EXPECT_TRUE(C2Options::GetInstance()->ShowAdvancedTutorial);
     EXPECT_TRUE(C2Options::GetInstance()->ShowTutorial);
+}
+
+TEST_F(TutorialPopup, TheBoxClicksOnlyWhileOpen)
+{
+    CLairWindowSounds sounds;
+    tutorials->Reset();
+    C2UIElement* box = Element(CBattleTutorialWindow::kNoMoreTutorials);
+    box->DispatchMessage(nullptr, UIMSG_VALUE_CHANGED, 0.0f, nullptr, 1);
+    EXPECT_TRUE(sounds.TakePlays().empty()) << "closed: no click";
+    tutorials->Show(1);
+    ASSERT_TRUE(popup->IsVisible());
+    sounds.TakePlays();
+    box->DispatchMessage(nullptr, UIMSG_VALUE_CHANGED, 0.0f, nullptr, 1);
+    EXPECT_EQ(sounds.TakePlays(), std::vector<int32_t>{1});
 }
