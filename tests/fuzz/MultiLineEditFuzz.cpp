@@ -8,6 +8,7 @@
 // within the lines, and the box has at most one slider, which is its child
 // and the only one the program-wide map names for it.
 #include "app/core/C2Mouse.h"
+#include "app/main/CMainCore.h"
 #include "platform/KeyState.h"
 #include "platform/VideoSystem.h"
 #include "platform/VirtualKeys.h"
@@ -225,12 +226,13 @@ struct SWorld
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Fonts measure the wrapped lines: the headless video layer serves them.
-    static const bool video = [] {
+    // The main core serves the fonts that measure the wrapped lines.
+    static const bool core = [] {
         platform::InitVideo(platform::VideoBackendKind::Headless);
+        CMainCore::GetInstance()->SetScreenSize(1920, 1080);
         return true;
     }();
-    (void)video;
+    (void)core;
     // A few hundred operations reach every state of one box; longer texts only cost time.
     if (size > 3 * 300)
         return 0;
