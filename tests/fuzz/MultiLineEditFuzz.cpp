@@ -9,6 +9,7 @@
 // and the only one the program-wide map names for it.
 #include "app/core/C2Mouse.h"
 #include "app/main/CMainCore.h"
+#include "platform/Clipboard.h"
 #include "platform/KeyState.h"
 #include "platform/VideoSystem.h"
 #include "platform/VirtualKeys.h"
@@ -236,6 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A few hundred operations reach every state of one box; longer texts only cost time.
     if (size > 3 * 300)
         return 0;
+    // Copies and pastes go through the one clipboard: each input starts with it empty.
+    platform::SetClipboardText(std::u16string());
     CInputDigest digest;
     multilineedit::SWorld world;
     if (world.box->GetFont() == nullptr)
