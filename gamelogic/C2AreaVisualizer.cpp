@@ -16,12 +16,6 @@ constexpr int32_t kAreaLineList = 5;
 constexpr float kAreaLift = 2.0f;
 constexpr int32_t kTerrainTypeNotAWord = 20;
 
-float AreaGroundHeight(float x, float y)
-{
-    const C2QuadNet* net = CMainCore::FindQuadNet();
-    return net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, x, y) : 0.0f;
-}
-
 // Flipcode's inside test: on an edge counts as inside.
 bool AreaPointInTriangle(const D3DXVECTOR2& a, const D3DXVECTOR2& b, const D3DXVECTOR2& c, const D3DXVECTOR2& p)
 {
@@ -63,6 +57,63 @@ bool TerrainModifierValue(const C2String& text, const char16_t* key, C2String& o
     out = text.Mid(start, end - start);
     return true;
 }
+float AreaGroundHeightOn(const C2QuadNet* net, float x, float y)
+{
+    return net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, x, y) : 0.0f;
+}
+
+// Ear clipping of an outline; each triangle's corners go to emit as outline indices, in
+// the order they are found. v is the caller's room for the remaining corners.
+template <class Emit> bool AreaEarClip(const A2Array<D3DXVECTOR2>& p, A2Array<int32_t>& v, Emit&& emit)
+{
+    const int32_t n = p.GetCount();
+    if (n < 3)
+        return false;
+    float doubleArea = 0.0f;
+    for (int32_t q = 0, prev = n - 1; q < n; prev = q++)
+        doubleArea += p[prev].x * p[q].y - p[q].x * p[prev].y;
+    v.Clear();
+    for (int32_t i = 0; i < n; ++i)
+        v.Add(doubleArea > 0.0f ? i : n - 1 - i);
+    int32_t m = n;
+    int32_t count = 2 * m;
+    int32_t iv = m - 1;
+    while (m > 2)
+    {
+        if (--count <= 0)
+            return false;
+        int32_t u = iv;
+        if (u >= m)
+            u = 0;
+        iv = u + 1;
+        if (iv >= m)
+            iv = 0;
+        int32_t w = iv + 1;
+        if (w >= m)
+            w = 0;
+        const D3DXVECTOR2& a = p[v[u]];
+        const D3DXVECTOR2& b = p[v[iv]];
+        const D3DXVECTOR2& c = p[v[w]];
+        bool ear = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) >= 1e-7f;
+        for (int32_t k = 0; ear && k < m; ++k)
+        {
+            if (k == u || k == iv || k == w)
+                continue;
+            if (AreaPointInTriangle(a, b, c, p[v[k]]))
+                ear = false;
+        }
+        if (!ear)
+            continue;
+        emit(v[u]);
+        emit(v[iv]);
+        emit(v[w]);
+        v.RemoveAt(iv);
+        --m;
+        count = 2 * m;
+    }
+    return true;
+}
+
 } // namespace
 
 C2AreaVisualizer::~C2AreaVisualizer()
@@ -74,7 +125,7 @@ void C2AreaVisualizer::AddArea(uint32_t id, const A2Array<D3DXVECTOR2>& outline)
 {
     if (outline.GetCount() < 2)
         return;
-    SArea area;
+    bool transient = false;
     if (id == 0)
     {
         // A transient never takes an id an explicit area holds.
@@ -82,25 +133,35 @@ void C2AreaVisualizer::AddArea(uint32_t id, const A2Array<D3DXVECTOR2>& outline)
             ++m_NextId;
         id = static_cast<uint32_t>(m_NextId);
         ++m_NextId;
-        area.Transient = true;
+        transient = true;
     }
+    // The area replaces whatever stood under the id; its slot's storage is reused.
+    SArea& area = m_Areas.GetOrAdd(static_cast<unsigned long>(id));
     area.Outline = outline;
     area.Colour = m_AreaColour;
     area.UseHighlightColour = false;
-    if (outline.GetCount() == 2)
+    area.Transient = transient;
+    area.Vertices.Clear();
+    const C2QuadNet* net = CMainCore::FindQuadNet();
+    const int32_t n = outline.GetCount();
+    if (n == 2)
     {
         for (const D3DXVECTOR2& p : outline)
-            area.Vertices.Add(D3DXVECTOR3(p.x, p.y, AreaGroundHeight(p.x, p.y)));
+            area.Vertices.Add(D3DXVECTOR3(p.x, p.y, AreaGroundHeightOn(net, p.x, p.y)));
     }
     else
     {
-        A2Array<D3DXVECTOR2> triangles;
-        Triangulate(area, triangles);
-        for (const D3DXVECTOR2& p : triangles)
-            area.Vertices.Add(D3DXVECTOR3(p.x, p.y, AreaGroundHeight(p.x, p.y) + kAreaLift));
+        // Every corner of a triangle is an outline point: each point's height is looked up once.
+        m_CornerHeights.resize(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i)
+            m_CornerHeights[static_cast<size_t>(i)] = AreaGroundHeightOn(net, outline[i].x, outline[i].y) + kAreaLift;
+        area.Vertices.ReserveRoomFor(3 * (n - 2));
+        AreaEarClip(area.Outline, m_Corners, [&](int32_t i) {
+            const D3DXVECTOR2& p = area.Outline[i];
+            area.Vertices.Add(D3DXVECTOR3(p.x, p.y, m_CornerHeights[static_cast<size_t>(i)]));
+        });
     }
     area.VertexCount = area.Vertices.GetCount();
-    m_Areas.Set(static_cast<unsigned long>(id), area);
 }
 
 void C2AreaVisualizer::RemoveArea(uint32_t id)
@@ -165,53 +226,9 @@ void C2AreaVisualizer::SubmitToFrame(CCoreThreadInterchangeData* record)
 
 bool C2AreaVisualizer::Triangulate(const SArea& area, A2Array<D3DXVECTOR2>& out)
 {
-    const A2Array<D3DXVECTOR2>& p = area.Outline;
-    const int32_t n = p.GetCount();
-    if (n < 3)
-        return false;
-    float doubleArea = 0.0f;
-    for (int32_t q = 0, prev = n - 1; q < n; prev = q++)
-        doubleArea += p[prev].x * p[q].y - p[q].x * p[prev].y;
     A2Array<int32_t> v;
-    for (int32_t i = 0; i < n; ++i)
-        v.Add(doubleArea > 0.0f ? i : n - 1 - i);
-    int32_t m = n;
-    int32_t count = 2 * m;
-    int32_t iv = m - 1;
-    while (m > 2)
-    {
-        if (--count <= 0)
-            return false;
-        int32_t u = iv;
-        if (u >= m)
-            u = 0;
-        iv = u + 1;
-        if (iv >= m)
-            iv = 0;
-        int32_t w = iv + 1;
-        if (w >= m)
-            w = 0;
-        const D3DXVECTOR2& a = p[v[u]];
-        const D3DXVECTOR2& b = p[v[iv]];
-        const D3DXVECTOR2& c = p[v[w]];
-        bool ear = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x) >= 1e-7f;
-        for (int32_t k = 0; ear && k < m; ++k)
-        {
-            if (k == u || k == iv || k == w)
-                continue;
-            if (AreaPointInTriangle(a, b, c, p[v[k]]))
-                ear = false;
-        }
-        if (!ear)
-            continue;
-        out.Add(a);
-        out.Add(b);
-        out.Add(c);
-        v.RemoveAt(iv);
-        --m;
-        count = 2 * m;
-    }
-    return true;
+    const A2Array<D3DXVECTOR2>& p = area.Outline;
+    return AreaEarClip(p, v, [&](int32_t i) { out.Add(p[i]); });
 }
 
 C2String E2TerrainTypeToString(int32_t value)

@@ -10,6 +10,7 @@
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
+#include <vector>
 
 class CCoreThreadInterchangeData;
 
@@ -55,6 +56,9 @@ private:
     uint32_t m_AreaColour = 0x88ff5a00u;
     uint32_t m_HighlightColour = 0x88ff0000u;
     A2Map<unsigned long, SArea> m_Areas;
+    // Room kept between additions: the corners left to clip and the outline points' heights.
+    A2Array<int32_t> m_Corners;
+    std::vector<float> m_CornerHeights;
 };
 
 // The terrain types' keywords: a value to its keyword (empty for other values),
