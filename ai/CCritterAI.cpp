@@ -151,7 +151,8 @@ CHero* CCritterAI::FindNearestHero(float* distanceSq)
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (checker == nullptr || entities == nullptr || Critter == nullptr)
         return nullptr;
-    A2Array<SIDHolder> near;
+    // Kept between calls: every decision of every animal asks, and the list's room stays.
+    A2Array<SIDHolder>& near = m_NearUnits;
     checker->GetUnitsNearDefault(Critter, near);
     const D3DXVECTOR2 at = CritterAIGround(*Critter);
     CHero* best = nullptr;
@@ -184,11 +185,11 @@ CCritter* CCritterAI::FindNearestCritter(int32_t critterType, float* distanceSq)
     const D3DXVECTOR2 at = CritterAIGround(*Critter);
     CCritter* best = nullptr;
     float bestSq = FLT_MAX;
-    for (auto& entry : entities->m_Critters)
+    for (const CEntityManager::CritterEntry* entry : entities->GetCritterEntriesOfType(critterType))
     {
-        CCritter* other = entry.second;
+        CCritter* other = entry->second;
         const CCritterProperties* type = CritterAIType(other);
-        if (other == Critter || !other->IsAlive() || type == nullptr || type->crittertype != critterType)
+        if (other == Critter || type == nullptr || type->crittertype != critterType || !other->IsAlive())
             continue;
         const float sq = CritterAIDistanceSq(CritterAIGround(*other), at);
         if (sq < bestSq)

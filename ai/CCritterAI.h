@@ -4,6 +4,7 @@
 // when the hero has gone. Not a soldier AI; the critter owns its controller.
 // The dog and cat kinds add the chase and the flight of the animal pair.
 #include "foundation/A2Array.h"
+#include "foundation/SIDHolder.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
@@ -93,6 +94,9 @@ protected:
     A2Array<D3DXVECTOR2> Route;
     A2Array<D3DXVECTOR2> RouteFacing;
     int32_t RouteIndex = -1;
+
+private:
+    A2Array<SIDHolder> m_NearUnits; // the placement checker's answer, reused
 };
 
 // A dog chases the cats near it in cycles of a chase and a rest.

@@ -164,7 +164,8 @@ bool CCritter::TryTrample()
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (checker == nullptr || entities == nullptr)
         return false;
-    A2Array<SIDHolder> near;
+    // Kept between frames: a trampled kind asks every frame, and the list's room stays.
+    thread_local A2Array<SIDHolder> near;
     checker->GetUnitsNearDefault(this, near);
     const D3DXVECTOR3& at = GetPosition();
     const float range = C2ConstArray::GetFloat(ConstId::CRITTER_TRAMPLE_RANGE_SQ);

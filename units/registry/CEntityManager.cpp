@@ -252,6 +252,35 @@ const std::vector<const CEntityManager::SoldierEntry*>& CEntityManager::GetSoldi
     return m_SoldierEntries;
 }
 
+const std::vector<const CEntityManager::CritterEntry*>& CEntityManager::GetCritterEntriesOfType(int32_t crittertype) const
+{
+    if (!m_CritterKindsBuilt || m_CritterKindsRevision != m_Critters.GetKeyRevision())
+    {
+        // The lists' storage is kept, so a rebuild after the first allocates nothing.
+        for (auto& kind : m_CritterKinds)
+            kind.second.clear();
+        for (const CritterEntry& entry : m_Critters)
+        {
+            const CCritterProperties* type = entry.second != nullptr ? entry.second->GetCritterProperties() : nullptr;
+            if (type == nullptr)
+                continue;
+            const int32_t kind = static_cast<int32_t>(type->crittertype);
+            auto list = std::find_if(m_CritterKinds.begin(), m_CritterKinds.end(),
+                                     [kind](const auto& k) { return k.first == kind; });
+            if (list == m_CritterKinds.end())
+                list = m_CritterKinds.insert(m_CritterKinds.end(), {kind, {}});
+            list->second.push_back(&entry);
+        }
+        m_CritterKindsRevision = m_Critters.GetKeyRevision();
+        m_CritterKindsBuilt = true;
+    }
+    for (const auto& kind : m_CritterKinds)
+        if (kind.first == crittertype)
+            return kind.second;
+    static const std::vector<const CritterEntry*> none;
+    return none;
+}
+
 CEntityManager::CEntityManager(CSoldierPropertiesMap* soldierProperties) : m_SoldierPropertiesMap(soldierProperties)
 {
     NoteTrapsChanged();

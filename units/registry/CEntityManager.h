@@ -10,6 +10,7 @@
 #include "foundation/C2String.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class C2Archive;
@@ -89,6 +90,13 @@ public:
     CCritter* GetCritter(uint32_t id) const { return m_Critters.FindValue(id); }
     // Every critter, by id.
     const A2Map<uint32_t, CCritter*>& GetCritters() const { return m_Critters; }
+    using CritterEntry = A2Map<uint32_t, CCritter*>::MapType::value_type;
+    // The entries of GetCritters whose critter data has this "crittertype", in id
+    // order, as one contiguous list: an animal looking for the nearest of a kind
+    // reads no tree and skips the other kinds. The entries are the map's own (a
+    // value is read current, so a caller checks the kind of what it reads); the
+    // lists are rebuilt at the first call after a critter entered or left the map.
+    const std::vector<const CritterEntry*>& GetCritterEntriesOfType(int32_t crittertype) const;
     CBodyPartBase* GetBodyPart(uint32_t id) const { return m_BodyParts.FindValue(id); }
     CUnitSoldierHeroProperties* GetUnitProperties(uint32_t nameHash);
     CIDHolder* FindObject(int32_t kind, uint32_t id);
@@ -200,6 +208,9 @@ private:
     mutable uint64_t m_SoldierKeysStamp = 0;
     mutable uint64_t m_SoldierKeysStampRevision = 0;
     void RenewSoldierKeysStamp() const;
+    mutable std::vector<std::pair<int32_t, std::vector<const CritterEntry*>>> m_CritterKinds;
+    mutable uint64_t m_CritterKindsRevision = 0;
+    mutable bool m_CritterKindsBuilt = false;
     // Every player leaves its soldiers before it is deleted, so that none points at it.
     void DeleteAllPlayers();
     // Points the soldier counter at a free id that fits the peers' 16-bit

@@ -7,6 +7,7 @@
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/map/C2MapData.h"
+#include "gamedata/units/CCritterProperties.h"
 #include "gamedata/units/CHeroProperties.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
@@ -17,6 +18,7 @@
 #include "items/CArtifact.h"
 #include "units/components/CComponentPool.h"
 #include "units/components/CComponent_Loot.h"
+#include "units/critter/CCritter.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
@@ -277,6 +279,54 @@ TEST_F(Registry, TheSoldierKeysStampMovesWithEntriesAndIsNeverRepeated)
         EXPECT_TRUE(seen.insert(other->GetSoldierKeysStamp()).second) << "registry " << i;
         other->~CEntityManager();
     }
+}
+
+// The per-kind critter lists answer what the critter map holds, kind by kind
+// and in id order, after creation, deletion, a direct entry and a clear.
+TEST_F(Registry, TheCritterListsOfEachKindStayInStepWithTheCritterMap)
+{
+    const struct
+    {
+        uint32_t key;
+        ECritterType kind;
+    } types[] = {{HashName(u"dog"), CRITTER_TYPE_DOG}, {HashName(u"cat"), CRITTER_TYPE_CAT},
+                 {HashName(u"hen"), CRITTER_TYPE_BASE}};
+    for (const auto& type : types)
+    {
+        auto* unit = new CUnitProperties();
+        unit->iscritter = true;
+        auto* critter = new CCritterProperties();
+        critter->unit = unit;
+        critter->crittertype = type.kind;
+        properties.objects.Set(type.key, new CUnitSoldierHeroProperties(unit, nullptr, nullptr, critter));
+    }
+    const auto inStep = [this](const char* what) {
+        for (int32_t kind : {0, 1, 2, 5})
+        {
+            std::vector<const CEntityManager::CritterEntry*> expected;
+            for (const auto& entry : manager.m_Critters)
+                if (entry.second->GetCritterProperties() != nullptr &&
+                    entry.second->GetCritterProperties()->crittertype == kind)
+                    expected.push_back(&entry);
+            EXPECT_EQ(manager.GetCritterEntriesOfType(kind), expected) << what << ", kind " << kind;
+        }
+    };
+    inStep("empty");
+    CCritter* dog = manager.CreateCritter(types[0].key);
+    manager.CreateCritter(types[1].key);
+    CCritter* hen = manager.CreateCritter(types[2].key);
+    CCritter* second = manager.CreateCritter(types[0].key);
+    ASSERT_TRUE(dog != nullptr && hen != nullptr && second != nullptr);
+    inStep("four created");
+    EXPECT_EQ(manager.GetCritterEntriesOfType(CRITTER_TYPE_DOG).size(), 2u);
+    manager.DeleteCritter(dog);
+    inStep("a dog deleted");
+    manager.m_Critters.Erase(hen->id);
+    inStep("erased directly");
+    manager.m_Critters.Set(hen->id, hen);
+    inStep("set directly");
+    manager.Clear();
+    inStep("cleared");
 }
 
 // ---- stored form ----
