@@ -119,9 +119,9 @@ bool CScript_Misc_Village_Drunkard::Update()
         return true;
 
     bool heroNear = false;
-    if (CClientGameControl* control = CMainCore::FindGameControl())
+    if (CMainCore::FindGameControl() != nullptr)
     {
-        for (CHero* hero : control->GetUserHeroes(true))
+        for (CHero* hero : m_UserHeroes.Get())
             if (hero != nullptr && DrunkardDistanceSq(hero->GetPosition(), drunkard->GetPosition()) < kNearSq)
             {
                 heroNear = true;

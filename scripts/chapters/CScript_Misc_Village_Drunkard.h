@@ -4,6 +4,7 @@
 // master removes his interaction and adds the goat knowledge; a user's
 // machine only reports the story's start to it. Every machine; ends when the
 // drunkard or his interaction is gone.
+#include "scripts/chapters/VillageScripts.h"
 #include "scripts/framework/CScriptBase.h"
 
 #include <cstdint>
@@ -34,4 +35,6 @@ private:
     uint32_t m_nDrunkardId = 0;
     int32_t m_nBantersPlayed = 0;
     bool m_bHeroNear = false;
+    // The walk runs every frame: the heroes are looked up again only when they change.
+    village_scripts::CVillageUserHeroes m_UserHeroes;
 };

@@ -1,11 +1,14 @@
 #include "scripts/chapters/VillageScripts.h"
 
 #include "app/main/CMainCore.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/SUser.h"
 #include "foundation/SIDHolder.h"
 #include "gamelogic/GameWindows.h"
 #include "scripts/framework/ScriptCutsceneWindow.h"
 #include "ui/C2Window.h"
 #include "units/critter/CCritter.h"
+#include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
@@ -41,5 +44,44 @@ CUnitActor* FindVillageUnit(uint32_t id)
     if (CCritter* critter = entities->GetCritter(id))
         return critter;
     return entities->GetSoldier(id);
+}
+
+const A2Array<CHero*>& CVillageUserHeroes::Get()
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    CClientGameControl* control = CMainCore::FindGameControl();
+    if (entities == nullptr || control == nullptr)
+    {
+        m_HeroIds.Clear();
+        m_Heroes.Clear();
+        m_Registry = nullptr;
+        m_Control = nullptr;
+        return m_Heroes;
+    }
+    const uint64_t revision = entities->GetHeroesKeyRevision();
+    bool same = m_Registry == entities && m_Control == control && m_Revision == revision &&
+                m_HeroIds.GetCount() == control->GetUsers().GetCount();
+    int32_t index = 0;
+    for (const auto& entry : control->GetUsers())
+    {
+        if (!same)
+            break;
+        same = m_HeroIds[index++] == static_cast<uint32_t>(entry.second.m_HeroId);
+    }
+    if (same)
+        return m_Heroes;
+    m_HeroIds.Clear();
+    m_Heroes.Clear();
+    for (const auto& entry : control->GetUsers())
+    {
+        const auto id = static_cast<uint32_t>(entry.second.m_HeroId);
+        m_HeroIds.Add(id);
+        if (CHero* hero = entities->GetHero(id))
+            m_Heroes.Add(hero);
+    }
+    m_Revision = revision;
+    m_Registry = entities;
+    m_Control = control;
+    return m_Heroes;
 }
 } // namespace village_scripts

@@ -2,9 +2,12 @@
 // What the village scripts share: the critter whose interaction a posted
 // event 43 names, the cutscene window's conversation, and a unit actor, a
 // critter or a soldier found by its id.
+#include "foundation/A2Array.h"
+
 #include <cstdint>
 
 class CCritter;
+class CHero;
 class CUnitActor;
 
 namespace village_scripts
@@ -19,4 +22,22 @@ CCritter* UsedCritter(void* pointer);
 void PlayWindowConversation(uint32_t unitId, uint32_t banterHash);
 // The unit actor of the id, else the critter, else the soldier.
 CUnitActor* FindVillageUnit(uint32_t id);
+
+// The heroes of all users, companions left out, in the users' order, as
+// CClientGameControl::GetUserHeroes(true) gives them; for a script that walks
+// them every frame. The list is made again whenever a user's hero id changes
+// or a hero enters or leaves the registry, so a hero it holds is never one
+// that is gone.
+class CVillageUserHeroes
+{
+public:
+    const A2Array<CHero*>& Get();
+
+private:
+    A2Array<uint32_t> m_HeroIds;
+    A2Array<CHero*> m_Heroes;
+    uint64_t m_Revision = 0;
+    const void* m_Registry = nullptr;
+    const void* m_Control = nullptr;
+};
 } // namespace village_scripts

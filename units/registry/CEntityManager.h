@@ -52,6 +52,9 @@ public:
     // Look-ups; null when the id is not registered.
     CSoldier* GetSoldier(uint32_t id) const { return m_SoldierIndex.FindValue(m_Soldiers, id); }
     CHero* GetHero(uint32_t id) const { return m_Heroes.FindValue(id); }
+    // Moves on whenever a hero enters or leaves the registry: a hero kept by id
+    // and pointer beside it stands while this stays.
+    uint64_t GetHeroesKeyRevision() const { return m_Heroes.GetKeyRevision(); }
     CPlayer* GetPlayer(uint32_t id) const { return m_Players.FindValue(id); }
     const A2Map<uint32_t, CPlayer*>& GetPlayers() const { return m_Players; }
     // Moves whenever a player enters or leaves this registry, any player's

@@ -160,3 +160,32 @@ TEST(CScript_Misc_Village_Drunkard, ASavedCountIsKeptWithinTheThreeBanters)
         EXPECT_EQ(again.GetInt(u"BanterPlayedCount", -9), c.loaded);
     }
 }
+
+// The walk keeps its list of user heroes between frames: a user's new hero
+// and a hero that goes are seen at the next update.
+TEST(CScript_Misc_Village_Drunkard, TheHeroWalkFollowsUsersHeroesAsTheyChange)
+{
+    SideQuestWorld world(kDrunkardBanters);
+    SDrunkard place(world);
+    place.HeroAt(400.0f);
+    CScript_Misc_Village_Drunkard script;
+    EXPECT_TRUE(script.Update());
+    EXPECT_FALSE(script.GetHeroNear());
+
+    // User 2 plays a new hero beside the drunkard.
+    CHero* newcomer = world.battle.AddHero(world.local, D3DXVECTOR3(480.0f, 500.0f, 0.0f));
+    world.control->GetUsers().Get(2).m_HeroId = static_cast<int32_t>(newcomer->id);
+    EXPECT_TRUE(script.Update());
+    EXPECT_EQ(script.GetBantersPlayed(), 1);
+    EXPECT_TRUE(script.GetHeroNear());
+
+    // It goes: nobody is near any more, and the next return plays again.
+    world.Banters().FinishAllBanters(false);
+    world.Banters().Update(10000.0f);
+    world.battle.Entities()->DeleteSoldier(newcomer);
+    EXPECT_TRUE(script.Update());
+    EXPECT_FALSE(script.GetHeroNear());
+    place.HeroAt(10.0f);
+    EXPECT_TRUE(script.Update());
+    EXPECT_EQ(script.GetBantersPlayed(), 2);
+}
