@@ -52,6 +52,7 @@ const A2Array<CHero*>& CVillageUserHeroes::Get()
     CClientGameControl* control = CMainCore::FindGameControl();
     if (entities == nullptr || control == nullptr)
     {
+        m_UserHeroIds.Clear();
         m_HeroIds.Clear();
         m_Heroes.Clear();
         m_Registry = nullptr;
@@ -59,26 +60,25 @@ const A2Array<CHero*>& CVillageUserHeroes::Get()
         return m_Heroes;
     }
     const uint64_t revision = entities->GetHeroesKeyRevision();
+    const uint64_t usersRevision = control->GetUsers().GetKeyRevision();
     bool same = m_Registry == entities && m_Control == control && m_Revision == revision &&
-                m_HeroIds.GetCount() == control->GetUsers().GetCount();
-    int32_t index = 0;
-    for (const auto& entry : control->GetUsers())
-    {
-        if (!same)
-            break;
-        same = m_HeroIds[index++] == static_cast<uint32_t>(entry.second.m_HeroId);
-    }
+                m_UsersRevision == usersRevision && m_UserHeroIds.GetCount() == m_HeroIds.GetCount();
+    for (int32_t i = 0; same && i < m_HeroIds.GetCount(); ++i)
+        same = m_HeroIds[i] == static_cast<uint32_t>(*m_UserHeroIds[i]);
     if (same)
         return m_Heroes;
+    m_UserHeroIds.Clear();
     m_HeroIds.Clear();
     m_Heroes.Clear();
     for (const auto& entry : control->GetUsers())
     {
         const auto id = static_cast<uint32_t>(entry.second.m_HeroId);
+        m_UserHeroIds.Add(&entry.second.m_HeroId);
         m_HeroIds.Add(id);
         if (CHero* hero = entities->GetHero(id))
             m_Heroes.Add(hero);
     }
+    m_UsersRevision = usersRevision;
     m_Revision = revision;
     m_Registry = entities;
     m_Control = control;

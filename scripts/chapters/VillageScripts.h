@@ -34,6 +34,10 @@ public:
     const A2Array<CHero*>& Get();
 
 private:
+    // Each user's hero id where the user table keeps it: the table's nodes
+    // stand while its keys do, so the ids are read without walking it.
+    A2Array<const int32_t*> m_UserHeroIds;
+    uint64_t m_UsersRevision = 0;
     A2Array<uint32_t> m_HeroIds;
     A2Array<CHero*> m_Heroes;
     uint64_t m_Revision = 0;
