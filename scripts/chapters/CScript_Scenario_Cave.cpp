@@ -1,5 +1,6 @@
 #include "scripts/chapters/CScript_Scenario_Cave.h"
 
+#include "foundation/HashName.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
 #include "scripts/framework/SharedScriptFunctions.h"
@@ -36,15 +37,15 @@ int32_t CountCaveCorpses(uint32_t looted = 0)
     return corpses;
 }
 
-CAnimActor* CaveExitDoor()
+CAnimActor* CaveExitDoor(CGameObjectManager* objects, uint32_t doorHash)
 {
-    CGameObjectManager* objects = SceneObjects();
-    CInteractableObject* door = objects != nullptr ? objects->FindInteractableByName(C2String(u"cave_exit_door")) : nullptr;
+    CInteractableObject* door = objects != nullptr ? objects->FindInteractable(doorHash) : nullptr;
     return door != nullptr ? dynamic_cast<CAnimActor*>(CActor::ResolveLinkedObject(door)) : nullptr;
 }
 } // namespace
 
 CScript_Scenario_Cave::CScript_Scenario_Cave()
+    : m_nExitHash(HashName(u"cave_exit")), m_nDoorHash(HashName(u"cave_exit_door"))
 {
     Register(this, E2EVENT_DEATH);
     Register(this, kCaveChestLootedEvent);
@@ -118,11 +119,11 @@ bool CScript_Scenario_Cave::Update()
     if (m_bRecountPending)
         Recount();
     CGameObjectManager* objects = SceneObjects();
-    CEntranceObject* exit = objects != nullptr ? objects->FindEntranceByName(C2String(u"cave_exit")) : nullptr;
+    CEntranceObject* exit = objects != nullptr ? objects->FindEntrance(m_nExitHash) : nullptr;
     if (exit == nullptr)
         return false;
     m_bExitUsable = exit->IsInteractionEnabled();
-    if (CAnimActor* door = CaveExitDoor())
+    if (CAnimActor* door = CaveExitDoor(objects, m_nDoorHash))
     {
         const auto type = static_cast<E2AnimationType>(0);
         if (m_bExitUsable)

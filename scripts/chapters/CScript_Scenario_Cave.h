@@ -50,4 +50,7 @@ private:
     uint32_t m_nLastClock = 0;
     uint32_t m_nElapsed = 0;
     uint32_t m_nTimeLimit = kTimeLimitMs;
+    // The exit's and the door's names, hashed once: the update looks for both.
+    uint32_t m_nExitHash;
+    uint32_t m_nDoorHash;
 };
