@@ -30,17 +30,16 @@ CScript_Ch2_Domovoy_Baggins::CScript_Ch2_Domovoy_Baggins()
 
 CScript_Ch2_Domovoy_Baggins::~CScript_Ch2_Domovoy_Baggins() = default;
 
-void CScript_Ch2_Domovoy_Baggins::LoadState(const C2ScriptData& /*data*/) { m_nDomovoiId = 0; }
+void CScript_Ch2_Domovoy_Baggins::LoadState(const C2ScriptData& /*data*/) { m_Domovoi.SetId(0); }
 
 bool CScript_Ch2_Domovoy_Baggins::SaveState(C2ScriptData& /*data*/) { return true; }
 
 bool CScript_Ch2_Domovoy_Baggins::Update()
 {
-    CEntityManager* entities = Entities();
     CSoldier* domovoi = nullptr;
-    if (m_nDomovoiId != 0)
+    if (m_Domovoi.GetId() != 0)
     {
-        domovoi = entities != nullptr ? entities->GetSoldier(m_nDomovoiId) : nullptr;
+        domovoi = m_Domovoi.Get();
         if (domovoi == nullptr)
             return false;
     }
@@ -49,7 +48,7 @@ bool CScript_Ch2_Domovoy_Baggins::Update()
         domovoi = FindPlayerSoldierByName(C2String(u"Domovoi_Baggins"));
         if (domovoi == nullptr || !domovoi->IsAlive())
             return false;
-        m_nDomovoiId = domovoi->id;
+        m_Domovoi.SetId(domovoi->id);
     }
     CSimplifiedConversationManager* banters = SceneBanters();
     if (m_nRunningBanter != 0 && (banters == nullptr || !banters->IsBanterRunning(m_nRunningBanter)))

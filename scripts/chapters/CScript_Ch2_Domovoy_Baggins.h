@@ -5,6 +5,7 @@
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
 #include "scripts/framework/CScriptBase.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 
 #include <cstdint>
 
@@ -20,13 +21,13 @@ public:
     void LoadState(const C2ScriptData& data) override;
     bool SaveState(C2ScriptData& data) override;
 
-    uint32_t GetDomovoiId() const { return m_nDomovoiId; }
+    uint32_t GetDomovoiId() const { return m_Domovoi.GetId(); }
     const A2Array<C2String>& GetBanters() const { return m_Banters; }
     int32_t GetNextBanter() const { return m_nNextBanter; }
     uint32_t GetRunningBanter() const { return m_nRunningBanter; }
 
 private:
-    uint32_t m_nDomovoiId = 0;
+    CScriptSoldierRef m_Domovoi; // by id, once found
     float m_fNearDistance = 100.0f;
     float m_fFarDistance = 200.0f;
     uint32_t m_nLastBanterEnd = 0;

@@ -32,7 +32,10 @@ CMovingUnitActor* FindCritterCat(uint32_t& id, uint32_t typeHash)
     CEntityManager* entities = Entities();
     if (id != 0)
         return entities != nullptr ? entities->GetCritter(id) : nullptr;
-    auto* cat = dynamic_cast<CCritter*>(FindCritterByTypeHash(typeHash));
+    // Asked every frame until a cat comes: the search keeps its miss.
+    static CScriptCritterSearch s_catSearch(HashName(u"cat"));
+    auto* cat = dynamic_cast<CCritter*>(typeHash == s_catSearch.GetTypeHash() ? s_catSearch.Find()
+                                                                               : FindCritterByTypeHash(typeHash));
     if (cat != nullptr)
         id = cat->id;
     return cat;

@@ -288,6 +288,19 @@ CUnitActor* FindCritterByTypeHash(uint32_t typeHash)
     return nullptr;
 }
 
+CUnitActor* CScriptCritterSearch::Find()
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return nullptr;
+    const uint64_t stamp = entities->GetCritterKeysStamp();
+    if (stamp == m_missStamp)
+        return nullptr;
+    CUnitActor* found = FindCritterByTypeHash(m_typeHash);
+    m_missStamp = found == nullptr ? stamp : 0;
+    return found;
+}
+
 CUnitActor* FindCritterByType(const C2String& type)
 {
     return FindCritterByTypeHash(ScriptNameHash(type));

@@ -93,6 +93,20 @@ private:
 // base.
 CUnitActor* FindCritterByTypeHash(uint32_t typeHash);
 CUnitActor* FindCritterByType(const C2String& type);
+// FindCritterByTypeHash for a script that looks every frame for a critter
+// that is mostly absent: a miss is kept until a critter enters or leaves the
+// registry (CEntityManager::GetCritterKeysStamp), a hit is never kept.
+class CScriptCritterSearch
+{
+public:
+    explicit CScriptCritterSearch(uint32_t typeHash) : m_typeHash(typeHash) {}
+    uint32_t GetTypeHash() const { return m_typeHash; }
+    CUnitActor* Find();
+
+private:
+    uint32_t m_typeHash;
+    uint64_t m_missStamp = 0; // the registry's critter stamp of the kept miss; 0: none kept
+};
 // The unit actors by lower-cased name first, then the critters by type, then
 // the players' soldiers by name.
 CUnitActor* FindUnitByNameHash(uint32_t nameHash);

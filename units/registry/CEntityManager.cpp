@@ -284,15 +284,14 @@ const std::vector<const CEntityManager::CritterEntry*>& CEntityManager::GetCritt
 CEntityManager::CEntityManager(CSoldierPropertiesMap* soldierProperties) : m_SoldierPropertiesMap(soldierProperties)
 {
     NoteTrapsChanged();
-    RenewSoldierKeysStamp();
 }
 
-void CEntityManager::RenewSoldierKeysStamp() const
+void CEntityManager::CKeysStamp::Renew(uint64_t keyRevision) const
 {
-    // One counter for every manager, as the traps' revision.
-    static std::atomic<uint64_t> s_nextSoldierKeysStamp{0};
-    m_SoldierKeysStamp = ++s_nextSoldierKeysStamp;
-    m_SoldierKeysStampRevision = m_Soldiers.GetKeyRevision();
+    // One counter for every manager and map, as the traps' revision.
+    static std::atomic<uint64_t> s_nextKeysStamp{0};
+    m_stamp = ++s_nextKeysStamp;
+    m_keyRevision = keyRevision;
 }
 
 void CEntityManager::NoteTrapsChanged()

@@ -75,12 +75,9 @@ public:
     // whenever a soldier enters or leaves this one: an entry kept beside the
     // same stamp still stands, also after a registry made at a freed one's
     // address.
-    uint64_t GetSoldierKeysStamp() const
-    {
-        if (m_Soldiers.GetKeyRevision() != m_SoldierKeysStampRevision)
-            RenewSoldierKeysStamp();
-        return m_SoldierKeysStamp;
-    }
+    uint64_t GetSoldierKeysStamp() const { return m_SoldierKeysStamp.Of(m_Soldiers.GetKeyRevision()); }
+    // The same for the critters: moves whenever a critter enters or leaves.
+    uint64_t GetCritterKeysStamp() const { return m_CritterKeysStamp.Of(m_Critters.GetKeyRevision()); }
     CArtifact* GetArtifact(uint32_t id) const { return m_Artifacts.FindValue(id); }
     C2Spell* GetSpell(uint32_t id) const { return m_Spells.FindValue(id); }
     CTrap* GetTrap(uint32_t id) const { return m_Traps.FindValue(id); }
@@ -208,9 +205,25 @@ private:
     mutable std::vector<const SoldierEntry*> m_SoldierEntries;
     mutable uint64_t m_SoldierEntriesRevision = 0;
     mutable bool m_SoldierEntriesBuilt = false;
-    mutable uint64_t m_SoldierKeysStamp = 0;
-    mutable uint64_t m_SoldierKeysStampRevision = 0;
-    void RenewSoldierKeysStamp() const;
+    // A stamp of one map's keys: renewed from one counter for every
+    // registry whenever the map's key revision moved.
+    class CKeysStamp
+    {
+    public:
+        uint64_t Of(uint64_t keyRevision) const
+        {
+            if (m_stamp == 0 || keyRevision != m_keyRevision)
+                Renew(keyRevision);
+            return m_stamp;
+        }
+
+    private:
+        void Renew(uint64_t keyRevision) const;
+        mutable uint64_t m_stamp = 0;
+        mutable uint64_t m_keyRevision = 0;
+    };
+    CKeysStamp m_SoldierKeysStamp;
+    CKeysStamp m_CritterKeysStamp;
     mutable std::vector<std::pair<int32_t, std::vector<const CritterEntry*>>> m_CritterKinds;
     mutable uint64_t m_CritterKindsRevision = 0;
     mutable bool m_CritterKindsBuilt = false;

@@ -6,10 +6,13 @@
 
 #include "gamecontrol/protocol/QuestMessageRecords.h"
 #include "gamedata/state/C2ScriptData.h"
+#include "gamedata/units/CCritterProperties.h"
 #include "gamelogic/GameEvents.h"
 #include "items/CArtifact.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "tests/scripts/chapters/support/ChapterTwoPlaces.h"
+#include "units/critter/CCritter.h"
+#include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 #include "world/SLootItem.h"
 #include "world/objects/CLootObject.h"
@@ -193,6 +196,23 @@ TEST(CScript_Ch2_Fishing, AMutantFishWithin100UnitsDrawsTheCatOthersAreIgnored)
     EXPECT_EQ(g_catDeaths, 0) << "a dead cat ends all cat handling";
     CScript_Ch2_Fishing::SetCatAccess(nullptr);
     g_cat = nullptr;
+}
+
+// The map's own cat, a critter, looked for every update while none is there
+// (the miss kept), is found the update after it enters.
+TEST(CScript_Ch2_Fishing, AMapCatThatComesLaterIsFoundAtTheNextUpdate)
+{
+    CCritterProperties catType; // outlives the world's critters
+    SideQuestWorld world;
+    catType.unit = &world.battle.UnitType(u"cat");
+    CScript_Ch2_Fishing script;
+    for (int32_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(script.Update());
+    EXPECT_EQ(script.GetCatId(), 0u);
+    auto* cat = new CCritter(&catType, EID_CRITTER);
+    world.battle.Entities()->m_Critters.Set(cat->id, cat);
+    EXPECT_TRUE(script.Update());
+    EXPECT_EQ(script.GetCatId(), cat->id);
 }
 
 TEST(CScript_Ch3_Zuvidavo_Treasure, AUsersFiveGemsFillTheFirstStatueAndTwoStayInTheBag)

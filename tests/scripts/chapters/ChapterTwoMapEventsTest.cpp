@@ -456,6 +456,26 @@ TEST(CScript_Ch2_Domovoy_Baggins, AMapWithoutALivingDomovoiEndsTheScript)
     EXPECT_FALSE(script.Update());
 }
 
+// The domovoi is held once found: others coming and going or its renaming
+// keep the script, its leaving ends it.
+TEST(CScript_Ch2_Domovoy_Baggins, TheScriptEndsTheUpdateAfterTheFoundDomovoiLeaves)
+{
+    SideQuestWorld world;
+    CPlayer* house = world.battle.AddPlayer(true);
+    CSoldier* domovoi = world.battle.AddSoldier(house, D3DXVECTOR3(1000.0f, 1000.0f, 0.0f));
+    domovoi->SetName(C2String(u"Domovoi_Baggins"));
+    CScript_Ch2_Domovoy_Baggins script;
+    EXPECT_TRUE(script.Update());
+    EXPECT_EQ(script.GetDomovoiId(), domovoi->id);
+    CSoldier* passer = world.battle.AddSoldier(house, D3DXVECTOR3(1500.0f, 1000.0f, 0.0f));
+    EXPECT_TRUE(script.Update());
+    world.battle.Entities()->DeleteSoldier(passer);
+    domovoi->SetName(C2String(u"Somebody"));
+    EXPECT_TRUE(script.Update()) << "others came and went, the domovoi renamed";
+    world.battle.Entities()->DeleteSoldier(domovoi);
+    EXPECT_FALSE(script.Update());
+}
+
 TEST(CScript_Ch2_Hidden_Rats, OnlyTheHuntReleasesTheLivingRatsOfTheirPlayer)
 {
     SideQuestWorld world;

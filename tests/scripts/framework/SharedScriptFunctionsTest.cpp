@@ -13,6 +13,7 @@
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "gamedata/units/CCritterProperties.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/battle/CFloatingTextManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -24,6 +25,7 @@
 #include "tests/support/TestUnitTypes.h"
 #include "units/actors/CUnitActor.h"
 #include "units/battleworld/CWorld.h"
+#include "units/critter/CCritter.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
@@ -388,6 +390,37 @@ TEST(CScriptSoldierRef, AnswersTheRegistrysSoldierUnderTheIdThroughEveryChange)
     entities->DeleteSoldier(held);
     inStep("deleted");
     EXPECT_EQ(ref.Get(), nullptr);
+}
+
+// A kept critter miss is searched again once a critter enters the registry,
+// a hit is never kept, and the critter leaving is a miss again.
+TEST(CScriptCritterSearch, AKeptMissFindsTheCritterOnceOneEnters)
+{
+    SScriptMap map(EMachine::MasterAlone);
+    CEntityManager* entities = map.battle.Entities();
+    CCritterProperties catType;
+    catType.unit = &map.battle.UnitType(u"cat");
+    CCritterProperties dogType;
+    dogType.unit = &map.battle.UnitType(u"dog");
+    const auto enter = [&](CCritterProperties& type) {
+        auto* critter = new CCritter(&type, EID_CRITTER);
+        entities->m_Critters.Set(critter->id, critter);
+        return critter;
+    };
+    CScriptCritterSearch search(HashName(u"cat"));
+    EXPECT_EQ(search.Find(), nullptr);
+    EXPECT_EQ(search.Find(), nullptr) << "the kept miss";
+    CCritter* dog = enter(dogType);
+    EXPECT_EQ(search.Find(), nullptr) << "another kind entered";
+    CCritter* cat = enter(catType);
+    EXPECT_EQ(search.Find(), cat);
+    EXPECT_EQ(search.Find(), cat) << "a hit is never kept";
+    entities->DeleteCritter(cat);
+    EXPECT_EQ(search.Find(), nullptr) << "gone again";
+    cat = enter(catType);
+    EXPECT_EQ(search.Find(), cat) << "back";
+    entities->DeleteCritter(dog);
+    entities->DeleteCritter(cat);
 }
 
 TEST(FindOrCreateScriptPlayer, EveryHostileCallGivesOnePlayerAnnouncedOnce)

@@ -243,8 +243,9 @@ TEST_F(Registry, TheSoldierListStaysInStepWithTheSoldierMap)
     inStep("cleared");
 }
 
-// The soldier keys' stamp moves exactly when a soldier enters or leaves, and
-// is never repeated by another registry, even one made in a freed one's place.
+// The soldier keys' stamp moves exactly when a soldier enters or leaves (the
+// critters' when a critter does), and is never repeated by another registry,
+// even one made in a freed one's place.
 TEST_F(Registry, TheSoldierKeysStampMovesWithEntriesAndIsNeverRepeated)
 {
     uint64_t stamp = manager.GetSoldierKeysStamp();
@@ -270,6 +271,12 @@ TEST_F(Registry, TheSoldierKeysStampMovesWithEntriesAndIsNeverRepeated)
     moved("deleted", true);
     manager.Clear();
     moved("cleared", true);
+    const uint64_t critters = manager.GetCritterKeysStamp();
+    EXPECT_NE(critters, stamp) << "one counter for every map";
+    manager.m_Critters.Set(77, nullptr);
+    EXPECT_NE(manager.GetCritterKeysStamp(), critters) << "a critter entered";
+    moved("a critter entered", false);
+    manager.m_Critters.Erase(77);
 
     alignas(CEntityManager) unsigned char place[sizeof(CEntityManager)];
     std::set<uint64_t> seen = {stamp};
