@@ -22,7 +22,9 @@
 #include "world/actors/CAnimActor.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 class C2Archive;
 class C2ArrowManager;
@@ -604,7 +606,9 @@ protected:
     float m_GameTime = 0.0f; // ms
     CWorld* m_World = nullptr; // owned
     A2Array<STextOut> m_DebugTexts;
-    A2Map<int64_t, int32_t> m_TextStack; // x * 10000 + y to the index of the last text there
+    // x * 10000 + y to the index of the last text there; hashed, since every added text looks its spot up.
+    std::unordered_map<int64_t, int32_t> m_TextStack;
+    std::vector<int32_t> m_TextShift; // scratch of the expiry pass: texts gone before each index
     A2Array<SDebugCircle> m_DebugCircles;
     CFloatingTextManager* m_FloatingTexts = nullptr;     // owned
     CThrowingManager* m_Throwing = nullptr;              // owned

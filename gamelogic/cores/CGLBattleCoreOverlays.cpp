@@ -5,7 +5,6 @@
 
 #include "app/core/C2PrimitiveRenderData.h"
 #include "app/main/CMainCore.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/GetText.h"
 #include "foundation/Geometry.h"
 #include "foundation/HashName.h"
@@ -17,7 +16,11 @@
 #include "skills/CMagicPool.h"
 #include "skills/CSkillArea.h"
 #include "world/CGameObjectManager.h"
+#include "gamelogic/battle/CPlacementChecker.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "navigation/quadnet/C2Stricture.h"
+#include "navigation/quadnet/C2SubQuadNet.h"
+#include "navigation/quadnet/S2QuadNetPoint.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
@@ -28,6 +31,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -44,6 +48,8 @@ constexpr uint32_t kOverlayNumberColour = 0xFF995555u;
 constexpr uint32_t kOverlayLabelColour = 0xFF00FFFFu;
 constexpr uint32_t kOverlayBoxColour = 0xFFFFFFFFu;
 constexpr uint32_t kOverlayEntranceColour = 0xFFFFD700u;
+constexpr uint32_t kOverlayGraphLinkColour = 0xFF0000FFu;
+constexpr uint32_t kOverlayNearestEdgeColour = 0xFF007FFFu;
 constexpr int32_t kOverlayCircleSegments = 24;
 
 void OverlayText(CGameToGraphicsInterchangeData* record, const D3DXVECTOR3& at, const C2String& text, uint32_t colour)
@@ -87,11 +93,13 @@ void CGLBattleCore::AddFloatingTextAt(const D3DXVECTOR3& position, const C2Strin
         return;
     const int64_t key = TextStackKey(position);
     float offset = 0.0f;
-    if (const int32_t* index = m_TextStack.Find(key))
+    const auto spot = m_TextStack.find(key);
+    if (spot != m_TextStack.end())
     {
-        if (*index >= 0 && *index < m_DebugTexts.GetCount() && m_DebugTexts[*index].Age < kOverlayJoinMs)
+        const int32_t index = spot->second;
+        if (index >= 0 && index < m_DebugTexts.GetCount() && m_DebugTexts[index].Age < kOverlayJoinMs)
         {
-            STextOut& last = m_DebugTexts[*index];
+            STextOut& last = m_DebugTexts[index];
             if (last.Colour == colour)
             {
                 last.Text += u" ";
@@ -106,28 +114,40 @@ void CGLBattleCore::AddFloatingTextAt(const D3DXVECTOR3& position, const C2Strin
     entry.Text = text;
     entry.Colour = colour;
     entry.Age = 0.0f;
-    m_DebugTexts.Add(entry);
-    m_TextStack.Set(key, m_DebugTexts.GetCount() - 1);
+    m_DebugTexts.Add(std::move(entry));
+    m_TextStack[key] = m_DebugTexts.GetCount() - 1;
 }
 
 void CGLBattleCore::DrawFightInfo(CGameToGraphicsInterchangeData* record, float step)
 {
-    for (int32_t i = 0; i < m_DebugTexts.GetCount();)
+    // One pass ages the texts and closes the gaps of the expired ones; each spot's
+    // index then moves down by the texts gone before it, so that a new text never
+    // joins another spot's text or reads past the end. An expired text's spot is
+    // forgotten, whichever text it named.
+    const int32_t count = m_DebugTexts.GetCount();
+    m_TextShift.resize(static_cast<size_t>(count));
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i)
     {
+        m_TextShift[static_cast<size_t>(i)] = i - kept;
         STextOut& entry = m_DebugTexts[i];
         entry.Age += step;
-        if (entry.Age < kOverlayLifeMs)
+        if (entry.Age >= kOverlayLifeMs)
         {
-            ++i;
+            m_TextStack.erase(TextStackKey(entry.Position));
             continue;
         }
-        // The later texts move up by one, and so do the indices that name them: a stale
-        // index would join a new text to another spot's text, or point past the end.
-        m_TextStack.Erase(TextStackKey(entry.Position));
-        m_DebugTexts.RemoveAt(i);
+        if (kept != i)
+            m_DebugTexts[kept] = std::move(entry);
+        ++kept;
+    }
+    if (kept != count)
+    {
+        while (m_DebugTexts.GetCount() > kept)
+            m_DebugTexts.RemoveAt(m_DebugTexts.GetCount() - 1);
         for (auto& spot : m_TextStack)
-            if (spot.second > i)
-                --spot.second;
+            if (spot.second >= 0 && spot.second < count)
+                spot.second -= m_TextShift[static_cast<size_t>(spot.second)];
     }
     if (record == nullptr)
         return;
@@ -301,5 +321,137 @@ void CGLBattleCore::DrawMagicInfo(float)
         pool->DrawDebug();
 }
 
-// The obstacle overlay joins with the net's point graphs.
-void CGLBattleCore::DrawObstacleOverlay(CGameToGraphicsInterchangeData*) { GameLeastForm("CGLBattleCore::DrawObstacleOverlay"); }
+void CGLBattleCore::DrawObstacleOverlay(CGameToGraphicsInterchangeData* record)
+{
+    CMainCore* core = CMainCore::FindInstance();
+    const C2QuadNet* net = core != nullptr ? core->GetQuadNet() : nullptr;
+    CSoldier* soldier = C2Selector::HasInstance() ? C2Selector::GetInstance()->GetControlledSoldier() : nullptr;
+    if (record == nullptr || net == nullptr || soldier == nullptr)
+        return;
+    const C2LevelPropertyContainer* level = core->GetLevelPropertyContainer();
+    const auto plus = [](std::vector<D3DXVECTOR3>& lines, float x, float y, float z) {
+        lines.insert(lines.end(), {D3DXVECTOR3(x, y - 1.0f, z), D3DXVECTOR3(x, y + 1.0f, z),
+                                   D3DXVECTOR3(x - 1.0f, y, z), D3DXVECTOR3(x + 1.0f, y, z)});
+    };
+    std::vector<D3DXVECTOR3> lines;
+    std::vector<D3DXVECTOR3> other;
+
+    // 1. The obstacles of list 1: their edges on the ground, a cross over each marker point.
+    const int32_t obstacles = level != nullptr ? level->GetObstacleCount(1) : 0;
+    for (int32_t o = 0; o < obstacles; ++o)
+    {
+        const C2Obstacle* obstacle = level->GetObstacle(o, 1);
+        const int32_t n = obstacle != nullptr ? obstacle->GetPointCount() : 0;
+        if (n <= 0)
+            continue;
+        const D3DXVECTOR2* points = obstacle->GetPoints();
+        const std::vector<D3DXVECTOR2>& markers = obstacle->m_OffsetPoints;
+        const bool ownMarkers = obstacle->HasSteeringData();
+        lines.clear();
+        for (int32_t j = 0; j + 1 < n; ++j)
+        {
+            const D3DXVECTOR2& a = points[j];
+            const D3DXVECTOR2& b = points[j + 1];
+            lines.push_back(D3DXVECTOR3(a.x, a.y, OverlayGround(net, a.x, a.y)));
+            lines.push_back(D3DXVECTOR3(b.x, b.y, OverlayGround(net, b.x, b.y)));
+            // The j-th offset point of a steered kind, the first for the others; the
+            // polygon's own point where the offset list has none.
+            const size_t m = ownMarkers ? static_cast<size_t>(j) : 0;
+            const D3DXVECTOR2& c = m < markers.size() ? markers[m] : a;
+            const float z = OverlayGround(net, c.x, c.y) + 2.0f;
+            lines.insert(lines.end(), {D3DXVECTOR3(c.x - 1.0f, c.y - 1.0f, z), D3DXVECTOR3(c.x + 1.0f, c.y + 1.0f, z),
+                                       D3DXVECTOR3(c.x + 1.0f, c.y - 1.0f, z), D3DXVECTOR3(c.x - 1.0f, c.y + 1.0f, z)});
+        }
+        OverlayLines(record, lines, kOverlayPathColour);
+    }
+
+    // 2. Every point of every sub-net: white where bit 0 of its flag byte is set, red elsewhere.
+    for (int32_t s = 0; s < net->GetSubNetCount(); ++s)
+    {
+        const C2SubQuadNet* sub = net->GetSubNet(s);
+        if (sub == nullptr)
+            continue;
+        lines.clear();
+        other.clear();
+        for (int32_t i = 0; const S2QuadNetPoint* quad = sub->GetQuad(i); ++i)
+        {
+            D3DXVECTOR2 at(0.0f, 0.0f);
+            sub->GetQuadPosition(*quad, at);
+            plus((quad->m_nObstacleFlags & 1u) != 0 ? other : lines, at.x, at.y, sub->GetQuadHeight(i) + 2.0f);
+        }
+        OverlayLines(record, lines, kOverlayPathColour);
+        OverlayLines(record, other, kOverlayBoxColour);
+    }
+
+    // 3. The point graphs: nodes and their neighbour links in red, the links to net points in blue.
+    const int32_t graphs = level != nullptr ? level->GetStrictureCount() : 0;
+    for (int32_t g = 0; g < graphs; ++g)
+    {
+        const C2Stricture* graph = level->GetStricture(g);
+        if (graph == nullptr)
+            continue;
+        lines.clear();
+        other.clear();
+        for (int32_t k = 0; k < graph->GetNodeCount(); ++k)
+        {
+            const C2StrictureNode* node = graph->GetNode(k);
+            if (node == nullptr)
+                continue;
+            const D3DXVECTOR2& p = node->m_vPosition;
+            const float ground = OverlayGround(net, p.x, p.y);
+            plus(lines, p.x, p.y, ground + 2.0f);
+            for (int32_t link : node->m_NodeLinks)
+            {
+                // Each pair once, from the lower index; a link to no node draws nothing.
+                const C2StrictureNode* next = link > k ? graph->GetNode(link) : nullptr;
+                if (next == nullptr)
+                    continue;
+                const D3DXVECTOR2& q = next->m_vPosition;
+                lines.push_back(D3DXVECTOR3(p.x, p.y, ground + 2.0f));
+                lines.push_back(D3DXVECTOR3(q.x, q.y, OverlayGround(net, q.x, q.y) + 2.0f));
+            }
+            for (const SQuadNetPointIndex& point : node->m_PointLinks)
+            {
+                D3DXVECTOR2 q(0.0f, 0.0f);
+                if (!net->GetQuadPositionOf(point, q))
+                    continue;
+                other.push_back(D3DXVECTOR3(p.x, p.y, ground));
+                other.push_back(D3DXVECTOR3(q.x, q.y, ground));
+            }
+        }
+        OverlayLines(record, lines, kOverlayPathColour);
+        OverlayLines(record, other, kOverlayGraphLinkColour);
+    }
+
+    // 4. The obstacle edge nearest the selector's ground point, among those its cell indexes.
+    if (m_PlacementChecker == nullptr || level == nullptr)
+        return;
+    const D3DXVECTOR3& target = *C2Selector::GetInstance()->GetTargetPosition(false);
+    const D3DXVECTOR2 point(target.x, target.y);
+    CPlacementChecker::AObstacleList near;
+    m_PlacementChecker->GetObstaclesAt(point, near, 0);
+    const SPlacementCheckerObstacleIndex* best = nullptr;
+    D3DXVECTOR2 middle(0.0f, 0.0f);
+    float bestSq = 0.0f;
+    for (const SPlacementCheckerObstacleIndex& entry : near)
+    {
+        const C2Obstacle* obstacle = level->GetObstacleFor(entry);
+        if (obstacle == nullptr || entry.edge < 0 || entry.edge + 1 >= obstacle->GetPointCount())
+            continue;
+        const D3DXVECTOR2& a = obstacle->GetPoints()[entry.edge];
+        const D3DXVECTOR2& b = obstacle->GetPoints()[entry.edge + 1];
+        const float sq = DistanceSqPointSegment2D(&point, &a, &b);
+        if (best == nullptr || sq < bestSq)
+        {
+            best = &entry;
+            bestSq = sq;
+            middle = D3DXVECTOR2((a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f);
+        }
+    }
+    if (best == nullptr)
+        return;
+    C2String text;
+    text.Format(u"%d, %d", best->obstacle, best->edge);
+    OverlayText(record, D3DXVECTOR3(middle.x, middle.y, OverlayGround(net, middle.x, middle.y) + 10.0f), text,
+                kOverlayNearestEdgeColour);
+}
