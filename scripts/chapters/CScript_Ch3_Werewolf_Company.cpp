@@ -2,13 +2,13 @@
 
 #include "ai/CSoldierAIBase.h"
 #include "foundation/HashName.h"
-#include "foundation/SIDHolder.h"
 #include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/keywords/UnitItemEnums.h"
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameEvents.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
 #include "scripts/framework/SharedScriptFunctions.h"
+#include "scripts/framework/StrongMonsterCount.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -16,20 +16,6 @@
 namespace
 {
 constexpr const char16_t* kPackPlayer = u"allyfarkasok";
-
-uint32_t PackDeadUnit(uint64_t parameter, void* pointer, bool& isSoldier)
-{
-    // The death of a soldier carries (dead << 32) | killer; a holder names a
-    // soldier only when its kind is one.
-    if (pointer != nullptr)
-    {
-        const auto* holder = static_cast<const SIDHolder*>(pointer);
-        isSoldier = holder->kind == EID_SOLDIER;
-        return holder->id;
-    }
-    isSoldier = true;
-    return static_cast<uint32_t>(parameter >> 32);
-}
 } // namespace
 
 CScript_Ch3_Werewolf_Company::CScript_Ch3_Werewolf_Company()
@@ -100,9 +86,8 @@ void CScript_Ch3_Werewolf_Company::OnEvent(E2Event event, uint64_t parameter, vo
     }
     else if (event == E2EVENT_DEATH)
     {
-        bool isSoldier = false;
-        const uint32_t id = PackDeadUnit(parameter, pointer, isSoldier);
-        if (!isSoldier)
+        const uint32_t id = ScriptDeadSoldierId(parameter, pointer);
+        if (id == 0)
             return;
         CEntityManager* entities = ch2_scenes::Entities();
         if (CSoldier* dead = entities != nullptr ? entities->GetSoldier(id) : nullptr)

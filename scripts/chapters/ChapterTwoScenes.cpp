@@ -308,14 +308,23 @@ CHero* NearestHero(const A2Array<CHero*>& heroes, const D3DXVECTOR2& point, floa
     return nearest;
 }
 
-CInteractableObject* UsedInteractable(void* pointer)
+const SIDHolder* UsedActorHolder(void* pointer)
 {
     if (pointer == nullptr)
         return nullptr;
     for (const auto& [holder, actor] : CActor::GetActorRegistry())
         if (static_cast<void*>(actor) == pointer)
-            return holder.kind == EID_INTERACTABLE ? dynamic_cast<CInteractableObject*>(actor) : nullptr;
+            return &holder;
     return nullptr;
+}
+
+CInteractableObject* UsedInteractable(void* pointer)
+{
+    const SIDHolder* holder = UsedActorHolder(pointer);
+    if (holder == nullptr || holder->kind != EID_INTERACTABLE)
+        return nullptr;
+    // The pointer is one of the registry's live actors, so it is one to cast.
+    return dynamic_cast<CInteractableObject*>(static_cast<CActor*>(pointer));
 }
 
 uint32_t TriggerUnit(void* pointer)

@@ -135,6 +135,11 @@ CHero* NearestHero(const A2Array<CHero*>& heroes, const D3DXVECTOR2& point, floa
 // the pointer is only compared with the registry's actors, never followed,
 // since the object may be gone by the time the event arrives.
 CInteractableObject* UsedInteractable(void* pointer);
+// The registry's identity of the live actor that a posted event pointer
+// names, found by comparing the pointer with the registry's actors (never
+// following it: the actor may be gone by the time the event arrives); null
+// for none.
+const SIDHolder* UsedActorHolder(void* pointer);
 // The unit a trigger of event 56 holds; 0 without a trigger.
 uint32_t TriggerUnit(void* pointer);
 

@@ -5,6 +5,7 @@
 #include "gamecontrol/SUser.h"
 #include "foundation/SIDHolder.h"
 #include "gamelogic/GameWindows.h"
+#include "scripts/chapters/ChapterTwoScenes.h"
 #include "scripts/framework/ScriptCutsceneWindow.h"
 #include "ui/C2Window.h"
 #include "units/critter/CCritter.h"
@@ -17,15 +18,9 @@ namespace village_scripts
 {
 CCritter* UsedCritter(void* pointer)
 {
-    if (pointer == nullptr)
-        return nullptr;
     CEntityManager* entities = CMainCore::FindEntityManager();
-    if (entities == nullptr)
-        return nullptr;
-    for (const auto& [holder, actor] : CActor::GetActorRegistry())
-        if (static_cast<void*>(actor) == pointer)
-            return holder.kind == EID_CRITTER ? entities->GetCritter(holder.id) : nullptr;
-    return nullptr;
+    const SIDHolder* holder = entities != nullptr ? ch2_scenes::UsedActorHolder(pointer) : nullptr;
+    return holder != nullptr && holder->kind == EID_CRITTER ? entities->GetCritter(holder->id) : nullptr;
 }
 
 void PlayWindowConversation(uint32_t unitId, uint32_t banterHash)
