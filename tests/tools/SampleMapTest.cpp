@@ -11,6 +11,7 @@
 #include "foundation/S2SHCoefficients.h"
 #include "gamedata/keywords/ConditionEnums.h"
 #include "gamedata/map/C2MapData.h"
+#include "gamecontrol/protocol/GameModeType.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "items/CArtifactPropertiesMap.h"
@@ -50,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -207,7 +209,8 @@ TEST_F(SampleMapLoadTest, BothLevelsLoadThroughTheRenderCoreWithTheirNetAndPrope
         float y;
     };
     for (const Case& c :
-         {Case{u"Terrains\\terep\\terep.QZT", 200.0f, 200.0f}, Case{u"Terrains\\fomenu\\fomenu.QZT", 1000.0f, 1000.0f}})
+         {Case{u"Terrains\\terep\\terep.QZT", 200.0f, 200.0f}, Case{u"Terrains\\fomenu\\fomenu.QZT", 1000.0f, 1000.0f},
+          Case{u"Terrains\\arena\\arena.QZT", 200.0f, 200.0f}})
     {
         SCOPED_TRACE(SampleMap::NarrowText(C2String(c.path)));
         Posted().clear();
@@ -640,4 +643,33 @@ TEST_F(SampleMapLoadTest, TheDescriptionHoldsThePlacesOfTheFirstPath)
     quests.LoadQuests(u"terep");
     GetBaseDirectory() = savedBase;
     EXPECT_NE(quests.FindQuestByName(u"Terep_Stalkers"), nullptr);
+}
+
+// The modes' map list names the arena for deathmatch; the arena has the modes'
+// entrance and two respawn points 20 units apart on its walkable ground.
+TEST_F(SampleMapLoadTest, TheArenaIsListedForDeathmatchWithItsEntranceAndTwoRespawnPoints)
+{
+    A2Array<C2CfgLoader::CSection> sections;
+    ASSERT_TRUE(C2CfgLoader::LoadSections(folder.GamePath(u"Cfg\\Map\\GameMode\\GameMode.cfg"), sections, false));
+    ASSERT_EQ(sections.GetCount(), 1);
+    EXPECT_EQ(SampleMap::NarrowText(sections[0].m_name), "arena");
+    const A2Array<C2String> modes = sections[0].GetValues(C2String(u"GameMode"));
+    ASSERT_EQ(modes.GetCount(), 1);
+    EXPECT_EQ(GameModeTypeFromName(modes[0]), GAME_MODE_DEATHMATCH);
+
+    C2MapData map;
+    ASSERT_TRUE(map.LoadFromCfg(folder.GamePath(u"Cfg\\Map\\GameMode\\arena.cfg")));
+    EXPECT_EQ(SampleMap::NarrowText(map.terrainpath), "Terrains\\arena\\arena.QZT");
+    std::vector<D3DXVECTOR2> respawns;
+    int32_t entrances = 0;
+    for (const C2DummyData& dummy : map.dummy)
+    {
+        const std::string name = SampleMap::NarrowText(dummy.name);
+        if (name == "Respawn")
+            respawns.emplace_back(dummy.position.x, dummy.position.y);
+        entrances += name == "Entrance_from_fields" ? 1 : 0;
+    }
+    EXPECT_EQ(entrances, 1);
+    ASSERT_EQ(respawns.size(), 2u);
+    EXPECT_FLOAT_EQ(std::hypot(respawns[0].x - respawns[1].x, respawns[0].y - respawns[1].y), 20.0f);
 }

@@ -114,6 +114,7 @@ bool Write(const C2String& dataFolder, std::string& errors)
     ok = WriteUnitTypes(dataFolder, errors) && ok;
     ok = WriteTexts(dataFolder, errors) && ok;
     ok = WriteSharedRegistries(dataFolder, errors) && ok;
+    ok = WriteArena(dataFolder, errors) && ok;
     // The unit registry's read-back opened the folder's package on this thread.
     C2QZPK::CloseThreadPacks();
     return ok;
@@ -126,6 +127,8 @@ std::vector<std::string> WrittenFiles()
         "Cfg/Artifact/loottypes.cfg",
         "Cfg/Chests/ChestTypes.cfg",
         "Cfg/Conversation/terep_ferryman.cfg",
+        "Cfg/Map/GameMode/GameMode.cfg",
+        "Cfg/Map/GameMode/arena.cfg",
         "Cfg/Map/terep.cfg",
         "Cfg/Quests/terep/terep.cfg",
         "Cfg/Skills/buff__arcanehealing.cfg",
@@ -145,6 +148,8 @@ std::vector<std::string> WrittenFiles()
         "Models/Wayfarer_Base/Wayfarer_Base.QZM",
         "Models/Wayfarer_Base/Wayfarer_Base.cfg",
         "Models/Wayfarer_Base/Wayfarer_Base.tga",
+        "Terrains/arena/arena.QZT",
+        "Terrains/arena/ground.tga",
         "Terrains/fomenu/fomenu.QZR",
         "Terrains/fomenu/fomenu.QZT",
         "Terrains/fomenu/ground.tga",

@@ -17,6 +17,8 @@ namespace SampleMap
 {
 // The map's name: its description is Cfg\Map\<name>.cfg.
 inline constexpr const char16_t* kMapName = u"terep";
+// The competitive modes' map: its description is Cfg\Map\GameMode\<name>.cfg.
+inline constexpr const char16_t* kArenaName = u"arena";
 
 // The bones of the units' figure.
 inline constexpr int32_t kBoneCount = 5;
@@ -57,4 +59,5 @@ bool WriteModelAndEffect(const C2String& dataFolder, std::string& errors);
 bool WriteUnitTypes(const C2String& dataFolder, std::string& errors);
 bool WriteTexts(const C2String& dataFolder, std::string& errors);
 bool WriteSharedRegistries(const C2String& dataFolder, std::string& errors);
+bool WriteArena(const C2String& dataFolder, std::string& errors);
 } // namespace SampleMap

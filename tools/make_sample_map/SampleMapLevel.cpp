@@ -42,6 +42,8 @@ struct SFlatNet
 // on ground wide enough to fill its camera's view out to the picture's corners.
 constexpr SFlatNet kMapNet{0.0f, 0.0f, 1200.0f, 1200.0f, 50.0f};
 constexpr SFlatNet kMenuNet{400.0f, 400.0f, 1600.0f, 1600.0f, 50.0f};
+// The arena is 400 units square; its description places everything near the middle.
+constexpr SFlatNet kArenaNet{0.0f, 0.0f, 400.0f, 400.0f, 50.0f};
 
 class CByteWriter
 {
@@ -279,6 +281,7 @@ bool WriteLevels(const C2String& dataFolder, std::string& errors)
     bool ok = WriteLevelFile(dataFolder + u"Terrains\\terep\\terep.QZT", kMapNet, {kStartLamp}, errors);
     ok = WriteLevelFile(dataFolder + u"Terrains\\fomenu\\fomenu.QZT", kMenuNet, {}, errors) && ok;
     ok = WriteMenuCameraFile(dataFolder + u"Terrains\\fomenu\\fomenu.QZR", errors) && ok;
+    ok = WriteLevelFile(dataFolder + u"Terrains\\arena\\arena.QZT", kArenaNet, {}, errors) && ok;
     return ok;
 }
 } // namespace SampleMap
