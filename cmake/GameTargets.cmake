@@ -294,8 +294,9 @@ function(game_add_tests name)
     set(ARG_DIR ${name})
   endif()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${ARG_DIR}/*.cpp)
-  # Tests that need an OpenGL context live in gl/ folders and build apart (game_add_gl_tests).
-  list(FILTER srcs EXCLUDE REGEX "/tests/${ARG_DIR}/(.*/)?gl/")
+  # Tests that need an OpenGL context live in gl/ folders and build apart (game_add_gl_tests);
+  # the programs of the tests where copies of the game meet live in play/ folders.
+  list(FILTER srcs EXCLUDE REGEX "/tests/${ARG_DIR}/(.*/)?(gl|play)/")
   if(TARGET test_support_${name})
     get_target_property(support test_support_${name} SOURCES)
     list(REMOVE_ITEM srcs ${support})
