@@ -34,3 +34,14 @@ public:
 protected:
     ~IMessageQueueWindow() = default;
 };
+
+// The developer options window (window 14 of the battle core, when one holds
+// it): the unit type that the spawn-enemy cheat skill makes.
+class IDebugOptionsWindow
+{
+public:
+    virtual const C2String& GetSpawnEnemyType() const = 0;
+
+protected:
+    ~IDebugOptionsWindow() = default;
+};

@@ -1,7 +1,6 @@
 #include "skills/actions/SummonActions.h"
 
 #include "foundation/C2IntOps.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "skills/C2SkillMap.h"
 #include "skills/SkillFileKeys.h"
@@ -57,8 +56,11 @@ void CCrawlingIceAction::ReadKeys(const A2Map<C2String, C2String>& map, const C2
 #include "skills/SActionContext.h"
 #include "skills/SkillValueHelpers.h"
 #include "skills/actions/TemporarySpell.h"
+#include "ui/C2Window.h"
+#include "ui/WindowInterfaces.h"
 #include "units/companion/CCompanion.h"
 #include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
@@ -310,10 +312,14 @@ void CSpawnEnemyAction::Apply(float, const A2Array<SIDHolder>&, SActionContext& 
     CGLBattleCore* battle = CMainCore::FindBattleCore();
     if (battle == nullptr || context.casterObject == nullptr)
         return;
-    // The debug options window is held under its id only once the developer
-    // windows are built; until then no window of its class is open and the
-    // cheat spawns nothing.
-    if (battle->FindWindow(kDebugOptionsWindowId) == nullptr)
+    // The developer options window names the unit type; without it under its
+    // id (no factory builds it) the cheat spawns nothing.
+    auto* options = dynamic_cast<IDebugOptionsWindow*>(battle->FindWindow(kDebugOptionsWindowId));
+    if (options == nullptr)
         return;
-    GameUnbuilt("C2DebugOptionsWindow::C2DebugOptionsWindow");
+    CPlayer* player = context.casterObject->GetPlayer();
+    CPlayer* enemy = player != nullptr ? player->GetEnemy(0) : nullptr;
+    SpawnScriptSoldier(HashNameLower(options->GetSpawnEnemyType().GetBuffer()), C2String(),
+                       D3DXVECTOR2(context.targetPosition[0], context.targetPosition[1]), D3DXVECTOR2(1.0f, 0.0f), enemy,
+                       true, 0, true);
 }

@@ -18,6 +18,8 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestUnitTypes.h"
 #include "tests/units/hero/HeroTestSupport.h"
+#include "ui/C2UIElement.h"
+#include "ui/windows/debug/C2DebugOptionsWindow.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
@@ -177,6 +179,25 @@ TEST(SpawnEnemyAction, NothingWithoutTheDebugOptionsWindow)
     const int32_t before = map.battle.Entities()->m_Soldiers.GetCount();
     cheat.Apply(16.0f, A2Array<SIDHolder>(), context);
     EXPECT_EQ(map.battle.Entities()->m_Soldiers.GetCount(), before);
+}
+
+TEST(SpawnEnemyAction, SpawnsTheOptionsWindowsTypeForTheCastersEnemy)
+{
+    SSummonMap map;
+    auto* options = new C2DebugOptionsWindow(map.battle.UseUI(), 14);
+    map.battle.Battle()->AddWindow(options);
+    // The type the developer typed, in any case.
+    options->ElementAt(C2DebugOptionsWindow::kSpawnType)->SetProperty(UIProp::Text, 0.0f, u"IMP", 0);
+    CSpawnEnemyAction cheat;
+    SActionContext context;
+    context.casterObject = map.caster;
+    context.targetPosition[0] = 150.0f;
+    context.targetPosition[1] = 40.0f;
+    cheat.Apply(16.0f, A2Array<SIDHolder>(), context);
+    const std::vector<CSoldier*> imps = map.UnitsOf(u"imp");
+    ASSERT_EQ(imps.size(), 1u);
+    EXPECT_EQ(imps[0]->GetPlayer(), map.foe);
+    EXPECT_NEAR(imps[0]->GetPosition().x, 150.0f, 60.0f);
 }
 
 TEST(SummonFromCorpseAction, CorpsesRiseFacingTheCasterAndServeOnce)
