@@ -1,0 +1,238 @@
+// Two copies of the game on one machine, each a process of its own
+// (test_play_peer) with its own home and settings: they find each other and
+// play, then each dumps the units of its map and the dumps must agree. The
+// copies share one runtime folder, where the first copy starts the real
+// online service on demand, and one data folder for the service.
+#include "tests/foundation/TempFolder.h"
+#include "tests/gamecontrol/support/UnitStateDump.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+namespace fs = std::filesystem;
+
+// Above the copies' own 60 s watchdogs.
+constexpr int kTogetherLimitSeconds = 75;
+
+std::string TogetherReadFile(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+bool TogetherHasLine(const std::string& text, const std::string& start)
+{
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(start, 0) == 0)
+            return true;
+    return false;
+}
+
+std::vector<unitdump::SUnitState> TogetherDump(const std::string& text)
+{
+    std::vector<unitdump::SUnitState> units;
+    std::istringstream in(text);
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line))
+    {
+        if (line == "dump_begin")
+            inside = true;
+        else if (line == "dump_end")
+            inside = false;
+        unitdump::SUnitState unit;
+        if (inside && unitdump::ParseUnit(line, unit))
+            units.push_back(unit);
+    }
+    return units;
+}
+
+// One copy: its folders below the test's root, its results file, its process.
+class CTogetherPeer
+{
+public:
+    CTogetherPeer(const fs::path& root, const std::string& name) : m_home(root / name), m_results(root / (name + ".txt"))
+    {
+        fs::create_directories(m_home / ".config");
+    }
+    ~CTogetherPeer()
+    {
+        if (m_pid > 0)
+        {
+            ::kill(m_pid, SIGKILL);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+    }
+    CTogetherPeer(const CTogetherPeer&) = delete;
+    CTogetherPeer& operator=(const CTogetherPeer&) = delete;
+
+    bool Start(const fs::path& root, const std::vector<std::string>& roleArguments)
+    {
+        char self[4096];
+        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+        if (n <= 0)
+            return false;
+        self[n] = 0;
+        const std::string program = (fs::path(self).parent_path() / "test_play_peer").string();
+        std::vector<std::string> words = {program, "--results", m_results.string()};
+        words.insert(words.end(), roleArguments.begin(), roleArguments.end());
+        const fs::path runtime = root / "run";
+        const fs::path data = root / "share";
+        words.insert(words.end(), {"--service", (runtime / "zadkelmoth").string(), (data / "zadkelmoth" / "online").string()});
+        // The environment of this test, with the copy's own folders.
+        std::vector<std::string> environment;
+        const std::vector<std::string> own = {"HOME=" + m_home.string(),
+                                              "XDG_CONFIG_HOME=" + (m_home / ".config").string(),
+                                              "XDG_DATA_HOME=" + data.string(),
+                                              "XDG_RUNTIME_DIR=" + runtime.string(),
+                                              "SDL_VIDEODRIVER=dummy",
+                                              "SDL_AUDIODRIVER=dummy"};
+        for (char** entry = environ; *entry != nullptr; ++entry)
+        {
+            const std::string text = *entry;
+            bool replaced = false;
+            for (const std::string& mine : own)
+                replaced = replaced || text.compare(0, mine.find('=') + 1, mine, 0, mine.find('=') + 1) == 0;
+            if (!replaced)
+                environment.push_back(text);
+        }
+        environment.insert(environment.end(), own.begin(), own.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& entry : environment)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        return ::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
+    }
+
+    std::string Results() const { return TogetherReadFile(m_results); }
+    void Signal(const char* suffix) const { std::ofstream(m_results.string() + suffix).put('\n'); }
+
+    // True once the process has ended; its exit code then in ExitCode.
+    bool Ended()
+    {
+        if (m_pid <= 0)
+            return true;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
+            return false;
+        m_pid = -1;
+        m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
+    int ExitCode() const { return m_exitCode; }
+
+private:
+    fs::path m_home;
+    fs::path m_results;
+    pid_t m_pid = -1;
+    int m_exitCode = -1;
+};
+
+class PlayTogether : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The service's socket folder is made with mode 0700 below it.
+        fs::create_directories(m_root.Root() / "run");
+        ::chmod((m_root.Root() / "run").c_str(), 0700);
+    }
+
+    // Runs both copies to their end: "<results>.go" once both have played
+    // their script, "<results>.quit" once both have dumped.
+    void RunBoth(CTogetherPeer& a, CTogetherPeer& b)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        bool go = false;
+        bool quit = false;
+        while (!(a.Ended() && b.Ended()))
+        {
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(kTogetherLimitSeconds))
+            {
+                ADD_FAILURE() << "the copies did not end in time";
+                return;
+            }
+            const std::string ra = a.Results();
+            const std::string rb = b.Results();
+            if (!go && TogetherHasLine(ra, "script_done") && TogetherHasLine(rb, "script_done"))
+            {
+                go = true;
+                a.Signal(".go");
+                b.Signal(".go");
+            }
+            if (!quit && TogetherHasLine(ra, "dump_end") && TogetherHasLine(rb, "dump_end"))
+            {
+                quit = true;
+                a.Signal(".quit");
+                b.Signal(".quit");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    static void ExpectConverged(const std::string& ra, const std::string& rb)
+    {
+        const std::vector<unitdump::SUnitState> onA = TogetherDump(ra);
+        const std::vector<unitdump::SUnitState> onB = TogetherDump(rb);
+        EXPECT_FALSE(onA.empty()) << "A dumped its units";
+        EXPECT_EQ(unitdump::FirstDifference(onA, onB), "")
+            << "A:\n" << unitdump::FormatUnits(onA) << "B:\n" << unitdump::FormatUnits(onB);
+    }
+
+    TempFolder m_root;
+};
+
+// A hosts through the main menu and the server creator (co-op, public, no
+// password); B finds A's game in the game list through the local service and
+// joins: user 2, the host's map loaded, both heroes standing on both copies.
+// After 300 quiet frames both copies list the same units alike.
+TEST_F(PlayTogether, CoopThroughTheLocalServiceBMeetsAAndBothConverge)
+{
+    CTogetherPeer a(m_root.Root(), "a");
+    CTogetherPeer b(m_root.Root(), "b");
+    ASSERT_TRUE(a.Start(m_root.Root(), {"--role", "coop-host", "--script", "meet"}));
+    ASSERT_TRUE(b.Start(m_root.Root(), {"--role", "coop-join", "--script", "meet"}));
+    RunBoth(a, b);
+    const std::string ra = a.Results();
+    const std::string rb = b.Results();
+    SCOPED_TRACE("A's results:\n" + ra + "B's results:\n" + rb);
+    EXPECT_EQ(a.ExitCode(), 0);
+    EXPECT_EQ(b.ExitCode(), 0);
+    EXPECT_TRUE(TogetherHasLine(ra, "started coop-host transport steam")) << "A is on the local service";
+    EXPECT_TRUE(TogetherHasLine(rb, "started coop-join transport steam")) << "B is on the local service";
+    EXPECT_TRUE(TogetherHasLine(ra, "hosting yes"));
+    EXPECT_TRUE(TogetherHasLine(ra, "user_joined 2")) << "B's hero stands on A";
+    EXPECT_TRUE(TogetherHasLine(rb, "listed 1")) << "B's game list shows A's game";
+    EXPECT_TRUE(TogetherHasLine(rb, "own_user 2"));
+    EXPECT_TRUE(TogetherHasLine(rb, "map_loaded terep")) << "B plays in A's map";
+    EXPECT_TRUE(TogetherHasLine(rb, "both_heroes")) << "A's hero stands on B";
+    ExpectConverged(ra, rb);
+}
+} // namespace
