@@ -88,6 +88,9 @@ public:
     C2UIElement* GetFocusElement() const { return m_pFocusElement; }
     float GetScreenX() const { return m_ScreenPos[0]; }
     float GetScreenY() const { return m_ScreenPos[1]; }
+    // The position last given to C2Window::SetPosition, in layout units.
+    float GetLayoutX() const { return m_LayoutPos[0]; }
+    float GetLayoutY() const { return m_LayoutPos[1]; }
     const C2Rect& GetWindowRect() const { return m_WindowRect; }
     uint32_t GetAnchor() const { return m_nAnchorFlags; }
     bool IsMovable() const { return m_bMovable; }

@@ -174,6 +174,15 @@ bool HasGameData(const C2String& folder)
     return platform::DirectoryExists(base + u"Cfg") || platform::DirectoryExists(base + u"Strings");
 }
 
+void ApplyControllerSwitch()
+{
+    if (C2ConstArray::GetInt(ConstId::CONTROLLER_ENABLED) == 0)
+        return;
+    platform::PadState pad;
+    if (platform::GetPadState(0, pad))
+        g_bGamepadEnabled.store(true);
+}
+
 int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2ProgramSetup& setup)
 {
     if (!HasGameData(GetBaseDirectory()))
@@ -190,12 +199,7 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
     CSteamHolder::GetInstance();
     C2ConstArray::RegisterDebugSwitches();
 
-    if (C2ConstArray::GetInt(ConstId::CONTROLLER_ENABLED) != 0)
-    {
-        platform::PadState pad;
-        if (platform::GetPadState(0, pad))
-            g_bGamepadEnabled.store(true);
-    }
+    ApplyControllerSwitch();
 
     const platform::Rect desktopRect = platform::GetDesktopRect();
     const C2Size desktop(desktopRect.right - desktopRect.left, desktopRect.bottom - desktopRect.top);

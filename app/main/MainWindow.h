@@ -65,6 +65,11 @@ extern std::atomic<bool> g_bNetworkedGame;
 // data (see HasGameData): a start from the wrong folder would show nothing.
 int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2ProgramSetup& setup);
 
+// Chooses the gamepad layouts once, before any window exists: on when the
+// tuning constant CONTROLLER_ENABLED is set and pad 0 answers. Nothing turns
+// the switch off again.
+void ApplyControllerSwitch();
+
 // Whether the folder holds any of the data that start-up reads: the "Cfg"
 // folder of the data files or the "Strings" folder of the text tables.
 bool HasGameData(const C2String& folder);

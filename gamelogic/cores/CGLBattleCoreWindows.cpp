@@ -48,7 +48,9 @@ void WindowsLoadTexture(const C2String& name)
 
 void CGLBattleCore::CreateWindows()
 {
-    const bool gamepad = C2ConstArray::GetInt(ConstId::CONTROLLER_ENABLED) != 0;
+    // The layouts follow the switch chosen at start, not the constant alone:
+    // with the constant set and no pad the mouse layouts are the ones used.
+    const bool gamepad = g_bGamepadEnabled.load();
     for (C2Window* window : CreateWindowSet(m_UI, gamepad ? EWindowSet::BattleGamepad : EWindowSet::BattleMouse))
         AddWindow(window);
 

@@ -97,16 +97,20 @@ TEST_F(BattleWindows, EachLayoutMakesItsOwnWindowsAndAFreshLabelPopup)
     struct Case
     {
         int32_t controller;
+        bool gamepad; // the switch chosen at start
         std::vector<uint32_t> present;
         std::vector<uint32_t> absent;
     };
+    // The layout follows the switch: the constant alone, with no pad found, keeps the mouse windows.
     const Case cases[] = {
-        {0, {18, 19, 39, 40, 41, 52, 47, 49}, {20, 56, 57}},
-        {1, {18, 19, 20, 56, 57, 47, 49}, {39, 40, 41, 52}},
+        {0, false, {18, 19, 39, 40, 41, 52, 47, 49}, {20, 56, 57}},
+        {1, true, {18, 19, 20, 56, 57, 47, 49}, {39, 40, 41, 52}},
+        {1, false, {18, 19, 39, 40, 41, 52, 47, 49}, {20, 56, 57}},
     };
     for (const Case& c : cases)
     {
         C2ConstArray::SetInt(ConstId::CONTROLLER_ENABLED, c.controller);
+        g_bGamepadEnabled = c.gamepad;
         Core()->CreateUI();
         for (uint32_t id : c.present)
             EXPECT_NE(Core()->FindWindow(id), nullptr) << "controller " << c.controller << " window " << id;

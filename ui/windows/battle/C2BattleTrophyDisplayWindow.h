@@ -53,7 +53,13 @@ public:
     void OnTrophyRightClicked(uint32_t controlKey, EUIMsgType message, float value = 0.0f,
                               const char16_t* text = nullptr, uint64_t intValue = 0);
 
+    // The pane mark of the gamepad layouts: of windows shown side by side, only
+    // the active one takes the gamepad focus and shows its glyph buttons.
+    void SetActive(bool active) { m_bActive = active; }
+    bool IsActive() const { return m_bActive; }
+
 private:
+    bool m_bActive = true;
     void OnCloseClicked(uint32_t key, EUIMsgType type, float value, const char16_t* text, uint64_t intValue);
     // The profile's slots this window shows: min(3, the profile's slot count).
     int32_t GetUsableSlots() const;

@@ -61,7 +61,13 @@ public:
     const A2Array<CArtifact*>& GetByproducts() const { return byproducts; }
     bool IsResultCapped() const { return resultCapped; }
 
+    // The pane mark of the gamepad layouts: of windows shown side by side, only
+    // the active one takes the gamepad focus and shows its glyph buttons.
+    void SetActive(bool active) { m_bActive = active; }
+    bool IsActive() const { return m_bActive; }
+
 protected:
+    bool m_bActive = true;
     // The input of the slot whatever the tab (the drop and the clicks use it).
     CArtifact* Input(int32_t slot) const;
     void SetInput(int32_t slot, CArtifact* artifact);

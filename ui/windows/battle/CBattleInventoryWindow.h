@@ -35,7 +35,13 @@ public:
     // the bag, and the player does not let the game equip for them.
     bool WantsEquipTutorial() const;
 
+    // The pane mark of the gamepad layouts: of windows shown side by side, only
+    // the active one takes the gamepad focus and shows its glyph buttons.
+    void SetActive(bool active) { m_bActive = active; }
+    bool IsActive() const { return m_bActive; }
+
 protected:
+    bool m_bActive = true;
     CHero* hero = nullptr; // not owned; the local hero, never a remote player's
 };
 

@@ -43,7 +43,13 @@ public:
     CInteraction_Storage* GetStorage() const { return storage; }
     CHero* GetHero() const { return hero; }
 
+    // The pane mark of the gamepad layouts: of windows shown side by side, only
+    // the active one takes the gamepad focus and shows its glyph buttons.
+    void SetActive(bool active) { m_bActive = active; }
+    bool IsActive() const { return m_bActive; }
+
 protected:
+    bool m_bActive = true;
     // The hero the moves serve: the stored one, else the local hero.
     CHero* GetServedHero() const;
 

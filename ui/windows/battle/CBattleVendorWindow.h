@@ -55,7 +55,13 @@ public:
     int32_t GetCurrentTab() const { return m_CurrentTab; }
     const A2Array<int32_t>& GetBuybackPages() const { return m_BuybackPages; }
 
+    // The pane mark of the gamepad layouts: of windows shown side by side, only
+    // the active one takes the gamepad focus and shows its glyph buttons.
+    void SetActive(bool active) { m_bActive = active; }
+    bool IsActive() const { return m_bActive; }
+
 protected:
+    bool m_bActive = true;
     // The hero, or its companion; null when there is none.
     CHero* GetTrader(bool companion) const;
     CInventory* GetTraderInventory(bool companion) const;

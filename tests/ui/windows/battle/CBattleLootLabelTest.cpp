@@ -16,6 +16,7 @@
 #include "profile/options/C2Options.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
+#include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
 #include "ui/UIIds.h"
 #include "ui/game/C2UI_LootLabel.h"
