@@ -169,7 +169,10 @@ void CMainCore::OnForegroundVideoPlayed(uint8_t value)
     if (s_nCoreMode == kModeLevel && m_pBattleCore != nullptr)
         m_pBattleCore->OnForegroundVideoPlayed(value);
     else if (s_nCoreMode == kModeMenu && m_pMenuCore != nullptr)
-        m_pMenuCore->PlayIntroVideos(true); // the next logo, or the theme once they are over
+        // The next logo, or the theme once they are over. The value says whether a key skipped the video:
+        // only then is a key still to be swallowed, so a video that ran out (or had no file) leaves the
+        // first Escape of the level that follows to the game menu.
+        m_pMenuCore->PlayIntroVideos(value != 0);
 }
 
 void CMainCore::OnRenderResumed()

@@ -18,6 +18,7 @@
 #include "gamelogic/cores/CGLMenuCore.h"
 #include "platform/Clock.h"
 #include "profile/character/CCharacterProfile.h"
+#include "render/device/MainCoreReplies.h"
 #include "render/device/RenderCoreCommands.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "tests/app/main/MainCoreTestSupport.h"
@@ -185,6 +186,44 @@ TEST_F(MenuCore, TheFirstVisitPlaysTheFiveLogosInOrderThenTheThemeAndALaterVisit
     m_menu->Load();
     EXPECT_EQ(m_core->GetRequestedCursor(), CMainCore::kCursorNone);
     g_bGamepadEnabled = false;
+}
+
+// The end of a video in the menu passes on whether a key skipped it: only
+// then is the flag left to swallow that key. A video that ran out, or had no
+// file (a new character's opening here), leaves the flag clear, so that the
+// first Escape of the level started after it opens the game menu.
+TEST_F(MenuCore, AVideoEndKeepsTheKeyFilterOnlyWhenAKeySkippedIt)
+{
+    C2ConstArray::SetInt(ConstId::NO_FANCY_FOMENU, 1);
+    m_menu->Initialize();
+    m_menu->Load();
+    m_core->SetMenuCore(m_menu.release());
+    const int32_t mode = CMainCore::GetCoreMode();
+    CMainCore::SetCoreModeForTest(CMainCore::kModeMenu);
+    struct Case
+    {
+        const char* video;
+        int32_t value;
+        bool filterAfter;
+    };
+    const Case cases[] = {
+        {"first logo, skipped", 1, true},
+        {"second logo, ran out", 0, false},
+        {"third logo, high bits only", 0x100, false},
+        {"fourth logo, skipped", 0x101, true},
+        {"last logo, ran out", 0, false},
+        {"a character's opening, ran out", 0, false},
+        {"a character's opening, skipped", 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        m_core->SetForegroundVideoPlaying(!c.filterAfter);
+        CCTID_MC_ForegroundVideoPlayed played(c.value);
+        EXPECT_TRUE(m_core->HandleMainCoreCommand(&played)) << c.video;
+        EXPECT_EQ(m_core->IsForegroundVideoPlaying(), c.filterAfter) << c.video;
+    }
+    EXPECT_EQ(TakeVideoPaths().size(), 5u) << "the five logos, then the theme";
+    CMainCore::SetCoreModeForTest(mode);
 }
 
 TEST_F(MenuCore, TheSceneLoadsItsSoldiersUnlessTheFancyMenuIsOff)
