@@ -2,7 +2,7 @@
 // main core with the recording device, the real clock, dummy audio) in a
 // process of its own, whose HOME and XDG folders the parent test gives. Its
 // own arguments (not the game's switches) name its role and its results file:
-//   test_play_peer --results <file> --role <role> [--script meet|fight]
+//   test_play_peer --results <file> --role <role> [--script meet|fight] [--lan]
 //                  [--service <socket folder> <data folder>]
 // The online back-end is chosen in code before the layer starts: the local
 // service in the given folders, else none. The results file takes one line
@@ -46,6 +46,7 @@
 #include "app/main/CMainCore.h"
 #include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"
+#include "foundation/C2ConstIds.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/Clock.h"
 #include "platform/OnlineBackend.h"
@@ -106,6 +107,8 @@ struct SPeerArguments
     std::string dataFolder;
     // "meet": the copies meet and rest; "fight": the whole co-op script.
     std::string script = "fight";
+    // The LAN transport, forced in the constant table, with no online service.
+    bool lan = false;
 };
 
 bool ParsePeerArguments(int argc, char** argv, SPeerArguments& out)
@@ -117,6 +120,8 @@ bool ParsePeerArguments(int argc, char** argv, SPeerArguments& out)
             out.results = argv[++i];
         else if (word == "--role" && i + 1 < argc)
             out.role = argv[++i];
+        else if (word == "--lan")
+            out.lan = true;
         else if (word == "--script" && i + 1 < argc)
             out.script = argv[++i];
         else if (word == "--service" && i + 2 < argc)
@@ -572,7 +577,7 @@ int main(int argc, char** argv)
     SPeerArguments arguments;
     if (!ParsePeerArguments(argc, argv, arguments))
     {
-        std::fprintf(stderr, "usage: test_play_peer --results <file> --role <role> [--script meet|fight] [--service <socket> <data>]\n");
+        std::fprintf(stderr, "usage: test_play_peer --results <file> --role <role> [--script meet|fight] [--lan] [--service <socket> <data>]\n");
         return 2;
     }
     g_peerResults = std::fopen(arguments.results.c_str(), "w");
@@ -588,13 +593,15 @@ int main(int argc, char** argv)
     platform::OnlineFolders folders;
     folders.socketFolder = arguments.socketFolder;
     folders.dataFolder = arguments.dataFolder;
-    if (!arguments.socketFolder.empty())
+    if (!arguments.socketFolder.empty() && !arguments.lan)
         platform::SelectOnlineBackend(platform::OnlineBackendKind::Local, &folders);
     else
         platform::SelectOnlineBackend(platform::OnlineBackendKind::Absent);
 
     // As the entry point does: the switches and camera limits first.
     C2ConstArray::RegisterDebugSwitches();
+    if (arguments.lan)
+        C2ConstArray::SetInt(ConstId::MULTIPLAYER_FORCE_LAN, 1);
     GetBaseDirectory() = maincoretest::GamePath(std::string(GAME_SOURCE_DIR) + "/data/");
     maincoretest::GraphicsStart() = {1280, 720};
     SetGameCorePoster(&CGameCoreThread::PostCommand);

@@ -206,33 +206,58 @@ protected:
             << "A:\n" << unitdump::FormatUnits(onA) << "B:\n" << unitdump::FormatUnits(onB);
     }
 
+    // A hosts through the main menu and the server creator (co-op, public,
+    // no password); B finds A's game in the game list and joins: user 2, the
+    // host's map loaded, both heroes standing on both copies. After 300 quiet
+    // frames both copies list the same units alike.
+    void MeetAndConverge(const std::vector<std::string>& transport, const std::string& transportName)
+    {
+        CTogetherPeer a(m_root.Root(), "a");
+        CTogetherPeer b(m_root.Root(), "b");
+        std::vector<std::string> host = {"--role", "coop-host", "--script", "meet"};
+        std::vector<std::string> join = {"--role", "coop-join", "--script", "meet"};
+        host.insert(host.end(), transport.begin(), transport.end());
+        join.insert(join.end(), transport.begin(), transport.end());
+        ASSERT_TRUE(a.Start(m_root.Root(), host));
+        // B starts once A has its transport: the service A started on demand is then listening.
+        const auto start = std::chrono::steady_clock::now();
+        while (!TogetherHasLine(a.Results(), "started") && !a.Ended() &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(b.Start(m_root.Root(), join));
+        RunBoth(a, b);
+        const std::string ra = a.Results();
+        const std::string rb = b.Results();
+        SCOPED_TRACE("A's results:\n" + ra + "B's results:\n" + rb);
+        EXPECT_EQ(a.ExitCode(), 0);
+        EXPECT_EQ(b.ExitCode(), 0);
+        EXPECT_TRUE(TogetherHasLine(ra, "started coop-host transport " + transportName));
+        EXPECT_TRUE(TogetherHasLine(rb, "started coop-join transport " + transportName));
+        EXPECT_TRUE(TogetherHasLine(ra, "hosting yes"));
+        EXPECT_TRUE(TogetherHasLine(ra, "user_joined 2")) << "B's hero stands on A";
+        EXPECT_TRUE(TogetherHasLine(rb, "listed 1")) << "B's game list shows A's game";
+        EXPECT_TRUE(TogetherHasLine(rb, "own_user 2"));
+        EXPECT_TRUE(TogetherHasLine(rb, "map_loaded terep")) << "B plays in A's map";
+        EXPECT_TRUE(TogetherHasLine(rb, "both_heroes")) << "A's hero stands on B";
+        ExpectConverged(ra, rb);
+    }
+
     TempFolder m_root;
 };
 
-// A hosts through the main menu and the server creator (co-op, public, no
-// password); B finds A's game in the game list through the local service and
-// joins: user 2, the host's map loaded, both heroes standing on both copies.
-// After 300 quiet frames both copies list the same units alike.
+// Through the local service: the game list holds the service's lobbies; B's
+// join goes through the lobby, its ready toggle, the game server's ticket and
+// verdict.
 TEST_F(PlayTogether, CoopThroughTheLocalServiceBMeetsAAndBothConverge)
 {
-    CTogetherPeer a(m_root.Root(), "a");
-    CTogetherPeer b(m_root.Root(), "b");
-    ASSERT_TRUE(a.Start(m_root.Root(), {"--role", "coop-host", "--script", "meet"}));
-    ASSERT_TRUE(b.Start(m_root.Root(), {"--role", "coop-join", "--script", "meet"}));
-    RunBoth(a, b);
-    const std::string ra = a.Results();
-    const std::string rb = b.Results();
-    SCOPED_TRACE("A's results:\n" + ra + "B's results:\n" + rb);
-    EXPECT_EQ(a.ExitCode(), 0);
-    EXPECT_EQ(b.ExitCode(), 0);
-    EXPECT_TRUE(TogetherHasLine(ra, "started coop-host transport steam")) << "A is on the local service";
-    EXPECT_TRUE(TogetherHasLine(rb, "started coop-join transport steam")) << "B is on the local service";
-    EXPECT_TRUE(TogetherHasLine(ra, "hosting yes"));
-    EXPECT_TRUE(TogetherHasLine(ra, "user_joined 2")) << "B's hero stands on A";
-    EXPECT_TRUE(TogetherHasLine(rb, "listed 1")) << "B's game list shows A's game";
-    EXPECT_TRUE(TogetherHasLine(rb, "own_user 2"));
-    EXPECT_TRUE(TogetherHasLine(rb, "map_loaded terep")) << "B plays in A's map";
-    EXPECT_TRUE(TogetherHasLine(rb, "both_heroes")) << "A's hero stands on B";
-    ExpectConverged(ra, rb);
+    MeetAndConverge({}, "steam");
+}
+
+// Over LAN, without the service: the game list holds what discovery found
+// (a broadcast on the loopback), and B joins by the host's address. The
+// program's transport takes its fixed ports (discovery 4095, game 27015).
+TEST_F(PlayTogether, CoopOverLanBMeetsAAndBothConverge)
+{
+    MeetAndConverge({"--lan"}, "lan");
 }
 } // namespace
