@@ -74,6 +74,15 @@ public:
     void LoadCameraPaths(const C2String& fileName);
     // Only the campaign camera has bounds of its own.
     void SetCampaignBounds(const D3DXVECTOR2& boundsMin, const D3DXVECTOR2& boundsMax);
+    // The limits of the camera in use, each a pair (first, second): the
+    // angle and the field of view in radians, and the height.
+    struct SCameraLimits
+    {
+        float angle[2] = {0.0f, 0.0f};
+        float height[2] = {0.0f, 0.0f};
+        float fieldOfView[2] = {0.0f, 0.0f};
+    };
+    SCameraLimits& GetLimits() { return m_Limits; }
 
     void TrackSoldier(CSoldier* soldier);
     void StopTrackingSoldier();
@@ -99,6 +108,7 @@ private:
 
     CCameraBase* m_pCamera = nullptr;
     bool m_bInputLocked = false;
+    SCameraLimits m_Limits;
     bool m_bFastMove = false;
     CSoldier* m_pTrackedSoldier = nullptr;
     uint32_t m_nTrackedSoldierId = 0;

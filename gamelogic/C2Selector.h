@@ -123,6 +123,10 @@ public:
     void SetTarget(const SIDHolder& target) { m_Target = target; }
     const AFilterList& GetFilters() const { return m_Filters; }
 
+    // A developer switch that nothing reads any more.
+    bool GetHighlightedInfo() const { return m_HighlightedInfo; }
+    void SetHighlightedInfo(bool on) { m_HighlightedInfo = on; }
+
 private:
     C2Selector() = default;
     ~C2Selector() = default;
@@ -159,5 +163,6 @@ private:
     SIDHolder m_Target;
     uint32_t m_ControlledSoldierId = 0;
     AFilterList m_Filters;
+    bool m_HighlightedInfo = false;
     S2CameraParams m_Camera;
 };

@@ -281,6 +281,14 @@ bool CMainCore::SerializeProfile(C2Archive& archive)
     return true;
 }
 
+bool CMainCore::StartGameFromSave(const C2String& path)
+{
+    if (GetCoreMode() == kModeLevel || m_pProfile == nullptr)
+        return false;
+    // A save that cannot start is reported, not taken for a started game.
+    return m_pProfile->StartGame(path, C2String(), true, false);
+}
+
 bool CMainCore::IsSinglePlayerServer() const
 {
     if (m_pGameControl == nullptr || m_pGameControl->GetLocalServer() == nullptr)

@@ -303,6 +303,9 @@ public:
     // The game control hosts a local server that counts at most one connected
     // user; pausing and speed changes are refused in every other game.
     bool IsSinglePlayerServer() const;
+    // Starts the game of the save at the path (a complete path) from the menu;
+    // false in a battle, without a profile, or when the save does not start.
+    bool StartGameFromSave(const C2String& path);
     // Puts another client game control in place; the core owns it and deletes the one it had.
     void SetGameControl(CClientGameControl* control);
     // The one transport, null when neither Steam nor the local network could start.

@@ -1,0 +1,167 @@
+// Random lines through a console holding every developer command, with a
+// battle of a local hero and two monsters, a stackable potion, and a base and
+// save folder of the fuzzer's own. After each input no file has appeared
+// outside the save folder, the console's folder and the reports' folder; the
+// loot made stays within the item bound of each line, and the kill list holds
+// only soldiers that exist.
+//
+// Input: lines of pieces, one length byte and then that many piece bytes.
+#include "app/core/MainWindowState.h"
+#include "app/main/CMainCore.h"
+#include "foundation/BaseDirectory.h"
+#include "foundation/C2ConstArray.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/C2Selector.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "items/CArtifactPropertiesMap.h"
+#include "profile/character/CCharacterProfile.h"
+#include "tests/fuzz/FuzzTempFolder.h"
+#include "tests/support/BattleFixture.h"
+#include "tests/support/HostGamePath.h"
+#include "tests/support/TestArtifacts.h"
+#include "ui/windows/menu/C2Console.h"
+#include "ui/windows/menu/DeveloperCommands.h"
+#include "units/hero/CHero.h"
+#include "units/players/CPlayer.h"
+#include "units/registry/CEntityManager.h"
+#include "world/CGameObjectManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace devcommandsfuzz
+{
+#define DevCommandsRequire(condition) DevCommandsRequireAt((condition), __LINE__)
+void DevCommandsRequireAt(bool condition, int line)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "developer_commands: the rule at line %d is broken\n", line);
+    std::abort();
+}
+
+constexpr size_t kMaxLines = 16;
+const char16_t* const kArgumentPieces[] = {
+    u" ",    u"\"",  u"0",     u"1",      u"2",    u"5",     u"7",    u"-",      u"25",        u"1001",
+    u"?",    u"..\\", u"C:\\", u"\\",     u"/",    u"x",     u"a",    u".sav",   u"potion",    u"hero",
+    u"pet",  u"on",  u"off",   u"min",    u"max",  u"purple", u"red", u"weapon", u"rare",      u"random",
+    u"squadob", u"bbox", u"gravity_multiplier", u"gravity_on", u"skin_width", u"HEROIC", u"banana", u"2147483647",
+    u"-2147483648", u"99999999999", u"0.7", u"1e3", u"eng", u"%s", u"\x00e9", u"\t"};
+
+bool DevOnlyAllowedFiles(const std::filesystem::path& root, const std::filesystem::path* allowed, size_t count)
+{
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    {
+        if (!it->is_regular_file())
+            continue;
+        const std::string path = it->path().string();
+        bool ok = false;
+        for (size_t i = 0; i < count; ++i)
+            ok = ok || path.rfind(allowed[i].string(), 0) == 0;
+        if (!ok)
+        {
+            std::fprintf(stderr, "developer_commands: %s appeared\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace devcommandsfuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    using namespace devcommandsfuzz;
+    static const std::filesystem::path root = std::filesystem::path(FuzzTempFolder()) / "devcommands";
+    static const std::filesystem::path base = root / "a" / "b" / "game";
+    static bool made = [] {
+        std::filesystem::create_directories(base / "Cfg" / "Console");
+        // A batch that runs itself, and one that runs a few commands.
+        if (std::FILE* f = std::fopen((base / "Cfg" / "Console" / "a.cfg").c_str(), "wb"))
+        {
+            std::fputs("Run a\nAddGold 5\n", f);
+            std::fclose(f);
+        }
+        if (std::FILE* f = std::fopen((base / "Cfg" / "Console" / "x.cfg").c_str(), "wb"))
+        {
+            std::fputs("# a comment\nKillSoldier 1-3\nSetPVPTeam 1\n/Help\n", f);
+            std::fclose(f);
+        }
+        setenv("HOME", root.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root / ".config").c_str(), 1);
+        return true;
+    }();
+    (void)made;
+    GetBaseDirectory() = HostGamePath(base.string() + "/");
+    g_bGamepadEnabled = false;
+
+    CBattleForInput inputBattle;
+    CBattleFixture& fixture = inputBattle.Battle();
+    CPlayer* own = fixture.AddPlayer();
+    CPlayer* monsters = fixture.AddPlayer(true);
+    CBattleFixture::MakeEnemies(own, monsters);
+    CHero* hero = fixture.AddHero(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+    fixture.AddMelee(monsters, D3DXVECTOR3(300.0f, 100.0f, 0.0f));
+    fixture.AddMelee(monsters, D3DXVECTOR3(400.0f, 100.0f, 0.0f));
+    CClientGameControl* control = fixture.PlayAsLocalUser(hero);
+    fixture.SetHumanPlayer(own);
+    if (size > 0 && (data[0] & 1) != 0)
+        control->CreateServerControl();
+    C2Selector::GetInstance()->SetControlledSoldierId(hero->id);
+    auto* definitions = new CArtifactPropertiesMap();
+    SArtifactProperties* potion =
+        DefineTestArtifact(*definitions, u"potion", ARTIFACT_TYPE_POTION, ARTIFACT_SUBTYPE_HEALTHPOTION, 1, 1);
+    potion->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 10);
+    fixture.Core()->SetArtifactPropertiesMap(definitions);
+    auto* profile = new CCharacterProfile();
+    auto* state = new C2GameStateData();
+    state->characterName = u"Fuzzer";
+    profile->SetGameState(state);
+    fixture.Core()->SetProfile(profile);
+    const int32_t savedMode = CMainCore::GetCoreMode();
+    CMainCore::SetCoreModeForTest(size > 0 && (data[0] & 2) != 0 ? CMainCore::kModeMenu : CMainCore::kModeLevel);
+
+    C2Console::DestroyInstance();
+    C2Console* console = C2Console::GetInstance();
+    const auto commands = developercommands::GetDeveloperCommands();
+    for (const developercommands::SDeveloperCommand& command : commands)
+        console->RegisterCommand(C2String(command.word), command.handler, 0);
+
+    size_t at = 1;
+    auto byte = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+    CGameObjectManager* objects = fixture.Battle()->GetGameObjectManager();
+    for (size_t line = 0; line < kMaxLines && at < size; ++line)
+    {
+        C2String text(u"/");
+        text.Append(commands[byte() % commands.size()].word);
+        const uint8_t length = byte() % 12;
+        for (uint8_t i = 0; i < length && at < size; ++i)
+        {
+            const uint8_t piece = byte();
+            if (piece >= 0xF0)
+                text.AppendChar(static_cast<char16_t>(piece));
+            else
+                text.Append(kArgumentPieces[piece % std::size(kArgumentPieces)]);
+        }
+        const int32_t loot = objects->GetLoot().GetCount();
+        console->SubmitLine(text);
+        // One line makes at most the item bound, and a batch's lines as many each.
+        DevCommandsRequire(objects->GetLoot().GetCount() - loot <=
+                           developercommands::kMaxMadeItems * (developercommands::kMaxRunDepth + 1) * 4);
+        for (const int32_t id : fixture.Battle()->GetPendingKillIds())
+            DevCommandsRequire(fixture.Entities()->GetSoldier(static_cast<uint32_t>(id)) != nullptr);
+    }
+    C2Console::DestroyInstance();
+    C2Selector::GetInstance()->ClearControlledSoldier();
+    CMainCore::SetCoreModeForTest(savedMode);
+    const std::filesystem::path allowed[] = {root / "Documents", base / "Cfg" / "Console", base / "Logs",
+                                             root / ".config"};
+    DevCommandsRequire(DevOnlyAllowedFiles(root, allowed, std::size(allowed)));
+    return 0;
+}
