@@ -427,6 +427,17 @@ TEST_F(DeveloperCommandsTest, ExportCharacterWithoutTheSaveFailsAndWritesNothing
     EXPECT_TRUE(std::filesystem::is_empty(OnDisk(CCharacterProfile::GetSaveFolder())));
 }
 
+TEST_F(DeveloperCommandsTest, LoadGameStartsTheSaveFromTheMenuOnly)
+{
+    CMainCore::SetCoreModeForTest(CMainCore::kModeMenu);
+    ASSERT_TRUE(profile->CreateNewCharacter(u"hero", EDifficultyLevel(2), false, false));
+    profile->SetGameState(new C2GameStateData());
+    EXPECT_TRUE(Line(u"LoadGame hero"));
+    ASSERT_NE(profile->GetGameState(), nullptr);
+    EXPECT_TRUE(profile->GetGameState()->characterName.Equals(u"hero"));
+    EXPECT_EQ(profile->GetGameState()->difficulty, 2);
+}
+
 TEST_F(DeveloperCommandsTest, LoadGameIsRefusedInABattle)
 {
     EXPECT_FALSE(Line(u"LoadGame hero"));
