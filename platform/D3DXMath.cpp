@@ -190,6 +190,21 @@ D3DXVECTOR2* D3DXVec2Lerp(D3DXVECTOR2* out, const D3DXVECTOR2* a, const D3DXVECT
     return out;
 }
 
+D3DXVECTOR2* D3DXVec2Hermite(D3DXVECTOR2* out, const D3DXVECTOR2* p1, const D3DXVECTOR2* t1, const D3DXVECTOR2* p2,
+                             const D3DXVECTOR2* t2, float s)
+{
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    const float h1 = 2.0f * s3 - 3.0f * s2 + 1.0f;
+    const float h2 = s3 - 2.0f * s2 + s;
+    const float h3 = -2.0f * s3 + 3.0f * s2;
+    const float h4 = s3 - s2;
+    const D3DXVECTOR2 r(h1 * p1->x + h2 * t1->x + h3 * p2->x + h4 * t2->x,
+                        h1 * p1->y + h2 * t1->y + h3 * p2->y + h4 * t2->y);
+    *out = r;
+    return out;
+}
+
 D3DXVECTOR4* D3DXVec2Transform(D3DXVECTOR4* out, const D3DXVECTOR2* v, const D3DXMATRIX* m)
 {
     const D3DXVECTOR4 r(v->x * m->_11 + v->y * m->_21 + m->_41, v->x * m->_12 + v->y * m->_22 + m->_42,

@@ -180,6 +180,9 @@ float D3DXVec2CCW(const D3DXVECTOR2* a, const D3DXVECTOR2* b);
 // A zero vector normalises to zero.
 D3DXVECTOR2* D3DXVec2Normalize(D3DXVECTOR2* out, const D3DXVECTOR2* v);
 D3DXVECTOR2* D3DXVec2Lerp(D3DXVECTOR2* out, const D3DXVECTOR2* a, const D3DXVECTOR2* b, float s);
+// Cubic Hermite point at s of the segment p1 -> p2 with tangents t1 and t2 taken as given.
+D3DXVECTOR2* D3DXVec2Hermite(D3DXVECTOR2* out, const D3DXVECTOR2* p1, const D3DXVECTOR2* t1, const D3DXVECTOR2* p2,
+                             const D3DXVECTOR2* t2, float s);
 // (x, y, 0, 1) x M, divided by the resulting w.
 D3DXVECTOR2* D3DXVec2TransformCoord(D3DXVECTOR2* out, const D3DXVECTOR2* v, const D3DXMATRIX* m);
 // (x, y, 0, 0) x M: no translation.

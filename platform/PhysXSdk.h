@@ -8,6 +8,7 @@
 #include "platform/PhysXCooking.h"
 #include "platform/PhysXTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -526,6 +527,37 @@ public:
     virtual int32_t reportAssertViolation(const char* message, const char* file, int32_t line) = 0;
     virtual void print(const char* message) = 0;
 };
+// The SDK's memory interface. The allocation with a type forwards to the plain
+// one and the debug allocation with a class name to the debug one, as the SDK's
+// own header defines them; nothing in the game installs an allocator.
+enum NxMemoryType : int32_t
+{
+    NX_MEMORY_PERSISTENT = 0,
+    NX_MEMORY_TEMP = 1,
+};
+
+class NxUserAllocator
+{
+public:
+    virtual void* mallocDEBUG(size_t size, const char* fileName, int line, const char* className, NxMemoryType type)
+    {
+        (void)className;
+        (void)type;
+        return mallocDEBUG(size, fileName, line);
+    }
+    virtual void* mallocDEBUG(size_t size, const char* fileName, int line) = 0;
+    virtual void* malloc(size_t size, NxMemoryType type)
+    {
+        (void)type;
+        return malloc(size);
+    }
+    virtual void* malloc(size_t size) = 0;
+    virtual void* realloc(void* memory, size_t size) = 0;
+    virtual void free(void* memory) = 0;
+    virtual void checkDEBUG() {}
+    virtual ~NxUserAllocator() = default;
+};
+
 // The code of a rejected description.
 inline constexpr int32_t NXE_INVALID_PARAMETER = 1;
 

@@ -80,3 +80,11 @@ CURVE
 {
 	VITX_P3=CurveVS,CurvePS
 }
+QUADNET
+{
+	VITX_P3_C=QuadNetVS,QuadNetPS
+}
+DGV
+{
+	VITX_P2_T1=DebugGraphVS,DebugGraphPS
+}

@@ -184,3 +184,7 @@ LayeredFog
 {
 	VITX_P2_T1=FullScreenVS,LayeredFogPS
 }
+CubeMapBlur
+{
+	VITX_P2_T1=FullScreenVS,CubeMapBlurPS
+}

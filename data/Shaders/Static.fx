@@ -28,3 +28,7 @@ Water
 {
 	VITX_P3=WaterVS,WaterPS
 }
+Trail
+{
+	VITX_P3_TRAIL=TrailVS,TrailPS
+}

@@ -12,10 +12,12 @@
 #include "render/effects/CEffect.h"
 #include "render/effects/CPSNode.h"
 #include "render/effects/CParticleSystem.h"
+#include "render/effects/CShotEffects.h"
 #include "render/environment/C2WeatherSystem.h"
 #include "render/environment/LevelDataPath.h"
 #include "render/models/C2ModelEntity.h"
 
+#include <cfloat>
 #include <cmath>
 #include <iterator>
 
@@ -70,6 +72,7 @@ CEffectManager::CEffectManager()
 {
     m_scene.getBoneWorldMatrix = RenderCoreBoneMatrix;
     m_scene.getEntityWorldMatrix = RenderCoreEntityMatrix;
+    m_pShotEffects = std::make_unique<CShotEffects>();
     FillRandomTables();
     Clear();
 }
@@ -362,6 +365,7 @@ void CEffectManager::Update(float dt)
 {
     const float realDt = GetFrameTimeMs();
     const bool high = IsHighEffects();
+    m_pShotEffects->Update(dt);
     FollowKeyedInstances(high);
     m_BBRenderContainer.Clear();
     m_BBRenderContainer.BeginFrame();
@@ -383,10 +387,35 @@ void CEffectManager::Render(int32_t pass)
 {
     if (CRenderCore::PeekInstance())
         ResetStencilAndScissor();
+    m_pShotEffects->Render(pass);
     m_BBRenderContainer.Render(pass);
     for (auto& [id, effect] : m_effects)
         if (IsGroupEnabled(effect->m_nEffectGroup))
             effect->Render(pass);
+}
+
+uint32_t CEffectManager::AddShotEffect(int32_t objectId, uint32_t objectKind, int32_t bone, const D3DXVECTOR3& start,
+                                      const D3DXVECTOR3& end)
+{
+    CShotEffectParams shot;
+    shot.vStart = start;
+    shot.vEnd = end;
+    if (start.x == FLT_MAX && start.y == 0.0f && start.z == 0.0f)
+    {
+        // A bone that cannot be resolved adds nothing: the streak would start at the world origin.
+        D3DXMATRIX boneMatrix;
+        if (!m_scene.getBoneWorldMatrix || !m_scene.getBoneWorldMatrix(objectId, objectKind, bone, boneMatrix))
+            return 0;
+        shot.vStart = D3DXVECTOR3(boneMatrix._41, boneMatrix._42, boneMatrix._43);
+    }
+    const D3DXVECTOR3 d(shot.vEnd.x - shot.vStart.x, shot.vEnd.y - shot.vStart.y, shot.vEnd.z - shot.vStart.z);
+    shot.fDuration = 2.0f * D3DXVec3Length(&d);
+    const float values[7] = {shot.vStart.x, shot.vStart.y, shot.vStart.z, shot.vEnd.x,
+                             shot.vEnd.y,   shot.vEnd.z,   shot.fDuration};
+    for (float v : values)
+        if (!std::isfinite(v))
+            return 0;
+    return m_pShotEffects->Add(shot);
 }
 
 void CEffectManager::SetSHConstants()

@@ -16,6 +16,7 @@
 class C2Archive;
 class CEffect;
 class CParticleSystem;
+class CShotEffects;
 
 // Where the game attaches one transform of a started instance: a model
 // entity of the render core and the bone of it to follow.
@@ -172,6 +173,14 @@ public:
 
     CPSBBRenderContainer& GetBBRenderContainer() { return m_BBRenderContainer; }
 
+    // ---- shot effects ----
+    // A start of exactly (largest float, 0, 0) is taken from the bone of the
+    // named model entity. 0 for a refused shot: a bone that cannot be found or
+    // a point that is not finite.
+    uint32_t AddShotEffect(int32_t objectId, uint32_t objectKind, int32_t bone, const D3DXVECTOR3& start,
+                           const D3DXVECTOR3& end);
+    CShotEffects& GetShotEffects() { return *m_pShotEffects; }
+
 private:
     void FillRandomTables();
     uint16_t TakeEffectId();
@@ -192,4 +201,6 @@ private:
     bool m_abGroupEnabled[kGroupCount] = {true, true, true, true};
     SScene m_scene;
     CPSBBRenderContainer m_BBRenderContainer;
+    // Lives as long as the manager; Clear leaves it alone.
+    std::unique_ptr<CShotEffects> m_pShotEffects;
 };

@@ -7,6 +7,7 @@
 #include "render/effects/CEmitterKindData.h"
 #include "render/effects/CEmitterStripe.h"
 #include "render/effects/CGeneratorBase.h"
+#include "render/effects/CPSBillboard.h"
 #include "render/effects/CParamBase.h"
 #include "render/effects/CParams.h"
 #include "render/effects/EmitterKindParams.h"

@@ -74,9 +74,12 @@ CGeneratorBase* CGeneratorBase::Create(CEffect* effect, const CPSNode* node)
         generator->InitFromData(static_cast<const CGeneratorBonesData&>(*node));
         return generator;
     }
+    case PSNODE_GENERATOR_EFFECT_TRAIL: {
+        auto* generator = new CGeneratorEffectTrail(effect);
+        generator->InitFromData(static_cast<const CGeneratorEffectTrailData&>(*node));
+        return generator;
+    }
     default:
-        // The effect-trail kind has no runtime generator yet: emitters that
-        // name it spawn nothing, as with a missing generator.
         return nullptr;
     }
 }
@@ -197,4 +200,41 @@ void CGeneratorBones::Generate(D3DXVECTOR3& out, CEmitterBase* emitter, bool fir
     D3DXVECTOR3 a, b;
     entity->SampleBonePoint((1.0f - m_fRangeStart) * u1 + m_fRangeStart, a, b);
     out = a + (b - a) * u2;
+}
+
+void CGeneratorEffectTrail::InitFromData(const CGeneratorEffectTrailData& data)
+{
+    CGeneratorBase::InitFromData(data);
+    m_fSpread = data.GetSpread();
+}
+
+D3DXVECTOR3 CGeneratorEffectTrail::TrailPointAt(const S2Vector3Table& points, float t)
+{
+    const uint32_t n = points.count;
+    if (n == 0 || !points.samples)
+        return D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    if (!(t > 0.0f) || n == 1)
+        return points.samples[0];
+    if (t >= 1.0f)
+        return points.samples[n - 1];
+    const float at = t * static_cast<float>(n - 1);
+    auto i = static_cast<uint32_t>(at);
+    if (i >= n - 1)
+        i = n - 2;
+    const float f = at - static_cast<float>(i);
+    const D3DXVECTOR3& a = points.samples[i];
+    const D3DXVECTOR3& b = points.samples[i + 1];
+    return D3DXVECTOR3(a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f);
+}
+
+void CGeneratorEffectTrail::Generate(D3DXVECTOR3& out, CEmitterBase* emitter, bool /*first*/)
+{
+    // One fraction, then one unit vector, from the global cursor.
+    const float t = GeneratorFraction();
+    const CParticleSystem* system = emitter ? emitter->GetParticleSystem() : nullptr;
+    out = system ? TrailPointAt(system->GetTrailPoints(), t) : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    const D3DXVECTOR3 r = CEffectManager::GetInstance()->NextRandomDirection();
+    out.x += r.x * m_fSpread;
+    out.y += r.y * m_fSpread;
+    out.z += r.z * m_fSpread;
 }

@@ -19,6 +19,7 @@ class CGeneratorCylinderData;
 class CGeneratorSphereData;
 class CGeneratorSplineData;
 class CGeneratorBonesData;
+class CGeneratorEffectTrailData;
 
 class CGeneratorBase
 {
@@ -31,8 +32,7 @@ public:
     CGeneratorBase& operator=(const CGeneratorBase&) = delete;
 
     // The runtime generator of a description's kind, initialised from it;
-    // null for kinds without one (the effect-trail kind among them, so that
-    // an emitter naming it spawns nothing).
+    // null for kinds without one.
     static CGeneratorBase* Create(CEffect* effect, const CPSNode* node);
 
     // A point for the given phase; only the spline kind reads the phase.
@@ -130,4 +130,19 @@ public:
     void Generate(D3DXVECTOR3& out, CEmitterBase* emitter, bool first) override;
 
     float m_fRangeStart = 0.0f;
+};
+
+class CGeneratorEffectTrail : public CGeneratorBase
+{
+public:
+    using CGeneratorBase::CGeneratorBase;
+    void InitFromData(const CGeneratorEffectTrailData& data);
+    // A point along the trail points of the emitter's particle system at a
+    // random fraction, then a random unit offset times the spread; the origin
+    // without a particle system.
+    void Generate(D3DXVECTOR3& out, CEmitterBase* emitter, bool first) override;
+    // The blend along the table at t: the first point for t <= 0, the last from 1 on.
+    static D3DXVECTOR3 TrailPointAt(const S2Vector3Table& points, float t);
+
+    float m_fSpread = 0.0f;
 };

@@ -92,6 +92,7 @@ texture g_tSlot8;
 texture g_tSlot9;
 texture g_tSlot10;
 texture g_tSlot11;
+texture g_tCubeSlot0;
 texture g_tCubeSlot7;
 texture g_tLightMapRGB;
 texture g_tLightMapASX;
@@ -230,6 +231,18 @@ samplerCUBE s_MatCube7 = sampler_state
     MinFilter = Linear;
     MagFilter = Linear;
     MipFilter = Linear;
+};
+
+// The cube map the cube-map blur reads.
+samplerCUBE s_CubeSlot0 = sampler_state
+{
+    Texture = <g_tCubeSlot0>;
+    AddressU = Clamp;
+    AddressV = Clamp;
+    AddressW = Clamp;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Point;
 };
 
 sampler2D s_LightMapRGB = sampler_state

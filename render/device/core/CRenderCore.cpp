@@ -15,6 +15,7 @@
 #include "render/deferred/C2GUIManager.h"
 #include "render/deferred/CHelperTextures.h"
 #include "render/deferred/CPrimitiveQueue.h"
+#include "render/deferred/CQuadNetRenderer.h"
 #include "render/deferred/CUnitBlobShadows.h"
 #include "render/deferred/OcclusionCulling.h"
 #include "render/device/MainCoreReplies.h"
@@ -170,6 +171,8 @@ CRenderCore::~CRenderCore()
     CEffectManager::DestroyInstance();
     C2MeshFaderManager::DestroyTable();
     delete m_pProfiler;
+    delete m_pQuadNetRenderer;
+    m_pQuadNetRenderer = nullptr;
     DestroyAuxMeshTable();
     CGFXDeviceObject::Unregister(this);
 }
@@ -198,6 +201,13 @@ void CRenderCore::SetTerrain(C2Terrain* terrain)
     if (terrain != m_pTerrain)
         delete m_pTerrain;
     m_pTerrain = terrain;
+}
+
+void CRenderCore::SetQuadNetRenderer(CQuadNetRenderer* view)
+{
+    if (view != m_pQuadNetRenderer)
+        delete m_pQuadNetRenderer;
+    m_pQuadNetRenderer = view;
 }
 
 void CRenderCore::SetNavigationCopy(C2QuadNet* net)

@@ -40,6 +40,7 @@ class C2ModelEntity;
 class C2QuadNet;
 class C2DebugGraph;
 class CRuntimeProfiler;
+class CQuadNetRenderer;
 class CPrimitiveQueue;
 class CUnitBlobShadows;
 class CWMVPlayer;
@@ -193,6 +194,10 @@ public:
     S2CinematicCameraPath* GetCinematicCameraPath() const { return m_pCinematicPath; }
     CWMVPlayer* GetBackgroundVideo() const { return m_pBackgroundVideo; }
     CRuntimeProfiler* GetRuntimeProfiler() const { return m_pProfiler; }
+    // The quad-net view the frame draws after the primitive queue while it is enabled; none at start.
+    // The render core owns the view it is given.
+    CQuadNetRenderer* GetQuadNetRenderer() const { return m_pQuadNetRenderer; }
+    void SetQuadNetRenderer(CQuadNetRenderer* view);
     const A2Map<uint32_t, C2Model*>& GetModels() const { return m_models; }
     const A2Map<uint32_t, EntityMap>& GetEntities() const { return m_entities; }
     const A2Map<E2AuxModelType, C2Model*>& GetSceneModels() const { return m_sceneModels; }
@@ -282,6 +287,7 @@ private:
     // per frame, or a stalled game thread piles copies up.
     C2PrimitiveRenderData* m_pQueuedPhysicsCopy = nullptr;
     CRuntimeProfiler* m_pProfiler = nullptr;
+    CQuadNetRenderer* m_pQuadNetRenderer = nullptr;
 
     // Every emptying of the primitive queue goes through here, so that the
     // queued copy above never names a freed primitive.

@@ -16,6 +16,7 @@
 #include "render/deferred/C2GUIManager.h"
 #include "render/deferred/ClipFrustum.h"
 #include "render/deferred/CPrimitiveQueue.h"
+#include "render/deferred/CQuadNetRenderer.h"
 #include "render/deferred/CUnitBlobShadows.h"
 #include "render/deferred/OcclusionCulling.h"
 #include "render/device/MainCoreReplies.h"
@@ -388,6 +389,8 @@ void CRenderCore::RenderFrame(float milliseconds, CGameToGraphicsInterchangeData
             m_gBuffer.ApplyMLAA();
         // R17
         RenderPrimitiveQueue(*m_pPrimitives);
+        if (m_pQuadNetRenderer && m_pQuadNetRenderer->IsEnabled())
+            m_pQuadNetRenderer->Render();
         // R18
         m_gBuffer.PresentFinal();
         if (m_pStateBlock)

@@ -54,6 +54,12 @@ public:
                                   C2String* resolvedPath = nullptr);
     platform::HRESULT LoadCubeTexture(const C2String& path, CGFXTextureCube** texture, bool fullMip,
                                       C2String* resolvedPath = nullptr);
+    // The texture tools' name for the same cached cube load.
+    platform::HRESULT LoadTextureCube(const C2String& path, CGFXTextureCube** texture, bool fullMip,
+                                      C2String* resolvedPath = nullptr)
+    {
+        return LoadCubeTexture(path, texture, fullMip, resolvedPath);
+    }
 
     // Every cached texture that is not persistent, from the current quality's folder, into its own object.
     void ReloadAllTextures();

@@ -3,11 +3,15 @@
 #include "EffectTableFixture.h"
 #include "render/effects/CGeneratorBase.h"
 #include "render/effects/CGeneratorKindData.h"
+#include "render/effects/CEffect.h"
+#include "render/effects/CParticleSystem.h"
+#include "TestEmitter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 #include <numbers>
 
 namespace
@@ -137,7 +141,7 @@ TEST_F(GeneratorTest, SplineSamplesThePathAtThePhaseOrAtAFraction)
     EXPECT_EQ(tables.manager->GetRandomCursor(), 1);
 }
 
-TEST_F(GeneratorTest, BonesWithoutAnEntityGiveTheOriginAndTrailsNoGenerator)
+TEST_F(GeneratorTest, BonesWithoutAnEntityGiveTheOrigin)
 {
     CGeneratorBonesData bones(nullptr);
     auto generator = Build(bones);
@@ -145,7 +149,72 @@ TEST_F(GeneratorTest, BonesWithoutAnEntityGiveTheOriginAndTrailsNoGenerator)
     generator->Generate(p, nullptr, true);
     ExpectPoint(p, 0.0f, 0.0f, 0.0f);
     EXPECT_EQ(tables.manager->GetRandomCursor(), 0);
-    // The effect-trail kind has no runtime generator yet.
-    CGeneratorEffectTrailData trail(nullptr);
-    EXPECT_EQ(Build(trail), nullptr);
+}
+
+TEST_F(GeneratorTest, EffectTrailPlacesAlongTheSystemsTrailPoints)
+{
+    CEffect effect;
+    CParticleSystem system(&effect);
+    CTestEmitter* emitter = GiveEmitter(&system);
+    struct Case
+    {
+        std::vector<D3DXVECTOR3> points;
+        float fraction;
+        float spread;
+        D3DXVECTOR3 direction;
+        D3DXVECTOR3 expected;
+    };
+    const Case cases[] = {
+        // Two equal points: on the point, or on the sphere of the spread about it.
+        {{{3, 4, 5}, {3, 4, 5}}, 0.3f, 0.0f, {0, 0, 1}, {3, 4, 5}},
+        {{{3, 4, 5}, {3, 4, 5}}, 0.3f, 5.0f, {0.6f, 0.8f, 0}, {6, 8, 5}},
+        // Three points at t = 0.75: halfway along the second segment.
+        {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 0.75f, 0.0f, {0, 0, 1}, {10, 5, 0}},
+        {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 0.0f, 0.0f, {0, 0, 1}, {0, 0, 0}},
+        {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, 1.0f, 0.0f, {0, 0, 1}, {10, 10, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        system.SetTrailPoints(c.points.data(), static_cast<int32_t>(c.points.size()));
+        CGeneratorEffectTrailData data(nullptr);
+        data.Spread() = c.spread;
+        auto generator = Build(data);
+        ASSERT_NE(generator, nullptr);
+        tables.manager->SetRandomCursor(100);
+        tables.Fractions(100, {c.fraction});
+        tables.manager->SetRandomDirection(101, c.direction);
+        D3DXVECTOR3 p;
+        generator->Generate(p, emitter, true);
+        ExpectPoint(p, c.expected.x, c.expected.y, c.expected.z);
+        EXPECT_EQ(tables.manager->GetRandomCursor(), 102) << "one fraction, then one unit vector";
+    }
+    // Until points are set the table holds two points at the origin.
+    CParticleSystem fresh(&effect);
+    CTestEmitter* other = GiveEmitter(&fresh);
+    CGeneratorEffectTrailData data(nullptr);
+    data.Spread() = 2.0f;
+    auto generator = Build(data);
+    D3DXVECTOR3 p;
+    generator->Generate(p, other, true);
+    ExpectPoint(p, 0.0f, 0.0f, 2.0f);
+}
+
+TEST_F(GeneratorTest, EmittersSharingATrailGeneratorInterleaveOnTheGlobalCursor)
+{
+    CEffect effect;
+    CParticleSystem system(&effect);
+    CTestEmitter* first = GiveEmitter(&system);
+    CTestEmitter* second = GiveEmitter(&system);
+    const D3DXVECTOR3 points[2] = {{0, 0, 0}, {100, 0, 0}};
+    system.SetTrailPoints(points, 2);
+    CGeneratorEffectTrailData data(nullptr);
+    auto generator = Build(data);
+    tables.Fractions(0, {0.1f, 0.0f, 0.2f, 0.0f, 0.3f, 0.0f});
+    D3DXVECTOR3 a, b, c;
+    generator->Generate(a, first, true);
+    generator->Generate(b, second, true);
+    generator->Generate(c, first, true);
+    EXPECT_NEAR(a.x, 10.0f, 1e-4f);
+    EXPECT_NEAR(b.x, 20.0f, 1e-4f);
+    EXPECT_NEAR(c.x, 30.0f, 1e-4f);
 }
