@@ -188,3 +188,11 @@ CubeMapBlur
 {
 	VITX_P2_T1=FullScreenVS,CubeMapBlurPS
 }
+FogOfWar
+{
+	VITX_P2_T1=FullScreenVS,FogOfWarPS
+}
+TerrainTypeVis
+{
+	VITX_P2_T1=FullScreenVS,TerrainTypeVisPS
+}

@@ -32,3 +32,31 @@ Trail
 {
 	VITX_P3_TRAIL=TrailVS,TrailPS
 }
+SkyDome
+{
+	VITX_P3=SkyDomeVS,SkyDomePS
+}
+SkyDome_Fw
+{
+	VITX_P3=SkyDomeVS,SkyDomePS
+}
+SkyDome_Reflection
+{
+	VITX_P3=SkyDomeVS,SkyDomePS
+}
+Clouds
+{
+	VITX_P3_CLOUDS=CloudsVS,CloudsPS
+}
+SoftClouds
+{
+	VITX_P3_CLOUDS=CloudsVS,SoftCloudsPS
+}
+OldWater
+{
+	VITX_P3=OldWaterVS,OldWaterPS
+}
+SoldierSelectionVisualizer
+{
+	VITX_SOLDIERSELECTIONVISUALIZER=SoldierSelectionVS,SoldierSelectionPS
+}

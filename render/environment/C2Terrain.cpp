@@ -473,6 +473,7 @@ void C2Terrain::Update(float elapsed)
 {
     for (C2Model* model : m_models)
         model->Update(elapsed);
+    m_grass.Update(elapsed);
 }
 
 void C2Terrain::PrepareModels(const D3DXMATRIX& viewProjection, const S2CameraParams& /*camera*/,
@@ -497,7 +498,7 @@ void C2Terrain::Render(const uint8_t (&kindSwitches)[kKindSwitchCount], const C2
     for (int32_t i = 0; i < m_models.GetCount(); ++i)
         if (IsModelDrawn(i, m_models[i]->m_nModelKind, kindSwitches))
             m_models[i]->RenderInstances();
-    // The grass draws here once it has a renderer; the decals come after it.
+    m_grass.Render();
     RenderTerrainDecals(m_decalSets);
 }
 

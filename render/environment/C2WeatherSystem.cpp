@@ -553,8 +553,10 @@ void C2WeatherSystem::RebuildAfterLoad()
     m_pFFTWater = nullptr;
     if (!m_fftWaterSettings.NoWater)
     {
-        m_pFFTWater = new COldFFTWater();
-        m_pFFTWater->Init(m_fftWaterSettings);
+        auto* ocean = new COldFFTWater();
+        ocean->Waves = &m_waveTextures;
+        m_pFFTWater = ocean;
+        ocean->Init(m_fftWaterSettings);
     }
     m_bbFog.Build(m_bbFogSettings);
     m_layeredFog.Build(m_layeredFogSettings);

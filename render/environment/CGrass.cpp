@@ -1,9 +1,63 @@
 #include "render/environment/CGrass.h"
 
+#include "app/core/S2CameraParams.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ArchiveSectionLog.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "render/device/core/CRenderCore.h"
+#include "render/device/core/RenderCoreShared.h"
 #include "render/environment/TerrainVersions.h"
 #include "render/models/C2Model.h"
+
+#include <cmath>
+
+namespace
+{
+// A cell index of a float coordinate's whole part, held to 0 .. count - 1 before it becomes an integer.
+int32_t GrassCellIndex(float whole, int32_t count)
+{
+    if (!(whole >= 1.0f))
+        return 0;
+    if (whole >= static_cast<float>(count - 1))
+        return count - 1;
+    return static_cast<int32_t>(whole);
+}
+
+float GrassLerp(float p, float q, float t)
+{
+    return (q - p) * t + p;
+}
+
+// The smallest normal float: densities below it (zero, negative, not a number) keep nothing.
+constexpr float kGrassSmallestDensity = 1.1754944e-38f;
+} // namespace
+
+CGrass::SDensityCell CGrass::SDensityMap::Sample(float u, float v) const
+{
+    SDensityCell result;
+    if (!Cells || Width <= 0 || Height <= 0)
+        return result;
+    const float fu = u * static_cast<float>(Width);
+    const float fv = v * static_cast<float>(Height);
+    const float iu = std::trunc(fu);
+    const float iv = std::trunc(fv);
+    const int32_t c0 = GrassCellIndex(iu, Width);
+    const int32_t c1 = GrassCellIndex(iu + 1.0f, Width);
+    const int32_t r0 = GrassCellIndex(iv, Height);
+    const int32_t r1 = GrassCellIndex(iv + 1.0f, Height);
+    const float ty = fv - iv;
+    const float tx = fu - iu;
+    auto cell = [this](int32_t c, int32_t r) -> const SDensityCell& {
+        return Cells[static_cast<size_t>(r) * static_cast<size_t>(Width) + static_cast<size_t>(c)];
+    };
+    const float a0 = GrassLerp(cell(c0, r0).density, cell(c0, r1).density, ty);
+    const float b0 = GrassLerp(cell(c1, r0).density, cell(c1, r1).density, ty);
+    result.density = GrassLerp(a0, b0, tx);
+    const float a1 = GrassLerp(cell(c0, r0).scale, cell(c0, r1).scale, ty);
+    const float b1 = GrassLerp(cell(c1, r0).scale, cell(c1, r1).scale, ty);
+    result.scale = GrassLerp(a1, b1, tx);
+    return result;
+}
 
 void CGrass::SDensityMap::FreeCells()
 {
@@ -151,4 +205,87 @@ bool CGrass::LoadElement(C2Archive& archive, SGrassElement& element, int32_t ind
         element.Positions.Add(p);
     }
     return !archive.HasOverrun();
+}
+
+float CGrass::TileCentre(float c, float h)
+{
+    const float whole = std::trunc(c / h * 0.5f);
+    return 2.0f * h * (c > 0.0f ? whole + 0.5f : whole - 0.5f);
+}
+
+void CGrass::Update(float elapsed)
+{
+    if (!Enabled)
+        return;
+    CRenderCore* core = CRenderCore::PeekInstance();
+    S2CameraParams fallback;
+    const S2CameraParams& camera = core ? core->GetCurrentCamera() : fallback;
+    const C2QuadNet* net = core ? core->GetNavigationCopy() : nullptr;
+    const float cx = camera.vEye.x;
+    const float cy = camera.vEye.y;
+    const float reach = RenderShared().fGrassDistance;
+    // A camera that is not a finite place has no grass about it.
+    const bool placed = std::isfinite(cx) && std::isfinite(cy);
+    const S2ModelCullView view = ModelCullViewFromMatrix(camera.mViewProjection, RenderShared().nBillboardDetail);
+    for (SGrassElement* element : Elements)
+    {
+        C2Model* model = element->Model;
+        if (!model)
+            continue;
+        model->ClearInstances();
+        const float h = element->HalfTileSize;
+        const float tx = TileCentre(cx, h);
+        const float ty = TileCentre(cy, h);
+        const int32_t count = element->Positions.GetCount();
+        const bool thinned = element->DensityMap.Cells != nullptr;
+        for (int32_t j = 0; placed && j < count; ++j)
+        {
+            const D3DXVECTOR2& p = element->Positions[j];
+            float x = p.x * h + tx;
+            if (x < cx - h)
+                x += 2.0f * h;
+            if (x > cx + h)
+                x -= 2.0f * h;
+            float y = p.y * h + ty;
+            if (y < cy - h)
+                y += 2.0f * h;
+            if (y > cy + h)
+                y -= 2.0f * h;
+            const float dx = x - cx, dy = y - cy;
+            if (std::sqrt(dx * dx + dy * dy) > reach)
+                continue;
+            const float f = static_cast<float>(j) / static_cast<float>(count);
+            float s = 1.0f;
+            if (thinned)
+            {
+                const SDensityCell sampled =
+                    element->DensityMap.Sample((x + 10000.0f) * 0.00005f, (y + 10000.0f) * 0.00005f);
+                if (!(sampled.density >= kGrassSmallestDensity) || f > sampled.density)
+                    continue;
+                s = sampled.scale;
+            }
+            // A level without a navigation net has no ground to stand the grass on: it stands at 0.
+            const float z = net ? net->GetHeightAt(255, x, y) : 0.0f;
+            const float a = 4.0f / (f + 3.0f) * s;
+            D3DXMATRIX world;
+            D3DXMatrixScaling(&world, a, a, a);
+            world._41 = x;
+            world._42 = y;
+            world._43 = z;
+            const float scale[3] = {a, a, a};
+            model->AddInstance(0, &world, -1, 0, nullptr, scale, 0, 1.0f);
+        }
+        model->PrepareFrame(view);
+        model->RebuildLODBuffers();
+        model->Update(elapsed);
+    }
+}
+
+void CGrass::Render()
+{
+    if (!Enabled || RenderShared().nRenderStage != RENDER_STAGE_DEFERRED)
+        return;
+    for (SGrassElement* element : Elements)
+        if (element->Model)
+            element->Model->RenderInstances();
 }

@@ -2,7 +2,8 @@
 // The terrain's grass: elements of one mesh-only model and a pattern of 2D
 // positions inside a 1000 by 1000 tile, thinned and sized by a density map
 // over the world square -10000 to 10000. Stored in the terrain section of the
-// level file; laid out around the camera and drawn by the grass renderer.
+// level file; laid out around the camera every frame and drawn as instances
+// of the element models.
 #include "foundation/A2Array.h"
 #include "platform/D3DXMath.h"
 
@@ -32,6 +33,9 @@ public:
         SDensityMap(const SDensityMap&) = delete;
         SDensityMap& operator=(const SDensityMap&) = delete;
         void FreeCells();
+        // The bilinear blend of the four cells about (u x Width, v x Height), indices held to the map: beyond it
+        // the edge cells, except less than one cell below the lower edges, where the first two extrapolate.
+        SDensityCell Sample(float u, float v) const;
     };
 
     struct SGrassElement
@@ -57,6 +61,12 @@ public:
     // count the remaining bytes cannot hold answers false, keeps no element and
     // raises the archive's overrun flag.
     bool Serialize(C2Archive& archive);
+    // Lays every element's pattern around the camera as its model's instances (elapsed in seconds).
+    void Update(float elapsed);
+    // Draws the elements' instances in the G-buffer stage only.
+    void Render();
+    // The centre of the 2h-wide tile that holds the camera coordinate c (a tile line counts to the upper tile).
+    static float TileCentre(float c, float h);
 
     bool Enabled = false;
     A2Array<SGrassElement*> Elements; // owned

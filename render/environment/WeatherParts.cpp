@@ -3,71 +3,11 @@
 #include "foundation/C2Archive.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2RandomGenerator.h"
-#include "foundation/GameUnbuilt.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/resources/C2TextureLoader.h"
 
 #include <cmath>
-
-bool COldFFTWater::Init(const S2FFTWaterSettings& settings)
-{
-    Release();
-    Settings = settings;
-    GameLeastForm("COldFFTWater::Init");
-    return false;
-}
-
-void COldFFTWater::Release()
-{
-    Initialised = false;
-}
-
-void COldFFTWater::Update(float, const S2FFTWaterDynamicParams&)
-{
-    GameLeastForm("COldFFTWater::Update");
-}
-
-void COldFFTWater::Render(const S2FFTWaterDynamicParams&)
-{
-    GameLeastForm("COldFFTWater::Render");
-}
-
-void C2Clouds::Build(const S2CloudsSettings& settings)
-{
-    Release();
-    Settings = settings;
-    GameLeastForm("C2Clouds::Build");
-}
-
-void C2Clouds::Release()
-{
-    Settings.Reset();
-    Params = S2CloudsDynamicParams();
-}
-
-void C2Clouds::Update(float, const S2CloudsDynamicParams&)
-{
-    GameLeastForm("C2Clouds::Update");
-}
-
-void C2Clouds::Render()
-{
-    GameLeastForm("C2Clouds::Render");
-}
-
-void S2SkyDome::Apply(const S2SkyDomeParams& params)
-{
-    HorizontalScale = params.HorizontalScale;
-    VerticalScale = params.VerticalScale;
-    Height = params.Height;
-    GameLeastForm("S2SkyDome::Apply"); // the dome mesh comes with the sky renderer
-}
-
-void S2SkyDome::Render(const S2SkyGradients&)
-{
-    GameLeastForm("S2SkyDome::Render");
-}
 
 bool S2WeatherLightning::Equals(const S2WeatherLightning& other) const
 {

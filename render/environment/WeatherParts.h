@@ -1,13 +1,14 @@
 #pragma once
 // The weather parts the weather system owns: water surface, wave textures,
 // FFT ocean, billboard fog, layered fog, clouds, sky dome, rain and
-// lightning. Each keeps the level-wide settings it was built from; their
-// textures, meshes, animation and drawing come with their own renderers, so
-// until then Update and Render do nothing.
+// lightning. Each is built from the level-wide settings it keeps, updated
+// every frame with the blended record of the current weather and drawn by
+// its own Render.
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
 #include "platform/D3DXMath.h"
 #include "render/deferred/C2LightningMesh.h"
+#include "render/device/resources/S2PrimitiveMesh.h"
 #include "render/environment/S2TextureRing.h"
 #include "render/environment/WeatherDraw.h"
 #include "render/environment/WeatherPartRecords.h"
@@ -15,11 +16,13 @@
 
 #include <fftw3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
 class C2Archive;
+struct S2CameraParams;
 class CGFXIndexBuffer;
 class CGFXTexture2D;
 class CGFXTextureBase;
@@ -149,19 +152,67 @@ public:
     // Two hooks nothing fills.
     virtual void HookA(const S2FFTWaterDynamicParams&, int32_t, int32_t) {}
     virtual void HookB(const S2FFTWaterDynamicParams&, int32_t, int32_t) {}
+
+    // The record's spec and falloff tables, uploaded every update.
+    S2TextureRing SpecRing;
+    S2TextureRing FalloffRing;
 };
 
+// The open sea: a grid about the camera displaced by a 128 x 128 wave field of
+// its own, three inverse FFTs of an animated band of frequencies, which runs
+// only while the wave generator has no texture to lend.
 class COldFFTWater : public CWaterBase
 {
 public:
-    // Keeps the settings; false while the ocean has no wave texture of its own.
+    static constexpr int32_t kFieldSize = 128;
+    static constexpr int32_t kColumns = kFieldSize / 2 + 1;
+    static constexpr int32_t kBand = 65; // rows and columns 0 .. 64 of the random table
+    static constexpr int32_t kRandomPairs = 16384;
+    static constexpr float kTimeWrap = 1e7f;
+
+    COldFFTWater() = default;
+    COldFFTWater(const COldFFTWater&) = delete;
+    COldFFTWater& operator=(const COldFFTWater&) = delete;
+    ~COldFFTWater() override;
+
+    // False (and everything released) when the wave texture cannot be made.
     bool Init(const S2FFTWaterSettings& settings) override;
     void Release() override;
     void Update(float milliseconds, const S2FFTWaterDynamicParams& params) override;
     void Render(const S2FFTWaterDynamicParams& params) override;
+    // The grid's snapped position for a camera (steps 1-2 of a draw).
+    D3DXVECTOR3 ComputePosition(const S2CameraParams& camera, const S2FFTWaterDynamicParams& params) const;
+    // Steps 5-6 of an update: the three spectra for the current time.
+    void FillSpectra(const S2FFTWaterDynamicParams& params);
+    // Step 7: the transforms and the texels (slope x, slope y, -, height), upside down with Flip.
+    void WriteWaveTexture();
 
     bool Initialised = false;
     S2FFTWaterSettings Settings;
+    fftwf_complex* HeightSpectrum = nullptr;
+    fftwf_complex* SlopeXSpectrum = nullptr;
+    fftwf_complex* SlopeYSpectrum = nullptr;
+    float* HeightField = nullptr;
+    float* SlopeXField = nullptr;
+    float* SlopeYField = nullptr;
+    fftwf_plan HeightPlan = nullptr;
+    fftwf_plan SlopeXPlan = nullptr;
+    fftwf_plan SlopeYPlan = nullptr;
+    std::vector<float> RandomTable; // kRandomPairs pairs (phase, speed)
+    CGFXTexture2D* WaveTexture = nullptr;
+    CGFXTexture2D* FoamTexture = nullptr;
+    float Time = 0.0f;
+    S2WaterGrid Grid;
+    // The weather system's wave generator, whose texture stands in for the ocean's own (none outside one).
+    const C2WaveTextures* Waves = nullptr;
+
+private:
+    void FreeTransforms();
+    // Per frequency of the band: r, and j k / (r + 0.8)^4.5, made once per Init.
+    std::vector<float> m_radius;
+    std::vector<float> m_falloff;
+    std::vector<float> m_angles;
+    std::vector<float> m_cosines;
 };
 
 // Soft camera-facing sprites filling a cube around the camera: fixed in the
@@ -244,26 +295,74 @@ public:
     const C2WaveTextures* Waves = nullptr;
 };
 
+// Camera-facing cloud billboards in drifting clusters over a square area,
+// faded out near its edges and wrapped round to the opposite one, drawn
+// instanced back to front; and the scrolling cloud shadow's parameters.
 class C2Clouds
 {
 public:
+    // More clouds than this are not built.
+    static constexpr int32_t kMaxCount = 65536;
+
+    // The instance of vertex type 39 (stream 1).
+    struct SCloud
+    {
+        D3DXVECTOR3 Position;
+        D3DXVECTOR2 Size;
+        D3DXVECTOR2 AtlasOffset;
+        float Distance; // squared distance to the camera
+        float Shade;
+        float Opacity;
+    };
+    // The shadow's shift, shared by every cloud layer for the life of the process.
+    static D3DXVECTOR2& GetShadowShift();
+
+    C2Clouds() = default;
+    C2Clouds(const C2Clouds&) = delete;
+    C2Clouds& operator=(const C2Clouds&) = delete;
+    ~C2Clouds() { Release(); }
+
     void Build(const S2CloudsSettings& settings);
     void Release();
     void Update(float milliseconds, const S2CloudsDynamicParams& params);
     void Render();
+    // Step 5 of an update: farthest first, distances that are not numbers last, equal ones in their order.
+    static void SortFarthestFirst(SCloud* clouds, size_t count);
 
     S2CloudsSettings Settings;
     S2CloudsDynamicParams Params;
+    CGFXTexture2D* CloudTexture = nullptr;
+    CGFXTexture2D* ShadowTexture = nullptr;
+    S2WeatherQuad Quad;
+    CGFXVertexBuffer* InstanceBuffer = nullptr;
+    std::vector<SCloud> Clouds;
+    std::vector<D3DXVECTOR3> Velocities;
+    std::vector<SCloud> Visible;
+    uint32_t VisibleCount = 0;
+    float Rotation = 0.0f;
 };
+static_assert(sizeof(C2Clouds::SCloud) == 40 && offsetof(C2Clouds::SCloud, Distance) == 28);
 
+// The sky: a large sphere about the scene coloured by the current weather's
+// two gradients.
 struct S2SkyDome
 {
+    S2SkyDome() = default;
+    S2SkyDome(const S2SkyDome&) = delete;
+    S2SkyDome& operator=(const S2SkyDome&) = delete;
+    ~S2SkyDome() { ReleaseMesh(); }
+
+    // Copies the sizes and makes the mesh anew.
     void Apply(const S2SkyDomeParams& params);
     void Render(const S2SkyGradients& gradients);
+    void ReleaseMesh();
 
     float HorizontalScale = 50000.0f;
     float VerticalScale = 20000.0f;
     float Height = 0.0f;
+    S2TextureRing FirstRing;
+    S2TextureRing SecondRing;
+    S2PrimitiveMesh Mesh;
 };
 
 // Rain: fixed random streaks drawn in one instanced call; the fall itself is

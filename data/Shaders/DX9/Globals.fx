@@ -440,3 +440,27 @@ sampler2D s_1DSlot1 = sampler_state
     MagFilter = Linear;
     MipFilter = Point;
 };
+
+// The open sea's tables, uploaded each frame as W x 1 textures.
+texture g_tFFTWaterSpec;
+texture g_tFFTWaterFalloff;
+
+sampler2D s_FFTWaterSpec = sampler_state
+{
+    Texture = <g_tFFTWaterSpec>;
+    AddressU = Clamp;
+    AddressV = Clamp;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Point;
+};
+
+sampler2D s_FFTWaterFalloff = sampler_state
+{
+    Texture = <g_tFFTWaterFalloff>;
+    AddressU = Clamp;
+    AddressV = Clamp;
+    MinFilter = Linear;
+    MagFilter = Linear;
+    MipFilter = Point;
+};

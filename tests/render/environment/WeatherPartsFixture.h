@@ -33,7 +33,16 @@ protected:
                            {0, "Water", 2},
                            {0, "Lightning", 41},
                            {0, "SoldierPlaneShadow", 48},
-                           {2, "LayeredFog", 0}});
+                           {0, "SkyDome", 2},
+                           {0, "SkyDome_Fw", 2},
+                           {0, "SkyDome_Reflection", 2},
+                           {0, "Clouds", 39},
+                           {0, "SoftClouds", 39},
+                           {0, "OldWater", 2},
+                           {0, "SoldierSelectionVisualizer", 46},
+                           {2, "LayeredFog", 0},
+                           {2, "FogOfWar", 0},
+                           {2, "TerrainTypeVis", 0}});
         WritePicture("w.tga");
     }
 
@@ -53,7 +62,14 @@ protected:
             "g_fRainScattering", "g_fRainDistance", "g_vRainLightDirInView", "g_vRainTCStep", "g_fLightningAlpha",
             "g_fLightningTimerW", "g_vWaterPos", "g_fTimer", "g_fWaterTCMul", "g_fWaterScale", "g_fWaterFresnel",
             "g_fWaterFogDepthRange", "g_fWaterNormalIntensity", "g_fWaterBumpIntensity", "g_vWaterFogColorL",
-            "g_vWaterFogColorD", "g_fWaterSpecPow"};
+            "g_vWaterFogColorD", "g_fWaterSpecPow", "g_vSkyDomeScale", "g_fSkyDomePosZ", "g_vCloudShadowShift",
+            "g_vCloudShadowInt", "g_vCloudsLightDir", "g_vCloudsDistortedViewPos", "g_vCloudsColorLight",
+            "g_vCloudsColorDark", "g_fCloudsBlendDown", "g_fCloudsSoftness", "g_fCloudsFogColorize", "g_vCloudsSize",
+            "g_fOldFFTInnerSize", "g_vOldFFTLightPos", "g_fOldFFTBumpInt", "g_fOldFFTChoppyWavesInt",
+            "g_fOldFFTBlurReflectionInt", "g_fOldFFTTile", "g_fOldFFTSpecPow", "g_fOldFFTDistort", "g_fOldFFTFogDepth",
+            "g_fOldFFTFoamWidth", "g_fOldFFTFoamInt", "g_fOldFFTWaveTopFoam", "g_fOldFFTAlphaWidth", "g_vHexaCorner00",
+            "g_vHexaCorner11", "g_vHexaMapSize", "g_fFogOfWarIntensity", "g_fSoldierSelVisScale",
+            "g_vTerrainTypeTexResRecip", "g_fTerrainTypeVisInt"};
         A2Array<SShaderParameterDesc> parameters;
         int32_t reg = 0;
         for (const char* name : floats)
@@ -61,7 +77,8 @@ protected:
         parameters.Add(Float4("g_vLFParams1", reg, 6));
         parameters.Add(Float4("g_vLFParams2", reg + 6, 6));
         int32_t unit = 0;
-        for (const char* name : {"g_tSlot0", "g_t1DSlot0", "g_tWave1", "g_tWave2", "g_tWave3"})
+        for (const char* name : {"g_tSlot0", "g_t1DSlot0", "g_tWave1", "g_tWave2", "g_tWave3", "g_t1DSlot1",
+                                 "g_tCloudShadow", "g_tFFTWaterSpec", "g_tFFTWaterFalloff", "g_tPostProcessSrc"})
         {
             SShaderParameterDesc slot;
             slot.Name = Wide(name);

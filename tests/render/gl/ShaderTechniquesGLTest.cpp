@@ -65,6 +65,15 @@ TEST_F(ShaderTechniquesGLTest, EveryTechniqueResolvesAndCompilesForItsVertexType
         {{4}, "PSStrip", {6}},
         {{4}, "PSLightning", {50}},
         {{4}, "ShotEffect", {0}},
+        {{0}, "SkyDome", {2}},
+        {{0}, "SkyDome_Fw", {2}},
+        {{0}, "SkyDome_Reflection", {2}},
+        {{0}, "Clouds", {39}},
+        {{0}, "SoftClouds", {39}},
+        {{0}, "OldWater", {2}},
+        {{0}, "SoldierSelectionVisualizer", {46}},
+        {{2}, "FogOfWar", {0}},
+        {{2}, "TerrainTypeVis", {0}},
     };
     for (const STechniqueRow& row : rows)
         for (int32_t group : row.groups)

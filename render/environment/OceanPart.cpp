@@ -1,0 +1,373 @@
+// The FFT ocean: its own 128 x 128 wave field from three inverse FFTs, and the
+// grid about the camera that the "OldWater" technique displaces by it.
+#include "app/core/S2CameraParams.h"
+#include "foundation/C2RandomGenerator.h"
+#include "foundation/HashName.h"
+#include "foundation/SinCosBlock.h"
+#include "render/device/core/CRenderCore.h"
+#include "render/device/d3d/CDevice.h"
+#include "render/device/resources/C2TextureLoader.h"
+#include "render/device/resources/CGFXResource.h"
+#include "render/environment/S2WeatherSetting.h"
+#include "render/environment/WeatherDraw.h"
+#include "render/environment/WeatherParts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+constexpr int32_t kOceanVertexType = 2;
+constexpr float kOceanPi = 3.14159265358979323846f;
+constexpr uint32_t kOceanCellsPerUnit = 128;
+constexpr float kOceanSkirt = 2000.0f;
+// Above these a wave's sum over the 4096 frequencies would overflow a float; such water stays flat.
+constexpr float kOceanLargestAmplitude = 1e30f;
+
+CShaderParamHandle g_oceanSpec("g_tFFTWaterSpec");
+CShaderParamHandle g_oceanFalloff("g_tFFTWaterFalloff");
+CShaderParamHandle g_oceanPos("g_vWaterPos");
+CShaderParamHandle g_oceanScale("g_fWaterScale");
+CShaderParamHandle g_oceanInnerSize("g_fOldFFTInnerSize");
+CShaderParamHandle g_oceanLightPos("g_vOldFFTLightPos");
+CShaderParamHandle g_oceanBumpInt("g_fOldFFTBumpInt");
+CShaderParamHandle g_oceanChoppyWavesInt("g_fOldFFTChoppyWavesInt");
+CShaderParamHandle g_oceanBlurReflectionInt("g_fOldFFTBlurReflectionInt");
+CShaderParamHandle g_oceanTile("g_fOldFFTTile");
+CShaderParamHandle g_oceanSpecPow("g_fOldFFTSpecPow");
+CShaderParamHandle g_oceanDistort("g_fOldFFTDistort");
+CShaderParamHandle g_oceanFogDepth("g_fOldFFTFogDepth");
+CShaderParamHandle g_oceanFoamWidth("g_fOldFFTFoamWidth");
+CShaderParamHandle g_oceanFoamInt("g_fOldFFTFoamInt");
+CShaderParamHandle g_oceanWaveTopFoam("g_fOldFFTWaveTopFoam");
+CShaderParamHandle g_oceanAlphaWidth("g_fOldFFTAlphaWidth");
+CShaderParamHandle g_oceanWave1("g_tWave1");
+CShaderParamHandle g_oceanSlot0("g_tSlot0");
+
+D3DXVECTOR3 NormalisedOceanVector(const D3DXVECTOR3& v)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0.0f ? D3DXVECTOR3(v.x / length, v.y / length, v.z / length) : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+}
+
+// int(x / scale x 128) / 128 x scale, the truncation saturated to int32 (not a number gives 0).
+float SnapOcean(float x, float scale)
+{
+    double whole = std::trunc(static_cast<double>(x) / static_cast<double>(scale) * 128.0);
+    if (!(whole == whole))
+        whole = 0.0;
+    whole = std::clamp(whole, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                       static_cast<double>(std::numeric_limits<int32_t>::max()));
+    return static_cast<float>(static_cast<int32_t>(whole)) / 128.0f * scale;
+}
+} // namespace
+
+COldFFTWater::~COldFFTWater()
+{
+    Release();
+}
+
+void COldFFTWater::FreeTransforms()
+{
+    std::lock_guard<std::mutex> lock(GetFFTWPlannerMutex());
+    for (fftwf_plan* plan : {&HeightPlan, &SlopeXPlan, &SlopeYPlan})
+        if (*plan)
+        {
+            fftwf_destroy_plan(*plan);
+            *plan = nullptr;
+        }
+    for (fftwf_complex** buffer : {&HeightSpectrum, &SlopeXSpectrum, &SlopeYSpectrum})
+    {
+        fftwf_free(*buffer);
+        *buffer = nullptr;
+    }
+    for (float** buffer : {&HeightField, &SlopeXField, &SlopeYField})
+    {
+        fftwf_free(*buffer);
+        *buffer = nullptr;
+    }
+}
+
+void COldFFTWater::Release()
+{
+    Initialised = false;
+    Grid.Release();
+    FreeTransforms();
+    RandomTable.clear();
+    m_radius.clear();
+    m_falloff.clear();
+    delete WaveTexture;
+    WaveTexture = nullptr;
+    Time = 0.0f;
+    FoamTexture = nullptr;
+}
+
+bool COldFFTWater::Init(const S2FFTWaterSettings& settings)
+{
+    Release();
+    Settings = settings;
+    if (C2TextureLoader* loader = C2TextureLoader::PeekInstance())
+        if (Settings.FoamTextureName.GetLength() == 0 ||
+            loader->LoadTexture2D(Settings.FoamTextureName, &FoamTexture, true) < 0)
+            FoamTexture = nullptr;
+    // A size not above 0 builds no grid (and asks above the grid's vertex limit build none either).
+    Grid.Build(kOceanCellsPerUnit, Settings.InnerSize > 0 ? static_cast<uint32_t>(Settings.InnerSize) : 0u,
+               kOceanSkirt);
+
+    constexpr size_t complexCount = size_t{kFieldSize} * kColumns;
+    constexpr size_t realCount = size_t{kFieldSize} * kFieldSize;
+    bool planned = true;
+    {
+        std::lock_guard<std::mutex> lock(GetFFTWPlannerMutex());
+        fftwf_complex** spectra[3] = {&HeightSpectrum, &SlopeXSpectrum, &SlopeYSpectrum};
+        float** fields[3] = {&HeightField, &SlopeXField, &SlopeYField};
+        fftwf_plan* plans[3] = {&HeightPlan, &SlopeXPlan, &SlopeYPlan};
+        for (int32_t i = 0; i < 3 && planned; ++i)
+        {
+            *spectra[i] = static_cast<fftwf_complex*>(fftwf_malloc(complexCount * sizeof(fftwf_complex)));
+            *fields[i] = static_cast<float*>(fftwf_malloc(realCount * sizeof(float)));
+            planned = *spectra[i] && *fields[i];
+            if (planned)
+                *plans[i] = fftwf_plan_dft_c2r_2d(kFieldSize, kFieldSize, *spectra[i], *fields[i],
+                                                  FFTW_PATIENT | FFTW_DESTROY_INPUT);
+            planned = planned && *plans[i];
+        }
+    }
+    if (planned)
+    {
+        // Planning runs the transforms on the buffers: they start from zero again.
+        for (fftwf_complex* spectrum : {HeightSpectrum, SlopeXSpectrum, SlopeYSpectrum})
+            std::memset(spectrum, 0, complexCount * sizeof(fftwf_complex));
+        for (float* field : {HeightField, SlopeXField, SlopeYField})
+            std::memset(field, 0, realCount * sizeof(float));
+    }
+
+    RandomTable.assign(size_t{kRandomPairs} * 2, 0.0f);
+    C2RandomGenerator& random = GetWeatherRandom();
+    for (int32_t i = 0; i < kBand; ++i)
+        for (int32_t j = 0; j < kBand; ++j)
+        {
+            const size_t at = static_cast<size_t>(i * kBand + j) * 2;
+            const float fj = static_cast<float>(j) / 65.0f;
+            const float fi = static_cast<float>(i) / 65.0f;
+            RandomTable[at] = random.RandFloat(kWeatherRandomStream, 2.0f * kOceanPi);
+            RandomTable[at + 1] = random.RandFloat(kWeatherRandomStream, std::sqrt(fj * fj + fi * fi) + 0.2f);
+        }
+    // What a frame would compute again for every frequency: its radius and its falloff j k / (r + 0.8)^4.5.
+    m_radius.assign(size_t{kBand} * kBand, 0.0f);
+    m_falloff.assign(size_t{kBand} * kBand, 0.0f);
+    for (int32_t j = 1; j < kBand; ++j)
+        for (int32_t k = 1; k < kBand; ++k)
+        {
+            const auto at = static_cast<size_t>(j * kBand + k);
+            const float r = std::sqrt(static_cast<float>(j * j + k * k));
+            m_radius[at] = r;
+            m_falloff[at] = 1.0f / std::pow(r + 0.8f, 4.5f) * static_cast<float>(j) * static_cast<float>(k);
+        }
+
+    CDevice* device = GetDevice();
+    if (device && planned)
+    {
+        SGFXTextureDesc desc;
+        desc.Width = desc.Height = kFieldSize;
+        desc.MipLevels = 0;
+        desc.Format = platform::D3DFMT_A32B32G32R32F;
+        desc.Usage = GFXUSAGE_DYNAMIC;
+        desc.BindFlags = GFXBIND_SHADER_RESOURCE;
+        desc.MiscFlags = GFXMISC_AUTOGEN_MIPS;
+        if (device->CreateTexture2D(&desc, nullptr, &WaveTexture) < 0)
+        {
+            delete WaveTexture;
+            WaveTexture = nullptr;
+        }
+    }
+    if (!WaveTexture)
+    {
+        Release();
+        return false;
+    }
+    Initialised = true;
+    return true;
+}
+
+void COldFFTWater::FillSpectra(const S2FFTWaterDynamicParams& params)
+{
+    constexpr size_t complexBytes = size_t{kFieldSize} * kColumns * sizeof(fftwf_complex);
+    for (fftwf_complex* spectrum : {HeightSpectrum, SlopeXSpectrum, SlopeYSpectrum})
+        std::memset(spectrum, 0, complexBytes);
+    const float a = params.WaveAmplitude * 4.0f;
+    const float c = params.Choppiness / (params.WaveAmplitude + 0.00001f) * 4.0f;
+    if (!(std::fabs(a) <= kOceanLargestAmplitude) || !(std::fabs(a * c) <= kOceanLargestAmplitude) ||
+        !std::isfinite(Time) || m_falloff.empty())
+        return;
+    // Every angle of the band at once, then the band's frequencies.
+    constexpr size_t band = size_t{kBand} * kBand;
+    m_angles.resize(band);
+    m_cosines.resize(band);
+    const float* table = RandomTable.data();
+    for (size_t i = 0; i < band; ++i)
+        m_angles[i] = table[2 * i + 1] * Time + table[2 * i];
+    SinCosBlock(m_angles.data(), m_angles.data(), m_cosines.data(), band);
+    const float* sines = m_angles.data();
+    const float lo = params.MinFrequency;
+    const float hi = params.MaxFrequency;
+    for (int32_t j = 1; j < kBand; ++j)
+        for (int32_t k = 1; k < kBand; ++k)
+        {
+            const auto i = static_cast<size_t>(j * kColumns + k);
+            const float r = m_radius[i];
+            if (!(lo < r && r < hi))
+                continue;
+            const float t = a * m_falloff[i];
+            const float cosH = m_cosines[i];
+            const float sinH = sines[i];
+            HeightSpectrum[i][0] = t * cosH;
+            HeightSpectrum[i][1] = t * sinH;
+            // The slopes lead the height by a quarter turn: (cos, sin)(h + pi / 2) = (-sin h, cos h).
+            const float sr = -t * c * sinH;
+            const float si = t * c * cosH;
+            const float kw = static_cast<float>(k) / 65.0f;
+            const float jw = static_cast<float>(j) / 65.0f;
+            SlopeXSpectrum[i][0] = sr * kw;
+            SlopeXSpectrum[i][1] = si * kw;
+            SlopeYSpectrum[i][0] = sr * jw;
+            SlopeYSpectrum[i][1] = si * jw;
+        }
+}
+
+void COldFFTWater::WriteWaveTexture()
+{
+    void* bits = nullptr;
+    int32_t pitch = 0;
+    if (!WaveTexture || !HeightPlan || WaveTexture->LockLevel(0, platform::D3DLOCK_DISCARD, &bits, &pitch) < 0 ||
+        !bits)
+        return;
+    fftwf_execute(HeightPlan);
+    fftwf_execute(SlopeXPlan);
+    fftwf_execute(SlopeYPlan);
+    constexpr size_t rowBytes = size_t{kFieldSize} * 16u;
+    const size_t step = pitch >= static_cast<int32_t>(rowBytes) ? static_cast<size_t>(pitch) : rowBytes;
+    const bool flip = Settings.Flip;
+    const float green = flip ? -1.0f : 1.0f;
+    for (int32_t r = 0; r < kFieldSize; ++r)
+    {
+        auto* row = reinterpret_cast<float*>(static_cast<uint8_t*>(bits) + step * static_cast<size_t>(r));
+        const size_t source = static_cast<size_t>(flip ? kFieldSize - 1 - r : r) * kFieldSize;
+        const float* sx = SlopeXField + source;
+        const float* sy = SlopeYField + source;
+        const float* h = HeightField + source;
+        // Blue stays as it was: the texel's third float is not part of the wave.
+        for (int32_t x = 0; x < kFieldSize; ++x)
+        {
+            row[4 * x] = sx[x];
+            row[4 * x + 1] = sy[x] * green;
+            row[4 * x + 3] = h[x];
+        }
+    }
+    WaveTexture->UnlockLevel(0);
+}
+
+void COldFFTWater::Update(float milliseconds, const S2FFTWaterDynamicParams& params)
+{
+    SpecRing.UploadVector4Table(params.SpecTable);
+    FalloffRing.UploadColorTable(params.FalloffTable);
+    CDevice::SetTexture(g_oceanSpec, SpecRing.GetCurrentTexture());
+    CDevice::SetTexture(g_oceanFalloff, FalloffRing.GetCurrentTexture());
+    if (!Initialised || !Settings.Enabled)
+        return;
+    Time += milliseconds * params.TimeScale;
+    // Past the wrap, and a time that is not a number, start again at 0.
+    if (!(Time <= kTimeWrap))
+        Time = 0.0f;
+    if (Waves && Waves->GetMipTexture())
+        return;
+    FillSpectra(params);
+    WriteWaveTexture();
+}
+
+D3DXVECTOR3 COldFFTWater::ComputePosition(const S2CameraParams& camera, const S2FFTWaterDynamicParams& params) const
+{
+    const D3DXVECTOR3& eye = camera.vEye;
+    const D3DXVECTOR3& left = camera.avFarCorners[3];
+    const D3DXVECTOR3& right = camera.avFarCorners[1];
+    const D3DXVECTOR3 v = NormalisedOceanVector(D3DXVECTOR3((left.x + right.x) * 0.5f - eye.x,
+                                                            (left.y + right.y) * 0.5f - eye.y,
+                                                            (left.z + right.z) * 0.5f - eye.z));
+    const float reach = static_cast<float>(Settings.InnerSize) * params.Scale * 0.5f;
+    D3DXVECTOR3 f = NormalisedOceanVector(D3DXVECTOR3(camera.vViewDirection.x, camera.vViewDirection.y, 0.0f));
+    f = D3DXVECTOR3(f.x * reach, f.y * reach, 0.0f);
+    float x = eye.x;
+    float y = eye.y;
+    // A view ray parallel to the water never meets it: the grid stays under the camera.
+    if (std::fabs(v.z) >= 1e-6f)
+    {
+        const float along = (Settings.Height - eye.z) / v.z;
+        x = v.x * along + eye.x + f.x;
+        y = v.y * along + eye.y + f.y;
+    }
+    if (params.Scale > 0.0f)
+    {
+        x = SnapOcean(x, params.Scale);
+        y = SnapOcean(y, params.Scale);
+    }
+    return D3DXVECTOR3(x, y, Settings.Height);
+}
+
+void COldFFTWater::Render(const S2FFTWaterDynamicParams& params)
+{
+    CRenderCore* core = CRenderCore::PeekInstance();
+    S2CameraParams fallback;
+    const S2CameraParams& camera = core ? core->GetCurrentCamera() : fallback;
+    CDevice::SetVector3(g_oceanPos, ComputePosition(camera, params));
+    CDevice::SetFloat(g_oceanScale, params.Scale);
+    CDevice::SetFloat(g_oceanInnerSize, static_cast<float>(Settings.InnerSize));
+    D3DXVECTOR3 sun(0.0f, 0.0f, -1.0f);
+    if (core)
+        if (const S2WeatherSetting* setting = core->GetCurrentWeatherSetting())
+            sun = setting->Sun.Direction;
+    float lx = -sun.x, ly = -sun.y;
+    const float flat = std::sqrt(lx * lx + ly * ly);
+    if (flat > 0.0f)
+    {
+        lx /= flat;
+        ly /= flat;
+    }
+    const D3DXVECTOR3 light = NormalisedOceanVector(D3DXVECTOR3(lx, ly, params.LightHeight));
+    CDevice::SetVector4(g_oceanLightPos, D3DXVECTOR4(light.x * 60000.0f, light.y * 60000.0f, light.z * 60000.0f, 1.0f));
+    CDevice::SetFloat(g_oceanBumpInt, params.BumpInt);
+    CDevice::SetFloat(g_oceanChoppyWavesInt, params.ChoppyWavesInt);
+    CDevice::SetFloat(g_oceanBlurReflectionInt, params.BlurReflectionInt);
+    CDevice::SetFloat(g_oceanTile, params.Tile);
+    CDevice::SetFloat(g_oceanSpecPow, params.SpecPowFFT);
+    CDevice::SetFloat(g_oceanDistort, params.Distort);
+    CDevice::SetFloat(g_oceanFogDepth, params.FogDepth * 50000.0f);
+    CDevice::SetFloat(g_oceanFoamWidth, params.FoamWidth);
+    CDevice::SetFloat(g_oceanFoamInt, params.FoamInt);
+    CDevice::SetFloat(g_oceanWaveTopFoam, params.WaveTopFoam);
+    CDevice::SetFloat(g_oceanAlphaWidth, params.AlphaWidth);
+    CGFXTexture2D* lent = Waves ? Waves->GetMipTexture() : nullptr;
+    CDevice::SetTexture(g_oceanWave1, lent ? lent : WaveTexture);
+
+    CDevice* device = GetDevice();
+    platform::D3D9Device* d3d = GetD3DDevice();
+    if (!Settings.Enabled || !device || !d3d || !Grid.VertexBuffer || !Grid.IndexBuffer)
+        return;
+    using namespace platform;
+    CGFXVertexBuffer* stream = Grid.VertexBuffer;
+    const uint32_t stride = 12, offset = 0;
+    device->SetStreamSources(0, 1, &stream, &stride, &offset);
+    device->SetIndexBuffer(Grid.IndexBuffer, D3DFMT_INDEX32);
+    d3d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    d3d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    d3d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device->SetAlphaTest(false);
+    d3d->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+    d3d->SetRenderState(D3DRS_ZENABLE, 1);
+    device->SetPrimitiveType(D3DPT_TRIANGLELIST);
+    CDevice::SetTexture(g_oceanSlot0, FoamTexture);
+    static const uint32_t technique = HashName(u"OldWater");
+    if (device->ApplyShaderPass(0, technique, kOceanVertexType, false) >= 0)
+        device->CommitAndDrawIndexed(Grid.TriangleCount * 3, 0, 0, 0, Grid.VertexCount, true);
+}

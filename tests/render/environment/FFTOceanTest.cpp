@@ -1,0 +1,231 @@
+#include "render/device/resources/CGFXResource.h"
+#include "render/environment/WeatherParts.h"
+#include "tests/render/environment/WeatherPartsFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using FFTOceanTest = WeatherPartsTest;
+
+S2FFTWaterSettings OceanSettings(bool flip = false)
+{
+    S2FFTWaterSettings settings;
+    settings.Enabled = true;
+    settings.Flip = flip;
+    settings.InnerSize = 1;
+    return settings;
+}
+
+// The wave texture's level 0 as floats, four per texel.
+std::vector<float> ReadOceanTexels(CDevice* device, CGFXTexture2D* texture)
+{
+    platform::D3D9Surface* surface = nullptr;
+    std::vector<float> texels;
+    if (!texture || texture->GetTexture()->GetSurfaceLevel(0, &surface) != platform::D3D_OK)
+        return texels;
+    std::vector<uint8_t> bytes;
+    uint32_t width = 0, height = 0;
+    platform::D3DFORMAT format = platform::D3DFMT_UNKNOWN;
+    if (device->ReadSurface(surface, bytes, width, height, format))
+    {
+        texels.resize(bytes.size() / 4);
+        std::memcpy(texels.data(), bytes.data(), texels.size() * 4);
+    }
+    surface->Release();
+    return texels;
+}
+
+// The locks of one texture since the record was cleared.
+int32_t LocksOf(platform::D3D9Device* d3d, CGFXTexture2D* texture)
+{
+    int32_t locks = 0;
+    for (const platform::D3DCallRecord& record : d3d->GetCallRecord())
+        locks += record.call == platform::D3DCall::Lock && record.object == texture->GetTexture() ? 1 : 0;
+    return locks;
+}
+} // namespace
+
+TEST_F(FFTOceanTest, TheFieldIsTheInverseTransformOfTheBandAndFlipTurnsItOver)
+{
+    COldFFTWater ocean;
+    ASSERT_TRUE(ocean.Init(OceanSettings()));
+    ASSERT_NE(ocean.WaveTexture, nullptr);
+    ASSERT_GT(ocean.Grid.TriangleCount, 0u);
+    constexpr int32_t n = COldFFTWater::kFieldSize, columns = COldFFTWater::kColumns;
+    S2FFTWaterDynamicParams params;
+    ocean.Time = 1234.5f;
+    ocean.FillSpectra(params);
+    // The band lies inside the stored half: rows and columns 1 to 59 for the default 4 < r < 60.
+    const fftwf_complex* spectra[3] = {ocean.HeightSpectrum, ocean.SlopeXSpectrum, ocean.SlopeYSpectrum};
+    std::vector<std::vector<std::complex<double>>> kept(3, std::vector<std::complex<double>>(n * columns));
+    for (int32_t f = 0; f < 3; ++f)
+        for (int32_t i = 0; i < n * columns; ++i)
+            kept[f][i] = std::complex<double>(spectra[f][i][0], spectra[f][i][1]);
+    EXPECT_EQ(kept[0][0], 0.0); // row 0 and column 0 stay zero
+    EXPECT_EQ(kept[0][3 * columns], 0.0);
+    EXPECT_EQ(kept[0][70 * columns + 5], 0.0); // rows 65 to 127 too
+    EXPECT_NE(kept[0][3 * columns + 4], 0.0);  // r = 5 is in the band
+    EXPECT_EQ(kept[0][2 * columns + 3], 0.0);  // r = 3.6 is not
+
+    ocean.WriteWaveTexture();
+    const std::vector<float> texels = ReadOceanTexels(device.get(), ocean.WaveTexture);
+    ASSERT_EQ(texels.size(), static_cast<size_t>(n * n * 4));
+    const int32_t channel[3] = {3, 0, 1}; // height in alpha, slopes in red and green
+    double largest = 0.0;
+    for (int32_t sample = 0; sample < 64; ++sample)
+    {
+        const int32_t x = (sample * 37) % n, y = (sample * 53 + 11) % n;
+        for (int32_t f = 0; f < 3; ++f)
+        {
+            double sum = 0.0;
+            for (int32_t j = 1; j < 65; ++j)
+                for (int32_t k = 1; k < 60; ++k)
+                    sum += 2.0 * (kept[f][j * columns + k] * std::polar(1.0, 2.0 * M_PI * (j * y + k * x) / n)).real();
+            largest = std::max(largest, std::fabs(sum));
+            EXPECT_NEAR(texels[(y * n + x) * 4 + channel[f]], sum, 1e-4 * std::max(1.0, std::fabs(sum)))
+                << f << " " << x << " " << y;
+        }
+    }
+    EXPECT_GT(largest, 1e-3);
+
+    // Flipped: row r takes row 127 - r, green negated.
+    COldFFTWater flipped;
+    ASSERT_TRUE(flipped.Init(OceanSettings(true)));
+    flipped.Time = ocean.Time;
+    std::memcpy(flipped.RandomTable.data(), ocean.RandomTable.data(), ocean.RandomTable.size() * 4);
+    flipped.FillSpectra(params);
+    flipped.WriteWaveTexture();
+    const std::vector<float> turned = ReadOceanTexels(device.get(), flipped.WaveTexture);
+    ASSERT_EQ(turned.size(), texels.size());
+    for (int32_t r : {0, 1, 64, 127})
+        for (int32_t x : {0, 5, 127})
+        {
+            const float* a = &turned[(r * n + x) * 4];
+            const float* b = &texels[((n - 1 - r) * n + x) * 4];
+            EXPECT_EQ(a[0], b[0]) << r << " " << x;
+            EXPECT_EQ(a[1], -b[1]) << r << " " << x;
+            EXPECT_EQ(a[3], b[3]) << r << " " << x;
+        }
+}
+
+TEST_F(FFTOceanTest, AnEmptyBandIsFlatWater)
+{
+    COldFFTWater ocean;
+    ASSERT_TRUE(ocean.Init(OceanSettings()));
+    S2FFTWaterDynamicParams params;
+    params.MinFrequency = 30.0f;
+    params.MaxFrequency = 30.0f;
+    ocean.Update(16.0f, params);
+    const std::vector<float> texels = ReadOceanTexels(device.get(), ocean.WaveTexture);
+    ASSERT_FALSE(texels.empty());
+    for (size_t i = 0; i < texels.size(); i += 4)
+    {
+        ASSERT_EQ(texels[i], 0.0f) << i;
+        ASSERT_EQ(texels[i + 1], 0.0f) << i;
+        ASSERT_EQ(texels[i + 3], 0.0f) << i;
+    }
+}
+
+TEST_F(FFTOceanTest, TheGeneratorsTextureStandsInAndTimeWraps)
+{
+    C2WaveTextures waves;
+    waves.Build(S2WaveSettings(), S2WaveSpectrum()); // disabled: the flat 32 x 32 texture
+    ASSERT_NE(waves.GetMipTexture(), nullptr);
+    COldFFTWater ocean;
+    ASSERT_TRUE(ocean.Init(OceanSettings()));
+    ocean.Waves = &waves;
+    S2FFTWaterDynamicParams params;
+    for (uint32_t i = 0; i < params.SpecTable.count; ++i)
+        params.SpecTable.samples[i] = D3DXVECTOR4(1.0f, 0.5f, 0.25f, 1.0f);
+    D3D()->ClearCallRecord();
+    ocean.Update(100.0f, params);
+    EXPECT_FLOAT_EQ(ocean.Time, 100.0f * params.TimeScale);
+    EXPECT_NE(ocean.SpecRing.GetCurrentTexture(), nullptr);
+    EXPECT_NE(ocean.FalloffRing.GetCurrentTexture(), nullptr);
+    EXPECT_EQ(LocksOf(D3D(), ocean.WaveTexture), 0); // no texel written while the generator lends its texture
+    ocean.Waves = nullptr;
+    ocean.Update(100.0f, params);
+    EXPECT_EQ(LocksOf(D3D(), ocean.WaveTexture), 1);
+    ocean.Waves = &waves;
+
+    // Past 1e7 the time starts again.
+    ocean.Time = 1e7f;
+    ocean.Update(1000.0f, params);
+    EXPECT_EQ(ocean.Time, 0.0f);
+
+    // A disabled ocean uploads its tables and nothing more.
+    COldFFTWater off;
+    S2FFTWaterSettings settings = OceanSettings();
+    settings.Enabled = false;
+    ASSERT_TRUE(off.Init(settings));
+    off.Update(100.0f, params);
+    EXPECT_EQ(off.Time, 0.0f);
+    EXPECT_NE(off.SpecRing.GetCurrentTexture(), nullptr);
+}
+
+TEST_F(FFTOceanTest, TheGridFollowsTheViewAndSnapsToItsScale)
+{
+    COldFFTWater ocean;
+    S2FFTWaterSettings settings = OceanSettings();
+    settings.InnerSize = 2;
+    settings.Height = 0.0f;
+    ASSERT_TRUE(ocean.Init(settings));
+    S2CameraParams camera;
+    camera.vEye = D3DXVECTOR3(10.0f, 20.0f, 1000.0f);
+    camera.vViewDirection = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
+    S2FFTWaterDynamicParams params;
+    params.Scale = 700.0f;
+    struct Case
+    {
+        D3DXVECTOR3 farLeft, farRight;
+        float scale;
+        D3DXVECTOR2 expected;
+    };
+    // The ray down to the water meets it 1000 ahead; forward adds InnerSize x Scale / 2 = 700.
+    const float snapped = std::trunc((1000.0f + 20.0f + 700.0f) / 700.0f * 128.0f) / 128.0f * 700.0f;
+    const Case cases[] = {
+        {{-100.0f, 1020.0f, 0.0f}, {120.0f, 1020.0f, 0.0f}, 700.0f,
+         {std::trunc(10.0f / 700.0f * 128.0f) / 128.0f * 700.0f, snapped}},
+        // A ray parallel to the water: the grid stays under the camera.
+        {{-100.0f, 1020.0f, 1000.0f}, {120.0f, 1020.0f, 1000.0f}, 700.0f,
+         {std::trunc(10.0f / 700.0f * 128.0f) / 128.0f * 700.0f, std::trunc(20.0f / 700.0f * 128.0f) / 128.0f * 700.0f}},
+        // A scale not above 0 snaps nothing (and reaches nothing ahead).
+        {{-100.0f, 1020.0f, 0.0f}, {120.0f, 1020.0f, 0.0f}, 0.0f, {10.0f, 1020.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        camera.avFarCorners[3] = c.farLeft;
+        camera.avFarCorners[1] = c.farRight;
+        params.Scale = c.scale;
+        const D3DXVECTOR3 at = ocean.ComputePosition(camera, params);
+        EXPECT_FLOAT_EQ(at.x, c.expected.x) << c.scale << " " << c.farLeft.z;
+        EXPECT_FLOAT_EQ(at.y, c.expected.y) << c.scale << " " << c.farLeft.z;
+        EXPECT_EQ(at.z, 0.0f);
+    }
+
+    // The draw: the grid with "OldWater" when enabled, its parameters whether or not.
+    params.Scale = 700.0f;
+    core->GetCurrentCamera() = camera;
+    D3D()->ClearCallRecord();
+    ocean.Render(params);
+    EXPECT_EQ(Draws(), std::vector<std::string>{"OldWater"});
+    EXPECT_EQ(LastState(platform::D3DRS_ALPHABLENDENABLE), 1);
+    EXPECT_EQ(LastState(platform::D3DRS_CULLMODE), platform::D3DCULL_CW);
+    EXPECT_FLOAT_EQ(Param("g_fOldFFTFogDepth"), params.FogDepth * 50000.0f);
+    EXPECT_FLOAT_EQ(Param("g_fOldFFTInnerSize"), 2.0f);
+    const float light = std::sqrt(Param("g_vOldFFTLightPos", 0) * Param("g_vOldFFTLightPos", 0) +
+                                  Param("g_vOldFFTLightPos", 1) * Param("g_vOldFFTLightPos", 1) +
+                                  Param("g_vOldFFTLightPos", 2) * Param("g_vOldFFTLightPos", 2));
+    EXPECT_NEAR(light, 60000.0f, 0.1f);
+    EXPECT_FLOAT_EQ(Param("g_vOldFFTLightPos", 3), 1.0f);
+    ocean.Settings.Enabled = false;
+    D3D()->ClearCallRecord();
+    ocean.Render(params);
+    EXPECT_TRUE(Draws().empty());
+}
