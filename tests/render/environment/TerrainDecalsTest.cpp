@@ -125,3 +125,42 @@ TEST_F(TerrainDecalsTest, TheForceGridUploadsItsForcesIntoItsTexture)
     EXPECT_EQ(texel, D3DXVECTOR4(1.0f, 2.0f, 3.0f, 4.0f));
 }
 } // namespace
+
+TEST_F(TerrainDecalsTest, AnEmptyListAndAnyMaterialTypeTakeTheSamePass)
+{
+    RenderShared().nRenderStage = RENDER_STAGE_DEFERRED;
+    struct Case
+    {
+        int32_t sets;
+        int32_t materialType;
+    };
+    uint64_t typeNineStates = 0;
+    for (const Case& c : {Case{0, 9}, Case{1, 9}, Case{1, 5}})
+    {
+        A2Array<SDecalSet*> sets;
+        for (int32_t i = 0; i < c.sets; ++i)
+        {
+            sets.Add(DecalSet(true));
+            sets[i]->MaterialType = c.materialType;
+        }
+        for (platform::D3DRENDERSTATETYPE mask :
+             {platform::D3DRS_COLORWRITEENABLE, platform::D3DRS_COLORWRITEENABLE1, platform::D3DRS_COLORWRITEENABLE2})
+            D3D()->SetRenderState(mask, 3);
+        const uint64_t statesBefore = Count(platform::D3DCall::SetRenderState);
+        const uint64_t drawsBefore = Count(platform::D3DCall::DrawIndexedPrimitive);
+        RenderTerrainDecals(sets);
+        const uint64_t states = Count(platform::D3DCall::SetRenderState) - statesBefore;
+        EXPECT_GT(states, 0u) << c.sets;
+        EXPECT_EQ(State(platform::D3DRS_ZWRITEENABLE), 0u) << c.sets;
+        for (platform::D3DRENDERSTATETYPE mask :
+             {platform::D3DRS_COLORWRITEENABLE, platform::D3DRS_COLORWRITEENABLE1, platform::D3DRS_COLORWRITEENABLE2})
+            EXPECT_EQ(State(mask), 15u) << c.sets;
+        EXPECT_EQ(Count(platform::D3DCall::DrawIndexedPrimitive), drawsBefore) << c.sets;
+        // The stored type is not read: a set of type 5 takes the very pass of type 9.
+        if (c.sets == 1 && c.materialType == 9)
+            typeNineStates = states;
+        if (c.materialType == 5)
+            EXPECT_EQ(states, typeNineStates);
+        sets.DeleteAll();
+    }
+}
