@@ -60,4 +60,8 @@ void GetDefaultCellSize(EArtifactSubType subType, int32_t& width, int32_t& heigh
 A2Array<EArtifactSubType> GetSubTypesOfType(int32_t type);
 // The type whose block holds the sub type; 11 (no type) past the last block.
 int32_t GetArtifactTypeOfSubType(int32_t subType);
+// The item type the developer tools give a sub type. It differs from the
+// blocks above: the trophy sub types (13, 14) count as armour (2), no sub
+// type gives 3. 0 for 0 and below, 11 from 32 on.
+int32_t ArtifactSubTypeToType(int32_t subType);
 bool IsPropertyRelevant(EArtifactPropertyType property, int32_t type, int32_t subType);

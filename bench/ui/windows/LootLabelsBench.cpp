@@ -5,6 +5,7 @@
 // frame should make none.
 #include "bench/support/CountingAllocator.h"
 #include "app/core/C2Mouse.h"
+#include "app/main/CMainCore.h"
 #include "cameras/CCameraBase.h"
 #include "cameras/CCameraManager.h"
 #include "foundation/C2ConstArray.h"

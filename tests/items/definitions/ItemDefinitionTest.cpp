@@ -106,6 +106,12 @@ TEST_F(ItemRegistryTest, SubTypeBlocksAndRelevance)
     const int32_t cases[][2] = {{13, 3}, {14, 3}, {0, 0}, {32, 11}, {1, 1}, {31, 10}, {23, 7}};
     for (const auto& c : cases)
         EXPECT_EQ(GetArtifactTypeOfSubType(c[0]), c[1]) << c[0];
+    // The developer tools' mapping counts the trophies as armour.
+    const int32_t developer[][2] = {{-4, 0}, {0, 0},  {1, 1},   {5, 1},   {6, 2},   {13, 2},  {14, 2},
+                                    {15, 4}, {17, 5}, {20, 6},  {21, 7},  {23, 7},  {24, 8},  {25, 8},
+                                    {26, 9}, {29, 9}, {30, 10}, {31, 10}, {32, 11}, {999, 11}};
+    for (const auto& c : developer)
+        EXPECT_EQ(ArtifactSubTypeToType(c[0]), c[1]) << c[0];
     EXPECT_EQ(GetSubTypesOfType(3).GetCount(), 1);
     EXPECT_EQ(GetSubTypesOfType(3)[0], ARTIFACT_SUBTYPE_TROPHY);
     EXPECT_EQ(GetSubTypesOfType(1).GetCount(), 4);
