@@ -10,6 +10,7 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
+#include "ui/C2UI_XBOXButton.h"
 #include "ui/windows/menu/CMenuMsgBoxWindow.h"
 #include "ui/windows/menu/MenuWindowParts.h"
 
@@ -21,6 +22,8 @@ constexpr uint32_t kGCWindowMessageQueue = 17;
 constexpr EUIMsgType kGCPadStart = static_cast<EUIMsgType>(187);
 constexpr EUIMsgType kGCPadJoin = static_cast<EUIMsgType>(185);
 constexpr int32_t kGCSelectedLook = 2;
+constexpr int32_t kGCGlyphStart = 17;
+constexpr int32_t kGCGlyphJoin = 18;
 
 SIconLabelStyle GCCaptionStyle(uint32_t colour)
 {
@@ -63,18 +66,28 @@ CMenuMainWindow_GC::CMenuMainWindow_GC(C2UI* manager, uint32_t windowId) : C2Win
     for (uint32_t index : {kStart, kJoin})
     {
         const int32_t left = index == kStart ? 738 : 1038;
-        C2UIIcon* button = menuparts::AddCaptionButton(
-            this, index, C2Rect(left, 950, left + 154, 996), menuparts::kButtonIdle, menuparts::kButtonRollover,
-            menuparts::kButtonPressed, GCCaptionStyle(0xFFA7A788u), GCCaptionStyle(0xFFEEEEEEu),
-            GCCaptionStyle(0xFFA7A788u));
-        button->SetTooltip(0, 17, nullptr);
-        // No gamepad glyph button exists in this toolkit: the gamepad layout
-        // binds the same icons to the pad messages instead.
+        const C2Rect rect(left, 950, left + 154, 996);
+        C2UIElement* button = nullptr;
         if (gamepad)
-            button->SetMessageHandler(index == kStart ? kGCPadStart : kGCPadJoin,
-                                      new GCHandler(this, &CMenuMainWindow_GC::OnButton));
+        {
+            auto* glyph = new C2UI_XBOXButton();
+            AddElement(glyph, index);
+            glyph->SetRect(rect);
+            ApplyGlyphButtonStyle(glyph, 13);
+            glyph->SetGlyph(index == kStart ? kGCGlyphStart : kGCGlyphJoin);
+            glyph->SetMessageHandler(index == kStart ? kGCPadStart : kGCPadJoin,
+                                     new GCHandler(this, &CMenuMainWindow_GC::OnButton));
+            button = glyph;
+        }
         else
-            button->SetMessageHandler(UIMSG_LEFT_CLICK, new GCHandler(this, &CMenuMainWindow_GC::OnButton));
+        {
+            C2UIIcon* icon = menuparts::AddCaptionButton(
+                this, index, rect, menuparts::kButtonIdle, menuparts::kButtonRollover, menuparts::kButtonPressed,
+                GCCaptionStyle(0xFFA7A788u), GCCaptionStyle(0xFFEEEEEEu), GCCaptionStyle(0xFFA7A788u));
+            icon->SetMessageHandler(UIMSG_LEFT_CLICK, new GCHandler(this, &CMenuMainWindow_GC::OnButton));
+            button = icon;
+        }
+        button->SetTooltip(0, 17, nullptr);
         if (index == kJoin && C2ConstArray::GetInt(ConstId::IS_MULTIPLAYER_ENABLED) == 0)
             button->SetVisible(false);
     }

@@ -17,6 +17,7 @@
 #include "profile/options/C2Options.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/UIHarness.h"
+#include "ui/C2UI_XBOXButton.h"
 #include "ui/windows/menu/CMenuMsgBoxWindow.h"
 
 #include <gtest/gtest.h>
@@ -231,4 +232,19 @@ TEST_F(GCMenuTest, EscapeKeepsTheMenuAndTheIntroductionIsQueuedOnce)
 
     EXPECT_TRUE(m_window->OnEscape());
     EXPECT_EQ(m_window->GetSelectedSave(), -1);
+}
+
+TEST_F(GCMenuTest, TheGamepadLayoutStartsTheFocusedSlotByItsGlyphMessage)
+{
+    WriteSave(u"E3", u"Sewer");
+    C2ConstArray::SetInt(ConstId::CONTROLLER_ENABLED, 1);
+    m_harness->ForceGamepad(true);
+    MakeWindow();
+    EXPECT_NE(dynamic_cast<C2UI_XBOXButton*>(m_harness->Element(m_window, CMenuMainWindow_GC::kStart)), nullptr);
+    // Without a focused slot the glyph does nothing.
+    m_window->OnButton(MakeControlKey(4, CMenuMainWindow_GC::kStart), static_cast<EUIMsgType>(187), 0.0f, nullptr, 0);
+    EXPECT_EQ(Map(), "");
+    m_window->SetFocusElement(m_harness->Element(m_window, 2));
+    m_window->OnButton(MakeControlKey(4, CMenuMainWindow_GC::kStart), static_cast<EUIMsgType>(187), 0.0f, nullptr, 0);
+    EXPECT_EQ(Map(), "Sewer");
 }
