@@ -11,6 +11,8 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri glslang-tools
   clang libclang-rt-14-dev
+  # The program's run on a virtual X display: the server, its input tool, its screenshots.
+  xvfb xdotool x11-apps
 )
 
 missing=()

@@ -1,0 +1,480 @@
+// The game itself as a person runs it: `zadkelmoth win res=1280,720` on a
+// virtual X display, driven by real X input events (pointer moves, button
+// and key presses through the X server), watched through screenshots of the
+// display and the program's own output. No switch, hook or call into the
+// program: what a player sees decides each next step.
+#include "tests/app/main/gl/ScreenPixels.h"
+#include "tests/app/main/gl/XDisplayProcesses.h"
+#include "tests/foundation/TempFolder.h"
+#include "GameSourceDir.h"
+#include "GameProgramPath.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace screenpixels;
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr int32_t kScreenWidth = 1280;
+constexpr int32_t kScreenHeight = 720;
+
+// Where the interface stands at 1280 x 720 (the layouts in data/UI place
+// it; these are the points a player clicks and the areas the checks read).
+struct SPoint
+{
+    int32_t x;
+    int32_t y;
+};
+constexpr SPoint kContinueButton{170, 158};
+constexpr SPoint kCharactersButton{170, 211};
+constexpr SPoint kExitButton{170, 424};
+constexpr SPoint kNewsOkButton{640, 538};
+constexpr SPoint kCreateCharacterButton{349, 391};
+constexpr SPoint kNormalDifficulty{612, 274};
+constexpr SPoint kCreateButton{663, 379};
+constexpr SPoint kPlayButton{449, 418};
+// The play window's upper button: first Single player, then Campaign.
+constexpr SPoint kPlayWindowFirstButton{571, 218};
+constexpr SPoint kWalkTarget{800, 420};
+constexpr SPoint kGameMenuExit{640, 358};
+constexpr SPoint kMessageBoxYes{571, 361};
+
+// The six main buttons, 42 pixels high every 53 (the fourth one lower by a pixel).
+SArea MainButton(int32_t index)
+{
+    const int32_t top = 138 + index * 53 + (index >= 3 ? 1 : 0);
+    return {27, top, 315, top + 42};
+}
+constexpr SArea kNewsBox{380, 170, 900, 555};
+constexpr SArea kCharacterList{300, 120, 495, 370};
+constexpr SArea kNewCharacterWindow{515, 170, 715, 400};
+constexpr SArea kPlayWindow{515, 190, 630, 360};
+constexpr SArea kGameMenu{580, 205, 700, 380};
+constexpr SArea kMessageBox{485, 190, 795, 395};
+constexpr SArea kHud{373, 614, 907, 720};
+constexpr SArea kAboveTheHud{0, 0, kScreenWidth, kHud.top};
+
+// The interface's panels are brown and the sample map's ground green: a
+// window stands over the area when red leads green there.
+bool PanelShows(const platform::DecodedImage& shot, SArea area)
+{
+    const SColour mean = Mean(shot, area);
+    return mean.r >= mean.g + 15.0;
+}
+// The news box is a light green-grey picture over the dark ground.
+bool NewsShows(const platform::DecodedImage& shot)
+{
+    return Mean(shot, kNewsBox).g >= 70.0;
+}
+
+SColour ArtPanelColour(const char* picture)
+{
+    platform::DecodedImage image;
+    std::string error;
+    if (!ReadPicture(std::string(GAME_SOURCE_DIR) + "/data/" + picture, image, error))
+    {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    return Mean(image, Whole(image));
+}
+
+std::string Describe(const SColour& colour)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", colour.r, colour.g, colour.b);
+    return text;
+}
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ProgramUnderXTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The game's working folder is data/ as tools/run.sh gives it, seen
+        // through links so that what it writes beside its data stays here.
+        m_game = m_folder.Root() / "game";
+        m_home = m_folder.Root() / "home";
+        fs::create_directories(m_game);
+        fs::create_directories(m_home);
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(GAME_SOURCE_DIR) / "data"))
+            fs::create_directory_symlink(entry.path(), m_game / entry.path().filename());
+        std::string error;
+        ASSERT_TRUE(m_display.Start(kScreenWidth, kScreenHeight, (m_folder.Root() / "xvfb.log").string(), error))
+            << error;
+    }
+    void TearDown() override
+    {
+        m_program.End();
+        if (HasFailure())
+            std::printf("[ program  ] its output ends:\n%s\n", OutputTail(4000).c_str());
+    }
+
+    std::vector<std::string> DisplayEnvironment() const
+    {
+        return {"DISPLAY=" + m_display.Name(), "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="};
+    }
+
+    void StartTheProgram()
+    {
+        std::vector<std::string> environment = DisplayEnvironment();
+        environment.push_back("HOME=" + m_home.string());
+        environment.push_back("XDG_CONFIG_HOME=" + (m_home / ".config").string());
+        // The display has no sound card: its mix goes to a file here.
+        environment.push_back("SDL_AUDIODRIVER=disk");
+        environment.push_back("SDL_DISKAUDIOFILE=" + (m_folder.Root() / "mix.raw").string());
+        std::string error;
+        ASSERT_TRUE(m_program.Start({GAME_PROGRAM_PATH, "win", "res=1280,720"}, environment, m_game.string(),
+                                    OutputFile(), -1, error))
+            << error;
+    }
+    std::string OutputFile() const { return (m_folder.Root() / "program.log").string(); }
+    std::string OutputTail(size_t bytes) const
+    {
+        const std::string text = ReadText(OutputFile());
+        return text.size() > bytes ? text.substr(text.size() - bytes) : text;
+    }
+
+    void Input(const std::vector<std::string>& command)
+    {
+        std::vector<std::string> args{"xdotool"};
+        args.insert(args.end(), command.begin(), command.end());
+        std::string error;
+        ASSERT_TRUE(xdisplay::RunToEnd(args, DisplayEnvironment(), (m_folder.Root() / "xdotool.log").string(),
+                                       error))
+            << error;
+    }
+    // The pointer moved onto the point, then the left button pressed and,
+    // after a moment a slow frame does not miss, released there.
+    void Click(SPoint at)
+    {
+        Input({"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep", "0.3", "mousedown", "1", "sleep",
+               "0.3", "mouseup", "1"});
+    }
+    void PressKey(const char* key) { Input({"keydown", key, "sleep", "0.3", "keyup", key}); }
+
+    platform::DecodedImage Shot()
+    {
+        const std::string path = (m_folder.Root() / "shot.xwd").string();
+        std::string error;
+        platform::DecodedImage image;
+        if (!xdisplay::RunToEnd({"xwd", "-root", "-silent", "-display", m_display.Name(), "-out", path}, {},
+                                (m_folder.Root() / "xwd.log").string(), error))
+        {
+            ADD_FAILURE() << error;
+            return image;
+        }
+        const std::string bytes = ReadText(path);
+        if (!xdisplay::ReadWindowDump(std::vector<uint8_t>(bytes.begin(), bytes.end()), image, error))
+            ADD_FAILURE() << error;
+        return image;
+    }
+    // Screenshots of the display until one meets the condition, the last one
+    // kept; false, with the reason, when the time runs out or the program ends.
+    bool ShotWithin(const std::function<bool(const platform::DecodedImage&)>& done, platform::DecodedImage& shot,
+                    std::chrono::seconds limit, std::string& reason)
+    {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;)
+        {
+            shot = Shot();
+            if (shot.width != static_cast<uint32_t>(kScreenWidth) || shot.height != static_cast<uint32_t>(kScreenHeight))
+            {
+                reason = "no screenshot of the display";
+                return false;
+            }
+            if (done(shot))
+                return true;
+            if (!m_program.Running())
+            {
+                reason = "the program ended (" + std::to_string(m_program.ExitCode()) + ")";
+                return false;
+            }
+            if (std::chrono::steady_clock::now() >= end)
+            {
+                reason = "not seen in " + std::to_string(limit.count()) + " s";
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+    }
+    bool ShotUntil(const std::function<bool(const platform::DecodedImage&)>& done, const char* what,
+                   platform::DecodedImage& shot, std::chrono::seconds limit = std::chrono::seconds(180))
+    {
+        std::string reason;
+        if (ShotWithin(done, shot, limit, reason))
+            return true;
+        ADD_FAILURE() << reason << ": " << what;
+        return false;
+    }
+    bool ShotUntil(const std::function<bool(const platform::DecodedImage&)>& done, const char* what)
+    {
+        platform::DecodedImage shot;
+        return ShotUntil(done, what, shot);
+    }
+    // Shots until the scene above the HUD holds still between two of them.
+    bool SceneStill(platform::DecodedImage& shot, const char* what)
+    {
+        platform::DecodedImage last = Shot();
+        return ShotUntil(
+            [&last](const platform::DecodedImage& now) {
+                const bool still = ChangedShare(last, now, kAboveTheHud, 24) < 0.01;
+                last = now;
+                return still;
+            },
+            what, shot);
+    }
+    // A new profile is told of the content it has not seen, over the main
+    // menu, each time the menu comes: OK closes it.
+    void TheMainMenuShowsAndTheNewsCloses()
+    {
+        platform::DecodedImage shot;
+        ASSERT_TRUE(ShotUntil(
+            [](const platform::DecodedImage& now) {
+                return PanelShows(now, MainButton(0)) && PanelShows(now, MainButton(5)) && NewsShows(now);
+            },
+            "the main menu with its news", shot));
+        Click(kNewsOkButton);
+        ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return !NewsShows(now); }, "OK closes the news"));
+    }
+
+    // The main menu's rules: each main button stands out of its
+    // surroundings, the picture is many-coloured and hardly black.
+    void ExpectTheMainMenu(const platform::DecodedImage& shot)
+    {
+        for (int32_t button = 0; button < 6; ++button)
+        {
+            const SArea area = MainButton(button);
+            const SColour inside = Mean(shot, area);
+            const SColour around = SurroundingMean(shot, area, 12);
+            std::printf("[ menu     ] button %d: %s around %s\n", button + 1, Describe(inside).c_str(),
+                        Describe(around).c_str());
+            EXPECT_GE(LargestChannelDifference(inside, around), 24.0) << "button " << button + 1;
+        }
+        const int64_t colours = DistinctColours(shot);
+        const double black = DarkShare(shot, Whole(shot), 0);
+        std::printf("[ menu     ] %lld colours, %.2f %% black\n", static_cast<long long>(colours), black * 100.0);
+        EXPECT_GE(colours, 64);
+        EXPECT_LT(black, 0.05);
+    }
+
+    // The map's rules: the scene above the HUD mostly lit and not flat, the
+    // HUD's panel in the colour the interface art tool gave it.
+    void ExpectTheMap(const platform::DecodedImage& shot)
+    {
+        const double lit = 1.0 - DarkShare(shot, kAboveTheHud, 8);
+        const double spread = LuminanceSpread(shot, kAboveTheHud);
+        const SColour hud = Mean(shot, kHud);
+        const SColour& panel = m_hudPanel;
+        std::printf("[ map      ] above the HUD: %.1f %% lit, luminance spread %.1f; HUD %s, panel %s\n", lit * 100.0,
+                    spread, Describe(hud).c_str(), Describe(panel).c_str());
+        EXPECT_GE(lit, 0.60);
+        EXPECT_GE(spread, 8.0);
+        EXPECT_LE(LargestChannelDifference(hud, panel), 24.0);
+    }
+    // The HUD near its panel's colour (not the loading screen), the main menu gone.
+    bool HudShows(const platform::DecodedImage& shot) const
+    {
+        return LargestChannelDifference(Mean(shot, kHud), m_hudPanel) <= 40.0 && !PanelShows(shot, MainButton(0));
+    }
+
+    // Escape until the game menu shows (a press closes an open window first).
+    void OpenTheGameMenu()
+    {
+        std::string reason;
+        for (int32_t press = 1; press <= 4; ++press)
+        {
+            PressKey("Escape");
+            platform::DecodedImage shot;
+            if (ShotWithin([](const platform::DecodedImage& now) { return PanelShows(now, kGameMenu); }, shot,
+                           std::chrono::seconds(20), reason))
+            {
+                std::printf("[ escape   ] the game menu shows after %d press(es)\n", press);
+                return;
+            }
+        }
+        FAIL() << "Escape does not open the game menu: " << reason;
+    }
+    // The game menu's Exit asks first; Yes saves and goes back to the main menu.
+    void LeaveThroughTheGameMenu()
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenTheGameMenu());
+        Click(kGameMenuExit);
+        ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return PanelShows(now, kMessageBox); },
+                              "the exit asks"));
+        Click(kMessageBoxYes);
+        ASSERT_NO_FATAL_FAILURE(TheMainMenuShowsAndTheNewsCloses());
+    }
+
+    TempFolder m_folder;
+    fs::path m_game;
+    fs::path m_home;
+    xdisplay::CVirtualDisplay m_display;
+    xdisplay::CChildProcess m_program;
+    const SColour m_hudPanel = ArtPanelColour("UI/Alap_UI/ZK_UI_base.tga");
+};
+} // namespace
+
+// Menu, Characters, Create (a difficulty picked), Play, Single player,
+// Campaign; a walk by a click; Escape, the game menu's Exit, Yes (saved);
+// Continue brings the same scene back; the game menu again and the main
+// menu's Exit end the program, which exits with 0.
+TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_NO_FATAL_FAILURE(StartTheProgram());
+    ASSERT_NO_FATAL_FAILURE(TheMainMenuShowsAndTheNewsCloses());
+    platform::DecodedImage menu;
+    ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return PanelShows(now, MainButton(0)); },
+                          "the main menu", menu));
+    ExpectTheMainMenu(menu);
+
+    Click(kCharactersButton);
+    ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return PanelShows(now, kCharacterList); },
+                          "the character list"));
+    Click(kCreateCharacterButton);
+    ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return PanelShows(now, kNewCharacterWindow); },
+                          "the new-character window"));
+    Click(kNormalDifficulty);
+    Click(kCreateButton);
+    ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return !PanelShows(now, kNewCharacterWindow); },
+                          "the character is made and its window closes"));
+    Click(kPlayButton);
+    platform::DecodedImage playWindow;
+    ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return PanelShows(now, kPlayWindow); },
+                          "the play window", playWindow));
+    Click(kPlayWindowFirstButton);
+    // Single player gives way to Campaign in the same window.
+    const SArea firstButton{kPlayWindowFirstButton.x - 45, kPlayWindowFirstButton.y - 10,
+                            kPlayWindowFirstButton.x + 45, kPlayWindowFirstButton.y + 10};
+    ASSERT_TRUE(ShotUntil(
+        [&](const platform::DecodedImage& now) { return ChangedShare(playWindow, now, firstButton, 24) > 0.05; },
+        "the campaign choice"));
+    Click(kPlayWindowFirstButton);
+
+    platform::DecodedImage map;
+    ASSERT_TRUE(ShotUntil([this](const platform::DecodedImage& now) { return HudShows(now); }, "the map with its HUD"));
+    ASSERT_TRUE(SceneStill(map, "the map faded in"));
+    ExpectTheMap(map);
+
+    // The camera follows the hero's walk.
+    Click(kWalkTarget);
+    ASSERT_TRUE(ShotUntil([&](const platform::DecodedImage& now) { return ChangedShare(map, now, kAboveTheHud, 24) > 0.2; },
+                          "the walk moves the scene"));
+    platform::DecodedImage walked;
+    ASSERT_TRUE(SceneStill(walked, "the hero stands"));
+
+    ASSERT_NO_FATAL_FAILURE(LeaveThroughTheGameMenu());
+    Click(kContinueButton);
+    ASSERT_TRUE(ShotUntil([this](const platform::DecodedImage& now) { return HudShows(now); }, "Continue loads the map"));
+    platform::DecodedImage continued;
+    ASSERT_TRUE(SceneStill(continued, "the continued map faded in"));
+    const double moved = ChangedShare(walked, continued, kAboveTheHud, 24);
+    std::printf("[ continue ] %.2f %% of the scene differs from the one left\n", moved * 100.0);
+    EXPECT_LT(moved, 0.05) << "the hero stands where he was saved";
+
+    ASSERT_NO_FATAL_FAILURE(LeaveThroughTheGameMenu());
+    Click(kExitButton);
+    ASSERT_TRUE(m_program.WaitForExit(std::chrono::seconds(120))) << "the main menu's Exit ends the program";
+    EXPECT_EQ(m_program.ExitCode(), 0);
+
+    // The program's output: no line written over and over.
+    std::map<std::string, int32_t> lines;
+    std::istringstream output(ReadText(OutputFile()));
+    for (std::string line; std::getline(output, line);)
+        ++lines[line];
+    const std::string missingText = "Texts: no text for the key \"";
+    const std::string missingPicture = "Textures: Could not find file: ";
+    int32_t textsById = 0;
+    int32_t pictures = 0;
+    for (const auto& [line, count] : lines)
+    {
+        EXPECT_LE(count, 10) << line;
+        // Every text a window on the path asks for by its key is in data/Strings.
+        if (line.rfind(missingText, 0) == 0)
+        {
+            if (line.compare(missingText.size(), 1, "#") == 0)
+                ++textsById;
+            else
+                ADD_FAILURE() << line;
+        }
+        // A missing picture is named once.
+        if (line.rfind(missingPicture, 0) == 0)
+        {
+            ++pictures;
+            EXPECT_EQ(count, 1) << line;
+        }
+    }
+    std::printf("[ program  ] %zu distinct output lines (%d texts asked for by number and %d pictures missing); "
+                "the run took %.0f s\n",
+                lines.size(), textsById, pictures,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+// The window dump reader meets dumps cut short or of another kind with an
+// error, and reads the 32-bit true-colour form xwd writes for a 24-bit display.
+TEST(WindowDumpTest, ReadsTrueColourAndRefusesOtherOrBrokenDumps)
+{
+    // A 2 x 1 dump written field by field: header (25 fields + "x\0\0\0"), no colours, one row.
+    auto dump = [](uint32_t version, uint32_t bits, uint32_t width, size_t cut) {
+        std::vector<uint8_t> bytes;
+        auto put = [&bytes](uint32_t value) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                bytes.push_back(static_cast<uint8_t>(value >> shift));
+        };
+        const uint32_t fields[25] = {104, version, 2, 24, width, 1, 0, 0, 32, 0, 32, bits, width * 4,
+                                     4,   0xFF0000, 0xFF00, 0xFF, 8, 256, 0, width, 1, 0, 0, 0};
+        for (uint32_t field : fields)
+            put(field);
+        bytes.insert(bytes.end(), {'x', 0, 0, 0});
+        // Least significant byte first: blue, green, red, unused.
+        bytes.insert(bytes.end(), {0x30, 0x20, 0x10, 0x00, 0x03, 0x02, 0x01, 0x00});
+        bytes.resize(bytes.size() - cut);
+        return bytes;
+    };
+    platform::DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(xdisplay::ReadWindowDump(dump(7, 32, 2, 0), image, error)) << error;
+    ASSERT_EQ(image.width, 2u);
+    ASSERT_EQ(image.height, 1u);
+    EXPECT_EQ(image.pixels, (std::vector<uint8_t>{0x30, 0x20, 0x10, 0xFF, 0x03, 0x02, 0x01, 0xFF}));
+
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        const char* error;
+    };
+    const Case cases[] = {
+        {dump(7, 32, 2, 1), "the dump is truncated"},
+        {dump(7, 32, 2, 8), "the dump is truncated"},
+        {std::vector<uint8_t>(40, 0), "the dump is shorter than its header"},
+        {dump(6, 32, 2, 0), "the dump is not a 32-bit true-colour picture (version 6, format 2, 32 bits)"},
+        {dump(7, 16, 2, 0), "the dump is not a 32-bit true-colour picture (version 7, format 2, 16 bits)"},
+        {dump(7, 32, 0, 0), "the dump's size is out of range"},
+    };
+    for (const Case& c : cases)
+    {
+        error.clear();
+        EXPECT_FALSE(xdisplay::ReadWindowDump(c.bytes, image, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+    }
+}
