@@ -69,7 +69,6 @@ public:
         C2String m_Entry;
         D3DXVECTOR2 m_Position{0.0f, 0.0f};
         float m_Delay = 0.0f; // ms; -1: held until the own character is asked for
-        float m_HeldTime = 0.0f; // ms of frame steps a held change has waited
     };
 
     CClientGameControl();

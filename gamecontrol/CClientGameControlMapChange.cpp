@@ -27,10 +27,10 @@
 
 namespace
 {
+// A held change waits for the request of the own character, however long the
+// map takes to load: it carries the place the character is to stand (where a
+// save left it), which no later step knows. Leaving the game (Reset) ends it.
 constexpr float kHeldChange = -1.0f;
-// A held change waits for the request of the own character; one that never
-// comes would block every later change.
-constexpr float kHeldChangeLimitMs = 30000.0f;
 const char16_t* const kWaypointPrefix = u"Waypoint_";
 constexpr int32_t kWaypointPrefixLength = 9;
 
@@ -136,17 +136,7 @@ void CClientGameControl::UpdateMapChange(float step)
     if (m_PendingMapChange == nullptr)
         return;
     if (m_PendingMapChange->m_Delay == kHeldChange)
-    {
-        m_PendingMapChange->m_HeldTime += step;
-        if (m_PendingMapChange->m_HeldTime >= kHeldChangeLimitMs)
-        {
-            LogGameControl(u"Held change of map to %s dropped: the own character was never asked for",
-                           m_PendingMapChange->m_Map);
-            delete m_PendingMapChange;
-            m_PendingMapChange = nullptr;
-        }
         return;
-    }
     m_PendingMapChange->m_Delay -= step;
     if (m_PendingMapChange->m_Delay > 0.0f)
         return;

@@ -489,6 +489,39 @@ TEST_F(ClientSessionTest, MapInfoHoldsTheChangeResetsCharactersAndLoadsTheMapUnl
     }
 }
 
+// A game continued where it was saved: the map's description names the
+// saved place, and the answer to the request for the character still names it
+// after a load that took longer than half a minute of frames.
+TEST_F(ClientSessionTest, TheCharacterIsAskedForAtTheHeldPlaceHoweverLongTheMapLoads)
+{
+    C2Archive info;
+    info.WriteString(C2String(u"Ford"));
+    info.WriteString(C2String());
+    info.WriteVector2(D3DXVECTOR2(217.0f, 159.0f));
+    info.WriteInt32(4);
+    C2MapData description;
+    description.name = u"Ford";
+    description.Serialize(info);
+    Receive(0, SessionPack(EGCM_MAP_INFO, info));
+    for (int32_t frame = 0; frame < 1500; ++frame)
+        control->UpdateMapChange(30.0f);
+
+    Receive(0, SessionBlockOf(CGameMessageRecord<2>(EGCM_REQUEST_CHARACTER_INFO)));
+    const std::vector<Bytes> answers = SentToRealmOf(EGCM_CHARACTER_INFO);
+    ASSERT_EQ(answers.size(), 1u);
+    C2Archive answer;
+    UnpackGameMessageArchive(answers[0].data(), static_cast<uint32_t>(answers[0].size()), answer);
+    C2String entry(u"unread");
+    D3DXVECTOR2 point(0.0f, 0.0f);
+    answer.SerializeString(entry);
+    answer.ReadVector2(point);
+    ASSERT_FALSE(answer.HasOverrun());
+    EXPECT_EQ(entry.GetLength(), 0);
+    EXPECT_EQ(point.x, 217.0f);
+    EXPECT_EQ(point.y, 159.0f);
+    EXPECT_EQ(control->GetPendingMapChange(), nullptr) << "the request takes the held change";
+}
+
 TEST_F(ClientSessionTest, ANewMasterElsewhereGetsThisClientsOwnLootAndTheLootLeaves)
 {
     CGameObjectManager* objects = battle->GetGameObjectManager();

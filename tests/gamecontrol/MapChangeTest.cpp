@@ -162,20 +162,22 @@ TEST_F(MapChange, AChangeOrderWithANumberThatIsNotFiniteIsDropped)
     }
 }
 
-TEST_F(MapChange, AHeldChangeBlocksOthersAndIsDroppedAfterThirtySecondsUnused)
+// However long the map takes to load, the held change waits for the request
+// of the character, which takes it: it names where the character stands.
+TEST_F(MapChange, AHeldChangeBlocksOthersUntilTheCharacterIsAskedFor)
 {
-    control->ChangeMap(C2String(u"Fields"), C2String(), kFromEntry, -1.0f);
+    control->ChangeMap(C2String(u"Fields"), C2String(), D3DXVECTOR2(217.0f, 159.0f), -1.0f);
     control->ChangeMap(C2String(u"Marsh"), C2String(), kFromEntry, 0.0f);
-    for (int32_t frame = 0; frame < 2; ++frame)
+    for (int32_t frame = 0; frame < 8; ++frame)
     {
         control->UpdateMapChange(14999.0f);
-        ASSERT_NE(control->GetPendingMapChange(), nullptr);
+        ASSERT_NE(control->GetPendingMapChange(), nullptr) << "frame " << frame;
         EXPECT_EQ(control->GetPendingMapChange()->m_Map, C2String(u"Fields")) << "the held one stays";
     }
     EXPECT_TRUE(TakeChangesSent().empty()) << "a held change is never carried out by the frame";
-    control->UpdateMapChange(2.0f);
-    EXPECT_EQ(control->GetPendingMapChange(), nullptr) << "30000 ms held: dropped";
-    EXPECT_TRUE(TakeChangesSent().empty());
+    std::unique_ptr<CClientGameControl::SMapChange> taken(control->TakePendingMapChange());
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->m_Position, D3DXVECTOR2(217.0f, 159.0f));
 
     control->ChangeMap(C2String(u"Marsh"), C2String(), kFromEntry, 0.0f);
     control->UpdateMapChange(16.0f);
