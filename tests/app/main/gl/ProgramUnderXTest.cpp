@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -188,6 +189,17 @@ protected:
             ADD_FAILURE() << error;
         return image;
     }
+    // With GAME_TEST_WINDOWED_SHOTS naming a folder, the last screenshot is kept there as <name>.xwd.
+    void KeepLastShot(const char* name)
+    {
+        const char* keep = std::getenv("GAME_TEST_WINDOWED_SHOTS");
+        if (keep == nullptr)
+            return;
+        std::error_code error;
+        fs::copy_file(m_folder.Root() / "shot.xwd", fs::path(keep) / (std::string(name) + ".xwd"),
+                      fs::copy_options::overwrite_existing, error);
+        EXPECT_FALSE(error) << "kept in " << keep << ": " << error.message();
+    }
     // Screenshots of the display until one meets the condition, the last one
     // kept; false, with the reason, when the time runs out or the program ends.
     bool ShotWithin(const std::function<bool(const platform::DecodedImage&)>& done, platform::DecodedImage& shot,
@@ -346,6 +358,7 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
     platform::DecodedImage menu;
     ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return PanelShows(now, MainButton(0)); },
                           "the main menu", menu));
+    KeepLastShot("menu");
     ExpectTheMainMenu(menu);
 
     Click(kCharactersButton);
@@ -374,6 +387,7 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
     platform::DecodedImage map;
     ASSERT_TRUE(ShotUntil([this](const platform::DecodedImage& now) { return HudShows(now); }, "the map with its HUD"));
     ASSERT_TRUE(SceneStill(map, "the map faded in"));
+    KeepLastShot("map");
     ExpectTheMap(map);
 
     // The camera follows the hero's walk.
@@ -382,12 +396,14 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
                           "the walk moves the scene"));
     platform::DecodedImage walked;
     ASSERT_TRUE(SceneStill(walked, "the hero stands"));
+    KeepLastShot("walked");
 
     ASSERT_NO_FATAL_FAILURE(LeaveThroughTheGameMenu());
     Click(kContinueButton);
     ASSERT_TRUE(ShotUntil([this](const platform::DecodedImage& now) { return HudShows(now); }, "Continue loads the map"));
     platform::DecodedImage continued;
     ASSERT_TRUE(SceneStill(continued, "the continued map faded in"));
+    KeepLastShot("continued");
     const double moved = ChangedShare(walked, continued, kAboveTheHud, 24);
     std::printf("[ continue ] %.2f %% of the scene differs from the one left\n", moved * 100.0);
     EXPECT_LT(moved, 0.05) << "the hero stands where he was saved";
