@@ -2,6 +2,7 @@
 // map of the test's own; the second machine joins the lobby, both enter the
 // map when the match starts, and a kill, its line and the victim's return
 // reach both machines through the real rows.
+#include "GameSourceDir.h"
 #include "foundation/C2Archive.h"
 #include "gamecontrol/CClientGameModeInfo.h"
 #include "gamecontrol/CGameModeBase.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,19 @@ struct SArenaFolder
     SArenaFolder() { folder.WriteMap("GameMode/Arena", kArenaMap); }
     CGameFolderWithMaps folder;
 };
+
+TEST(GameFolderWithMaps, AMapWrittenIntoALinkedFolderStaysOutOfTheData)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(GAME_SOURCE_DIR) / "data" / "Cfg" / "Map" / "GameMode";
+    ASSERT_TRUE(fs::is_directory(data));
+    {
+        CGameFolderWithMaps folder;
+        folder.WriteMap("GameMode/FolderTestOnly", "dummycount=0\n");
+    }
+    EXPECT_FALSE(fs::exists(data / "FolderTestOnly.cfg"));
+    EXPECT_TRUE(fs::exists(data / "GameMode.cfg"));
+}
 
 // The GAME_MODE_MESSAGE blocks a machine's client took, then handled as its
 // own row does.

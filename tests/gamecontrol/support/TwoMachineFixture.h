@@ -119,8 +119,24 @@ public:
         linkEntries(data / "Cfg", m_folder.Root() / "game" / "Cfg", "Map");
         linkEntries(data / "Cfg" / "Map", m_folder.Root() / "game" / "Cfg" / "Map", "");
     }
+    // A folder on the way that is a link into the data becomes a folder of
+    // its own first, its entries linked: the map is never written into the
+    // data through the link.
     void WriteMap(const std::string& name, const std::string& text) const
     {
+        namespace fs = std::filesystem;
+        fs::path folder = m_folder.Root() / "game" / "Cfg" / "Map";
+        for (const fs::path& part : fs::path(name).parent_path())
+        {
+            folder /= part;
+            if (!fs::is_symlink(folder))
+                continue;
+            const fs::path target = fs::read_symlink(folder);
+            fs::remove(folder);
+            fs::create_directory(folder);
+            for (const fs::directory_entry& entry : fs::directory_iterator(target))
+                fs::create_symlink(entry.path(), folder / entry.path().filename());
+        }
         m_folder.WriteFile("game/Cfg/Map/" + name + ".cfg", text);
     }
     C2String GamePath() const { return m_folder.GamePath(u"game\\"); }
