@@ -64,6 +64,8 @@ public:
                                   uint32_t height) const = 0;
     // A refusal of an index buffer of the format the front would accept; D3D_OK otherwise.
     virtual HRESULT CheckIndexBuffer(D3DFORMAT /*format*/) const { return D3D_OK; }
+    // The row pitch of an image subresource in the pool: at least the tight one (`tight` bytes).
+    virtual uint32_t RowPitchIn(D3DPOOL /*pool*/, uint32_t tight) const { return tight; }
 
     // Sets up (again after a reset) for the parameters; the back buffer and depth surface are made already.
     virtual HRESULT Start(const D3DPRESENT_PARAMETERS& params, D3D9Surface& backBuffer, D3D9Surface* depth) = 0;

@@ -206,6 +206,9 @@ void D3D9Device::InitSubresources(D3D9Resource& resource, uint32_t width, uint32
             sub.height = std::max(1u, height >> level);
             sub.depth = std::max(1u, depth >> level);
             sub.rowPitch = RowPitchOf(format, sub.width);
+            if (resource.GetType() != D3DRTYPE_VERTEXBUFFER && resource.GetType() != D3DRTYPE_INDEXBUFFER &&
+                !IsBlockCompressed(format))
+                sub.rowPitch = m_backend->RowPitchIn(resource.GetPool(), sub.rowPitch);
             sub.slicePitch = sub.rowPitch * RowCountOf(format, sub.height);
             if (keep)
                 sub.bytes.assign(static_cast<size_t>(sub.ByteSize()), 0);

@@ -211,14 +211,31 @@ void D3D9RecordingBackend::WritePixels(D3D9Surface& destination, const D3DBOX& b
     sub->WriteRows(box, FormatUnitBytes(destination.GetFormat()), bytes, rowPitch);
 }
 
+uint32_t D3D9RecordingBackend::RowPitchIn(D3DPOOL pool, uint32_t tight) const
+{
+    if (pool != D3DPOOL_SYSTEMMEM || m_systemRowAlignment <= 1)
+        return tight;
+    return (tight + m_systemRowAlignment - 1) / m_systemRowAlignment * m_systemRowAlignment;
+}
+
 HRESULT D3D9RecordingBackend::ReadRenderTarget(D3D9Surface& target, D3D9Surface& destination)
 {
     ApplyPending(target);
     const D3D9Subresource* from = target.Data();
     D3D9Subresource* to = destination.Data();
-    if (from == nullptr || to == nullptr || from->bytes.size() != to->bytes.size())
+    if (from == nullptr || to == nullptr || from->width != to->width || from->height != to->height ||
+        from->bytes.size() != static_cast<size_t>(from->slicePitch) || to->bytes.size() != static_cast<size_t>(to->slicePitch))
         return D3DERR_INVALIDCALL;
-    to->bytes = from->bytes;
+    if (from->rowPitch == to->rowPitch)
+    {
+        to->bytes = from->bytes;
+        return D3D_OK;
+    }
+    // A padded destination takes the rows at its own pitch.
+    const uint32_t row = std::min(from->rowPitch, to->rowPitch);
+    for (uint32_t y = 0; y < from->height; ++y)
+        std::memcpy(to->bytes.data() + static_cast<size_t>(y) * to->rowPitch,
+                    from->bytes.data() + static_cast<size_t>(y) * from->rowPitch, row);
     return D3D_OK;
 }
 

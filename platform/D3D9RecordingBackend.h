@@ -18,6 +18,10 @@ public:
     void RefuseFormat(D3DFORMAT format);
     // Textures and surfaces wider or higher than `edge` are refused (0 takes the limit away).
     void RefuseSizesAbove(uint32_t edge);
+    // Rows of system-memory surfaces and levels made from now on start `alignment` bytes apart (rounded up from
+    // the tight pitch), as a driver may lay them out; 0 or 1 packs them tightly again.
+    void PadSystemMemoryRows(uint32_t alignment) { m_systemRowAlignment = alignment; }
+    uint32_t RowPitchIn(D3DPOOL pool, uint32_t tight) const override;
     // The loss of the device as the platform would report it; `resettable` says whether a reset would succeed.
     void SetLost(bool lost, bool resettable);
     // The next `count` resets of a lost device fail (D3DERR_NOTAVAILABLE) and leave it lost.
@@ -51,6 +55,7 @@ public:
 private:
     std::vector<D3DFORMAT> m_refusedFormats;
     uint32_t m_maxEdge = 0;
+    uint32_t m_systemRowAlignment = 0;
     bool m_lost = false;
     bool m_resettable = false;
     int32_t m_resetFailures = 0;

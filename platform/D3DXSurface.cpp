@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/ImageWriters.h"
+#include "platform/JpegImage.h"
 #include "platform/PixelConversion.h"
 
 #include <algorithm>
@@ -113,6 +114,12 @@ HRESULT SavePicture(std::vector<uint8_t>* file, D3DXIMAGE_FILEFORMAT format, D3D
     uint32_t width = 0, height = 0;
     if (HRESULT result = ReadArgb(surface, sourceRect, pixels, width, height); result != D3D_OK)
         return result;
+    if (format == D3DXIFF_JPG)
+    {
+        // The quality the original's D3DX writes its JPEG files with.
+        *file = WriteJpegImage(pixels.data(), width, height, 90);
+        return file->empty() ? E_FAIL : D3D_OK;
+    }
     const bool alpha = HasAlpha(surface.GetFormat());
     *file = format == D3DXIFF_BMP ? WriteBmpImage(pixels.data(), width, height, alpha)
                                   : WriteTgaImage(pixels.data(), width, height, alpha);
@@ -204,7 +211,7 @@ HRESULT D3DXSaveSurfaceToFileInMemory(std::vector<uint8_t>* file, D3DXIMAGE_FILE
 {
     if (file == nullptr || surface == nullptr)
         return D3DERR_INVALIDCALL;
-    if (format == D3DXIFF_BMP || format == D3DXIFF_TGA)
+    if (format == D3DXIFF_BMP || format == D3DXIFF_TGA || format == D3DXIFF_JPG)
         return SavePicture(file, format, *surface, sourceRect);
     if (format != D3DXIFF_DDS)
         return D3DERR_NOTAVAILABLE;

@@ -2,10 +2,10 @@
 // The original's D3DX surface services on the device: loads of one surface
 // into another (scaled with a point, box or bilinear filter, converted between
 // the device's colour formats), textures made with D3DXCreateTexture, and
-// surfaces and textures saved as BMP, TGA or DDS files, in memory or on disk
-// (written whole through a temporary file, never half). A render target is
-// read back through GetRenderTargetData; a default-pool target is written
-// through UpdateSurface. JPG and PNG files are not written here.
+// surfaces and textures saved as BMP, TGA, JPG or DDS files, in memory or on
+// disk (written whole through a temporary file, never half). A render target
+// is read back through GetRenderTargetData; a default-pool target is written
+// through UpdateSurface. PNG files are not written here.
 #include "platform/D3D9Device.h"
 #include "platform/D3DXTexture.h"
 
@@ -32,8 +32,9 @@ HRESULT D3DXLoadSurfaceFromSurface(D3D9Surface* destination, const void* destina
 HRESULT D3DXCreateTexture(D3D9Device* device, uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
                           D3DFORMAT format, D3DPOOL pool, D3D9Texture** texture);
 
-// BMP and TGA files hold the pixels as A8R8G8B8 (24-bit without alpha for formats without one); DDS
-// files hold the surface's own format. D3DERR_NOTAVAILABLE for JPG, PNG and formats that cannot be written.
+// BMP and TGA files hold the pixels as A8R8G8B8 (24-bit without alpha for formats without one); JPG
+// files the colour at quality 90; DDS files the surface's own format. D3DERR_NOTAVAILABLE for PNG and
+// formats that cannot be written.
 HRESULT D3DXSaveSurfaceToFileInMemory(std::vector<uint8_t>* file, D3DXIMAGE_FILEFORMAT format, D3D9Surface* surface,
                                       const void* palette, const D3DRECT* sourceRect);
 HRESULT D3DXSaveSurfaceToFile(std::u16string_view path, D3DXIMAGE_FILEFORMAT format, D3D9Surface* surface,

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libogg-dev libvorbis-dev libfftw3-dev libenet-dev libsdl2-dev libfaudio-dev libbullet-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-droid-fallback
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libjpeg62-turbo-dev
   libepoxy-dev libegl-dev libegl-mesa0 libgl1-mesa-dri glslang-tools
   clang libclang-rt-14-dev
   # The program's run on a virtual X display: the server, its input tool, its screenshots.

@@ -209,7 +209,7 @@ void CGraphicsCoreThread::CaptureFrame()
     if (!chosen)
         return;
     chosen->archive.RewindForStore();
-    m_pDevice->CopyBackBufferToArchive(chosen->archive, nullptr, 1.0f);
+    m_pDevice->CaptureRenderTarget(chosen->archive, nullptr, 1.0f);
     {
         std::lock_guard<std::mutex> guard(s_fileBaseLock);
         C2String number;

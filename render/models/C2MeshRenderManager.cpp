@@ -1,5 +1,12 @@
 #include "render/models/C2MeshRenderManager.h"
 
+#include "foundation/HashName.h"
+#include "render/device/core/RenderCoreShared.h"
+#include "render/device/resources/VertexTypes.h"
+#include "render/models/mesh/C2Mesh.h"
+#include "render/models/mesh/C2MeshGroup.h"
+#include "render/models/mesh/C2MeshSubsetMaterial.h"
+
 #include <iterator>
 
 namespace
@@ -24,6 +31,76 @@ void C2MeshRenderManager::DestroyInstance()
 bool C2MeshRenderManager::Exists()
 {
     return g_pManager != nullptr;
+}
+
+uint32_t C2MeshRenderManager::MakeDrawKey(int32_t lod, int32_t variant, int32_t group)
+{
+    const uint32_t groupByte = group == -1 ? 255u : static_cast<uint32_t>(group);
+    return (static_cast<uint32_t>(lod) << 16) + (static_cast<uint32_t>(variant) << 8) + groupByte;
+}
+
+bool C2MeshRenderManager::AddMesh(int32_t lod, int32_t variant, int32_t group, C2ModelLODBuffer* instanceData,
+                                  C2Mesh* mesh, int32_t first, int32_t count)
+{
+    if (!mesh || lod < 0 || lod > 255 || variant < 0 || variant > 255 || group < -1 || group > 255)
+        return false;
+    const uint32_t key = MakeDrawKey(lod, variant, group);
+    const S2VertexLayout* layout = GetVertexLayout(mesh->m_nVertexType);
+    C2MeshLOD* top = mesh->GetLOD(0);
+    if (!layout || !top || !top->m_pSubsets)
+        return true;
+    const int32_t stage = RenderShared().nRenderStage;
+    static const uint32_t diffuse = HashName(u"Diffuse");
+    int32_t position = 0;
+    if (C2MeshGroup* owner = mesh->GetMeshGroup())
+        for (int32_t i = 0; i < owner->GetMeshCount(); ++i)
+            if (owner->GetMesh(i) == mesh)
+            {
+                position = i;
+                break;
+            }
+    const uint32_t subsets = top->m_nSubsetCount < 256 ? top->m_nSubsetCount : 256;
+    for (uint32_t i = 0; i < subsets; ++i)
+    {
+        const C2MeshMaterial* list = static_cast<int32_t>(i) < mesh->m_aMaterials.GetCount() ? mesh->m_aMaterials[i] : nullptr;
+        const C2MeshSubsetMaterial* material = list && list->GetVariantCount() > 0 ? list->GetVariant(0) : nullptr;
+        if (!material || top->m_pSubsets[i].FaceCount == 0 || C2Mesh::GetShaderSet(stage, false) == 13)
+            continue;
+        if ((stage == RENDER_STAGE_SHADOW && !material->m_bCastsShadow) ||
+            (stage == RENDER_STAGE_REFLECTION && !material->m_bInReflection))
+            continue;
+        S2MeshSubset entry;
+        entry.m_pMesh = mesh;
+        entry.m_nSubset = static_cast<uint8_t>(i);
+        entry.m_nFirstInstance = first;
+        entry.m_nInstanceCount = count;
+        entry.m_pInstanceData = instanceData;
+        entry.m_nMeshPosition = position;
+        m_stages.GetOrAdd(stage).GetOrAdd(diffuse).GetOrAdd(layout->vertexType).GetOrAdd(key).Add(entry);
+    }
+    return true;
+}
+
+void C2MeshRenderManager::RenderStage(int32_t stage)
+{
+    const TechniqueMap* techniques = m_stages.Find(stage);
+    if (!techniques)
+        return;
+    for (const auto& [technique, declarations] : *techniques)
+        for (const auto& [declaration, keys] : declarations)
+            for (const auto& [key, list] : keys)
+            {
+                const int32_t lod = static_cast<int32_t>((key >> 16) & 0xFF);
+                const int32_t variant = static_cast<int32_t>((key >> 8) & 0xFF);
+                const int32_t groupByte = static_cast<int32_t>(key & 0xFF);
+                const int32_t group = groupByte == 255 ? -1 : groupByte;
+                for (int32_t p = 0; p < list.GetCount(); ++p)
+                {
+                    const S2MeshSubset& entry = list[p];
+                    entry.m_pMesh->DrawInstances(entry.m_nMeshPosition, lod, variant, entry.m_pInstanceData, group,
+                                                 entry.m_nFirstInstance, entry.m_nInstanceCount, entry.m_nSubset);
+                }
+            }
 }
 
 C2MeshFaderManager::FaderTable* C2MeshFaderManager::GetTable()

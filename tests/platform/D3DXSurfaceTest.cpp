@@ -178,7 +178,14 @@ TEST(D3DXSurface, LoadsIntoARenderTargetAndSavesFilesThatReadBack)
     ASSERT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_TGA, target.Get(), nullptr, nullptr), D3D_OK);
     ASSERT_TRUE(ReadTgaImage(file.data(), file.size(), image));
     EXPECT_EQ(image.pixels, pixels);
-    EXPECT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_JPG, target.Get(), nullptr, nullptr), D3DERR_NOTAVAILABLE);
+    // A JPEG file: start and end markers; PNG is not written.
+    ASSERT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_JPG, target.Get(), nullptr, nullptr), D3D_OK);
+    ASSERT_GT(file.size(), 4u);
+    EXPECT_EQ(file[0], 0xFF);
+    EXPECT_EQ(file[1], 0xD8);
+    EXPECT_EQ(file[file.size() - 2], 0xFF);
+    EXPECT_EQ(file[file.size() - 1], 0xD9);
+    EXPECT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_PNG, target.Get(), nullptr, nullptr), D3DERR_NOTAVAILABLE);
 
     // An X8R8G8B8 picture is written without alpha and reads back opaque.
     D3DRef<D3D9Surface> opaque = MakeSurface(*device, 2, 2, D3DFMT_X8R8G8B8, pixels);

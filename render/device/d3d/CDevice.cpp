@@ -38,16 +38,6 @@ bool CursorTargetOfDevice(C2Mouse::SCursorTarget& target)
     return true;
 }
 
-uint8_t FloatToByte(float value, float gamma)
-{
-    if (!(value > 0.0f))
-        return 0;
-    float c = gamma == 1.0f ? value : std::pow(value, gamma);
-    if (!(c < 1.0f))
-        return 255;
-    return static_cast<uint8_t>(c * 255.0f + 0.5f);
-}
-
 uint32_t ChannelByte(float value)
 {
     if (!(value > 0.0f))
@@ -55,14 +45,6 @@ uint32_t ChannelByte(float value)
     if (value >= 1.0f)
         return 255;
     return static_cast<uint32_t>(value * 255.0f + 0.5f);
-}
-
-float HalfToFloat(const uint8_t* p)
-{
-    uint16_t half = static_cast<uint16_t>(p[0] | (p[1] << 8));
-    float value = 0.0f;
-    D3DXFloat16To32Array(&value, &half, 1);
-    return value;
 }
 
 // One axis of a present into an area of `area` pixels from a back buffer of `size`.
@@ -947,53 +929,6 @@ bool CDevice::ReadPixels(D3D9Surface* surface, std::vector<uint8_t>& pixels, uin
     D3DFORMAT format = D3DFMT_UNKNOWN;
     return ReadSurface(surface, pixels, width, height, format) &&
            (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8);
-}
-
-bool CDevice::CopyBackBufferToArchive(C2Archive& archive, CGFXTextureBase* target, float gamma)
-{
-    std::vector<uint8_t> bytes;
-    uint32_t width = 0, height = 0;
-    D3DFORMAT format = D3DFMT_UNKNOWN;
-    D3D9Surface* surface = target ? target->GetRenderTargetView() : m_d3d->BackBuffer();
-    if (!ReadSurface(surface, bytes, width, height, format))
-        return false;
-    const uint64_t pixelCount = static_cast<uint64_t>(width) * height;
-    std::vector<uint8_t> argb(static_cast<size_t>(pixelCount) * 4);
-    switch (format)
-    {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-        std::memcpy(argb.data(), bytes.data(), argb.size());
-        break;
-    case D3DFMT_A16B16G16R16F:
-        for (uint64_t i = 0; i < pixelCount; ++i)
-        {
-            const uint8_t* p = bytes.data() + i * 8;
-            argb[i * 4 + 0] = FloatToByte(HalfToFloat(p + 4), gamma);
-            argb[i * 4 + 1] = FloatToByte(HalfToFloat(p + 2), gamma);
-            argb[i * 4 + 2] = FloatToByte(HalfToFloat(p + 0), gamma);
-            argb[i * 4 + 3] = FloatToByte(HalfToFloat(p + 6), 1.0f);
-        }
-        break;
-    case D3DFMT_A32B32G32R32F:
-        for (uint64_t i = 0; i < pixelCount; ++i)
-        {
-            float c[4];
-            std::memcpy(c, bytes.data() + i * 16, 16);
-            argb[i * 4 + 0] = FloatToByte(c[2], gamma);
-            argb[i * 4 + 1] = FloatToByte(c[1], gamma);
-            argb[i * 4 + 2] = FloatToByte(c[0], gamma);
-            argb[i * 4 + 3] = FloatToByte(c[3], 1.0f);
-        }
-        break;
-    default:
-        return false;
-    }
-    archive.WriteInt32(static_cast<int32_t>(width));
-    archive.WriteInt32(static_cast<int32_t>(height));
-    archive.WriteInt32(static_cast<int32_t>(pixelCount * 4));
-    archive.Write(argb.data(), static_cast<uint32_t>(argb.size()));
-    return true;
 }
 
 // ---- process-wide ----------------------------------------------------------------

@@ -273,11 +273,22 @@ public:
     void DrawLoadingPicture(const C2String* fileName = nullptr);
 
     // ---- read-back of targets (captures, screenshots) ----
-    // The back buffer as a BMP file at its own size (width and height -1, or the back buffer's); a
-    // ".jpg" path or another size is refused with a log line, as no encoder or scaler is chosen yet.
+    // The back buffer as an image file with alpha 255: JPEG when the path's text from its first "." is
+    // ".jpg" (case-sensitive), else BMP. Width or height -1 keeps the back buffer's size; other sizes
+    // (1-16,384) scale the picture. Failures write no file and are not reported.
     platform::HRESULT SaveBackBuffer(const C2String& path, int32_t width, int32_t height);
-    // Appends int32 width, height, byte count (width x height x 4) and the pixels as 32-bit ARGB.
-    bool CopyBackBufferToArchive(C2Archive& archive, CGFXTextureBase* target, float gamma);
+    // Appends int32 width, height, n = width x height x 4 and n bytes of B, G, R, A pixels, row after row
+    // without padding, of the target's surface (the back buffer when null). Single-float targets become
+    // grey bytes trunc(clamp(scale x value, 0, 1) x 255.9). Once the header is written the record is
+    // whole: a failed read-back, conversion or lock writes n zero bytes (and a debug line).
+    void CaptureRenderTarget(C2Archive& archive, CGFXTextureBase* target, float scale);
+    // The texture's level 0 (its target view, else the level itself) scaled with the triangle filter into
+    // width x height 32-bit pixels, row after row;
+    // E_FAIL without texture or array or for a size of 0, else the load's result.
+    platform::HRESULT ReadTexturePixels(CGFXResource* texture, uint32_t width, uint32_t height, uint32_t* pixels);
+    // The source's level 0 loaded into every level of the destination with the D3DX filter, in level order;
+    // the last load's result, E_FAIL when nothing was loaded.
+    platform::HRESULT CopyTextureLevels(CGFXResource* destination, CGFXResource* source, uint32_t filter);
     // The bytes of a surface (rows from the top, tightly packed) in its own format.
     bool ReadSurface(platform::D3D9Surface* surface, std::vector<uint8_t>& bytes, uint32_t& width, uint32_t& height,
                      platform::D3DFORMAT& format);

@@ -32,6 +32,9 @@ A2Array<SVITX_P3> S2PrimitiveMesh::MakeSphereVertices(int32_t segments, int32_t 
     A2Array<SVITX_P3> vertices;
     if (segments <= 0 || rings < 2)
         return vertices;
+    // Counted in 64 bits: a product of two ints overflows long before memory runs out.
+    if (6 * static_cast<uint64_t>(segments) * static_cast<uint64_t>(rings - 1) > kMaxVertices)
+        return vertices;
     const float n = static_cast<float>(segments);
     const float r = static_cast<float>(rings);
     auto heading = [n](int32_t k) { return static_cast<float>(k) / n * 2.0f * kPi; };
@@ -61,10 +64,8 @@ A2Array<SVITX_P3> S2PrimitiveMesh::MakeSphereVertices(int32_t segments, int32_t 
     return vertices;
 }
 
-void S2PrimitiveMesh::BuildSphere(int32_t segments, int32_t rings)
+void S2PrimitiveMesh::Upload(const A2Array<SVITX_P3>& vertices)
 {
-    Release();
-    const A2Array<SVITX_P3> vertices = MakeSphereVertices(segments, rings);
     CDevice* device = GetDevice();
     if (!device || vertices.GetCount() == 0)
         return;
@@ -81,4 +82,42 @@ void S2PrimitiveMesh::BuildSphere(int32_t segments, int32_t rings)
     }
     m_pVertexBuffer = static_cast<CGFXVertexBuffer*>(buffer);
     m_nVertexCount = count;
+}
+
+void S2PrimitiveMesh::BuildSphere(int32_t segments, int32_t rings)
+{
+    Release();
+    Upload(MakeSphereVertices(segments, rings));
+}
+
+A2Array<SVITX_P3> S2PrimitiveMesh::MakeBoxVertices()
+{
+    // The corners of the face x = -10 in edge order; the face x = +10 repeats them.
+    static constexpr float kFace[4][2] = {{10.0f, 10.0f}, {10.0f, -10.0f}, {-10.0f, -10.0f}, {-10.0f, 10.0f}};
+    auto corner = [](float x, int32_t i) {
+        SVITX_P3 v;
+        v.position[0] = x;
+        v.position[1] = kFace[i & 3][0];
+        v.position[2] = kFace[i & 3][1];
+        return v;
+    };
+    A2Array<SVITX_P3> vertices;
+    for (const float x : {-10.0f, 10.0f})
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            vertices.Add(corner(x, i));
+            vertices.Add(corner(x, i + 1));
+        }
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        vertices.Add(corner(-10.0f, i));
+        vertices.Add(corner(10.0f, i));
+    }
+    return vertices;
+}
+
+void S2PrimitiveMesh::BuildBox()
+{
+    Release();
+    Upload(MakeBoxVertices());
 }

@@ -43,11 +43,16 @@ TEST_F(CRenderCoreRequestsTest, APendingScreenshotIsSavedAsABitmapEvenWhileRende
     EXPECT_EQ(file.substr(0, 2), "BM");
     EXPECT_EQ(static_cast<uint8_t>(file[18]), 64); // the back buffer's width
     EXPECT_FALSE(RenderShared().bScreenshotPending);
-    // A JPEG or another size is not written yet.
+    // A ".jpg" path gives a JPEG file; another size a scaled picture.
     core->SaveScreenshot(folder.GamePath(u"shot.jpg"), false, -1, -1);
     core->SaveScreenshot(folder.GamePath(u"small.bmp"), false, 32, 16);
-    EXPECT_FALSE(folder.Exists("shot.jpg"));
-    EXPECT_FALSE(folder.Exists("small.bmp"));
+    ASSERT_TRUE(folder.Exists("shot.jpg"));
+    EXPECT_EQ(folder.ReadFile("shot.jpg").substr(0, 2), std::string("\xFF\xD8", 2));
+    ASSERT_TRUE(folder.Exists("small.bmp"));
+    const std::string small = folder.ReadFile("small.bmp");
+    ASSERT_GT(small.size(), 26u);
+    EXPECT_EQ(static_cast<uint8_t>(small[18]), 32);
+    EXPECT_EQ(static_cast<uint8_t>(small[22]), 16);
 }
 
 TEST_F(CRenderCoreRequestsTest, ACinematicPathFliesOnASmoothedClockAndEndsOnce)
