@@ -257,8 +257,14 @@ TEST_F(CGraphicsCoreThreadTest, DispatchesEveryRenderCommandToItsOperation)
         {"75", [] { return new CCTID_RC_SetModelInstanceVisibility(77, 33, true); },
          [] { return LookupModelGlobalMap(77) == 2; }},
         {"78", [] { return new CCTID_RC_EnableDataGraphs(1); }, [core] { return core->GetDebugGraph(7) != nullptr; }},
+        // The frame that follows draws the graph, which moves it on: the value
+        // is the sample before the one being written.
         {"79", [] { return new CCTID_RC_DataGraphCustomData(3, 1.5f); },
-         [core] { return core->GetDebugGraph(3)->GetCurrentSample() == 1.5f; }},
+         [core] {
+             const C2DebugGraph* graph = core->GetDebugGraph(3);
+             const int32_t shown = (graph->GetWriteIndex() + graph->GetSampleCount() - 1) % graph->GetSampleCount();
+             return graph->GetRawSample(shown) == 1.5f;
+         }},
         {"83", [] { return new CCTID_RC_RefreshLocationBBox(); }, [] { return !Answered(115); }},
         {"86",
          [core, &shakesBefore] {
