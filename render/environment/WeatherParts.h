@@ -153,7 +153,7 @@ public:
     virtual void HookA(const S2FFTWaterDynamicParams&, int32_t, int32_t) {}
     virtual void HookB(const S2FFTWaterDynamicParams&, int32_t, int32_t) {}
 
-    // The record's spec and falloff tables, uploaded every update.
+    // The record's specular and falloff tables, uploaded every update.
     S2TextureRing SpecRing;
     S2TextureRing FalloffRing;
 };

@@ -105,9 +105,9 @@ std::vector<uint8_t> FlatNetBytes(const SFlatNet& net)
     return out.bytes;
 }
 
-std::unique_ptr<C2QuadNet> LoadFlatNet(const SFlatNet& spec, std::string& errors)
+std::unique_ptr<C2QuadNet> LoadFlatNet(const SFlatNet& layout, std::string& errors)
 {
-    const std::vector<uint8_t> bytes = FlatNetBytes(spec);
+    const std::vector<uint8_t> bytes = FlatNetBytes(layout);
     C2Archive archive;
     archive.SetData(bytes.data(), static_cast<uint32_t>(bytes.size()));
     archive.RewindForLoad();
@@ -168,10 +168,10 @@ void AddLamp(C2WeatherSystem& weather, const SLamp& lamp)
 
 // Terrain with one model (the ground), the net and empty level properties;
 // the level's lamps, if any.
-bool WriteLevelFile(const C2String& path, const SFlatNet& spec, std::initializer_list<SLamp> lamps,
+bool WriteLevelFile(const C2String& path, const SFlatNet& layout, std::initializer_list<SLamp> lamps,
                     std::string& errors)
 {
-    std::unique_ptr<C2QuadNet> net = LoadFlatNet(spec, errors);
+    std::unique_ptr<C2QuadNet> net = LoadFlatNet(layout, errors);
     if (!net)
         return false;
     CreateDirectoryPath(path, true);
@@ -181,20 +181,20 @@ bool WriteLevelFile(const C2String& path, const SFlatNet& spec, std::initializer
     if (!WriteGroundTexture(GetDirectoryPart(path), errors))
         return false;
     auto* ground = new C2Model();
-    ground->SetMeshGroup(BuildGroundGroup(spec.minX, spec.minY, spec.maxX, spec.maxY), false);
+    ground->SetMeshGroup(BuildGroundGroup(layout.minX, layout.minY, layout.maxX, layout.maxY), false);
     ground->SetRenderFlag(1);
     // A model draws once for each of its instances: the ground stands once, where it was built. A level
     // model is culled by its instances' boxes (the always-visible flag is not kept in level files), so
     // the box spans the whole ground.
-    const float center[3] = {(spec.minX + spec.maxX) * 0.5f, (spec.minY + spec.maxY) * 0.5f, 0.0f};
-    const float size[3] = {spec.maxX - spec.minX, spec.maxY - spec.minY, 1.0f};
+    const float center[3] = {(layout.minX + layout.maxX) * 0.5f, (layout.minY + layout.maxY) * 0.5f, 0.0f};
+    const float size[3] = {layout.maxX - layout.minX, layout.maxY - layout.minY, 1.0f};
     ground->SetBoxCenter(center);
     ground->SetBoxSize(size);
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     ground->AddInstance(0, &identity, -1, 0, nullptr, nullptr, 0, 1.0f);
     terrain->AddModel(ground);
-    terrain->SetBox(D3DXVECTOR3(spec.minX, spec.minY, -100.0f), D3DXVECTOR3(spec.maxX, spec.maxY, 300.0f));
+    terrain->SetBox(D3DXVECTOR3(layout.minX, layout.minY, -100.0f), D3DXVECTOR3(layout.maxX, layout.maxY, 300.0f));
     auto properties = std::make_unique<C2LevelPropertyContainer>();
     auto weather = std::make_unique<C2WeatherSystem>();
     SetNeutralToneCurves(*weather);

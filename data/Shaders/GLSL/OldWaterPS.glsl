@@ -1,7 +1,7 @@
 // The open sea: the normal from the wave texture's slopes (a second, finer
 // read for the choppy waves), the body's colour from the falloff table by the
 // view's angle, the reflection distorted by the normal, the highlight of the
-// light coloured by the spec table, foam near the shore and on the wave tops,
+// light coloured by the specular table, foam near the shore and on the wave tops,
 // and the edge of the grid and the shore faded out.
 ZK_INCLUDE(WeatherDepth)
 ZK_SAMPLER2D(s_Wave1)
