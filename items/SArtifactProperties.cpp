@@ -95,15 +95,8 @@ int32_t GetArtifactTypeOfSubType(int32_t subType)
 
 int32_t ArtifactSubTypeToType(int32_t subType)
 {
-    // The last sub type of each type, types 1, 2, 4 to 10 in turn.
-    static constexpr int32_t kLastSubTypes[][2] = {{5, 1},  {14, 2}, {16, 4}, {18, 5}, {20, 6},
-                                                   {23, 7}, {25, 8}, {29, 9}, {31, 10}};
-    if (subType <= 0)
-        return 0;
-    for (const auto& entry : kLastSubTypes)
-        if (subType <= entry[0])
-            return entry[1];
-    return ARTIFACT_TYPE_COUNT;
+    const int32_t type = GetArtifactTypeOfSubType(subType);
+    return type == ARTIFACT_TYPE_TROPHY ? ARTIFACT_TYPE_ARMOR : type;
 }
 
 bool IsPropertyRelevant(EArtifactPropertyType property, int32_t type, int32_t subType)

@@ -190,15 +190,26 @@ D3DXVECTOR2* D3DXVec2Lerp(D3DXVECTOR2* out, const D3DXVECTOR2* a, const D3DXVECT
     return out;
 }
 
-D3DXVECTOR2* D3DXVec2Hermite(D3DXVECTOR2* out, const D3DXVECTOR2* p1, const D3DXVECTOR2* t1, const D3DXVECTOR2* p2,
-                             const D3DXVECTOR2* t2, float s)
+namespace
+{
+// The cubic Hermite weights of the two points and their tangents at s.
+struct SHermiteBasis
+{
+    float h1, h2, h3, h4;
+};
+
+SHermiteBasis HermiteBasis(float s)
 {
     const float s2 = s * s;
     const float s3 = s2 * s;
-    const float h1 = 2.0f * s3 - 3.0f * s2 + 1.0f;
-    const float h2 = s3 - 2.0f * s2 + s;
-    const float h3 = -2.0f * s3 + 3.0f * s2;
-    const float h4 = s3 - s2;
+    return {2.0f * s3 - 3.0f * s2 + 1.0f, s3 - 2.0f * s2 + s, -2.0f * s3 + 3.0f * s2, s3 - s2};
+}
+} // namespace
+
+D3DXVECTOR2* D3DXVec2Hermite(D3DXVECTOR2* out, const D3DXVECTOR2* p1, const D3DXVECTOR2* t1, const D3DXVECTOR2* p2,
+                             const D3DXVECTOR2* t2, float s)
+{
+    const auto [h1, h2, h3, h4] = HermiteBasis(s);
     const D3DXVECTOR2 r(h1 * p1->x + h2 * t1->x + h3 * p2->x + h4 * t2->x,
                         h1 * p1->y + h2 * t1->y + h3 * p2->y + h4 * t2->y);
     *out = r;
@@ -276,12 +287,7 @@ D3DXVECTOR3* D3DXVec3Lerp(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECT
 D3DXVECTOR3* D3DXVec3Hermite(D3DXVECTOR3* out, const D3DXVECTOR3* p1, const D3DXVECTOR3* t1, const D3DXVECTOR3* p2,
                              const D3DXVECTOR3* t2, float s)
 {
-    const float s2 = s * s;
-    const float s3 = s2 * s;
-    const float h1 = 2.0f * s3 - 3.0f * s2 + 1.0f;
-    const float h2 = s3 - 2.0f * s2 + s;
-    const float h3 = -2.0f * s3 + 3.0f * s2;
-    const float h4 = s3 - s2;
+    const auto [h1, h2, h3, h4] = HermiteBasis(s);
     const D3DXVECTOR3 r(h1 * p1->x + h2 * t1->x + h3 * p2->x + h4 * t2->x,
                         h1 * p1->y + h2 * t1->y + h3 * p2->y + h4 * t2->y,
                         h1 * p1->z + h2 * t1->z + h3 * p2->z + h4 * t2->z);

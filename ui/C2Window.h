@@ -38,6 +38,13 @@ public:
     // Adds the element under its control index; the window owns it from then on.
     void AddElement(C2UIElement* element, uint32_t controlIndex);
     uint32_t AddElementNoKey(C2UIElement* element) { return AddElementInternal(element); }
+    // Adds the element and places it at the rectangle; the element, for setting it up further.
+    template <class T> T* AddElementAt(T* element, uint32_t controlIndex, const C2Rect& rect)
+    {
+        AddElement(element, controlIndex);
+        element->SetRect(rect);
+        return element;
+    }
     void SetElementProperty(uint32_t elementId, uint32_t propertyId, float value, const char16_t* text,
                             uint64_t intValue);
     void GetElementProperty(uint32_t elementId, uint32_t propertyId, float* floatOut, char16_t* text, int32_t size,

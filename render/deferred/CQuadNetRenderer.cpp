@@ -7,6 +7,7 @@
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
+#include "render/models/mesh/MeshBuffers.h"
 
 #include <vector>
 
@@ -31,24 +32,6 @@ struct SQuadNetVertex
     float r, g, b, a;
 };
 static_assert(sizeof(SQuadNetVertex) == CQuadNetRenderer::kVertexSize);
-
-CGFXBuffer* MakeQuadNetBuffer(const void* data, uint32_t bytes, uint32_t bind, platform::D3DFORMAT format,
-                              uint32_t stride)
-{
-    CDevice* device = GetDevice();
-    if (device == nullptr || bytes == 0)
-        return nullptr;
-    SGFXBufferDesc desc;
-    desc.ByteWidth = bytes;
-    desc.BindFlags = bind;
-    CGFXBuffer* buffer = nullptr;
-    if (device->CreateBuffer(&desc, data, format, stride, &buffer) < 0)
-    {
-        delete buffer;
-        return nullptr;
-    }
-    return buffer;
-}
 
 void QuadNetColourOf(uint32_t c, SQuadNetVertex& v)
 {
@@ -199,10 +182,8 @@ void CQuadNetRenderer::Rebuild(const C2QuadNet* net)
             }
         }
         const auto bytes = static_cast<uint32_t>(count * kVertexSize);
-        CGFXVertexBuffer* raisedBuffer = static_cast<CGFXVertexBuffer*>(MakeQuadNetBuffer(
-            raised.data(), bytes, GFXBIND_VERTEX_BUFFER, platform::D3DFMT_VERTEXDATA, kVertexSize));
-        CGFXVertexBuffer* groundBuffer = static_cast<CGFXVertexBuffer*>(MakeQuadNetBuffer(
-            ground.data(), bytes, GFXBIND_VERTEX_BUFFER, platform::D3DFMT_VERTEXDATA, kVertexSize));
+        CGFXVertexBuffer* raisedBuffer = CreateMeshVertexBuffer(raised.data(), bytes, kVertexSize);
+        CGFXVertexBuffer* groundBuffer = CreateMeshVertexBuffer(ground.data(), bytes, kVertexSize);
         // (2W - 1) H - W lines: the horizontal edges row by row, then the vertical ones column by column.
         const int64_t lines = (2 * w - 1) * h - w;
         std::vector<uint32_t> indices;
@@ -219,9 +200,8 @@ void CQuadNetRenderer::Rebuild(const C2QuadNet* net)
                 indices.push_back(static_cast<uint32_t>(y * w + x));
                 indices.push_back(static_cast<uint32_t>((y + 1) * w + x));
             }
-        CGFXIndexBuffer* indexBuffer = static_cast<CGFXIndexBuffer*>(
-            MakeQuadNetBuffer(indices.data(), static_cast<uint32_t>(indices.size() * 4), GFXBIND_INDEX_BUFFER,
-                              platform::D3DFMT_INDEX32, 4));
+        CGFXIndexBuffer* indexBuffer =
+            CreateMeshIndexBuffer(indices.data(), static_cast<uint32_t>(indices.size() * 4), true);
         m_aRaisedBuffers.Add(raisedBuffer);
         m_aGroundBuffers.Add(groundBuffer);
         m_aIndexBuffers.Add(indexBuffer);

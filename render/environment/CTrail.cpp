@@ -8,6 +8,7 @@
 #include "render/device/resources/C2TextureLoader.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
+#include "render/environment/WeatherDraw.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,24 +33,6 @@ uint32_t TrailTechnique()
     return key;
 }
 
-CGFXBuffer* MakeTrailBuffer(const void* data, uint32_t bytes, uint32_t bind, platform::D3DFORMAT format,
-                            uint32_t stride, bool dynamic)
-{
-    CDevice* device = GetDevice();
-    if (device == nullptr || bytes == 0)
-        return nullptr;
-    SGFXBufferDesc desc;
-    desc.ByteWidth = bytes;
-    desc.BindFlags = bind;
-    desc.AccessKind = dynamic ? GFXACCESS_DYNAMIC : 0u;
-    CGFXBuffer* buffer = nullptr;
-    if (device->CreateBuffer(&desc, data, format, stride, &buffer) < 0)
-    {
-        delete buffer;
-        return nullptr;
-    }
-    return buffer;
-}
 
 bool TrailPathUsable(const A2Array<D3DXVECTOR2>& points)
 {
@@ -133,10 +116,8 @@ CTrail::CTrail()
     Reset();
     static const float corners[12] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f};
     static const uint32_t indices[6] = {0, 1, 2, 1, 3, 2};
-    m_pVertexBuffer = static_cast<CGFXVertexBuffer*>(
-        MakeTrailBuffer(corners, sizeof corners, GFXBIND_VERTEX_BUFFER, platform::D3DFMT_VERTEXDATA, 12, false));
-    m_pIndexBuffer = static_cast<CGFXIndexBuffer*>(
-        MakeTrailBuffer(indices, sizeof indices, GFXBIND_INDEX_BUFFER, platform::D3DFMT_INDEX32, 4, false));
+    m_pVertexBuffer = CreateWeatherVertexBuffer(corners, sizeof corners, 12, false);
+    m_pIndexBuffer = CreateWeatherIndexBuffer(indices, 6);
 }
 
 CTrail::~CTrail()
@@ -244,8 +225,7 @@ void CTrail::Update(float elapsed)
     }
     const uint32_t bytes = static_cast<uint32_t>(m_nSegmentCount) * kInstanceSize;
     if (m_pInstanceBuffer == nullptr)
-        m_pInstanceBuffer = static_cast<CGFXVertexBuffer*>(
-            MakeTrailBuffer(nullptr, bytes, GFXBIND_VERTEX_BUFFER, platform::D3DFMT_VERTEXDATA, kInstanceSize, true));
+        m_pInstanceBuffer = CreateWeatherVertexBuffer(nullptr, bytes, kInstanceSize, true);
     void* data = nullptr;
     if (m_pInstanceBuffer == nullptr || m_pInstanceBuffer->GetDesc().ByteWidth < bytes ||
         m_pInstanceBuffer->Lock(&data, bytes) < 0 || data == nullptr)

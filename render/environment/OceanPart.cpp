@@ -69,32 +69,11 @@ COldFFTWater::~COldFFTWater()
     Release();
 }
 
-void COldFFTWater::FreeTransforms()
-{
-    std::lock_guard<std::mutex> lock(GetFFTWPlannerMutex());
-    for (fftwf_plan* plan : {&HeightPlan, &SlopeXPlan, &SlopeYPlan})
-        if (*plan)
-        {
-            fftwf_destroy_plan(*plan);
-            *plan = nullptr;
-        }
-    for (fftwf_complex** buffer : {&HeightSpectrum, &SlopeXSpectrum, &SlopeYSpectrum})
-    {
-        fftwf_free(*buffer);
-        *buffer = nullptr;
-    }
-    for (float** buffer : {&HeightField, &SlopeXField, &SlopeYField})
-    {
-        fftwf_free(*buffer);
-        *buffer = nullptr;
-    }
-}
-
 void COldFFTWater::Release()
 {
     Initialised = false;
     Grid.Release();
-    FreeTransforms();
+    DestroyTransforms();
     RandomTable.clear();
     m_radius.clear();
     m_falloff.clear();
@@ -118,23 +97,7 @@ bool COldFFTWater::Init(const S2FFTWaterSettings& settings)
 
     constexpr size_t complexCount = size_t{kFieldSize} * kColumns;
     constexpr size_t realCount = size_t{kFieldSize} * kFieldSize;
-    bool planned = true;
-    {
-        std::lock_guard<std::mutex> lock(GetFFTWPlannerMutex());
-        fftwf_complex** spectra[3] = {&HeightSpectrum, &SlopeXSpectrum, &SlopeYSpectrum};
-        float** fields[3] = {&HeightField, &SlopeXField, &SlopeYField};
-        fftwf_plan* plans[3] = {&HeightPlan, &SlopeXPlan, &SlopeYPlan};
-        for (int32_t i = 0; i < 3 && planned; ++i)
-        {
-            *spectra[i] = static_cast<fftwf_complex*>(fftwf_malloc(complexCount * sizeof(fftwf_complex)));
-            *fields[i] = static_cast<float*>(fftwf_malloc(realCount * sizeof(float)));
-            planned = *spectra[i] && *fields[i];
-            if (planned)
-                *plans[i] = fftwf_plan_dft_c2r_2d(kFieldSize, kFieldSize, *spectra[i], *fields[i],
-                                                  FFTW_PATIENT | FFTW_DESTROY_INPUT);
-            planned = planned && *plans[i];
-        }
-    }
+    const bool planned = MakeTransforms(kFieldSize);
     if (planned)
     {
         // Planning runs the transforms on the buffers: they start from zero again.
@@ -244,9 +207,7 @@ void COldFFTWater::WriteWaveTexture()
     if (!WaveTexture || !HeightPlan || WaveTexture->LockLevel(0, platform::D3DLOCK_DISCARD, &bits, &pitch) < 0 ||
         !bits)
         return;
-    fftwf_execute(HeightPlan);
-    fftwf_execute(SlopeXPlan);
-    fftwf_execute(SlopeYPlan);
+    ExecutePlans();
     constexpr size_t rowBytes = size_t{kFieldSize} * 16u;
     const size_t step = pitch >= static_cast<int32_t>(rowBytes) ? static_cast<size_t>(pitch) : rowBytes;
     const bool flip = Settings.Flip;

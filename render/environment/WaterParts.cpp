@@ -362,7 +362,28 @@ C2WaveTextures::~C2WaveTextures()
     DestroyPlans();
 }
 
-void C2WaveTextures::DestroyPlans()
+bool S2WaveFieldTransforms::MakeTransforms(int32_t n)
+{
+    const size_t complexCount = static_cast<size_t>(n) * static_cast<size_t>(n / 2 + 1);
+    const size_t realCount = static_cast<size_t>(n) * static_cast<size_t>(n);
+    std::lock_guard<std::mutex> lock(GetFFTWPlannerMutex());
+    fftwf_complex** spectra[3] = {&HeightSpectrum, &SlopeXSpectrum, &SlopeYSpectrum};
+    float** fields[3] = {&HeightField, &SlopeXField, &SlopeYField};
+    fftwf_plan* plans[3] = {&HeightPlan, &SlopeXPlan, &SlopeYPlan};
+    bool ok = true;
+    for (int32_t i = 0; i < 3 && ok; ++i)
+    {
+        *spectra[i] = static_cast<fftwf_complex*>(fftwf_malloc(complexCount * sizeof(fftwf_complex)));
+        *fields[i] = static_cast<float*>(fftwf_malloc(realCount * sizeof(float)));
+        ok = *spectra[i] && *fields[i];
+        if (ok)
+            *plans[i] = fftwf_plan_dft_c2r_2d(n, n, *spectra[i], *fields[i], FFTW_PATIENT | FFTW_DESTROY_INPUT);
+        ok = ok && *plans[i];
+    }
+    return ok;
+}
+
+void S2WaveFieldTransforms::DestroyTransforms()
 {
     std::lock_guard<std::mutex> lock(GetFFTWPlannerMutex());
     for (fftwf_plan* plan : {&HeightPlan, &SlopeXPlan, &SlopeYPlan})
@@ -381,27 +402,24 @@ void C2WaveTextures::DestroyPlans()
         fftwf_free(*buffer);
         *buffer = nullptr;
     }
+}
+
+void S2WaveFieldTransforms::ExecutePlans()
+{
+    fftwf_execute(HeightPlan);
+    fftwf_execute(SlopeXPlan);
+    fftwf_execute(SlopeYPlan);
+}
+
+void C2WaveTextures::DestroyPlans()
+{
+    DestroyTransforms();
     m_nPlannedSize = 0;
 }
 
 bool C2WaveTextures::MakePlans(int32_t n)
 {
-    const size_t complexCount = static_cast<size_t>(n) * static_cast<size_t>(n / 2 + 1);
-    const size_t realCount = static_cast<size_t>(n) * static_cast<size_t>(n);
-    std::lock_guard<std::mutex> lock(GetFFTWPlannerMutex());
-    fftwf_complex** spectra[3] = {&HeightSpectrum, &SlopeXSpectrum, &SlopeYSpectrum};
-    float** fields[3] = {&HeightField, &SlopeXField, &SlopeYField};
-    fftwf_plan* plans[3] = {&HeightPlan, &SlopeXPlan, &SlopeYPlan};
-    bool ok = true;
-    for (int32_t i = 0; i < 3 && ok; ++i)
-    {
-        *spectra[i] = static_cast<fftwf_complex*>(fftwf_malloc(complexCount * sizeof(fftwf_complex)));
-        *fields[i] = static_cast<float*>(fftwf_malloc(realCount * sizeof(float)));
-        ok = *spectra[i] && *fields[i];
-        if (ok)
-            *plans[i] = fftwf_plan_dft_c2r_2d(n, n, *spectra[i], *fields[i], FFTW_PATIENT | FFTW_DESTROY_INPUT);
-        ok = ok && *plans[i];
-    }
+    const bool ok = MakeTransforms(n);
     m_nPlannedSize = n;
     return ok;
 }
@@ -533,13 +551,6 @@ void C2WaveTextures::FillSpectra(float t)
             slopeY[k][1] = re * dw;
         }
     }
-}
-
-void C2WaveTextures::ExecutePlans()
-{
-    fftwf_execute(HeightPlan);
-    fftwf_execute(SlopeXPlan);
-    fftwf_execute(SlopeYPlan);
 }
 
 void C2WaveTextures::Update(float milliseconds)

@@ -80,10 +80,33 @@ public:
 // as the planner is not thread-safe and later FFTW users may plan elsewhere.
 std::mutex& GetFFTWPlannerMutex();
 
+// Three inverse real FFTs of one N x N size, the height field and its x and y
+// slopes, with their buffers: the wave generator and the open sea each keep one.
+struct S2WaveFieldTransforms
+{
+    // Allocates the buffers and plans the transforms (FFTW_PATIENT) under the
+    // planner lock; false when one cannot be made (what was made stays for
+    // DestroyTransforms).
+    bool MakeTransforms(int32_t n);
+    void DestroyTransforms();
+    // Runs the three plans.
+    void ExecutePlans();
+
+    fftwf_complex* HeightSpectrum = nullptr;
+    fftwf_complex* SlopeXSpectrum = nullptr;
+    fftwf_complex* SlopeYSpectrum = nullptr;
+    float* HeightField = nullptr;
+    float* SlopeXField = nullptr;
+    float* SlopeYField = nullptr;
+    fftwf_plan HeightPlan = nullptr;
+    fftwf_plan SlopeXPlan = nullptr;
+    fftwf_plan SlopeYPlan = nullptr;
+};
+
 // The wave field: an N x N tileable height field with its x and y slopes,
 // made every frame by three inverse real FFTs of an animated spectrum and
 // published with its mip chain as "g_tWave1".
-class C2WaveTextures
+class C2WaveTextures : public S2WaveFieldTransforms
 {
 public:
     static constexpr int32_t kMinFieldSize = 8;
@@ -109,21 +132,9 @@ public:
     static bool IsFieldSize(int32_t n) { return n >= kMinFieldSize && n <= kMaxFieldSize && (n & (n - 1)) == 0; }
     // Fills the three spectra for the time t (the step before the transforms).
     void FillSpectra(float t);
-    // Runs the three plans.
-    void ExecutePlans();
-
     S2WaveSettings Settings;
     S2WaveSpectrum Spectrum;
     double Time = 0.0;
-    fftwf_complex* HeightSpectrum = nullptr;
-    fftwf_complex* SlopeXSpectrum = nullptr;
-    fftwf_complex* SlopeYSpectrum = nullptr;
-    float* HeightField = nullptr;
-    float* SlopeXField = nullptr;
-    float* SlopeYField = nullptr;
-    fftwf_plan HeightPlan = nullptr;
-    fftwf_plan SlopeXPlan = nullptr;
-    fftwf_plan SlopeYPlan = nullptr;
     std::vector<float> PhaseArray;
     std::vector<float> SpeedArray;
     std::vector<float> AmplitudeArray;
@@ -161,7 +172,7 @@ public:
 // The open sea: a grid about the camera displaced by a 128 x 128 wave field of
 // its own, three inverse FFTs of an animated band of frequencies, which runs
 // only while the wave generator has no texture to lend.
-class COldFFTWater : public CWaterBase
+class COldFFTWater : public CWaterBase, public S2WaveFieldTransforms
 {
 public:
     static constexpr int32_t kFieldSize = 128;
@@ -189,15 +200,6 @@ public:
 
     bool Initialised = false;
     S2FFTWaterSettings Settings;
-    fftwf_complex* HeightSpectrum = nullptr;
-    fftwf_complex* SlopeXSpectrum = nullptr;
-    fftwf_complex* SlopeYSpectrum = nullptr;
-    float* HeightField = nullptr;
-    float* SlopeXField = nullptr;
-    float* SlopeYField = nullptr;
-    fftwf_plan HeightPlan = nullptr;
-    fftwf_plan SlopeXPlan = nullptr;
-    fftwf_plan SlopeYPlan = nullptr;
     std::vector<float> RandomTable; // kRandomPairs pairs (phase, speed)
     CGFXTexture2D* WaveTexture = nullptr;
     CGFXTexture2D* FoamTexture = nullptr;
@@ -207,7 +209,6 @@ public:
     const C2WaveTextures* Waves = nullptr;
 
 private:
-    void FreeTransforms();
     // Per frequency of the band: r, and j k / (r + 0.8)^4.5, made once per Init.
     std::vector<float> m_radius;
     std::vector<float> m_falloff;

@@ -13,6 +13,7 @@
 #include "render/device/resources/CGFXResource.h"
 #include "render/environment/C2WeatherSystem.h"
 #include "tests/fuzz/FuzzArchive.h"
+#include "tests/fuzz/FuzzGreyPicture.h"
 #include "tests/fuzz/FuzzRenderDevice.h"
 #include "tests/fuzz/FuzzTempFolder.h"
 #include "tests/support/HostGamePath.h"
@@ -30,21 +31,7 @@ constexpr int32_t kPeripheryCloudFold = 256;
 
 const C2String& PeripheryPicture()
 {
-    static const C2String path = [] {
-        SGFXTextureDesc desc;
-        desc.Width = desc.Height = 4;
-        desc.BindFlags = GFXBIND_SHADER_RESOURCE;
-        std::vector<uint8_t> pixels(64, 0x80);
-        SGFXSubresourceData initial{pixels.data(), 16};
-        CGFXTexture2D* texture = nullptr;
-        std::vector<uint8_t> bytes;
-        if (FuzzRenderDevice()->CreateTexture2D(&desc, &initial, &texture) >= 0)
-            FuzzRenderDevice()->SaveTextureToMemory(texture, platform::D3DXIFF_TGA, bytes);
-        delete texture;
-        const std::string file = FuzzTempFolder() + "/periphery.tga";
-        FuzzPutFile(file, bytes.data(), bytes.size());
-        return HostGamePath(file);
-    }();
+    static const C2String path = FuzzWriteGreyPicture("periphery.tga");
     return path;
 }
 

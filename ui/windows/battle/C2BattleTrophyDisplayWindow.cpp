@@ -64,16 +64,9 @@ CHero* TrophyWinLocalHero()
     return battle != nullptr ? battle->GetLocalHero() : nullptr;
 }
 
-template <class T> T* TrophyWinAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIImage* TrophyWinAddImage(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* path)
 {
-    auto* image = TrophyWinAdd(window, new C2UIImage(), control, rect);
+    auto* image = window->AddElementAt(new C2UIImage(), control, rect);
     image->SetImage(path, false);
     return image;
 }
@@ -81,7 +74,7 @@ C2UIImage* TrophyWinAddImage(C2Window* window, uint32_t control, const C2Rect& r
 template <class T> T* TrophyWinAddText(C2Window* window, T* text, uint32_t control, const C2Rect& rect, uint32_t size,
                                        uint32_t colour)
 {
-    TrophyWinAdd(window, text, control, rect);
+    window->AddElementAt(text, control, rect);
     text->SetFont(size, 1, 0, 0);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
     return text;
@@ -102,7 +95,7 @@ C2BattleTrophyDisplayWindow::C2BattleTrophyDisplayWindow(C2UI* manager, uint32_t
 
     TrophyWinAddImage(this, kBackground, C2Rect(0, 0, 480, 500), u"UI\\TrophyWindow\\Trofea_hatter.tga");
     TrophyWinAddText(this, new C2UIText(), kTitle, C2Rect(80, 10, 400, 50), 20, kTrophyWinHeadingColour);
-    auto* close = TrophyWinAdd(this, new C2UIIcon(true), kClose, C2Rect(432, 12, 468, 48));
+    auto* close = AddElementAt(new C2UIIcon(true), kClose, C2Rect(432, 12, 468, 48));
     close->SetIconImages(u"UI\\Alap_UI\\ikonok\\Close_ikon_idle.tga", u"UI\\Alap_UI\\ikonok\\Close_ikon_rollover.tga",
                          u"UI\\Alap_UI\\ikonok\\Close_ikon_pressed.tga", false);
     close->SetMessageHandler(UIMSG_LEFT_CLICK,

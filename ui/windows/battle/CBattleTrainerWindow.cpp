@@ -64,23 +64,16 @@ C2Skill* TrainerWinSkill(uint32_t skillId)
     return skills != nullptr && skillId != 0 ? skills->Find(skillId) : nullptr;
 }
 
-template <class T> T* TrainerWinAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIImage* TrainerWinAddImage(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* path)
 {
-    auto* image = TrainerWinAdd(window, new C2UIImage(), control, rect);
+    auto* image = window->AddElementAt(new C2UIImage(), control, rect);
     image->SetImage(path, false);
     return image;
 }
 
 C2UIIcon* TrainerWinAddButton(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* stemText)
 {
-    auto* button = TrainerWinAdd(window, new C2UIIcon(true), control, rect);
+    auto* button = window->AddElementAt(new C2UIIcon(true), control, rect);
     const C2String stem(stemText);
     const C2String idle = stem + u"_idle.tga";
     const C2String rollover = stem + u"_rollover.tga";
@@ -130,13 +123,13 @@ CBattleTrainerWindow::CBattleTrainerWindow(C2UI* manager, uint32_t windowId) : C
     TrainerWinAddImage(this, kBackground, C2Rect(0, 0, 480, 500),
                        u"UI\\SkillWindow\\Perk_tanulas_ablak_hatter.tga")
         ->SetMessageHandler(UIMSG_LEFT_CLICK, new TrainerWinHandler(this, &CBattleTrainerWindow::OnBackgroundClicked));
-    auto* title = TrainerWinAdd(this, new C2UIText(), kTitle, C2Rect(80, 10, 400, 50));
+    auto* title = AddElementAt(new C2UIText(), kTitle, C2Rect(80, 10, 400, 50));
     title->SetFont(20, 1, 0, 0);
     TrainerWinAddImage(this, 2, C2Rect(12, 6, 72, 66), u"UI\\Alap_UI\\ikonok\\ablak_ikonok\\Perks_ikon_idle.tga");
-    TrainerWinAdd(this, new C2UIText(), kGold, C2Rect(300, 395, 400, 425));
+    AddElementAt(new C2UIText(), kGold, C2Rect(300, 395, 400, 425));
     TrainerWinAddImage(this, 4, C2Rect(405, 395, 435, 425), u"UI\\BATTLE_UI\\PropertyPopup\\Arany_kep.tga");
-    TrainerWinAdd(this, new C2UIText(), 5, C2Rect(40, 70, 440, 100));
-    TrainerWinAdd(this, new C2UIText(), 6, C2Rect(40, 70 + kTrainerWinRowStep, 440, 100 + kTrainerWinRowStep));
+    AddElementAt(new C2UIText(), 5, C2Rect(40, 70, 440, 100));
+    AddElementAt(new C2UIText(), 6, C2Rect(40, 70 + kTrainerWinRowStep, 440, 100 + kTrainerWinRowStep));
 
     const int32_t inset = (kTrainerWinFrameSize - kTrainerWinIconSize) / 2;
     for (int32_t slot = 0; slot < kSlotCount; ++slot)

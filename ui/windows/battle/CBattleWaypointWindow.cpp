@@ -47,13 +47,6 @@ constexpr int32_t kWaypointRowPitch = 70;
 constexpr const char16_t* kWaypointIconFolder = u"UI\\WaypointWindow\\Icons\\";
 constexpr const char16_t* kWaypointGenericIcon = u"UI\\WaypointWindow\\Waypoint_ikon";
 
-template <class T> T* WaypointAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 void WaypointSetIcons(C2UIIcon* icon, const C2String& stem)
 {
     const C2String idle = stem + u"_idle.tga";
@@ -99,7 +92,7 @@ CBattleWaypointWindow::CBattleWaypointWindow(C2UI* manager, uint32_t windowId) :
     CEventHandler::Register(this, static_cast<E2Event>(kWaypointEventWindowShown));
     const bool pad = WaypointPadMode();
 
-    auto* background = WaypointAdd(this, new C2UIImage(), kBackground, C2Rect(0, 0, 480, 920));
+    auto* background = AddElementAt(new C2UIImage(), kBackground, C2Rect(0, 0, 480, 920));
     background->SetImage(u"UI\\WaypointWindow\\Waypoint_hatter.tga", false);
     background->SetMessageHandler(UIMSG_WHEEL_DOWN, new WaypointHandler(this, &CBattleWaypointWindow::OnWheel));
     background->SetMessageHandler(UIMSG_WHEEL_UP, new WaypointHandler(this, &CBattleWaypointWindow::OnWheel));
@@ -109,15 +102,15 @@ CBattleWaypointWindow::CBattleWaypointWindow(C2UI* manager, uint32_t windowId) :
         background->SetMessageHandler(kWaypointPadDown,
                                       new WaypointHandler(this, &CBattleWaypointWindow::OnGamepadMove));
     }
-    WaypointAdd(this, new C2UIText(), kTitle, C2Rect(20, 20, 460, 60))->SetFont(16, 0, 0, 0);
-    auto* close = WaypointAdd(this, new C2UIIcon(true), kClose, C2Rect(436, 14, 470, 48));
+    AddElementAt(new C2UIText(), kTitle, C2Rect(20, 20, 460, 60))->SetFont(16, 0, 0, 0);
+    auto* close = AddElementAt(new C2UIIcon(true), kClose, C2Rect(436, 14, 470, 48));
     WaypointSetIcons(close, C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"));
     close->SetMessageHandler(pad ? kWaypointPadClose : UIMSG_LEFT_CLICK,
                              new WaypointHandler(this, &CBattleWaypointWindow::OnCloseClick));
     for (int32_t i = 0; i < kButtonCount; ++i)
     {
         const int32_t top = kWaypointListTop + kWaypointRowPitch * i;
-        auto* button = WaypointAdd(this, new C2UIIcon(true), kFirstButton + static_cast<uint32_t>(i),
+        auto* button = AddElementAt(new C2UIIcon(true), kFirstButton + static_cast<uint32_t>(i),
                                    C2Rect(6, top, 474, top + 68));
         button->SetMessageHandler(UIMSG_LEFT_CLICK, new WaypointHandler(this, &CBattleWaypointWindow::OnEntryClick));
         button->SetMessageHandler(UIMSG_WHEEL_DOWN, new WaypointHandler(this, &CBattleWaypointWindow::OnWheel));
@@ -129,14 +122,14 @@ CBattleWaypointWindow::CBattleWaypointWindow(C2UI* manager, uint32_t windowId) :
                                       new WaypointHandler(this, &CBattleWaypointWindow::OnGamepadMove));
         }
     }
-    auto* slider = WaypointAdd(this, new C2UISlider(), kSlider, C2Rect(458, 150, 478, 826));
+    auto* slider = AddElementAt(new C2UISlider(), kSlider, C2Rect(458, 150, 478, 826));
     slider->SetProperty(UIProp::Step, 1.0f, nullptr, 0);
     slider->SetProperty(UIProp::PageStep, 5.0f, nullptr, 0);
     if (!pad)
         slider->SetMessageHandler(UIMSG_VALUE_CHANGED,
                                   new WaypointHandler(this, &CBattleWaypointWindow::OnSliderChanged));
-    WaypointAdd(this, new C2UIText(), kCurrentLabel, C2Rect(20, 850, 460, 875))->SetFont(12, 0, 0, 0);
-    WaypointAdd(this, new C2UIText(), kCurrentLocation, C2Rect(20, 878, 460, 905))->SetFont(12, 0, 0, 0);
+    AddElementAt(new C2UIText(), kCurrentLabel, C2Rect(20, 850, 460, 875))->SetFont(12, 0, 0, 0);
+    AddElementAt(new C2UIText(), kCurrentLocation, C2Rect(20, 878, 460, 905))->SetFont(12, 0, 0, 0);
 
     ApplyTexts();
     SetAnchor(17);

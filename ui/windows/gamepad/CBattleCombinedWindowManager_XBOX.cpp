@@ -11,16 +11,12 @@
 #include "ui/windows/battle/CBattleStorageWindow.h"
 #include "ui/windows/battle/CBattleVendorWindow.h"
 #include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
+#include "ui/windows/gamepad/GamepadTriggerGlyphs.h"
 
 #include <cfloat>
 
 namespace
 {
-using CombinedBarHandler = C2FuncPostHFSpec<CBattleCombinedWindowManager_XBOX>;
-
-constexpr EUIMsgType kCombinedLeftTrigger = static_cast<EUIMsgType>(191);
-constexpr EUIMsgType kCombinedRightTrigger = static_cast<EUIMsgType>(192);
-constexpr uint32_t kCombinedGlyphColour = 0xFFE9D9AAu;
 constexpr int32_t kCombinedCentre = 960;
 constexpr float kCombinedBarX = 480.0f;
 constexpr float kCombinedBarHeight = 40.0f;
@@ -69,27 +65,7 @@ CBattleCombinedWindowManager_XBOX::CBattleCombinedWindowManager_XBOX(C2UI* manag
     AddElement(bar, 0);
     bar->SetRect(C2Rect(0, 0, 960, 40));
     bar->SetImage(u"UI\\BlackTexture.tga", false);
-    struct SGlyph
-    {
-        uint32_t control;
-        C2Rect rect;
-        uint32_t anchor;
-        int32_t glyph;
-        EUIMsgType message;
-    };
-    const SGlyph glyphs[] = {{1, C2Rect(-15, 5, 15, 35), 9, 4, kCombinedLeftTrigger},
-                             {2, C2Rect(945, 5, 975, 35), 10, 5, kCombinedRightTrigger}};
-    for (const SGlyph& g : glyphs)
-    {
-        auto* button = new C2UI_XBOXButton();
-        AddElement(button, g.control);
-        button->SetRect(g.rect);
-        button->SetAnchorFlags(g.anchor);
-        ApplyGlyphButtonStyle(button, 8, kCombinedGlyphColour);
-        button->SetGlyph(g.glyph);
-        button->SetMessageHandler(g.message,
-                                  new CombinedBarHandler(this, &CBattleCombinedWindowManager_XBOX::OnTriggerButton));
-    }
+    AddGamepadTriggerGlyphs(this, 1, 2, 960, &CBattleCombinedWindowManager_XBOX::OnTriggerButton);
     SetAnchor(12);
     Hide();
 }
@@ -196,9 +172,9 @@ void CBattleCombinedWindowManager_XBOX::OnTriggerButton(uint32_t, EUIMsgType typ
     if (place < 0)
         return;
     int32_t next = place;
-    if (type == kCombinedRightTrigger)
+    if (type == kGamepadRightTrigger)
         next = (count + place + 1) % count;
-    else if (type == kCombinedLeftTrigger)
+    else if (type == kGamepadLeftTrigger)
         next = (count + place - 1) % count;
     SelectWindow(next);
 }

@@ -140,17 +140,10 @@ bool InvPadSlotBuilt(const SInvPadSlot& slot, bool companion)
     return !companion || slot.companion.right > slot.companion.left;
 }
 
-template <class T> T* InvPadAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIText* InvPadAddText(C2Window* window, uint32_t control, int32_t x, int32_t y, uint32_t size, uint32_t fontType,
                         uint32_t flags, uint32_t alignment, uint32_t colour)
 {
-    auto* text = InvPadAdd(window, new C2UIText(), control, C2Rect(x, y, x, y));
+    auto* text = window->AddElementAt(new C2UIText(), control, C2Rect(x, y, x, y));
     text->SetFont(size, fontType, flags, 3);
     text->SetAlignment(alignment);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
@@ -159,7 +152,7 @@ C2UIText* InvPadAddText(C2Window* window, uint32_t control, int32_t x, int32_t y
 
 C2UIImage* InvPadAddImage(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* path)
 {
-    auto* image = InvPadAdd(window, new C2UIImage(), control, rect);
+    auto* image = window->AddElementAt(new C2UIImage(), control, rect);
     image->SetImage(path, false);
     return image;
 }
@@ -215,7 +208,7 @@ CBattleInventoryWindow_XBOX::CBattleInventoryWindow_XBOX(C2UI* manager, uint32_t
         row->SetMessageHandler(kInvPadFocusGained, new InvPadHandler(this, &Inv::OnRowFocused));
         row->SetMessageHandler(kInvPadFocusLost, new InvPadHandler(this, &Inv::HideItemTooltips));
     }
-    auto* slider = InvPadAdd(this, new C2UISlider(), kScrollBar, C2Rect(455, 126, 467, 810));
+    auto* slider = AddElementAt(new C2UISlider(), kScrollBar, C2Rect(455, 126, 467, 810));
     slider->SetProperty(UIProp::Minimum, 0.0f, nullptr, 0);
     slider->SetProperty(UIProp::Maximum, 13.0f, nullptr, 0);
     slider->SetProperty(UIProp::Step, 1.0f, nullptr, 0);
@@ -250,7 +243,7 @@ void CBattleInventoryWindow_XBOX::BuildHeader()
     InvPadAddText(this, kAreaCount, 220, 78, 12, 1, 0, 9, GetNamedColor(144));
     for (int32_t t = 0; t < kInvPadTabs; ++t)
     {
-        auto* tab = InvPadAdd(this, new C2UIIcon(true), kFirstTab + static_cast<uint32_t>(t),
+        auto* tab = AddElementAt(new C2UIIcon(true), kFirstTab + static_cast<uint32_t>(t),
                               C2Rect(20 + 88 * t, 90, 108 + 88 * t, 122));
         tab->SetIconImagesFromStem(C2String(kInvPadTabStems[t]), true);
         tab->SetTooltip(36, 20, nullptr);
@@ -282,7 +275,7 @@ void CBattleInventoryWindow_XBOX::BuildGlyphs()
     };
     for (const SGlyph& g : glyphs)
     {
-        auto* button = InvPadAdd(this, new C2UI_XBOXButton(), g.control, g.rect);
+        auto* button = AddElementAt(new C2UI_XBOXButton(), g.control, g.rect);
         ApplyGlyphButtonStyle(button);
         button->SetAlignment(g.anchor);
         button->SetGlyph(g.glyph);
@@ -319,7 +312,7 @@ void CBattleInventoryWindow_XBOX::BuildEquipmentPanel()
         const SInvPadSlot& slot = kInvPadSlotTable[j];
         if (!InvPadSlotBuilt(slot, companion))
             continue;
-        auto* picture = InvPadAdd(this, new C2UIIcon_Array(true), kSlotPicture + static_cast<uint32_t>(j),
+        auto* picture = AddElementAt(new C2UIIcon_Array(true), kSlotPicture + static_cast<uint32_t>(j),
                                   moved(companion ? slot.companion : slot.hero));
         InvPadSetIconSource(picture, true);
         picture->SetDropHighlightImage(slot.highlight);
@@ -335,7 +328,7 @@ void CBattleInventoryWindow_XBOX::BuildEquipmentPanel()
             C2Rect cell;
             GetSlotFrameRect(&cell, j, k);
             cell.Offset(s.left, s.top);
-            auto* socket = InvPadAdd(this, new C2UIIcon_Array(true), kSlotSockets + static_cast<uint32_t>(6 * j + k),
+            auto* socket = AddElementAt(new C2UIIcon_Array(true), kSlotSockets + static_cast<uint32_t>(6 * j + k),
                                      cell);
             InvPadSetIconSource(socket, true);
             socket->SetProperty(UIProp::State, 0.0f, nullptr, 7);

@@ -1075,7 +1075,7 @@ void CBattleSkillsWindow_XBOX::OnCloseDetails(uint32_t, EUIMsgType, float, const
             ui->SetFocus(icon);
 }
 
-void CBattleSkillsWindow_XBOX::OnLearn(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+void CBattleSkillsWindow_XBOX::ChangeFocusedLevel(bool learn)
 {
     const int32_t focus = FocusedIndex();
     if (focus < 0)
@@ -1087,32 +1087,22 @@ void CBattleSkillsWindow_XBOX::OnLearn(uint32_t, EUIMsgType, float, const char16
     if (row < 0)
         return;
     if (focus == 1064)
-        RefreshSpellLevel(row, true);
+        RefreshSpellLevel(row, learn);
     else if (focus >= 1066 && focus <= 1068)
-        SetPowerupTier(row, focus - 1066, true);
+        SetPowerupTier(row, focus - 1066, learn);
     else if (focus == 1074 || focus == 1075)
-        SetPowerupLink(row, focus - 1074, true);
+        SetPowerupLink(row, focus - 1074, learn);
     Refresh();
+}
+
+void CBattleSkillsWindow_XBOX::OnLearn(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
+{
+    ChangeFocusedLevel(true);
 }
 
 void CBattleSkillsWindow_XBOX::OnUnlearn(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
 {
-    const int32_t focus = FocusedIndex();
-    if (focus < 0)
-    {
-        Refresh();
-        return;
-    }
-    const int32_t row = FindRowOf(m_nSelectedSkill);
-    if (row < 0)
-        return;
-    if (focus == 1064)
-        RefreshSpellLevel(row, false);
-    else if (focus >= 1066 && focus <= 1068)
-        SetPowerupTier(row, focus - 1066, false);
-    else if (focus == 1074 || focus == 1075)
-        SetPowerupLink(row, focus - 1074, false);
-    Refresh();
+    ChangeFocusedLevel(false);
 }
 
 void CBattleSkillsWindow_XBOX::OnRaisePowerupLevel(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)

@@ -68,6 +68,8 @@ private:
     int32_t FindRowOf(int32_t skillId) const;
     // The index of the element holding the UI manager's focus inside this window, -1 when none.
     int32_t FocusedIndex() const;
+    // Learn or unlearn (a level, a tier, a link) on what the focus is on, for the selected skill.
+    void ChangeFocusedLevel(bool learn);
     bool HasUnlockedPowerup(C2Spell* spell) const;
     void SetPanelFocusable(bool focusable);
 

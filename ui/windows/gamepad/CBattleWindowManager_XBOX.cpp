@@ -11,18 +11,14 @@
 #include "ui/C2UI_XBOXButton.h"
 #include "ui/WindowIds.h"
 #include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
+#include "ui/windows/gamepad/GamepadTriggerGlyphs.h"
 
 namespace
 {
-using TabBarHandler = C2FuncPostHFSpec<CBattleWindowManager_XBOX>;
-
 constexpr uint32_t kTabBarImage = 0;
 constexpr uint32_t kTabBarFirstIcon = 1;
 constexpr uint32_t kTabBarLeftGlyph = 4;
 constexpr uint32_t kTabBarRightGlyph = 5;
-constexpr EUIMsgType kTabBarLeftTrigger = static_cast<EUIMsgType>(191);
-constexpr EUIMsgType kTabBarRightTrigger = static_cast<EUIMsgType>(192);
-constexpr uint32_t kTabBarGlyphColour = 0xFFE9D9AAu;
 constexpr float kTabBarX = 720.0f;
 constexpr float kTabBarHeight = 40.0f;
 constexpr uint64_t kTabBarStateNormal = 0;
@@ -71,26 +67,7 @@ CBattleWindowManager_XBOX::CBattleWindowManager_XBOX(C2UI* manager, uint32_t win
         icon->SetRolloverLabelStyle(TabBarCaption(4, 0xFFE1D5AAu));
         icon->SetPressedLabelStyle(TabBarCaption(2, 0xFF8B7C59u));
     }
-    struct SGlyph
-    {
-        uint32_t control;
-        C2Rect rect;
-        uint32_t anchor;
-        int32_t glyph;
-        EUIMsgType message;
-    };
-    const SGlyph glyphs[] = {{kTabBarLeftGlyph, C2Rect(-15, 5, 15, 35), 9, 4, kTabBarLeftTrigger},
-                             {kTabBarRightGlyph, C2Rect(465, 5, 495, 35), 10, 5, kTabBarRightTrigger}};
-    for (const SGlyph& g : glyphs)
-    {
-        auto* button = new C2UI_XBOXButton();
-        AddElement(button, g.control);
-        button->SetRect(g.rect);
-        button->SetAnchorFlags(g.anchor);
-        ApplyGlyphButtonStyle(button, 8, kTabBarGlyphColour);
-        button->SetGlyph(g.glyph);
-        button->SetMessageHandler(g.message, new TabBarHandler(this, &CBattleWindowManager_XBOX::OnTriggerButton));
-    }
+    AddGamepadTriggerGlyphs(this, kTabBarLeftGlyph, kTabBarRightGlyph, 480, &CBattleWindowManager_XBOX::OnTriggerButton);
     for (uint32_t id : {WindowId::BattleCharacterSheet, WindowId::BattleCompanionInventory, WindowId::BattleInventory,
                         WindowId::BattleSkills, WindowId::BattleCompanion, WindowId::BattleJournal,
                         WindowId::BattlePerk})
@@ -262,7 +239,7 @@ void CBattleWindowManager_XBOX::OnTriggerButton(uint32_t, EUIMsgType type, float
 {
     if (m_Tabs.GetCount() == 0)
         return;
-    const int32_t next = StepTab(m_nCurrentTab, type == kTabBarLeftTrigger ? -1 : 1);
+    const int32_t next = StepTab(m_nCurrentTab, type == kGamepadLeftTrigger ? -1 : 1);
     if (next < 0)
         return;
     SelectTab(next);

@@ -35,17 +35,10 @@ constexpr int32_t kRowsColumnTop = 145;
 constexpr int32_t kRowsRedColour = 113;
 constexpr const char16_t* kRowsCoin = u"UI\\BATTLE_UI\\PropertyPopup\\Arany_kep.tga";
 
-template <class T> T* RowsAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIText* RowsAddText(C2Window* window, uint32_t control, int32_t x, int32_t y, uint32_t size, uint32_t fontType,
                       uint32_t flags, uint32_t alignment, uint32_t colour)
 {
-    auto* text = RowsAdd(window, new C2UIText(), control, C2Rect(x, y, x, y));
+    auto* text = window->AddElementAt(new C2UIText(), control, C2Rect(x, y, x, y));
     text->SetFont(size, fontType, flags, 3);
     text->SetAlignment(alignment);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
@@ -196,7 +189,7 @@ void AddItemRows(C2Window* window, uint32_t first)
     for (int32_t r = 0; r < kRowCount; ++r)
     {
         const int32_t dy = kRowHeight * r;
-        auto* background = RowsAdd(window, new C2UIIcon(true), first + kBackground + static_cast<uint32_t>(r),
+        auto* background = window->AddElementAt(new C2UIIcon(true), first + kBackground + static_cast<uint32_t>(r),
                                    C2Rect(14, 120 + dy, 458, 228 + dy));
         background->SetIconImages(u"UI\\Inventory\\Inventory_slot_hatter.tga",
                                   u"UI\\Inventory\\Inventory_slot_hatter_kijelolt.tga",
@@ -206,20 +199,20 @@ void AddItemRows(C2Window* window, uint32_t first)
     for (int32_t r = 0; r < kRowCount; ++r)
     {
         const int32_t dy = kRowHeight * r;
-        RowsAdd(window, new C2UIImage(), first + kFrame + static_cast<uint32_t>(r), C2Rect(0, dy, 55, 55 + dy))
+        window->AddElementAt(new C2UIImage(), first + kFrame + static_cast<uint32_t>(r), C2Rect(0, dy, 55, 55 + dy))
             ->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Slot_keret_1x1.tga", false);
     }
     for (int32_t r = 0; r < kRowCount; ++r)
     {
         const int32_t dy = kRowHeight * r;
-        RowsAdd(window, new C2UIImage(), first + kItemBackground + static_cast<uint32_t>(r),
+        window->AddElementAt(new C2UIImage(), first + kItemBackground + static_cast<uint32_t>(r),
                 C2Rect(0, dy, 45, 45 + dy))
             ->SetImage(u"", false);
     }
     for (int32_t r = 0; r < kRowCount; ++r)
     {
         const int32_t dy = kRowHeight * r;
-        auto* picture = RowsAdd(window, new C2UIIcon_Array(true), first + kPicture + static_cast<uint32_t>(r),
+        auto* picture = window->AddElementAt(new C2UIIcon_Array(true), first + kPicture + static_cast<uint32_t>(r),
                                 C2Rect(0, dy, 45, 45 + dy));
         RowsSetIconSource(picture, false);
     }
@@ -249,14 +242,14 @@ void AddItemRows(C2Window* window, uint32_t first)
     for (int32_t r = 0; r < kRowCount; ++r)
     {
         const int32_t dy = kRowHeight * r;
-        RowsAdd(window, new C2UIImage(), first + kCoin + static_cast<uint32_t>(r), C2Rect(432, 199 + dy, 448, 215 + dy))
+        window->AddElementAt(new C2UIImage(), first + kCoin + static_cast<uint32_t>(r), C2Rect(432, 199 + dy, 448, 215 + dy))
             ->SetImage(kRowsCoin, false);
     }
     for (int32_t r = 0; r < kRowCount; ++r)
         for (int32_t k = 0; k < kSocketCount; ++k)
         {
             const int32_t dy = kRowHeight * r;
-            auto* socket = RowsAdd(window, new C2UIIcon_Array(true), first + kSockets + static_cast<uint32_t>(6 * r + k),
+            auto* socket = window->AddElementAt(new C2UIIcon_Array(true), first + kSockets + static_cast<uint32_t>(6 * r + k),
                                    C2Rect(62, 166 + dy, 77, 181 + dy));
             socket->SetTooltip(36, 20, nullptr);
             RowsSetIconSource(socket, true);

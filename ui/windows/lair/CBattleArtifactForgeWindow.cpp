@@ -59,13 +59,6 @@ const C2Point kForgeSlotCentres[CBattleArtifactForgeWindow::kSlotCount] = {
 const char16_t* const kForgeRoles[CBattleArtifactForgeWindow::kSlotCount] = {
     u"source", u"source", u"source", u"item_type", u"enchant_count", u"target"};
 
-template <class T> T* ForgeAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 void ForgeVisible(C2UIElement* element, bool visible)
 {
     if (element != nullptr)
@@ -100,11 +93,11 @@ void ForgeMessage(C2UI* manager, const char16_t* key)
 
 CBattleArtifactForgeWindow::CBattleArtifactForgeWindow(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId)
 {
-    ForgeAdd(this, new C2UIImage(), 0, C2Rect(0, 0, 480, 500))->SetImage(u"UI\\ForgeWindow\\Forging_hatter.tga", false);
-    auto* title = ForgeAdd(this, new C2UIText(), 1, C2Rect(130, 20, 350, 44));
+    AddElementAt(new C2UIImage(), 0, C2Rect(0, 0, 480, 500))->SetImage(u"UI\\ForgeWindow\\Forging_hatter.tga", false);
+    auto* title = AddElementAt(new C2UIText(), 1, C2Rect(130, 20, 350, 44));
     title->SetFont(20, 0, 1, 3);
     title->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFF0B446u);
-    auto* close = ForgeAdd(this, new C2UIIcon(true), 2, C2Rect(432, 12, 468, 48));
+    auto* close = AddElementAt(new C2UIIcon(true), 2, C2Rect(432, 12, 468, 48));
     close->SetIconImages(u"UI\\Alap_UI\\ikonok\\Close_ikon_idle.tga", u"UI\\Alap_UI\\ikonok\\Close_ikon_rollover.tga",
                          u"UI\\Alap_UI\\ikonok\\Close_ikon_pressed.tga", false);
     close->SetMessageHandler(UIMSG_LEFT_CLICK, new ForgeHandler(this, &CBattleArtifactForgeWindow::OnCloseClicked));
@@ -113,17 +106,17 @@ CBattleArtifactForgeWindow::CBattleArtifactForgeWindow(C2UI* manager, uint32_t w
     for (uint32_t i = 0; i < kSlotCount; ++i)
     {
         const C2Rect empty = ForgeCentred(kForgeSlotCentres[i], 90, 90);
-        auto* frame = ForgeAdd(this, new C2UIImage(), kForgeFrame + i, empty);
+        auto* frame = AddElementAt(new C2UIImage(), kForgeFrame + i, empty);
         frame->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Slot_keret_2x2.tga", false);
         frame->SetDragDrop(new ForgeDrag(this, &CBattleArtifactForgeWindow::OnSlotDragDrop), false, true);
     }
     for (uint32_t i = 0; i < kSlotCount; ++i)
-        ForgeAdd(this, new C2UIIcon(false), kForgePlate + i, ForgeCentred(kForgeSlotCentres[i], 90, 90));
+        AddElementAt(new C2UIIcon(false), kForgePlate + i, ForgeCentred(kForgeSlotCentres[i], 90, 90));
     for (uint32_t i = 0; i < kSlotCount; ++i)
     {
         // The icon stays unlinked from its plate: a linked element raises no mouse
         // messages, and the icon's own right click and drag take the item out.
-        auto* icon = ForgeAdd(this, new C2UIIcon_Array(true), kForgeIcon + i, ForgeCentred(kForgeSlotCentres[i], 90, 90));
+        auto* icon = AddElementAt(new C2UIIcon_Array(true), kForgeIcon + i, ForgeCentred(kForgeSlotCentres[i], 90, 90));
         if (source != nullptr)
             icon->SetIconSource(source, false);
         icon->SetDragDrop(new ForgeDrag(this, &CBattleArtifactForgeWindow::OnSlotDragDrop), true, true);
@@ -131,12 +124,12 @@ CBattleArtifactForgeWindow::CBattleArtifactForgeWindow(C2UI* manager, uint32_t w
                                 new ForgeHandler(this, &CBattleArtifactForgeWindow::OnSlotRightClick));
     }
     for (uint32_t i = 0; i < kSlotCount; ++i)
-        ForgeAdd(this, new C2UIImage(), kForgeCapacity + i, C2Rect(0, 0, 12, 40))
+        AddElementAt(new C2UIImage(), kForgeCapacity + i, C2Rect(0, 0, 12, 40))
             ->SetImage(u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity_max.tga", false);
     for (uint32_t i = 0; i < kSlotCount; ++i)
-        ForgeAdd(this, new C2UIImage(), kForgeFill + i, C2Rect(0, 0, 12, 40))
+        AddElementAt(new C2UIImage(), kForgeFill + i, C2Rect(0, 0, 12, 40))
             ->SetImage(u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity.tga", false);
-    auto* forge = ForgeAdd(this, new C2UIIcon(true), kForgeButton, C2Rect(142, 438, 338, 482));
+    auto* forge = AddElementAt(new C2UIIcon(true), kForgeButton, C2Rect(142, 438, 338, 482));
     forge->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"));
     forge->SetMessageHandler(UIMSG_LEFT_CLICK, new ForgeHandler(this, &CBattleArtifactForgeWindow::OnForgeClicked));
 

@@ -54,16 +54,9 @@ constexpr int32_t kEnchantCentreY = 143;
 constexpr int32_t kEnchantCell = 45;
 constexpr int32_t kEnchantSparkleCell = 80;
 
-template <class T> T* EnchantAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIText* EnchantText(C2Window* window, uint32_t control, const C2Rect& rect, int32_t colour, uint32_t size)
 {
-    auto* text = EnchantAdd(window, new C2UIText(), control, rect);
+    auto* text = window->AddElementAt(new C2UIText(), control, rect);
     text->SetFont(size, 0, 1, 3);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(colour));
     return text;
@@ -71,7 +64,7 @@ C2UIText* EnchantText(C2Window* window, uint32_t control, const C2Rect& rect, in
 
 C2UIIcon* EnchantButton(C2Window* window, uint32_t control, const C2Rect& rect)
 {
-    auto* button = EnchantAdd(window, new C2UIIcon(true), control, rect);
+    auto* button = window->AddElementAt(new C2UIIcon(true), control, rect);
     button->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"));
     return button;
 }
@@ -102,42 +95,42 @@ C2String EnchantRed(const C2String& text)
 
 CBattleEnchantWindow::CBattleEnchantWindow(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId)
 {
-    EnchantAdd(this, new C2UIImage(), 0, C2Rect(0, 0, 480, 500))->SetImage(u"UI\\EnchantWindow\\Enchant_ablak.tga", false);
+    AddElementAt(new C2UIImage(), 0, C2Rect(0, 0, 480, 500))->SetImage(u"UI\\EnchantWindow\\Enchant_ablak.tga", false);
     EnchantText(this, 1, C2Rect(130, 20, 350, 44), 142, 20);
-    auto* close = EnchantAdd(this, new C2UIIcon(true), 2, C2Rect(432, 12, 468, 48));
+    auto* close = AddElementAt(new C2UIIcon(true), 2, C2Rect(432, 12, 468, 48));
     close->SetIconImages(u"UI\\Alap_UI\\ikonok\\Close_ikon_idle.tga", u"UI\\Alap_UI\\ikonok\\Close_ikon_rollover.tga",
                          u"UI\\Alap_UI\\ikonok\\Close_ikon_pressed.tga", false);
     close->SetMessageHandler(UIMSG_LEFT_CLICK, new EnchantHandler(this, &CBattleEnchantWindow::OnCloseClicked));
-    auto* frame = EnchantAdd(this, new C2UIImage(), kEnchantFrame, C2Rect(190, 98, 290, 198));
+    auto* frame = AddElementAt(new C2UIImage(), kEnchantFrame, C2Rect(190, 98, 290, 198));
     frame->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Slot_keret_2x2.tga", false);
     frame->SetDragDrop(new EnchantDrag(this, &CBattleEnchantWindow::OnItemDragDrop), false, true);
-    EnchantAdd(this, new C2UIIcon(false), kEnchantPlate, C2Rect(196, 105, 284, 192));
+    AddElementAt(new C2UIIcon(false), kEnchantPlate, C2Rect(196, 105, 284, 192));
     // The icon stays unlinked from its plate: a linked element raises no mouse
     // messages, and the icon's own right click and drag take the item out.
-    auto* icon = EnchantAdd(this, new C2UIIcon_Array(true), kEnchantIcon, C2Rect(196, 105, 284, 192));
+    auto* icon = AddElementAt(new C2UIIcon_Array(true), kEnchantIcon, C2Rect(196, 105, 284, 192));
     if (IIconSourceBase* source =
             CMainCore::HasInstance() ? CMainCore::GetInstance()->GetIconArraySource(MCAS_ARTIFACTS) : nullptr)
         icon->SetIconSource(source, false);
     icon->SetDragDrop(new EnchantDrag(this, &CBattleEnchantWindow::OnItemDragDrop), true, true);
     icon->SetMessageHandler(UIMSG_RIGHT_CLICK, new EnchantHandler(this, &CBattleEnchantWindow::OnItemRightClick));
-    EnchantAdd(this, new C2UIImage(), kEnchantCapacity, C2Rect(0, 0, 12, 40))
+    AddElementAt(new C2UIImage(), kEnchantCapacity, C2Rect(0, 0, 12, 40))
         ->SetImage(u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity_max.tga", false);
-    EnchantAdd(this, new C2UIImage(), kEnchantFill, C2Rect(0, 0, 12, 40))
+    AddElementAt(new C2UIImage(), kEnchantFill, C2Rect(0, 0, 12, 40))
         ->SetImage(u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity.tga", false);
-    auto* sparkle = EnchantAdd(this, new C2UIAnimatedImage(), kEnchantSparkle, C2Rect(195, 103, 275, 183));
+    auto* sparkle = AddElementAt(new C2UIAnimatedImage(), kEnchantSparkle, C2Rect(195, 103, 275, 183));
     sparkle->SetAnimatedImage(u"UI\\Alap_UI\\animated\\square_anim\\square_anim_00.tga", 20, false);
     sparkle->SetProperty(UIProp::FramesPerSecond, 30.0f, nullptr, 0);
     sparkle->SetProperty(UIProp::PlayMode, 0.0f, nullptr, C2UIAnimatedImage::kPlayOnceHide);
     EnchantVisible(sparkle, false);
     EnchantText(this, 9, C2Rect(40, 248, 240, 272), 143, 12);
     EnchantText(this, 10, C2Rect(250, 248, 340, 272), 143, 12);
-    EnchantAdd(this, new C2UIImage(), 11, C2Rect(342, 252, 358, 268))
+    AddElementAt(new C2UIImage(), 11, C2Rect(342, 252, 358, 268))
         ->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Arany_kep.tga", false);
     EnchantButton(this, kEnchantButton, C2Rect(142, 282, 338, 326))
         ->SetMessageHandler(UIMSG_LEFT_CLICK, new EnchantHandler(this, &CBattleEnchantWindow::OnEnchantClicked));
     EnchantText(this, 13, C2Rect(40, 358, 240, 382), 143, 12);
     EnchantText(this, 14, C2Rect(250, 358, 340, 382), 143, 12);
-    EnchantAdd(this, new C2UIImage(), 15, C2Rect(342, 362, 358, 378))
+    AddElementAt(new C2UIImage(), 15, C2Rect(342, 362, 358, 378))
         ->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Arany_kep.tga", false);
     EnchantButton(this, kClearButton, C2Rect(142, 392, 338, 436))
         ->SetMessageHandler(UIMSG_LEFT_CLICK, new EnchantHandler(this, &CBattleEnchantWindow::OnClearClicked));

@@ -39,13 +39,6 @@ CBadassManager* DeedsWinManager()
     return battle != nullptr ? battle->GetBadassManager() : nullptr;
 }
 
-template <class T> T* DeedsWinAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2Rect DeedsWinRect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
     return C2Rect(x, y, x + width, y + height);
@@ -53,7 +46,7 @@ C2Rect DeedsWinRect(int32_t x, int32_t y, int32_t width, int32_t height)
 
 C2UIText* DeedsWinAddText(C2Window* window, uint32_t control, const C2Rect& rect, uint32_t size, uint32_t colour)
 {
-    auto* text = DeedsWinAdd(window, new C2UIText(), control, rect);
+    auto* text = window->AddElementAt(new C2UIText(), control, rect);
     text->SetFont(size, 1, 0, 3);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
     return text;
@@ -61,7 +54,7 @@ C2UIText* DeedsWinAddText(C2Window* window, uint32_t control, const C2Rect& rect
 
 C2UIImage* DeedsWinAddImage(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* path)
 {
-    auto* image = DeedsWinAdd(window, new C2UIImage(), control, rect);
+    auto* image = window->AddElementAt(new C2UIImage(), control, rect);
     image->SetImage(path, false);
     return image;
 }
@@ -69,7 +62,7 @@ C2UIImage* DeedsWinAddImage(C2Window* window, uint32_t control, const C2Rect& re
 C2UIIcon* DeedsWinAddButton(CBattleHeroicDeedsWindow_Win* window, uint32_t control, const C2Rect& rect,
                             const char16_t* stem, DeedsWinHandler::Method method)
 {
-    auto* button = DeedsWinAdd(window, new C2UIIcon(true), control, rect);
+    auto* button = window->AddElementAt(new C2UIIcon(true), control, rect);
     button->SetIconImagesFromStem(C2String(stem));
     button->SetMessageHandler(UIMSG_LEFT_CLICK, new DeedsWinHandler(window, method));
     return button;
@@ -109,7 +102,7 @@ CBattleHeroicDeedsWindow_Win::CBattleHeroicDeedsWindow_Win(C2UI* manager, uint32
     : CBattleHeroicDeedsWindow(manager, windowId)
 {
     DeedsWinAddImage(this, kBackground, C2Rect(0, 0, 480, 860), u"UI\\HeroicDeedsWindow\\Heroic_hatter.tga");
-    DeedsWinForwardWheelOf(this, DeedsWinAdd(this, new C2UIDummy(), kListArea, C2Rect(25, 180, 470, 780)));
+    DeedsWinForwardWheelOf(this, AddElementAt(new C2UIDummy(), kListArea, C2Rect(25, 180, 470, 780)));
     DeedsWinAddText(this, kTitle, C2Rect(130, 20, 350, 44), 20, 0xFFF0B446u);
     DeedsWinAddImage(this, kSymbol, C2Rect(13, 14, 47, 48), u"UI\\Alap_UI\\ikonok\\ablak_ikonok\\Perks_ikon_idle.tga")
         ->SetMouseEnabled(false);
@@ -119,7 +112,7 @@ CBattleHeroicDeedsWindow_Win::CBattleHeroicDeedsWindow_Win(C2UI* manager, uint32
     for (uint32_t tab : {kDeedsTab, kUpgradesTab})
     {
         const C2Rect rect = tab == kDeedsTab ? C2Rect(20, 90, 240, 128) : C2Rect(243, 90, 463, 128);
-        auto* icon = DeedsWinAdd(this, new C2UIIcon(true), tab, rect);
+        auto* icon = AddElementAt(new C2UIIcon(true), tab, rect);
         icon->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_tab_ikon_nagy"), true);
         icon->SetLabelStyle(DeedsWinTabStyle(0xFFA7A788u));
         icon->SetRolloverLabelStyle(DeedsWinTabStyle(0xFFEEEEEEu));
@@ -146,7 +139,7 @@ CBattleHeroicDeedsWindow_Win::CBattleHeroicDeedsWindow_Win(C2UI* manager, uint32
     bar->SetTooltip(20, 36, nullptr);
     DeedsWinAddText(this, kUpgradePoints, C2Rect(60, 69, 420, 89), 11, 0xFFD2B464u)->SetTooltip(33, 17, nullptr);
 
-    auto* slider = DeedsWinAdd(this, new C2UISlider(), kSlider, DeedsWinRect(455, 120, 15, 600));
+    auto* slider = AddElementAt(new C2UISlider(), kSlider, DeedsWinRect(455, 120, 15, 600));
     slider->SetProperty(UIProp::Minimum, 0.0f, nullptr, 0);
     slider->SetProperty(UIProp::Maximum, 1.0f, nullptr, 0);
     slider->SetProperty(UIProp::Step, 1.0f, nullptr, 0);
@@ -166,7 +159,7 @@ CBattleHeroicDeedsWindow_Win::CBattleHeroicDeedsWindow_Win(C2UI* manager, uint32
         C2UIImage* back = DeedsWinAddImage(this, kRowBackground + row, DeedsWinRect(x, y, 430, 50), kDeedsWinRowBack);
         back->SetTooltip(36, 20, nullptr);
         DeedsWinForwardWheelOf(this, back);
-        auto* icon = DeedsWinAdd(this, new C2UIImage_Array(), kRowIcon + row, DeedsWinRect(x + 4, y + 2, 46, 46));
+        auto* icon = AddElementAt(new C2UIImage_Array(), kRowIcon + row, DeedsWinRect(x + 4, y + 2, 46, 46));
         if (icons != nullptr)
             icon->AddItems(*icons, false);
         icon->SetMouseEnabled(false);

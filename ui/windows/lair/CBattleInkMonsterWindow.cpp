@@ -51,16 +51,9 @@ constexpr uint32_t kInkCandleIcon = 38;
 constexpr uint32_t kInkHunt = 43;
 constexpr uint32_t kInkTimer = 44;
 
-template <class T> T* InkAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIText* InkText(C2Window* window, uint32_t control, const C2Rect& rect)
 {
-    auto* text = InkAdd(window, new C2UIText(), control, rect);
+    auto* text = window->AddElementAt(new C2UIText(), control, rect);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(kInkLabelColour));
     return text;
 }
@@ -116,20 +109,20 @@ CInventory* InkCarrierOf(const CArtifact* artifact)
 
 CBattleInkMonsterWindow::CBattleInkMonsterWindow(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId)
 {
-    InkAdd(this, new C2UIImage(), 0, C2Rect(0, 0, 480, 860))->SetImage(u"UI\\InkMonster\\Ink_monster_hatter.tga", false);
-    auto* title = InkAdd(this, new C2UIText(), 1, C2Rect(130, 20, 350, 44));
+    AddElementAt(new C2UIImage(), 0, C2Rect(0, 0, 480, 860))->SetImage(u"UI\\InkMonster\\Ink_monster_hatter.tga", false);
+    auto* title = AddElementAt(new C2UIText(), 1, C2Rect(130, 20, 350, 44));
     title->SetFont(20, 0, 1, 3);
     title->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(142));
-    auto* close = InkAdd(this, new C2UIIcon(true), 2, C2Rect(432, 12, 468, 48));
+    auto* close = AddElementAt(new C2UIIcon(true), 2, C2Rect(432, 12, 468, 48));
     close->SetIconImages(u"UI\\Alap_UI\\ikonok\\Close_ikon_idle.tga", u"UI\\Alap_UI\\ikonok\\Close_ikon_rollover.tga",
                          u"UI\\Alap_UI\\ikonok\\Close_ikon_pressed.tga", false);
     close->SetMessageHandler(UIMSG_LEFT_CLICK, new InkHandler(this, &CBattleInkMonsterWindow::OnCloseClicked));
     InkText(this, 3, C2Rect(40, 105, 178, 130));
     InkText(this, kInkDps, C2Rect(180, 105, 230, 130));
-    InkAdd(this, new C2UIDummy(), 5, C2Rect(40, 105, 230, 130));
+    AddElementAt(new C2UIDummy(), 5, C2Rect(40, 105, 230, 130));
     InkText(this, 6, C2Rect(250, 105, 388, 130));
     InkText(this, kInkSkillLevel, C2Rect(390, 105, 440, 130));
-    InkAdd(this, new C2UIDummy(), 8, C2Rect(250, 105, 440, 130));
+    AddElementAt(new C2UIDummy(), 8, C2Rect(250, 105, 440, 130));
     static const char16_t* const kStatIcons[5] = {
         u"UI\\Character_Sheet\\HP.tga", u"UI\\Character_Sheet\\Defense.tga", u"UI\\Character_Sheet\\Physical_resist.tga",
         u"UI\\Character_Sheet\\Poison_resist.tga", u"UI\\Character_Sheet\\Elemental_resist.tga"};
@@ -137,34 +130,34 @@ CBattleInkMonsterWindow::CBattleInkMonsterWindow(C2UI* manager, uint32_t windowI
     int32_t x = 38;
     for (uint32_t k = 0; k < 5; ++k)
     {
-        InkAdd(this, new C2UIImage(), kInkFirstStat + 3 * k, C2Rect(x, 139, x + 26, 165))->SetImage(kStatIcons[k], false);
+        AddElementAt(new C2UIImage(), kInkFirstStat + 3 * k, C2Rect(x, 139, x + 26, 165))->SetImage(kStatIcons[k], false);
         InkText(this, kInkFirstStat + 3 * k + 1, C2Rect(x + 28, 139, x + 88, 165));
-        InkAdd(this, new C2UIDummy(), kInkFirstStat + 3 * k + 2, C2Rect(x, 139, x + 88, 165));
+        AddElementAt(new C2UIDummy(), kInkFirstStat + 3 * k + 2, C2Rect(x, 139, x + 88, 165));
         if (k < 4)
             x += kStatSteps[k];
     }
     InkText(this, 24, C2Rect(130, 216, 350, 240));
-    InkAdd(this, new C2UIImage(), 25, C2Rect(90, 265, 390, 275))->SetImage(u"UI\\InkMonster\\Stamina_bar_back.tga", false);
-    InkAdd(this, new C2UIImage(), kInkChargeBar, C2Rect(102, 265, 378, 275))
+    AddElementAt(new C2UIImage(), 25, C2Rect(90, 265, 390, 275))->SetImage(u"UI\\InkMonster\\Stamina_bar_back.tga", false);
+    AddElementAt(new C2UIImage(), kInkChargeBar, C2Rect(102, 265, 378, 275))
         ->SetImage(u"UI\\InkMonster\\Stamina_bar.tga", false);
     IIconSourceBase* source =
         CMainCore::HasInstance() ? CMainCore::GetInstance()->GetIconArraySource(MCAS_ARTIFACTS) : nullptr;
     auto addSlot = [&](uint32_t frameControl, uint32_t plateControl, uint32_t iconControl, const C2Rect& rect,
                        const char16_t* frameImage) {
-        auto* frame = InkAdd(this, new C2UIImage(), frameControl, rect);
+        auto* frame = AddElementAt(new C2UIImage(), frameControl, rect);
         frame->SetImage(frameImage, false);
         frame->SetDragDrop(new InkDrag(this, &CBattleInkMonsterWindow::OnSlotDragDrop), false, true);
-        InkAdd(this, new C2UIIcon(false), plateControl, rect);
+        AddElementAt(new C2UIIcon(false), plateControl, rect);
         // The icon stays unlinked from its plate: a linked element raises no mouse
         // messages, and the icon's own right click and drag take the item out.
-        auto* icon = InkAdd(this, new C2UIIcon_Array(true), iconControl, rect);
+        auto* icon = AddElementAt(new C2UIIcon_Array(true), iconControl, rect);
         if (source != nullptr)
             icon->SetIconSource(source, false);
         icon->SetDragDrop(new InkDrag(this, &CBattleInkMonsterWindow::OnSlotDragDrop), true, true);
         icon->SetMessageHandler(UIMSG_RIGHT_CLICK, new InkHandler(this, &CBattleInkMonsterWindow::OnSlotRightClick));
     };
     addSlot(kInkFoodFrame, kInkFoodPlate, kInkFoodIcon, C2Rect(97, 288, 142, 333), u"UI\\Inventory\\Slot_Essence.tga");
-    auto* feed = InkAdd(this, new C2UIIcon(true), kInkFeed, C2Rect(236, 298, 384, 331));
+    auto* feed = AddElementAt(new C2UIIcon(true), kInkFeed, C2Rect(236, 298, 384, 331));
     feed->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"));
     feed->SetMessageHandler(UIMSG_LEFT_CLICK, new InkHandler(this, &CBattleInkMonsterWindow::OnFeedClicked));
     for (uint32_t k = 0; k < kCandleSlots; ++k)
@@ -173,7 +166,7 @@ CBattleInkMonsterWindow::CBattleInkMonsterWindow(C2UI* manager, uint32_t windowI
         addSlot(kInkCandleFrame + k, kInkCandlePlate + k, kInkCandleIcon + k, C2Rect(left, 538, left + 45, 583),
                 u"UI\\Inventory\\Slot_Candle.tga");
     }
-    auto* hunt = InkAdd(this, new C2UIIcon(true), kInkHunt, C2Rect(166, 801, 334, 834));
+    auto* hunt = AddElementAt(new C2UIIcon(true), kInkHunt, C2Rect(166, 801, 334, 834));
     hunt->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"));
     hunt->SetMessageHandler(UIMSG_LEFT_CLICK, new InkHandler(this, &CBattleInkMonsterWindow::OnHuntClicked));
     InkText(this, kInkTimer, C2Rect(130, 804, 350, 828));

@@ -48,16 +48,9 @@ constexpr const char16_t* kGeneratorCloseStem = u"UI\\Alap_UI\\ikonok\\Close_iko
 constexpr const char16_t* kGeneratorButtonStem = u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy";
 constexpr const char16_t* kGeneratorUpgradeFolder = u"UI\\GeneratorWindow\\Upgrades\\";
 
-template <class T> T* GeneratorAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 void GeneratorAddText(C2Window* window, uint32_t control, const C2Rect& rect, uint32_t size, uint32_t colour)
 {
-    auto* text = GeneratorAdd(window, new C2UIText(), control, rect);
+    auto* text = window->AddElementAt(new C2UIText(), control, rect);
     text->SetFont(size, 0, 1, 3);
     text->SetAnchorFlags(12);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
@@ -65,7 +58,7 @@ void GeneratorAddText(C2Window* window, uint32_t control, const C2Rect& rect, ui
 
 C2UIIcon* GeneratorAddIcon(C2Window* window, uint32_t control, const C2Rect& rect, const C2String& stem)
 {
-    auto* icon = GeneratorAdd(window, new C2UIIcon(true), control, rect);
+    auto* icon = window->AddElementAt(new C2UIIcon(true), control, rect);
     icon->SetIconImagesFromStem(stem);
     return icon;
 }
@@ -138,7 +131,7 @@ CBattleLairGeneratorWindow::CBattleLairGeneratorWindow(C2UI* manager, uint32_t w
     for (int32_t event : {kGeneratorEventLeftObject, kGeneratorEventItems, kGeneratorEventWindowShown})
         CEventHandler::Register(this, static_cast<E2Event>(event));
 
-    auto* background = GeneratorAdd(this, new C2UIImage(), kBackground, C2Rect(0, 0, 480, 700));
+    auto* background = AddElementAt(new C2UIImage(), kBackground, C2Rect(0, 0, 480, 700));
     background->SetImage(u"UI\\GeneratorWindow\\Eromu_hatter.tga", false);
     background->SetMessageHandler(UIMSG_LEFT_CLICK,
                                   new GeneratorHandler(this, &CBattleLairGeneratorWindow::OnUpgradeClicked));
@@ -184,7 +177,7 @@ CBattleLairGeneratorWindow::CBattleLairGeneratorWindow(C2UI* manager, uint32_t w
     }
 
     GeneratorAddText(this, kGold, C2Rect(150, 621, 250, 645), 12, 0xFFDCDCDCu);
-    auto* coin = GeneratorAdd(this, new C2UIImage(), kGoldCoin, C2Rect(252, 625, 268, 641));
+    auto* coin = AddElementAt(new C2UIImage(), kGoldCoin, C2Rect(252, 625, 268, 641));
     coin->SetImage(u"UI\\Inventory\\Arany_kep.tga", false);
     GeneratorAddText(this, kCapacityLabel, C2Rect(90, 656, 250, 680), 12, 0xFFDCDCDCu);
     GeneratorAddText(this, kCapacity, C2Rect(250, 656, 390, 680), 12, 0xFFDCDCDCu);

@@ -86,16 +86,9 @@ int32_t PerkDeedId(const CBadassManager::CBadassAchievement& perk)
     return static_cast<int32_t>(perk.NameHash);
 }
 
-template <class T> T* PerkAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIText* PerkAddText(C2Window* window, uint32_t control, const C2Rect& rect, uint32_t size, uint32_t colour)
 {
-    auto* text = PerkAdd(window, new C2UIText(), control, rect);
+    auto* text = window->AddElementAt(new C2UIText(), control, rect);
     text->SetFont(size, 1, 0, 3);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
     return text;
@@ -115,7 +108,7 @@ SIconLabelStyle PerkLabelStyle(uint32_t colour)
 
 C2UIIcon* PerkAddRow(CBattlePerkWindow* window, uint32_t control, const C2Rect& rect)
 {
-    auto* row = PerkAdd(window, new C2UIIcon(true), control, rect);
+    auto* row = window->AddElementAt(new C2UIIcon(true), control, rect);
     row->SetIconImagesFromStem(C2String(kPerkRowStem));
     row->SetLabelStyle(PerkLabelStyle(0xFFE9D9AAu));
     row->SetRolloverLabelStyle(PerkLabelStyle(0xFFEEEEEEu));
@@ -136,21 +129,21 @@ void PerkSetText(C2UIElement* element, uint32_t property, const C2String& text)
 
 CBattlePerkWindow::CBattlePerkWindow(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId)
 {
-    auto* background = PerkAdd(this, new C2UIImage(), kBackground, C2Rect(0, 0, 480, 860));
+    auto* background = AddElementAt(new C2UIImage(), kBackground, C2Rect(0, 0, 480, 860));
     background->SetImage(u"UI\\PerkWindow\\Perk_hatter.tga", false);
     background->SetMessageHandler(UIMSG_LEFT_CLICK, new PerkHandler(this, &CBattlePerkWindow::OnRowClick));
-    auto* area = PerkAdd(this, new C2UIDummy(), kListArea, C2Rect(25, 180, 470, 780));
+    auto* area = AddElementAt(new C2UIDummy(), kListArea, C2Rect(25, 180, 470, 780));
     area->SetMessageHandler(UIMSG_LEFT_CLICK, new PerkHandler(this, &CBattlePerkWindow::OnRowClick));
     area->SetMessageHandler(UIMSG_WHEEL_DOWN, new PerkHandler(this, &CBattlePerkWindow::ForwardWheel));
     area->SetMessageHandler(UIMSG_WHEEL_UP, new PerkHandler(this, &CBattlePerkWindow::ForwardWheel));
     PerkAddText(this, kTitle, C2Rect(130, 20, 350, 44), 20, 0xFFF0B446u);
-    PerkAdd(this, new C2UIImage(), kSymbol, C2Rect(13, 14, 47, 48))
+    AddElementAt(new C2UIImage(), kSymbol, C2Rect(13, 14, 47, 48))
         ->SetImage(u"UI\\Alap_UI\\ikonok\\ablak_ikonok\\Perks_ikon_idle.tga", false);
-    auto* close = PerkAdd(this, new C2UIIcon(true), kClose, C2Rect(432, 12, 468, 48));
+    auto* close = AddElementAt(new C2UIIcon(true), kClose, C2Rect(432, 12, 468, 48));
     close->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"));
     close->SetTooltip(34, 18, nullptr);
     close->SetMessageHandler(UIMSG_LEFT_CLICK, new PerkHandler(this, &CBattlePerkWindow::OnCloseClicked));
-    auto* learn = PerkAdd(this, new C2UIIcon(true), kLearnButton, C2Rect(140, 795, 340, 839));
+    auto* learn = AddElementAt(new C2UIIcon(true), kLearnButton, C2Rect(140, 795, 340, 839));
     learn->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"));
     learn->SetLabelStyle(PerkLabelStyle(0xFFD2D2AAu));
     learn->SetRolloverLabelStyle(PerkLabelStyle(0xFFEEEEEEu));
@@ -159,9 +152,9 @@ CBattlePerkWindow::CBattlePerkWindow(C2UI* manager, uint32_t windowId) : C2Windo
     PerkAddText(this, kGloryLevel, C2Rect(30, 72, 80, 112), 20, 0xFFF68832u);
     PerkAddText(this, kReputation, C2Rect(95, 76, 300, 98), 10, 0xFFE9D9AAu);
     PerkAddText(this, kPercentage, C2Rect(300, 76, 442, 98), 10, 0xFFE9D9AAu);
-    PerkAdd(this, new C2UIImage(), kEmptyBar, C2Rect(85, 102, 447, 113))
+    AddElementAt(new C2UIImage(), kEmptyBar, C2Rect(85, 102, 447, 113))
         ->SetImage(u"UI\\Alap_UI\\XP_csik_ures.tga", false);
-    auto* fullBar = PerkAdd(this, new C2UIImage(), kFullBar, C2Rect(85, 102, 447, 113));
+    auto* fullBar = AddElementAt(new C2UIImage(), kFullBar, C2Rect(85, 102, 447, 113));
     fullBar->SetImage(u"UI\\Alap_UI\\XP_csik_teli.tga", false);
     fullBar->SetProperty(UIProp::FractionLeft, 0.0f, nullptr, 0);
     fullBar->SetMouseEnabled(false);
@@ -175,7 +168,7 @@ CBattlePerkWindow::CBattlePerkWindow(C2UI* manager, uint32_t windowId) : C2Windo
         const int32_t top = kPerkRowTop + kPerkRowPitch * r;
         PerkAddRow(this, kFirstAvailableRow + row, C2Rect(30, top, 225, top + 40))
             ->SetMessageHandler(UIMSG_MOUSE_ENTER, new PerkHandler(this, &CBattlePerkWindow::OnRowHover));
-        auto* marker = PerkAdd(this, new C2UIAnimatedImage(), kFirstMarker + row, C2Rect(24, top - 4, 231, top + 44));
+        auto* marker = AddElementAt(new C2UIAnimatedImage(), kFirstMarker + row, C2Rect(24, top - 4, 231, top + 44));
         marker->SetAnimatedImage(u"UI\\Alap_UI\\animated\\forgos_tegla_fekvo\\forgos_tegla_fekvo_00.tga", 21, false);
         marker->SetProperty(UIProp::FramesPerSecond, 20.0f, nullptr, 0);
         marker->SetProperty(UIProp::PlayMode, static_cast<float>(C2UIAnimatedImage::kLoop), nullptr, 0);
@@ -184,7 +177,7 @@ CBattlePerkWindow::CBattlePerkWindow(C2UI* manager, uint32_t windowId) : C2Windo
         PerkAddRow(this, kFirstLearnedRow + row, C2Rect(255, top, 465, top + 40))
             ->SetProperty(UIProp::State, 0.0f, nullptr, kPerkRowLocked);
     }
-    auto* slider = PerkAdd(this, new C2UISlider(), kSlider, C2Rect(229, 200, 245, 800));
+    auto* slider = AddElementAt(new C2UISlider(), kSlider, C2Rect(229, 200, 245, 800));
     slider->SetProperty(UIProp::Minimum, 0.0f, nullptr, 0);
     slider->SetProperty(UIProp::Maximum, 1.0f, nullptr, 0);
     slider->SetProperty(UIProp::Step, 1.0f, nullptr, 0);

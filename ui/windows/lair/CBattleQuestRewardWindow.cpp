@@ -44,16 +44,9 @@ const char16_t* const kRewardWinRarityKeys[] = {
     u"Battle.GUI.Journal.Reward.Artifact_Rare",
 };
 
-template <class T> T* RewardWinAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIText* RewardWinAddText(C2Window* window, C2UIText* text, uint32_t control, const C2Rect& rect, uint32_t colour)
 {
-    RewardWinAdd(window, text, control, rect);
+    window->AddElementAt(text, control, rect);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
     return text;
 }
@@ -100,26 +93,26 @@ CQuest* RewardWinFindQuest(uint32_t hash)
 
 CBattleQuestRewardWindow::CBattleQuestRewardWindow(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId)
 {
-    RewardWinAdd(this, new C2UIDummy(), kCover, C2Rect(-1920, -1080, 1920, 1080));
-    RewardWinAdd(this, new C2UIImage(), kFrameTop, C2Rect(0, 0, kRewardWinWidth, 43))
+    AddElementAt(new C2UIDummy(), kCover, C2Rect(-1920, -1080, 1920, 1080));
+    AddElementAt(new C2UIImage(), kFrameTop, C2Rect(0, 0, kRewardWinWidth, 43))
         ->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Targy_popup_hatter_felso.tga", false);
-    RewardWinAdd(this, new C2UIImage(), kFrameBody, C2Rect(0, 43, kRewardWinWidth, 43 + kFrameBodyHeight))
+    AddElementAt(new C2UIImage(), kFrameBody, C2Rect(0, 43, kRewardWinWidth, 43 + kFrameBodyHeight))
         ->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Targy_popup_hatter_also.tga", false);
     RewardWinAddText(this, new C2UIText(), kHeader, C2Rect(0, 0, kRewardWinWidth, 50), kRewardWinHeaderColour);
     RewardWinAddText(this, new C2UIText(), kName, C2Rect(10, 58, 306, 78), kRewardWinNameColour);
     RewardWinAddText(this, new C2UITextBox(0), kDescription, C2Rect(16, 86, 300, 106), kRewardWinTextColour);
-    RewardWinAdd(this, new C2UIImage(), kSeparator, C2Rect(8, 0, 308, 6))
+    AddElementAt(new C2UIImage(), kSeparator, C2Rect(8, 0, 308, 6))
         ->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Elvalaszto.tga", false);
     RewardWinAddText(this, new C2UIText(), kRewardLabel, C2Rect(0, 0, kRewardWinWidth, 20), kRewardWinTextColour);
     RewardWinAddText(this, new C2UIText(), kExperience, C2Rect(0, 0, 60, 20), kRewardWinHeaderColour);
     RewardWinAddText(this, new C2UIText(), kGold, C2Rect(0, 0, 50, 20), kRewardWinHeaderColour);
-    RewardWinAdd(this, new C2UIImage(), kGoldCoin, C2Rect(0, 0, 16, 16))
+    AddElementAt(new C2UIImage(), kGoldCoin, C2Rect(0, 0, 16, 16))
         ->SetImage(u"UI\\Inventory\\Arany_kep.tga", false);
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
-        RewardWinAdd(this, new C2UIIcon(false), kFirstSlot + slot, C2Rect(0, 0, 38, 38))->SetTooltip(17, 18, nullptr);
-    RewardWinAdd(this, new C2UIImage(), kLowerSeparator, C2Rect(8, 0, 308, 6))
+        AddElementAt(new C2UIIcon(false), kFirstSlot + slot, C2Rect(0, 0, 38, 38))->SetTooltip(17, 18, nullptr);
+    AddElementAt(new C2UIImage(), kLowerSeparator, C2Rect(8, 0, 308, 6))
         ->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Elvalaszto.tga", false);
-    auto* done = RewardWinAdd(this, new C2UIIcon(true), kDone, C2Rect(85, 0, 259, 33));
+    auto* done = AddElementAt(new C2UIIcon(true), kDone, C2Rect(85, 0, 259, 33));
     RewardWinSetImages(*done, C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"));
     done->SetMessageHandler(UIMSG_LEFT_CLICK, new RewardWinHandler(this, &CBattleQuestRewardWindow::OnDoneClick));
 

@@ -36,16 +36,9 @@ constexpr uint32_t kRespawnClose = 2;
 constexpr const char16_t* kRespawnCoin = u"UI\\BATTLE_UI\\PropertyPopup\\Arany_kep.tga";
 constexpr const char16_t* kRespawnDefaultTown = u"terep_falu";
 
-template <class T> T* RespawnAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIText* RespawnAddText(C2Window* window, uint32_t control, const C2Rect& rect, uint32_t colour)
 {
-    auto* text = RespawnAdd(window, new C2UIText(), control, rect);
+    auto* text = window->AddElementAt(new C2UIText(), control, rect);
     text->SetFont(12, 0, 0, 0);
     if (colour != 0)
         text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
@@ -54,7 +47,7 @@ C2UIText* RespawnAddText(C2Window* window, uint32_t control, const C2Rect& rect,
 
 C2UIIcon* RespawnAddIcon(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* stem)
 {
-    auto* icon = RespawnAdd(window, new C2UIIcon(true), control, rect);
+    auto* icon = window->AddElementAt(new C2UIIcon(true), control, rect);
     const C2String base(stem);
     const C2String idle = base + u"_idle.tga";
     const C2String rollover = base + u"_rollover.tga";
@@ -105,7 +98,7 @@ CBattleRespawnWindow::CBattleRespawnWindow(C2UI* manager, uint32_t windowId) : C
 {
     CEventHandler::Register(this, static_cast<E2Event>(kRespawnEventHeroDied));
 
-    RespawnAdd(this, new C2UIImage(), 0, C2Rect(0, 0, 480, 500))
+    AddElementAt(new C2UIImage(), 0, C2Rect(0, 0, 480, 500))
         ->SetImage(u"UI\\RespawnWindow\\Respawn_hatter.tga", false);
     RespawnAddText(this, 1, C2Rect(30, 15, 450, 45), kRespawnTitleColour);
     auto* close = RespawnAddIcon(this, kRespawnClose, C2Rect(440, 10, 470, 40), u"UI\\Alap_UI\\ikonok\\Close_ikon");
@@ -119,14 +112,14 @@ CBattleRespawnWindow::CBattleRespawnWindow(C2UI* manager, uint32_t windowId) : C
         RespawnAddText(this, first + kOptionTitle, C2Rect(30, top, 450, top + 30), kRespawnOptionColour);
         RespawnAddText(this, first + kOptionCostLabel, C2Rect(30, top + 40, 150, top + 70), 0);
         RespawnAddText(this, first + kOptionPrice, C2Rect(150, top + 40, 230, top + 70), 0);
-        RespawnAdd(this, new C2UIImage(), first + kOptionCoin, C2Rect(232, top + 42, 258, top + 68))
+        AddElementAt(new C2UIImage(), first + kOptionCoin, C2Rect(232, top + 42, 258, top + 68))
             ->SetImage(kRespawnCoin, false);
         RespawnAddIcon(this, first + kOptionButton, C2Rect(290, top + 35, 450, top + 75),
                        u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy")
             ->SetMessageHandler(UIMSG_LEFT_CLICK, new RespawnHandler(this, &CBattleRespawnWindow::OnRespawnClick));
     }
     RespawnAddText(this, kGold, C2Rect(150, 440, 230, 470), 0);
-    RespawnAdd(this, new C2UIImage(), kGoldCoin, C2Rect(232, 442, 258, 468))->SetImage(kRespawnCoin, false);
+    AddElementAt(new C2UIImage(), kGoldCoin, C2Rect(232, 442, 258, 468))->SetImage(kRespawnCoin, false);
 
     ApplyTexts();
     SetAnchor(12);

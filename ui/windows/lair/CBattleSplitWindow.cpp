@@ -21,16 +21,9 @@ using SplitWinHandler = C2FuncPostHFSpec<CBattleSplitWindow>;
 constexpr uint32_t kSplitWinAnchor = 36;
 constexpr const char16_t* kSplitWinButtonStem = u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy";
 
-template <class T> T* SplitWinAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIIcon* SplitWinAddButton(C2Window* window, uint32_t control, const C2Rect& rect)
 {
-    auto* button = SplitWinAdd(window, new C2UIIcon(true), control, rect);
+    auto* button = window->AddElementAt(new C2UIIcon(true), control, rect);
     button->SetIconImagesFromStem(C2String(kSplitWinButtonStem));
     return button;
 }
@@ -43,14 +36,14 @@ C2String SplitWinNumber(int32_t amount)
 
 CBattleSplitWindow::CBattleSplitWindow(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId)
 {
-    auto* background = SplitWinAdd(this, new C2UIImage(), kBackground, C2Rect(-150, -70, 150, 70));
+    auto* background = AddElementAt(new C2UIImage(), kBackground, C2Rect(-150, -70, 150, 70));
     background->SetImage(u"UI\\Inventory\\SplitWindow.tga", false);
-    SplitWinAdd(this, new C2UIText(), kTitle, C2Rect(-150, -55, 150, -25));
+    AddElementAt(new C2UIText(), kTitle, C2Rect(-150, -55, 150, -25));
 
-    auto* slider = SplitWinAdd(this, new C2UISlider(), kSlider, C2Rect(-125, -15, 75, 5));
+    auto* slider = AddElementAt(new C2UISlider(), kSlider, C2Rect(-125, -15, 75, 5));
     slider->SetMessageHandler(UIMSG_VALUE_CHANGED, new SplitWinHandler(this, &CBattleSplitWindow::OnSliderChanged));
 
-    auto* edit = SplitWinAdd(this, new C2UIEditBox(), kEdit, C2Rect(85, -15, 150, 5));
+    auto* edit = AddElementAt(new C2UIEditBox(), kEdit, C2Rect(85, -15, 150, 5));
     edit->SetProperty(UIProp::CharacterFilter, 0.0f, u"1234567890", 0);
     edit->SetProperty(UIProp::FrameShown, 0.0f, nullptr, 0);
     edit->SetMessageHandler(UIMSG_VALUE_CHANGED, new SplitWinHandler(this, &CBattleSplitWindow::OnEditChanged));

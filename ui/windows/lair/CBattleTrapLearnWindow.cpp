@@ -40,16 +40,9 @@ constexpr uint64_t kTrapLearnSelected = 2;
 constexpr const char16_t* kTrapLearnCloseStem = u"UI\\Alap_UI\\ikonok\\Close_ikon";
 constexpr const char16_t* kTrapLearnButtonStem = u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy";
 
-template <class T> T* TrapLearnAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIText* TrapLearnAddText(C2Window* window, uint32_t control, const C2Rect& rect, uint32_t size, int32_t colour)
 {
-    auto* text = TrapLearnAdd(window, new C2UIText(), control, rect);
+    auto* text = window->AddElementAt(new C2UIText(), control, rect);
     text->SetFont(size, 0, 1, 3);
     text->SetAnchorFlags(12);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(colour));
@@ -58,7 +51,7 @@ C2UIText* TrapLearnAddText(C2Window* window, uint32_t control, const C2Rect& rec
 
 C2UIIcon* TrapLearnAddButton(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* stem)
 {
-    auto* button = TrapLearnAdd(window, new C2UIIcon(true), control, rect);
+    auto* button = window->AddElementAt(new C2UIIcon(true), control, rect);
     button->SetIconImagesFromStem(C2String(stem));
     return button;
 }
@@ -90,7 +83,7 @@ CTrapPropertiesMap* TrapLearnRegistry()
 
 CBattleTrapLearnWindow::CBattleTrapLearnWindow(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId)
 {
-    auto* background = TrapLearnAdd(this, new C2UIImage(), kBackground, C2Rect(0, 0, 480, 500));
+    auto* background = AddElementAt(new C2UIImage(), kBackground, C2Rect(0, 0, 480, 500));
     background->SetImage(u"UI\\Csapda\\Csapda_tanulas_hatter.tga", false);
     background->SetMessageHandler(UIMSG_LEFT_CLICK, new TrapLearnHandler(this, &CBattleTrapLearnWindow::OnIconClicked));
 
@@ -108,7 +101,7 @@ CBattleTrapLearnWindow::CBattleTrapLearnWindow(C2UI* manager, uint32_t windowId)
     {
         const int32_t left = 60 + 100 * (i % 4);
         const int32_t top = 170 + 100 * (i / 4);
-        auto* icon = TrapLearnAdd(this, new C2UIIcon_Array(true), kFirstIcon + static_cast<uint32_t>(i),
+        auto* icon = AddElementAt(new C2UIIcon_Array(true), kFirstIcon + static_cast<uint32_t>(i),
                                   C2Rect(left, top, left + 60, top + 60));
         if (source != nullptr)
             icon->SetIconSource(source, false);
@@ -127,7 +120,7 @@ CBattleTrapLearnWindow::CBattleTrapLearnWindow(C2UI* manager, uint32_t windowId)
     learn->SetMessageHandler(UIMSG_LEFT_CLICK, new TrapLearnHandler(this, &CBattleTrapLearnWindow::OnLearnClicked));
 
     TrapLearnAddText(this, kGold, C2Rect(150, 450, 270, 474), 12, 141);
-    auto* coin = TrapLearnAdd(this, new C2UIImage(), kGoldCoin, C2Rect(272, 454, 288, 470));
+    auto* coin = AddElementAt(new C2UIImage(), kGoldCoin, C2Rect(272, 454, 288, 470));
     coin->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Arany_kep.tga", false);
 
     for (int32_t event : {kTrapLearnEventWindowShown, kTrapLearnEventLeftObject})

@@ -55,16 +55,9 @@ void TrapSlotsIconImages(C2UIElement* icon, const C2String& stem)
     icon->SetIconImagesFromStem(stem);
 }
 
-template <class T> T* TrapSlotsAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIText* TrapSlotsAddText(C2Window* window, uint32_t control, const C2Rect& rect, int32_t colour, bool mouse)
 {
-    auto* text = TrapSlotsAdd(window, new C2UIText(), control, rect);
+    auto* text = window->AddElementAt(new C2UIText(), control, rect);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(colour));
     if (!mouse)
         text->SetMouseEnabled(false);
@@ -155,17 +148,17 @@ int32_t TrapSlotsFacing(float dx, float dy)
 
 CBattleTrapSlotsWindow::CBattleTrapSlotsWindow(C2UI* manager, uint32_t windowId) : C2Window(manager, windowId)
 {
-    auto* background = TrapSlotsAdd(this, new C2UIImage(), kListBackground, C2Rect(0, 0, 480, 860));
+    auto* background = AddElementAt(new C2UIImage(), kListBackground, C2Rect(0, 0, 480, 860));
     background->SetImage(u"UI\\Csapda\\Csapdalista_hatter.tga", false);
     background->SetMessageHandler(UIMSG_WHEEL_DOWN, new TrapSlotsHandler(this, &CBattleTrapSlotsWindow::OnWheel));
     background->SetMessageHandler(UIMSG_WHEEL_UP, new TrapSlotsHandler(this, &CBattleTrapSlotsWindow::OnWheel));
     TrapSlotsAddText(this, kListTitle, C2Rect(40, 30, 440, 70), kTrapSlotsTitleColour, true);
 
-    auto* listClose = TrapSlotsAdd(this, new C2UIIcon(true), kListClose, C2Rect(436, 12, 468, 44));
+    auto* listClose = AddElementAt(new C2UIIcon(true), kListClose, C2Rect(436, 12, 468, 44));
     TrapSlotsIconImages(listClose, kTrapSlotsClose);
     listClose->SetMessageHandler(UIMSG_LEFT_CLICK,
                                  new TrapSlotsHandler(this, &CBattleTrapSlotsWindow::OnCloseClicked));
-    auto* planClose = TrapSlotsAdd(this, new C2UIIcon(true), kPlanClose, C2Rect(1391, 12, 1423, 44));
+    auto* planClose = AddElementAt(new C2UIIcon(true), kPlanClose, C2Rect(1391, 12, 1423, 44));
     TrapSlotsIconImages(planClose, kTrapSlotsClose);
     planClose->SetDrawOrder(4);
     planClose->SetMessageHandler(UIMSG_LEFT_CLICK,
@@ -179,7 +172,7 @@ CBattleTrapSlotsWindow::CBattleTrapSlotsWindow(C2UI* manager, uint32_t windowId)
     for (int32_t r = 0; r < kRows; ++r)
     {
         const int32_t top = 226 + r * 90;
-        auto* frame = TrapSlotsAdd(this, new C2UIIcon(true), kRowFrame + r, C2Rect(20, top, 428, top + 88));
+        auto* frame = AddElementAt(new C2UIIcon(true), kRowFrame + r, C2Rect(20, top, 428, top + 88));
         TrapSlotsIconImages(frame, C2String(u"UI\\Csapda\\Csapdaslot_ikon"));
         frame->SetTooltip(34, 18, nullptr);
         frame->SetMessageHandler(UIMSG_LEFT_CLICK,
@@ -187,7 +180,7 @@ CBattleTrapSlotsWindow::CBattleTrapSlotsWindow(C2UI* manager, uint32_t windowId)
         frame->SetMessageHandler(UIMSG_WHEEL_DOWN, new TrapSlotsHandler(this, &CBattleTrapSlotsWindow::OnWheel));
         frame->SetMessageHandler(UIMSG_WHEEL_UP, new TrapSlotsHandler(this, &CBattleTrapSlotsWindow::OnWheel));
 
-        auto* icon = TrapSlotsAdd(this, new C2UIIcon_Array(true), kRowIcon + r, C2Rect(34, top + 14, 94, top + 74));
+        auto* icon = AddElementAt(new C2UIIcon_Array(true), kRowIcon + r, C2Rect(34, top + 14, 94, top + 74));
         if (IIconSourceBase* source = TrapSlotsIconSource())
             icon->SetIconSource(source, false);
         icon->SetLinkedElement(frame);
@@ -198,7 +191,7 @@ CBattleTrapSlotsWindow::CBattleTrapSlotsWindow(C2UI* manager, uint32_t windowId)
         TrapSlotsAddText(this, kRowParts + r, C2Rect(108, top + 60, 420, top + 84), kTrapSlotsLabelColour, false);
     }
 
-    auto* slider = TrapSlotsAdd(this, new C2UISlider(), kSlider, C2Rect(436, 226, 460, 764));
+    auto* slider = AddElementAt(new C2UISlider(), kSlider, C2Rect(436, 226, 460, 764));
     slider->SetProperty(UIProp::Minimum, 0.0f, nullptr, 0);
     slider->SetProperty(UIProp::Maximum, 1.0f, nullptr, 0);
     slider->SetProperty(UIProp::Step, 1.0f, nullptr, 0);
@@ -217,7 +210,7 @@ CBattleTrapSlotsWindow::CBattleTrapSlotsWindow(C2UI* manager, uint32_t windowId)
     for (int32_t i = 0; i < 7; ++i)
     {
         const bool lair = i < 3;
-        auto* gate = TrapSlotsAdd(this, new C2UIImage(), lair ? kLairGate + i : kMonsterGate + (i - 3),
+        auto* gate = AddElementAt(new C2UIImage(), lair ? kLairGate + i : kMonsterGate + (i - 3),
                                   (lair ? kLairGates[i] : kMonsterGates[i - 3]).Offsetted(plan));
         gate->SetImage(lair ? u"UI\\Csapda\\Gate_Lair.tga" : u"UI\\Csapda\\Gate_Monster.tga", false);
         gate->SetMessageHandler(UIMSG_LEFT_CLICK, new TrapSlotsHandler(this, &CBattleTrapSlotsWindow::OnMapClicked));
@@ -226,16 +219,16 @@ CBattleTrapSlotsWindow::CBattleTrapSlotsWindow(C2UI* manager, uint32_t windowId)
     }
 
     const C2Rect planRect(kTrapSlotsPlanLeft, 0, kTrapSlotsPlanLeft + 960, 860);
-    auto* clickArea = TrapSlotsAdd(this, new C2UIDummy(), kClickArea, planRect);
+    auto* clickArea = AddElementAt(new C2UIDummy(), kClickArea, planRect);
     clickArea->SetDrawOrder(3);
     clickArea->SetMessageHandler(UIMSG_LEFT_CLICK, new TrapSlotsHandler(this, &CBattleTrapSlotsWindow::OnMapClicked));
     clickArea->SetMessageHandler(UIMSG_RIGHT_CLICK,
                                  new TrapSlotsHandler(this, &CBattleTrapSlotsWindow::OnMapRightClicked));
-    auto* picture = TrapSlotsAdd(this, new C2UIImage(), kPlan, planRect);
+    auto* picture = AddElementAt(new C2UIImage(), kPlan, planRect);
     picture->SetImage(u"UI\\Csapda\\Csapda_terkep_hatter.tga", false);
     TrapSlotsAddText(this, kPlanTitle, C2Rect(kTrapSlotsPlanLeft + 200, 20, kTrapSlotsPlanLeft + 760, 50),
                      kTrapSlotsTitleColour, true);
-    m_pMinimap = TrapSlotsAdd(this, new C2UIMinimap(), kMinimap, planRect);
+    m_pMinimap = AddElementAt(new C2UIMinimap(), kMinimap, planRect);
     m_pMinimap->SetDrawOrder(3);
     m_pMinimap->SetMouseEnabled(false);
 
@@ -250,7 +243,7 @@ CBattleTrapSlotsWindow::CBattleTrapSlotsWindow(C2UI* manager, uint32_t windowId)
                                       {kArrowLeft, u"UI\\Csapda\\irany_ikonok\\Balra"}};
     for (const SArrow& arrow : kArrows)
     {
-        auto* icon = TrapSlotsAdd(this, new C2UIIcon(true), arrow.control, C2Rect(0, 0, 24, 24));
+        auto* icon = AddElementAt(new C2UIIcon(true), arrow.control, C2Rect(0, 0, 24, 24));
         TrapSlotsIconImages(icon, C2String(arrow.stem));
         icon->SetDrawOrder(2);
         icon->SetMessageHandler(UIMSG_LEFT_CLICK, new TrapSlotsHandler(this, &CBattleTrapSlotsWindow::OnArrowClicked));

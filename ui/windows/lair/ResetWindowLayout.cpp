@@ -16,17 +16,10 @@ namespace
 constexpr const char16_t* kCoinImage = u"UI\\BATTLE_UI\\PropertyPopup\\Arany_kep.tga";
 constexpr uint32_t kLabelColour = 0xFFE9D9AAu;
 
-template <class T> T* Add(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 void AddText(C2Window* window, C2UIElement* element, uint32_t control, const C2Rect& rect, uint32_t size,
              uint32_t colour)
 {
-    Add(window, element, control, rect);
+    window->AddElementAt(element, control, rect);
     element->SetFont(size, 0, 1, 3);
     element->SetAnchorFlags(12);
     element->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
@@ -34,16 +27,16 @@ void AddText(C2Window* window, C2UIElement* element, uint32_t control, const C2R
 
 void AddCoin(C2Window* window, uint32_t control, const C2Rect& rect)
 {
-    Add(window, new C2UIImage(), control, rect)->SetImage(kCoinImage, false);
+    window->AddElementAt(new C2UIImage(), control, rect)->SetImage(kCoinImage, false);
 }
 } // namespace
 
 void Build(C2Window* window)
 {
-    Add(window, new C2UIImage(), kBackground, C2Rect(0, 0, 480, 500))
+    window->AddElementAt(new C2UIImage(), kBackground, C2Rect(0, 0, 480, 500))
         ->SetImage(u"UI\\ResetWindow\\Reset_hatter.tga", false);
     AddText(window, new C2UIText(), kTitle, C2Rect(80, 10, 400, 50), 20, 0xFFF0B446u);
-    auto* close = Add(window, new C2UIIcon(true), kClose, C2Rect(432, 12, 468, 48));
+    auto* close = window->AddElementAt(new C2UIIcon(true), kClose, C2Rect(432, 12, 468, 48));
     close->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"));
     close->SetTooltip(34, 18, nullptr);
     AddText(window, new C2UITextBox(0), kDescription, C2Rect(40, 110, 440, 240), 12, kLabelColour);
@@ -56,7 +49,7 @@ void Build(C2Window* window)
     for (uint32_t control : {kReset, kCancel})
     {
         const C2Rect rect = control == kReset ? C2Rect(50, 392, 235, 436) : C2Rect(245, 392, 430, 436);
-        auto* button = Add(window, new C2UIIcon(true), control, rect);
+        auto* button = window->AddElementAt(new C2UIIcon(true), control, rect);
         button->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"));
         button->SetLabelStyle(BattleCaptionStyle(9, 2, 141));
         button->SetRolloverLabelStyle(BattleCaptionStyle(9, 4, 154));

@@ -36,6 +36,30 @@ CHero* LocalHero()
     return battle != nullptr ? battle->GetLocalHero() : nullptr;
 }
 
+// The local hero; null with the reason in the output.
+CHero* LocalHeroOrSay(C2String& output)
+{
+    CHero* hero = LocalHero();
+    if (hero == nullptr)
+        output = u"No hero!?";
+    return hero;
+}
+
+// An amount added to the profile: the usage unless exactly one number is given.
+bool AddToProfile(Args& arguments, C2String& output, const char16_t* usage, void (CCharacterProfile::*add)(int32_t))
+{
+    if (arguments.GetCount() != 1)
+    {
+        output = usage;
+        return false;
+    }
+    CCharacterProfile* profile = CheckedProfile(output);
+    if (profile == nullptr)
+        return false;
+    (profile->*add)(ReadInt(arguments[0]));
+    return true;
+}
+
 CSoldier* SelectedSoldier()
 {
     return C2Selector::HasInstance() ? C2Selector::GetInstance()->GetControlledSoldier() : nullptr;
@@ -179,16 +203,7 @@ bool AddReputationCommand(const Desc&, Args& arguments, C2String& output, bool h
         output += u"Usage: AddReputation nReputation\nGives the specified amount of Reputation to the player.";
         return true;
     }
-    if (arguments.GetCount() != 1)
-    {
-        output = u"Usage: AddReputation nReputation";
-        return false;
-    }
-    CCharacterProfile* profile = CheckedProfile(output);
-    if (profile == nullptr)
-        return false;
-    profile->AddGlory(ReadInt(arguments[0]));
-    return true;
+    return AddToProfile(arguments, output, u"Usage: AddReputation nReputation", &CCharacterProfile::AddGlory);
 }
 
 bool AddPerkPointsCommand(const Desc&, Args& arguments, C2String& output, bool help)
@@ -198,16 +213,7 @@ bool AddPerkPointsCommand(const Desc&, Args& arguments, C2String& output, bool h
         output += u"Usage: AddPerkPoints nPerkPoints\nGives the specified amount of Perk Points to the player.";
         return true;
     }
-    if (arguments.GetCount() != 1)
-    {
-        output = u"Usage: AddPerkPoints nPerkPoints";
-        return false;
-    }
-    CCharacterProfile* profile = CheckedProfile(output);
-    if (profile == nullptr)
-        return false;
-    profile->AddPerkPoints(ReadInt(arguments[0]));
-    return true;
+    return AddToProfile(arguments, output, u"Usage: AddPerkPoints nPerkPoints", &CCharacterProfile::AddPerkPoints);
 }
 
 bool LearnPerkCommand(const Desc& command, Args& arguments, C2String& output, bool help)
@@ -284,12 +290,9 @@ bool AddRageCommand(const Desc&, Args& arguments, C2String& output, bool help)
         output = u"Usage: AddRage rage points";
         return false;
     }
-    CHero* hero = LocalHero();
+    CHero* hero = LocalHeroOrSay(output);
     if (hero == nullptr)
-    {
-        output = u"No hero!?";
         return false;
-    }
     hero->AddRage(ReadInt(arguments[0]));
     return true;
 }
@@ -303,12 +306,9 @@ bool ResetAbilityPointsCommand(const Desc&, Args&, C2String& output, bool help)
     }
     if (CheckedProfile(output) == nullptr)
         return false;
-    CHero* hero = LocalHero();
+    CHero* hero = LocalHeroOrSay(output);
     if (hero == nullptr)
-    {
-        output = u"No hero!?";
         return false;
-    }
     hero->ResetAbilities();
     return true;
 }
@@ -323,12 +323,9 @@ bool ResetSkillPointsCommand(const Desc&, Args&, C2String& output, bool help)
     }
     if (CheckedProfile(output) == nullptr)
         return false;
-    CHero* hero = LocalHero();
+    CHero* hero = LocalHeroOrSay(output);
     if (hero == nullptr)
-    {
-        output = u"No hero!?";
         return false;
-    }
     hero->ResetSkills();
     return true;
 }

@@ -79,13 +79,6 @@ const SAlchemyWinTab kAlchemyWinTabs[4] = {
      {C2Point(93, 143), C2Point(93, 303), C2Point(345, 223)}, {1, 1, 1}, {1, 1, 1}},
 };
 
-template <class T> T* AlchemyWinAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 void AlchemyWinVisible(C2UIElement* element, bool visible)
 {
     if (element != nullptr)
@@ -132,13 +125,13 @@ uint32_t AlchemyWinIconOf(const CArtifact* item)
 CBattleAlchemyWindow_Win::CBattleAlchemyWindow_Win(C2UI* manager, uint32_t windowId)
     : CBattleAlchemyWindow(manager, windowId)
 {
-    AlchemyWinAdd(this, new C2UIImage(), 0, C2Rect(0, 0, 480, 500))
+    AddElementAt(new C2UIImage(), 0, C2Rect(0, 0, 480, 500))
         ->SetImage(u"UI\\AlchemyWindow\\Alkimia_hatter.tga", false);
-    auto* title = AlchemyWinAdd(this, new C2UIText(), 1, C2Rect(80, 10, 400, 50));
+    auto* title = AddElementAt(new C2UIText(), 1, C2Rect(80, 10, 400, 50));
     title->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFF0B446u);
-    AlchemyWinAdd(this, new C2UIImage(), 2, C2Rect(13, 14, 47, 48))
+    AddElementAt(new C2UIImage(), 2, C2Rect(13, 14, 47, 48))
         ->SetImage(u"UI\\AlchemyWindow\\Alkimia_kep.tga", false);
-    auto* close = AlchemyWinAdd(this, new C2UIIcon(true), kAlchemyWinClose, C2Rect(432, 12, 468, 48));
+    auto* close = AddElementAt(new C2UIIcon(true), kAlchemyWinClose, C2Rect(432, 12, 468, 48));
     close->SetIconImages(u"UI\\Alap_UI\\ikonok\\Close_ikon_idle.tga", u"UI\\Alap_UI\\ikonok\\Close_ikon_rollover.tga",
                          u"UI\\Alap_UI\\ikonok\\Close_ikon_pressed.tga", false);
     close->SetTooltip(34, 18, nullptr);
@@ -147,43 +140,43 @@ CBattleAlchemyWindow_Win::CBattleAlchemyWindow_Win(C2UI* manager, uint32_t windo
     for (uint32_t i = 0; i < 4; ++i)
     {
         const int32_t left = 20 + 111 * static_cast<int32_t>(i);
-        auto* button = AlchemyWinAdd(this, new C2UIIcon(true), kAlchemyWinFirstTab + i, C2Rect(left, 90, left + 108, 122));
+        auto* button = AddElementAt(new C2UIIcon(true), kAlchemyWinFirstTab + i, C2Rect(left, 90, left + 108, 122));
         button->SetIconImagesFromStem(C2String(kAlchemyWinTabs[i].stem), true);
         button->SetTooltip(18, 17, background);
         button->SetMessageHandler(UIMSG_LEFT_CLICK, new AlchemyWinHandler(this, &CBattleAlchemyWindow_Win::OnTabClick));
     }
-    AlchemyWinAdd(this, new C2UIImage(), kAlchemyWinArea, C2Rect(0, 0, 0, 0));
+    AddElementAt(new C2UIImage(), kAlchemyWinArea, C2Rect(0, 0, 0, 0));
     IIconSourceBase* source = CMainCore::HasInstance() ? CMainCore::GetInstance()->GetIconArraySource(MCAS_ARTIFACTS)
                                                        : nullptr;
     for (uint32_t k = 0; k < 3; ++k)
     {
-        auto* frame = AlchemyWinAdd(this, new C2UIImage(), kAlchemyWinFrame + k, C2Rect(0, 0, 45, 45));
+        auto* frame = AddElementAt(new C2UIImage(), kAlchemyWinFrame + k, C2Rect(0, 0, 45, 45));
         frame->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Slot_keret_1x1.tga", false);
         frame->SetTooltip(10, 9, nullptr);
         frame->SetDragDrop(new AlchemyWinDrag(this, &CBattleAlchemyWindow_Win::OnDragDrop), false, true);
-        auto* plate = AlchemyWinAdd(this, new C2UIIcon(false), kAlchemyWinPlate + k, C2Rect(0, 0, 45, 45));
+        auto* plate = AddElementAt(new C2UIIcon(false), kAlchemyWinPlate + k, C2Rect(0, 0, 45, 45));
         plate->SetTooltip(10, 9, nullptr);
         // The icon stays unlinked from its plate: a linked element raises no
         // mouse messages, and the icon's own right click and drag take the
         // input out (the plate no longer shows the icon's rollover).
-        auto* icon = AlchemyWinAdd(this, new C2UIIcon_Array(true), kAlchemyWinIcon + k, C2Rect(0, 0, 45, 45));
+        auto* icon = AddElementAt(new C2UIIcon_Array(true), kAlchemyWinIcon + k, C2Rect(0, 0, 45, 45));
         if (source != nullptr)
             icon->SetIconSource(source, false);
         icon->SetTooltip(10, 9, nullptr);
         icon->SetMessageHandler(UIMSG_RIGHT_CLICK,
                                 new AlchemyWinHandler(this, &CBattleAlchemyWindow_Win::OnInputRightClick));
         icon->SetDragDrop(new AlchemyWinDrag(this, &CBattleAlchemyWindow_Win::OnDragDrop), true, true);
-        AlchemyWinAdd(this, new C2UIImage(), kAlchemyWinCapacity + k, C2Rect(0, 0, 12, 40))
+        AddElementAt(new C2UIImage(), kAlchemyWinCapacity + k, C2Rect(0, 0, 12, 40))
             ->SetImage(u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity_max.tga", false);
-        AlchemyWinAdd(this, new C2UIImage(), kAlchemyWinFill + k, C2Rect(0, 0, 12, 40))
+        AddElementAt(new C2UIImage(), kAlchemyWinFill + k, C2Rect(0, 0, 12, 40))
             ->SetImage(u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity.tga", false);
     }
-    AlchemyWinAdd(this, new C2UIText(), kAlchemyWinCostLabel, C2Rect(80, 380, 240, 400))
+    AddElementAt(new C2UIText(), kAlchemyWinCostLabel, C2Rect(80, 380, 240, 400))
         ->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFE9D9AAu);
-    AlchemyWinAdd(this, new C2UIText(), kAlchemyWinCost, C2Rect(240, 380, 340, 400))
+    AddElementAt(new C2UIText(), kAlchemyWinCost, C2Rect(240, 380, 340, 400))
         ->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFDCDCDCu);
-    AlchemyWinAdd(this, new C2UIImage(), 45, C2Rect(342, 382, 358, 398))->SetImage(u"UI\\Inventory\\Arany_kep.tga", false);
-    auto* apply = AlchemyWinAdd(this, new C2UIIcon(true), kAlchemyWinApply, C2Rect(142, 412, 338, 456));
+    AddElementAt(new C2UIImage(), 45, C2Rect(342, 382, 358, 398))->SetImage(u"UI\\Inventory\\Arany_kep.tga", false);
+    auto* apply = AddElementAt(new C2UIIcon(true), kAlchemyWinApply, C2Rect(142, 412, 338, 456));
     apply->SetIconImages(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy_idle.tga",
                          u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy_rollover.tga",
                          u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy_pressed.tga", false);

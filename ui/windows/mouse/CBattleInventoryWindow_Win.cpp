@@ -135,23 +135,16 @@ C2Rect InvWinTabRect(uint32_t control)
     return C2Rect();
 }
 
-template <class T> T* InvWinAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIText* InvWinAddText(C2Window* window, uint32_t control, const C2Rect& rect, uint64_t colour)
 {
-    auto* text = InvWinAdd(window, new C2UIText(), control, rect);
+    auto* text = window->AddElementAt(new C2UIText(), control, rect);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
     return text;
 }
 
 C2UIImage* InvWinAddImage(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* path)
 {
-    auto* image = InvWinAdd(window, new C2UIImage(), control, rect);
+    auto* image = window->AddElementAt(new C2UIImage(), control, rect);
     if (path != nullptr)
         image->SetImage(path, false);
     return image;
@@ -160,7 +153,7 @@ C2UIImage* InvWinAddImage(C2Window* window, uint32_t control, const C2Rect& rect
 C2UIIcon* InvWinAddButton(C2Window* window, uint32_t control, const C2Rect& rect, const C2String& stem,
                           bool withSelected)
 {
-    auto* button = InvWinAdd(window, new C2UIIcon(true), control, rect);
+    auto* button = window->AddElementAt(new C2UIIcon(true), control, rect);
     button->SetIconImagesFromStem(stem, withSelected);
     return button;
 }
@@ -273,14 +266,14 @@ CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t w
 {
     SetWindowGroup(kInvWinGroup);
     InvWinAddImage(this, 0, C2Rect(0, 0, 480, 860), u"UI\\Inventory\\Inventory_hatter.tga");
-    InvWinAdd(this, new C2UIDummy(), 1, C2Rect(16, 619, 466, 844));
+    AddElementAt(new C2UIDummy(), 1, C2Rect(16, 619, 466, 844));
     InvWinAddText(this, 2, C2Rect(80, 10, 400, 50), 0xFFF0B446u);
     InvWinAddText(this, 4, C2Rect(18, 10, 62, 54), 0xFFF68832u)->SetTooltip(36, 20, nullptr);
     auto* close = InvWinAddButton(this, 5, C2Rect(432, 12, 468, 48), C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"), false);
     close->SetTooltip(34, 18, nullptr);
     close->SetMessageHandler(UIMSG_LEFT_CLICK, new InvWinHandler(this, &CBattleInventoryWindow_Win::OnCloseClick));
     InvWinAddText(this, 6, C2Rect(45, 540, 130, 571), 0xFFD2B464u);
-    InvWinAdd(this, new C2UIDummy(), 7, C2Rect(12, 540, 130, 571))->SetTooltip(36, 20, nullptr);
+    AddElementAt(new C2UIDummy(), 7, C2Rect(12, 540, 130, 571))->SetTooltip(36, 20, nullptr);
     auto* sellAll = InvWinAddButton(this, 8, C2Rect(163, 541, 297, 571), C2String(kInvWinButtonStem), false);
     sellAll->SetTooltip(36, 20, nullptr);
     sellAll->SetMessageHandler(UIMSG_LEFT_CLICK, new InvWinHandler(this, &CBattleInventoryWindow_Win::OnSellAllClick));
@@ -296,7 +289,7 @@ CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t w
     }
     for (uint32_t marker : kInvWinMarkerOrder)
     {
-        auto* sweep = InvWinAdd(this, new C2UIAnimatedImage(), marker,
+        auto* sweep = AddElementAt(new C2UIAnimatedImage(), marker,
                                 InvWinMarkerRect(InvWinTabRect(marker - kInvWinTabMarker + kInvWinTabButton)));
         sweep->SetAnimatedImage(u"UI\\Alap_UI\\animated\\light_sweep_negyzet\\forgos_20_f_00.tga", 21, false);
         sweep->SetProperty(UIProp::PlayMode, 0.0f, nullptr, C2UIAnimatedImage::kPlayOnce);
@@ -313,7 +306,7 @@ CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t w
     grid->m_nRows = 5;
     grid->m_nTooltipAnchorFlags = 34;
     grid->m_nTooltipAnchorPoint = 18;
-    InvWinAdd(this, grid, kInvWinGrid, C2Rect(16, 619, 466, 844));
+    AddElementAt(grid, kInvWinGrid, C2Rect(16, 619, 466, 844));
     grid->SetEventHandler(UIINVENTORY_EVENT_RIGHT_CLICK,
                           new C2FunctorEventSpec<CBattleInventoryWindow_Win>(
                               this, &CBattleInventoryWindow_Win::OnItemRightClick));
@@ -331,9 +324,9 @@ CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t w
         auto* picture = InvWinAddImage(this, kInvWinSlotPicture + offset, slot.rect, slot.picture);
         picture->SetTooltip(36, 20, nullptr);
         picture->SetDropHighlightImage(slot.highlight);
-        auto* back = InvWinAdd(this, new C2UIIcon(true), kInvWinSlotBack + offset, slot.rect);
+        auto* back = AddElementAt(new C2UIIcon(true), kInvWinSlotBack + offset, slot.rect);
         back->SetTooltip(36, 20, nullptr);
-        auto* icon = InvWinAdd(this, new C2UIIcon_Array(false), kInvWinSlotIcon + offset, slot.rect);
+        auto* icon = AddElementAt(new C2UIIcon_Array(false), kInvWinSlotIcon + offset, slot.rect);
         if (CMainCore::HasInstance())
         {
             if (CIconArraySource* source = CMainCore::GetInstance()->GetIconArraySource(MCAS_ARTIFACTS))

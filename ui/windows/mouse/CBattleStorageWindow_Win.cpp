@@ -37,23 +37,16 @@ constexpr uint32_t kStashWinFirstCompanionTab = 15;
 constexpr uint32_t kStashWinAnySlot = 12;
 constexpr const char16_t* kStashWinIcons = u"UI\\Alap_UI\\ikonok\\";
 
-template <class T> T* StashWinAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIImage* StashWinAddImage(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* path)
 {
-    auto* image = StashWinAdd(window, new C2UIImage(), control, rect);
+    auto* image = window->AddElementAt(new C2UIImage(), control, rect);
     image->SetImage(path, false);
     return image;
 }
 
 C2UIText* StashWinAddTitle(C2Window* window, uint32_t control, const C2Rect& rect)
 {
-    auto* text = StashWinAdd(window, new C2UIText(), control, rect);
+    auto* text = window->AddElementAt(new C2UIText(), control, rect);
     text->SetFont(20, 0, 1, 3);
     text->SetAlignment(12);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(kStashWinTitleColour));
@@ -64,7 +57,7 @@ C2UIText* StashWinAddTitle(C2Window* window, uint32_t control, const C2Rect& rec
 C2UIIcon* StashWinAddButton(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* name,
                             bool tab)
 {
-    auto* button = StashWinAdd(window, new C2UIIcon(true), control, rect);
+    auto* button = window->AddElementAt(new C2UIIcon(true), control, rect);
     button->SetIconImagesFromStem(C2String(kStashWinIcons) + name, tab);
     return button;
 }
@@ -78,7 +71,7 @@ C2UI_Inventory* StashWinAddGrid(C2Window* window, uint32_t control, const C2Rect
     grid->m_nTooltipAnchorFlags = 36;
     grid->m_nTooltipAnchorPoint = 20;
     grid->m_bShowStackCounts = true;
-    return StashWinAdd(window, grid, control, rect);
+    return window->AddElementAt(grid, control, rect);
 }
 
 bool StashWinShiftHeld()

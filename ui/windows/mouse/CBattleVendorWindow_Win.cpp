@@ -45,21 +45,14 @@ const char16_t* const kVendorWinCloseStem = u"UI\\Alap_UI\\ikonok\\Close_ikon";
 const char16_t* const kVendorWinItemsStem = u"UI\\Alap_UI\\ikonok\\Targy_aloldal";
 const char16_t* const kVendorWinBuybackStem = u"UI\\Alap_UI\\ikonok\\Buyback_aloldal";
 
-template <class T> T* VendorWinAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 void VendorWinAddImage(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* path)
 {
-    VendorWinAdd(window, new C2UIImage(), control, rect)->SetImage(path, false);
+    window->AddElementAt(new C2UIImage(), control, rect)->SetImage(path, false);
 }
 
 void VendorWinAddTitle(C2Window* window, uint32_t control, const C2Rect& rect)
 {
-    auto* text = VendorWinAdd(window, new C2UIText(), control, rect);
+    auto* text = window->AddElementAt(new C2UIText(), control, rect);
     text->SetFont(20, 0, 1, 3);
     text->SetAnchorFlags(12);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(142));
@@ -68,7 +61,7 @@ void VendorWinAddTitle(C2Window* window, uint32_t control, const C2Rect& rect)
 C2UIIcon* VendorWinAddButton(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* stem,
                              bool withSelected)
 {
-    auto* button = VendorWinAdd(window, new C2UIIcon(true), control, rect);
+    auto* button = window->AddElementAt(new C2UIIcon(true), control, rect);
     button->SetIconImagesFromStem(C2String(stem), withSelected);
     return button;
 }
@@ -87,7 +80,7 @@ C2UI_Inventory* VendorWinAddGrid(C2Window* window, uint32_t control, const C2Rec
     grid->m_nTooltipAnchorFlags = 36;
     grid->m_nTooltipAnchorPoint = 20;
     grid->m_bShowStackCounts = true;
-    return VendorWinAdd(window, grid, control, rect);
+    return window->AddElementAt(grid, control, rect);
 }
 
 // The newest mouse record: the modifier keys held when the handler runs.
