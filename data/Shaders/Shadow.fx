@@ -109,3 +109,40 @@ Shadow_NonAlphaTested
 	VITX_P3_N_T1_ATLAS_INST=ShadowMeshVS,ShadowNatPS
 	VITX_P3_N_T1_BI_TA_ATLAS_INST=ShadowMeshVS,ShadowNatPS
 }
+# The stencil shadow volumes, for every mesh declaration, plain and instanced.
+StencilShadow
+{
+	VITX_P2_T1=StencilShadowVS,StencilShadowPS
+	VITX_P3=StencilShadowVS,StencilShadowPS
+	VITX_P3_N=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T1=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T1_BI_TA=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T2=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T2_BI_TA=StencilShadowVS,StencilShadowPS
+	VITX_P3_W1_I_N_T1=StencilShadowVS,StencilShadowPS
+	VITX_P3_W1_I_N_T1_BI_TA=StencilShadowVS,StencilShadowPS
+	VITX_P3_W2_I_N_T1=StencilShadowVS,StencilShadowPS
+	VITX_P3_W2_I_N_T1_BI_TA=StencilShadowVS,StencilShadowPS
+	VITX_P3_W3_I_N_T1=StencilShadowVS,StencilShadowPS
+	VITX_P3_W3_I_N_T1_BI_TA=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T1_ATLAS=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T1_BI_TA_ATLAS=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T2_ATLAS=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T2_BI_TA_ATLAS=StencilShadowVS,StencilShadowPS
+	VITX_P3_W1_I_N_T1_BI_TA_ATLAS=StencilShadowVS,StencilShadowPS
+	VITX_P3_W2_I_N_T1_BI_TA_ATLAS=StencilShadowVS,StencilShadowPS
+	VITX_P3_W3_I_N_T1_BI_TA_ATLAS=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T1_UNO=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T1_INST=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T1_BI_TA_INST=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T2_INST=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T2_BI_TA_INST=StencilShadowVS,StencilShadowPS
+	VITX_P3_W1_I_N_T1_INST=StencilShadowVS,StencilShadowPS
+	VITX_P3_W1_I_N_T1_BI_TA_INST=StencilShadowVS,StencilShadowPS
+	VITX_P3_W2_I_N_T1_INST=StencilShadowVS,StencilShadowPS
+	VITX_P3_W2_I_N_T1_BI_TA_INST=StencilShadowVS,StencilShadowPS
+	VITX_P3_W3_I_N_T1_INST=StencilShadowVS,StencilShadowPS
+	VITX_P3_W3_I_N_T1_BI_TA_INST=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T1_ATLAS_INST=StencilShadowVS,StencilShadowPS
+	VITX_P3_N_T1_BI_TA_ATLAS_INST=StencilShadowVS,StencilShadowPS
+}

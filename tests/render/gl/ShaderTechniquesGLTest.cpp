@@ -36,9 +36,16 @@ struct STechniqueRow
 TEST_F(ShaderTechniquesGLTest, EveryTechniqueResolvesAndCompilesForItsVertexTypes)
 {
     const std::vector<int32_t> meshTypes = {0, 2, 4, 6, 8, 10, 12, 14, 15, 17, 18, 20, 21, 51};
+    // Every mesh declaration, plain and instanced: a volume comes in its mesh's vertex type.
+    std::vector<int32_t> volumeTypes;
+    for (int32_t type = 0; type <= 36; ++type)
+        if (type != 1 && type != 3 && type != 5)
+            volumeTypes.push_back(type);
+    volumeTypes.push_back(51);
     const std::vector<STechniqueRow> rows = {
         {{0, 1, 2, 4}, "Flat", {0}},
         {{6, 7, 9, 10, 11}, "Flat", meshTypes},
+        {{7}, "StencilShadow", volumeTypes},
         {{1}, "LoadingScreenBG", {0}},
         {{1}, "LoadingScreenProgress", {0}},
         {{2}, "MIP_Copy", {0}},
