@@ -382,6 +382,9 @@ public:
     const SIDHolder& GetHoveredObject() const { return m_HoveredObject; }
     float GetGameSpeed() const { return m_GameSpeed; }
     int32_t GetPauseCount() const { return m_PauseCount; }
+    // The pause switch: on from the core's making and again at each level load;
+    // the gamepad HUD's controls overlay pauses the battle only while it is on.
+    bool IsPauseSwitchOn() const { return m_bPauseSwitch; }
     // Whether the player's pause and game-speed commands act; the game menu
     // clears it while it is open.
     void SetGameInputAllowed(bool allowed) { m_GameInputAllowed = allowed; }
@@ -601,6 +604,7 @@ protected:
     float m_GameSpeed = 1.0f;
     bool m_GameInputAllowed = true;
     int32_t m_PauseCount = 0;
+    bool m_bPauseSwitch = true;
     A2Array<uint32_t> m_PlayerColours;
     C2String m_MapCfgPath;
     float m_GameTime = 0.0f; // ms

@@ -17,6 +17,7 @@
 #include "profile/options/C2Options.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/UIHarness.h"
+#include "ui/C2UIElement.h"
 #include "ui/C2UI_XBOXButton.h"
 #include "ui/windows/menu/CMenuMsgBoxWindow.h"
 
