@@ -18,6 +18,7 @@
 #include "ui/windows/battle/CBattleMsgBoxWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
+#include "ui/windows/gamepad/CBattleLowerRightWindow_XBOX.h"
 #include "ui/windows/lair/CBattleResetAbilityWindow.h"
 #include "ui/windows/menu/C2MenuMainWindow.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
@@ -176,6 +177,7 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
                 dynamic_cast<C2BattlePauseWindow*>(window) != nullptr ||
                 dynamic_cast<C2BattleChatWindow*>(window) != nullptr ||
                 dynamic_cast<CBattleLowerRightWindow*>(window) != nullptr ||
+                dynamic_cast<CBattleLowerRightWindow_XBOX*>(window) != nullptr ||
                 dynamic_cast<C2BattleSoldierInfoWindow*>(window) != nullptr ||
                 dynamic_cast<C2BattleMinimap*>(window) != nullptr ||
                 dynamic_cast<CBattleMainWindow*>(window) != nullptr ||
@@ -199,8 +201,8 @@ TEST(WindowFactory, EveryNewWindowStartsClosedAndSaysNothing)
         // party portraits, of the active spells, the minimap, the quest tracker, the pause sign, the chat, the target bar and the
         // lower-left panel were announced; the menu's window 6, made later under the panel's id, closes the
         // panel on its way in.
-        const std::vector<uint32_t> expectedShown = gamepad ? std::vector<uint32_t>{46, 4, 5, 6, 7, 11, 9, 53, 48, 10, 4}
-                                                            : std::vector<uint32_t>{46, 4, 5, 6, 7, 11, 9, 53, 48, 10, 8, 4};
+        // Both layouts' lower-right panels (the mouse one, the gamepad action bar) open as they are made.
+        const std::vector<uint32_t> expectedShown = {46, 4, 5, 6, 7, 11, 9, 53, 48, 10, 8, 4};
         EXPECT_EQ(shown, expectedShown);
         EXPECT_EQ(closed, std::vector<uint32_t>{6});
     }
