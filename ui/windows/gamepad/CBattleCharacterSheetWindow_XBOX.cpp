@@ -36,13 +36,6 @@ constexpr EUIMsgType kPadSheetB = static_cast<EUIMsgType>(188);
 constexpr EUIMsgType kPadSheetBack = static_cast<EUIMsgType>(197);
 constexpr EDamageType kPadSheetResistances[3] = {DAMAGE_TYPE_PHYSICAL, DAMAGE_TYPE_POISON, DAMAGE_TYPE_FIRE};
 
-template <class T> T* PadSheetAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2Rect PadSheetBox(int32_t x, int32_t y, int32_t w, int32_t h)
 {
     return C2Rect(x, y, x + w, y + h);
@@ -50,7 +43,7 @@ C2Rect PadSheetBox(int32_t x, int32_t y, int32_t w, int32_t h)
 
 C2UIImage* PadSheetImage(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* path)
 {
-    auto* image = PadSheetAdd(window, new C2UIImage(), control, rect);
+    auto* image = window->AddElementAt(new C2UIImage(), control, rect);
     image->SetImage(path, false);
     return image;
 }
@@ -58,7 +51,7 @@ C2UIImage* PadSheetImage(C2Window* window, uint32_t control, const C2Rect& rect,
 C2UIText* PadSheetText(C2Window* window, uint32_t control, const C2Rect& rect, uint32_t size, uint32_t fontType,
                        uint32_t flags, uint32_t alignment, uint32_t colour)
 {
-    auto* text = PadSheetAdd(window, new C2UIText(), control, rect);
+    auto* text = window->AddElementAt(new C2UIText(), control, rect);
     text->SetFont(size, fontType, flags, 3);
     text->SetAlignment(alignment);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
@@ -68,7 +61,7 @@ C2UIText* PadSheetText(C2Window* window, uint32_t control, const C2Rect& rect, u
 C2UI_XBOXButton* PadSheetGlyph(C2Window* window, uint32_t control, const C2Rect& rect, uint32_t size, int32_t glyph,
                                uint32_t alignment)
 {
-    auto* button = PadSheetAdd(window, new C2UI_XBOXButton(), control, rect);
+    auto* button = window->AddElementAt(new C2UI_XBOXButton(), control, rect);
     ApplyGlyphButtonStyle(button, size, kPadSheetC1);
     button->SetAlignment(alignment);
     button->SetGlyph(glyph);
@@ -112,7 +105,7 @@ CBattleCharacterSheetWindow_XBOX::CBattleCharacterSheetWindow_XBOX(C2UI* manager
 {
     PadSheetImage(this, 0, C2Rect(0, 0, 480, 860), u"UI\\Character_Sheet\\Karakterlap_hatter.tga");
     PadSheetImage(this, 1, C2Rect(13, 14, 47, 48), u"UI\\Alap_UI\\ikonok\\ablak_ikonok\\CharacterSheet_ikon_idle.tga");
-    PadSheetAdd(this, new C2UIIcon(true), 2, C2Rect(432, 12, 468, 48))
+    AddElementAt(new C2UIIcon(true), 2, C2Rect(432, 12, 468, 48))
         ->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"));
     PadSheetText(this, 3, C2Rect(80, 10, 400, 50), 18, 0, 0, 12, 0xFFF0B446u);
     C2UIText* level = PadSheetText(this, 4, C2Rect(32, 100, 76, 142), 20, 1, 1, 12, 0xFFF68832u);
@@ -133,7 +126,7 @@ CBattleCharacterSheetWindow_XBOX::CBattleCharacterSheetWindow_XBOX(C2UI* manager
     {
         const auto base = static_cast<uint32_t>(kFirstRow + 6 * a);
         const C2Point r(130, 164 + 60 * a);
-        auto* row = PadSheetAdd(this, new C2UIIcon(true), base, PadSheetBox(r.x, r.y, 236, 64));
+        auto* row = AddElementAt(new C2UIIcon(true), base, PadSheetBox(r.x, r.y, 236, 64));
         row->SetIconImagesFromStem(C2String(u"UI\\Character_Sheet\\Tulajdonsag_hatter"));
         row->SetTooltip(10, 9, nullptr);
         row->SetGamepadFocusable(true);
@@ -173,7 +166,7 @@ CBattleCharacterSheetWindow_XBOX::CBattleCharacterSheetWindow_XBOX(C2UI* manager
     for (int32_t s = 0; s < 2; ++s)
     {
         const C2Point p(100 + 200 * s, 570);
-        auto* icon = PadSheetAdd(this, new C2UIIcon_Array(true), static_cast<uint32_t>(51 + 2 * s),
+        auto* icon = AddElementAt(new C2UIIcon_Array(true), static_cast<uint32_t>(51 + 2 * s),
                                  PadSheetBox(p.x, p.y, 80, 80));
         if (spells != nullptr)
             icon->SetIconSource(spells, false);

@@ -30,16 +30,9 @@ constexpr uint32_t kPadDeedsNameColour = 0xFFE9D9AAu;
 constexpr const char16_t* kPadDeedsRowImage = u"UI\\HeroicDeedsWindow\\Heroic_slot_hatter.tga";
 constexpr const char16_t* kPadDeedsSelectedImage = u"UI\\HeroicDeedsWindow\\Heroic_slot_hatter_kijelolt.tga";
 
-template <class T> T* PadDeedsAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIImage* PadDeedsImage(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* path)
 {
-    auto* image = PadDeedsAdd(window, new C2UIImage(), control, rect);
+    auto* image = window->AddElementAt(new C2UIImage(), control, rect);
     image->SetImage(path, false);
     return image;
 }
@@ -47,7 +40,7 @@ C2UIImage* PadDeedsImage(C2Window* window, uint32_t control, const C2Rect& rect,
 C2UIText* PadDeedsText(C2Window* window, uint32_t control, const C2Rect& rect, uint32_t size, uint32_t fontType,
                        uint32_t alignment, uint32_t colour)
 {
-    auto* text = PadDeedsAdd(window, new C2UIText(), control, rect);
+    auto* text = window->AddElementAt(new C2UIText(), control, rect);
     text->SetFont(size, fontType, 1, 3);
     text->SetAlignment(alignment);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
@@ -71,10 +64,10 @@ CBattleHeroicDeedsWindow_XBOX::CBattleHeroicDeedsWindow_XBOX(C2UI* manager, uint
     : CBattleHeroicDeedsWindow(manager, windowId)
 {
     PadDeedsImage(this, 0, C2Rect(0, 0, 480, 860), u"UI\\HeroicDeedsWindow\\Heroic_hatter.tga");
-    PadDeedsAdd(this, new C2UIDummy(), 1, C2Rect(25, 180, 470, 780));
+    AddElementAt(new C2UIDummy(), 1, C2Rect(25, 180, 470, 780));
     PadDeedsText(this, 2, C2Rect(130, 20, 350, 44), 20, 0, 12, GetNamedColor(142));
     PadDeedsImage(this, 3, C2Rect(13, 14, 47, 48), u"UI\\Alap_UI\\ikonok\\ablak_ikonok\\Perks_ikon_idle.tga");
-    auto* close = PadDeedsAdd(this, new C2UIIcon(true), 4, C2Rect(432, 12, 468, 48));
+    auto* close = AddElementAt(new C2UIIcon(true), 4, C2Rect(432, 12, 468, 48));
     close->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"));
     close->SetTooltip(34, 18, nullptr);
     for (int32_t r = 0; r < kPadDeedsRows; ++r)
@@ -91,7 +84,7 @@ CBattleHeroicDeedsWindow_XBOX::CBattleHeroicDeedsWindow_XBOX(C2UI* manager, uint
     CImageArraySource* icons = core != nullptr ? core->GetImageArraySource(MCAS_DEED_ICONS) : nullptr;
     for (int32_t r = 0; r < kPadDeedsRows; ++r)
     {
-        auto* icon = PadDeedsAdd(this, new C2UIImage_Array(), kRowIcon + static_cast<uint32_t>(r),
+        auto* icon = AddElementAt(new C2UIImage_Array(), kRowIcon + static_cast<uint32_t>(r),
                                  C2Rect(29, 182 + 60 * r, 75, 228 + 60 * r));
         if (icons != nullptr)
             icon->AddItems(*icons, false);
@@ -108,7 +101,7 @@ CBattleHeroicDeedsWindow_XBOX::CBattleHeroicDeedsWindow_XBOX(C2UI* manager, uint
     for (int32_t r = 0; r < kPadDeedsRows; ++r)
         PadDeedsText(this, kRowProgress + static_cast<uint32_t>(r), C2Rect(350, 190 + 60 * r, 430, 210 + 60 * r), 12,
                      1, 10, kPadDeedsNameColour);
-    auto* slider = PadDeedsAdd(this, new C2UISlider(), kSlider, C2Rect(460, 180, 470, 780));
+    auto* slider = AddElementAt(new C2UISlider(), kSlider, C2Rect(460, 180, 470, 780));
     slider->SetProperty(UIProp::Minimum, 0.0f, nullptr, 0);
     slider->SetProperty(UIProp::Maximum, 1.0f, nullptr, 0);
     slider->SetProperty(UIProp::Step, 1.0f, nullptr, 0);

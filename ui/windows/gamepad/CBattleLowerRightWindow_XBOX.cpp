@@ -48,16 +48,9 @@ CIconArraySource* BarIconSource(EMainCoreArraySources source)
     return core != nullptr ? core->GetIconArraySource(source) : nullptr;
 }
 
-template <class T> T* BarAdd(C2Window* window, T* element, uint32_t control, const C2Rect& rect)
-{
-    window->AddElement(element, control);
-    element->SetRect(rect);
-    return element;
-}
-
 C2UIIcon_Array* BarAddIcons(C2Window* window, uint32_t control, const C2Rect& rect, EMainCoreArraySources source)
 {
-    auto* icons = BarAdd(window, new C2UIIcon_Array(true), control, rect);
+    auto* icons = window->AddElementAt(new C2UIIcon_Array(true), control, rect);
     if (CIconArraySource* icon = BarIconSource(source))
         icons->SetIconSource(icon, false);
     return icons;
@@ -65,7 +58,7 @@ C2UIIcon_Array* BarAddIcons(C2Window* window, uint32_t control, const C2Rect& re
 
 UI_AlphaAnimatedImage* BarAddCooldown(C2Window* window, uint32_t control, const C2Rect& rect, const char16_t* image)
 {
-    auto* cooldown = BarAdd(window, new UI_AlphaAnimatedImage(), control, rect);
+    auto* cooldown = window->AddElementAt(new UI_AlphaAnimatedImage(), control, rect);
     cooldown->SetImage(image, false);
     cooldown->SetMaskTexture(u"ui\\battle_ui\\spells\\cooldown_mask.tga");
     cooldown->SetMouseEnabled(false);
@@ -75,7 +68,7 @@ UI_AlphaAnimatedImage* BarAddCooldown(C2Window* window, uint32_t control, const 
 C2UI_XBOXButton* BarAddGlyph(C2Window* window, uint32_t control, const C2Rect& rect, int32_t glyph, uint32_t size,
                              uint32_t anchor)
 {
-    auto* button = BarAdd(window, new C2UI_XBOXButton(), control, rect);
+    auto* button = window->AddElementAt(new C2UI_XBOXButton(), control, rect);
     ApplyGlyphButtonStyle(button, size, kBarGlyphColour);
     button->SetAlignment(anchor);
     button->SetGlyph(glyph);
@@ -99,14 +92,14 @@ C2Rect BarPowerupRect(int32_t slot, int32_t k)
 CBattleLowerRightWindow_XBOX::CBattleLowerRightWindow_XBOX(C2UI* manager, uint32_t windowId)
     : C2Window(manager, windowId)
 {
-    BarAdd(this, new C2UIImage(), kBarPanel, C2Rect(0, 0, 324, 500))->SetImage(u"UI\\Alap_ui\\Jobb_alul_XBox.tga", false);
+    AddElementAt(new C2UIImage(), kBarPanel, C2Rect(0, 0, 324, 500))->SetImage(u"UI\\Alap_ui\\Jobb_alul_XBox.tga", false);
     ElementAt(kBarPanel)->SetMouseEnabled(false);
-    BarAdd(this, new C2UIImage(), kBarPointsMark, C2Rect(280, 61, 312, 93))
+    AddElementAt(new C2UIImage(), kBarPointsMark, C2Rect(280, 61, 312, 93))
         ->SetImage(u"UI\\Alap_UI\\jobb_also\\Plusz.tga", false);
     ElementAt(kBarPointsMark)->SetMouseEnabled(false);
     for (int32_t i = 0; i < 4; ++i)
     {
-        auto* icon = BarAdd(this, new C2UIIcon(true), kBarMenuIcon + static_cast<uint32_t>(i),
+        auto* icon = AddElementAt(new C2UIIcon(true), kBarMenuIcon + static_cast<uint32_t>(i),
                             C2Rect(280, 61 + 50 * i, 312, 93 + 50 * i));
         const C2String stem = C2String(u"UI\\Alap_UI\\ikonok\\ablak_ikonok\\") + kBarMenuNames[i] + u"_ikon";
         icon->SetIconImagesFromStem(stem);
@@ -131,7 +124,7 @@ CBattleLowerRightWindow_XBOX::CBattleLowerRightWindow_XBOX(C2UI* manager, uint32
         for (int32_t k = 0; k < 3; ++k)
         {
             auto* count =
-                BarAdd(this, new C2UIText(), kBarPowerupCount + static_cast<uint32_t>(3 * j + k), BarPowerupRect(j, k));
+                AddElementAt(new C2UIText(), kBarPowerupCount + static_cast<uint32_t>(3 * j + k), BarPowerupRect(j, k));
             count->SetFont(14, 1, 1, 3);
             count->SetAlignment(12);
             count->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFFF4040u);
