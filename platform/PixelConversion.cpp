@@ -125,6 +125,101 @@ void DecodeBlock(D3DFORMAT format, const uint8_t* block, float out[16][4])
             out[i][3] = alphas[(bits >> (3 * i)) & 7];
     }
 }
+
+// One DXT5 block from 16 texels (r, g, b, a floats): alpha end points at the
+// block's largest and smallest alpha (largest first, so all eight steps are
+// used), colour end points at its two most distant colours, each texel given
+// the nearest palette entry as the decoder forms it.
+void EncodeDxt5Block(const float texels[16][4], uint8_t* block)
+{
+    uint8_t alpha[16];
+    uint8_t high = 0;
+    uint8_t low = 255;
+    for (int i = 0; i < 16; ++i)
+    {
+        alpha[i] = ToUnorm8(texels[i][3]);
+        high = std::max(high, alpha[i]);
+        low = std::min(low, alpha[i]);
+    }
+    block[0] = high;
+    block[1] = low;
+    float alphas[8] = {Unorm8(high), Unorm8(low)};
+    for (int i = 2; i < 8; ++i)
+        alphas[i] = high > low ? (static_cast<float>(8 - i) * alphas[0] + static_cast<float>(i - 1) * alphas[1]) / 7.0f
+                               : alphas[0];
+    uint64_t alphaBits = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        int best = 0;
+        for (int k = 1; k < 8; ++k)
+            if (std::fabs(alphas[k] - Unorm8(alpha[i])) < std::fabs(alphas[best] - Unorm8(alpha[i])))
+                best = k;
+        alphaBits |= static_cast<uint64_t>(best) << (3 * i);
+    }
+    for (int i = 0; i < 6; ++i)
+        block[2 + i] = static_cast<uint8_t>(alphaBits >> (8 * i));
+
+    // The colour end points: the two texels farthest apart, so that a block
+    // of two colours keeps both exactly and a ramp runs between its ends
+    // (colours taken as the 8-bit values they stand for, NaN as 0).
+    float clamped[16][3];
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c)
+            clamped[i][c] = static_cast<float>(ToUnorm8(texels[i][c])) / 255.0f;
+    int first = 0;
+    int second = 0;
+    float widest = -1.0f;
+    for (int i = 0; i < 16; ++i)
+        for (int j = i; j < 16; ++j)
+        {
+            float distance = 0.0f;
+            for (int c = 0; c < 3; ++c)
+                distance += (clamped[i][c] - clamped[j][c]) * (clamped[i][c] - clamped[j][c]);
+            if (distance > widest)
+            {
+                widest = distance;
+                first = i;
+                second = j;
+            }
+        }
+    auto pack = [](const float rgb[3]) {
+        const auto r = static_cast<uint16_t>(std::lround(rgb[0] * 31.0f));
+        const auto g = static_cast<uint16_t>(std::lround(rgb[1] * 63.0f));
+        const auto b = static_cast<uint16_t>(std::lround(rgb[2] * 31.0f));
+        return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+    };
+    const uint16_t c0 = pack(clamped[first]);
+    const uint16_t c1 = pack(clamped[second]);
+    uint8_t* colour = block + 8;
+    colour[0] = static_cast<uint8_t>(c0 & 255);
+    colour[1] = static_cast<uint8_t>(c0 >> 8);
+    colour[2] = static_cast<uint8_t>(c1 & 255);
+    colour[3] = static_cast<uint8_t>(c1 >> 8);
+    float palette[4][4];
+    BlockColors(colour, false, palette);
+    uint32_t indices = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        int best = 0;
+        float bestDistance = 0.0f;
+        for (int k = 0; k < 4; ++k)
+        {
+            float distance = 0.0f;
+            for (int c = 0; c < 3; ++c)
+            {
+                const float d = palette[k][c] - clamped[i][c];
+                distance += d * d;
+            }
+            if (k == 0 || distance < bestDistance)
+            {
+                best = k;
+                bestDistance = distance;
+            }
+        }
+        indices |= static_cast<uint32_t>(best) << (2 * i);
+    }
+    std::memcpy(colour + 4, &indices, 4);
+}
 } // namespace
 
 bool CanDecodePixels(D3DFORMAT format)
@@ -136,6 +231,7 @@ bool CanEncodePixels(D3DFORMAT format)
 {
     switch (format)
     {
+    case D3DFMT_DXT5:
     case D3DFMT_A8R8G8B8:
     case D3DFMT_X8R8G8B8:
     case D3DFMT_A8B8G8R8:
@@ -243,6 +339,23 @@ bool EncodePixels(const FloatPicture& picture, D3DFORMAT format, uint8_t* bytes,
 {
     if (!CanEncodePixels(format))
         return false;
+    if (format == D3DFMT_DXT5)
+    {
+        // Blocks past the picture's edge repeat its last row and column.
+        for (uint32_t by = 0; by < (picture.height + 3) / 4; ++by)
+            for (uint32_t bx = 0; bx < (picture.width + 3) / 4; ++bx)
+            {
+                float texels[16][4];
+                for (uint32_t i = 0; i < 16; ++i)
+                {
+                    const uint32_t x = std::min(bx * 4 + i % 4, picture.width - 1);
+                    const uint32_t y = std::min(by * 4 + i / 4, picture.height - 1);
+                    std::copy_n(&picture.rgba[(static_cast<size_t>(y) * picture.width + x) * 4], 4, texels[i]);
+                }
+                EncodeDxt5Block(texels, bytes + static_cast<size_t>(by) * pitch + static_cast<size_t>(bx) * 16);
+            }
+        return true;
+    }
     const uint32_t unit = FormatUnitBytes(format);
     for (uint32_t y = 0; y < picture.height; ++y)
         for (uint32_t x = 0; x < picture.width; ++x)

@@ -4,7 +4,7 @@
 // 0..1 and back rounding to nearest; channels a format lacks read as 1 (alpha,
 // and green and blue of the one- and two-channel float formats) or 0 (the
 // colour of A8); signed Q8W8V8U8 maps -127..127 to -1..1. DXT1, DXT3 and DXT5
-// are decoded; nothing is encoded into them.
+// are decoded; DXT5 is also encoded (endpoints at the block's extremes).
 #include "platform/D3D9Types.h"
 
 #include <cstdint>

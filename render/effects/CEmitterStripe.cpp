@@ -10,6 +10,7 @@
 #include "render/effects/CGeneratorBase.h"
 #include "render/effects/CParamBase.h"
 #include "render/effects/CParams.h"
+#include "render/effects/CPSBillboard.h"
 #include "render/effects/EmitterKindParams.h"
 #include "render/effects/EmitterKindShared.h"
 

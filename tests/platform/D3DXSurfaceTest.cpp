@@ -4,6 +4,7 @@
 #include "platform/D3DXSurface.h"
 #include "platform/DdsImage.h"
 #include "platform/FileSystem.h"
+#include "platform/PixelConversion.h"
 #include "platform/TgaImage.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,51 @@ TEST(D3DXSurface, LoadsIntoARenderTargetAndSavesFilesThatReadBack)
     EXPECT_EQ(image.fileFormat, D3DFMT_R8G8B8);
     EXPECT_EQ(image.pixels[3], 255);
     EXPECT_EQ(image.pixels[2], 255);
+}
+
+TEST(D3DXSurface, LoadsIntoDxt5ByCompressingEachBlock)
+{
+    // 6 x 5 pixels (partial blocks on the right and bottom): opaque red and
+    // transparent blue in a checkerboard, a grey ramp of alpha in the last row.
+    auto device = MakeSurfaceDevice();
+    std::vector<uint8_t> argb;
+    for (uint32_t y = 0; y < 5; ++y)
+        for (uint32_t x = 0; x < 6; ++x)
+        {
+            const bool red = (x + y) % 2 == 0;
+            const uint8_t alpha = y == 4 ? static_cast<uint8_t>(x * 51) : (red ? 255 : 0);
+            const uint8_t pixel[4] = {static_cast<uint8_t>(red ? 0 : 255), 0, static_cast<uint8_t>(red ? 255 : 0),
+                                      alpha}; // B, G, R, A
+            argb.insert(argb.end(), pixel, pixel + 4);
+        }
+    auto source = MakeSurface(*device, 6, 5, D3DFMT_A8R8G8B8, argb);
+    D3DRef<D3D9Surface> packed;
+    ASSERT_EQ(device->CreateOffscreenPlainSurface(6, 5, D3DFMT_DXT5, D3DPOOL_SYSTEMMEM, packed.Out()), D3D_OK);
+    ASSERT_EQ(
+        D3DXLoadSurfaceFromSurface(packed.Get(), nullptr, nullptr, source.Get(), nullptr, nullptr, D3DX_FILTER_NONE, 0),
+        D3D_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(packed->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    FloatPicture decoded;
+    ASSERT_TRUE(DecodePixels(D3DFMT_DXT5, static_cast<const uint8_t*>(locked.pBits),
+                             static_cast<uint32_t>(locked.Pitch), 6, 5, decoded));
+    packed->UnlockRect();
+    // Two colours and two alphas per block come back exactly (both are block
+    // end points); the ramp's alpha to within half a step of eight.
+    for (uint32_t y = 0; y < 5; ++y)
+        for (uint32_t x = 0; x < 6; ++x)
+        {
+            const float* p = &decoded.rgba[(static_cast<size_t>(y) * 6 + x) * 4];
+            const uint8_t* q = &argb[(static_cast<size_t>(y) * 6 + x) * 4];
+            if (y < 4)
+            {
+                EXPECT_FLOAT_EQ(p[0], q[2] / 255.0f) << x << ", " << y;
+                EXPECT_FLOAT_EQ(p[2], q[0] / 255.0f) << x << ", " << y;
+                EXPECT_FLOAT_EQ(p[3], q[3] / 255.0f) << x << ", " << y;
+            }
+            else
+                EXPECT_NEAR(p[3], q[3] / 255.0f, 255.0f / 7.0f / 2.0f / 255.0f + 1e-6f) << x;
+        }
 }
 
 TEST(D3DXSurface, DdsFilesKeepEveryLevelAndFace)

@@ -1,6 +1,7 @@
 #include "render/device/resources/CGFXResource.h"
 
 #include "foundation/CCoreSemaphore.h"
+#include "platform/D3DXSurface.h"
 #include "platform/D3DXTexture.h"
 #include "platform/FileSystem.h"
 #include "render/device/d3d/CDevice.h"
@@ -956,24 +957,12 @@ HRESULT CGFXTextureCube::SaveToDDS(const C2String& path) const
 {
     if (!m_texture)
         return E_FAIL;
-    D3DSURFACE_DESC level;
-    if (m_texture->GetLevelDesc(0, &level) != D3D_OK || !IsArgb(level.Format) ||
-        (level.Usage & D3DUSAGE_RENDERTARGET))
-        return E_FAIL;
-    const size_t face = static_cast<size_t>(level.Width) * level.Height * 4;
-    std::vector<uint8_t> bytes(128 + 6 * face, 0);
-    PutDdsHeader(bytes, level.Width, level.Height, true);
-    for (uint32_t f = 0; f < 6; ++f)
-    {
-        D3DLOCKED_RECT locked;
-        auto* cube = const_cast<D3D9CubeTexture*>(m_texture.Get());
-        if (cube->LockRect(static_cast<D3DCUBEMAP_FACES>(f), 0, &locked, nullptr, D3DLOCK_READONLY) != D3D_OK)
-            return E_FAIL;
-        CopyRows(bytes.data() + 128 + f * face, level.Width * 4, static_cast<const uint8_t*>(locked.pBits),
-                 static_cast<uint32_t>(locked.Pitch), level.Width * 4, level.Height);
-        cube->UnlockRect(static_cast<D3DCUBEMAP_FACES>(f), 0);
-    }
-    return WriteFile(path, bytes);
+    // Through the D3DX save: every face and level in the texture's format, a
+    // render target read back from the device.
+    std::vector<uint8_t> bytes;
+    const HRESULT result =
+        D3DXSaveTextureToFileInMemory(&bytes, D3DXIFF_DDS, const_cast<D3D9CubeTexture*>(m_texture.Get()), nullptr);
+    return result == D3D_OK ? WriteFile(path, bytes) : result;
 }
 
 D3DFORMAT GetReadableDepthFormat(D3DFORMAT format)

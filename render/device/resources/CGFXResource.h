@@ -335,7 +335,7 @@ public:
     void OnResetDevice() override;
     platform::D3D9Surface* GetFace(int32_t face) const;
     platform::D3D9CubeTexture* GetTexture() const { return m_texture.Get(); }
-    // Level 0 of the six faces as an A8R8G8B8 cube DDS; E_FAIL for other formats and render targets.
+    // The six faces with every level as a cube DDS in the texture's format (a render target read back).
     platform::HRESULT SaveToDDS(const C2String& path) const;
 
 private:

@@ -81,6 +81,10 @@ TEST_F(ShaderTechniquesGLTest, EveryTechniqueResolvesAndCompilesForItsVertexType
         {{0}, "SoldierSelectionVisualizer", {46}},
         {{2}, "FogOfWar", {0}},
         {{2}, "TerrainTypeVis", {0}},
+        {{0}, "Trail", {47}},
+        {{1}, "QUADNET", {42}},
+        {{1}, "DGV", {0}},
+        {{2}, "CubeMapBlur", {0}},
     };
     for (const STechniqueRow& row : rows)
         for (int32_t group : row.groups)
