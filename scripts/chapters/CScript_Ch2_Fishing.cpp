@@ -158,74 +158,90 @@ bool CScript_Ch2_Fishing::SaveState(C2ScriptData& data)
     return true;
 }
 
+struct CScript_Ch2_Fishing::SLootScan
+{
+    CMovingUnitActor& cat;
+    CCharacterProfile& profile;
+    const D3DXVECTOR3& at;
+    float lureSq;
+    float eatSq;
+    // The definition of the fish's name is looked for once a scan needs it.
+    bool fishDefinitionKnown;
+    uint32_t fishDefinition;
+};
+
 void CScript_Ch2_Fishing::ScanLoot(CMovingUnitActor& cat)
 {
     CGameObjectManager* objects = SceneObjects();
     CCharacterProfile* profile = Profile();
     if (objects == nullptr || profile == nullptr)
         return;
-    // The definition of the fish's name is looked for once a scan needs it.
-    bool fishDefinitionKnown = false;
-    uint32_t fishDefinition = 0;
-    const D3DXVECTOR3& at = cat.GetPosition();
     const float lureSq = m_fLureDistance * m_fLureDistance;
     const float eatSq = m_fEatDistance * m_fEatDistance;
+    SLootScan scan{cat, *profile, cat.GetPosition(), lureSq, eatSq, false, 0};
     const A2Array<CLootObject*>& lootList = objects->GetLoot();
-    if (m_SeenLoot.size() != static_cast<size_t>(lootList.GetCount()))
-        m_SeenLoot.resize(static_cast<size_t>(lootList.GetCount()));
-    int32_t i = -1;
-    for (CLootObject* loot : lootList)
+    const int32_t count = lootList.GetCount();
+    if (m_SeenLoot.size() != static_cast<size_t>(count))
+        m_SeenLoot.resize(static_cast<size_t>(count));
+    // Most loot is settled at a glance; the loop holds only that glance and
+    // reads the list and the learnt words through plain pointers (nothing it
+    // calls changes either).
+    CLootObject* const* list = count > 0 ? &lootList[0] : nullptr;
+    uint64_t* seenAt = m_SeenLoot.data();
+    for (int32_t i = 0; i < count; ++i)
     {
-        ++i;
+        CLootObject* loot = list[i];
         if (loot == nullptr)
             continue;
         // A profile item keeps its id and its definition: the answer for the
         // item at this place of the list holds while the same id lies there,
         // so the profile is asked once per item, and only fish are measured.
         const SLootItem& entry = loot->GetEntry();
-        const auto itemId = static_cast<uint32_t>(entry.value);
-        SSeenLoot& seen = m_SeenLoot[static_cast<size_t>(i)];
         // One test for the common answer: not an item, or an item known to be no fish.
-        const uint32_t artifact = entry.kind == LOOT_ARTIFACT ? 1u : 0u;
-        const uint32_t known = (seen.itemId == itemId ? 1u : 0u) & (itemId != 0 ? 1u : 0u);
-        const uint32_t settled = known & (seen.fish ? 0u : 1u);
-        if ((artifact & (settled ^ 1u)) == 0)
+        if ((entry.kind != LOOT_ARTIFACT) | (seenAt[i] == SeenLootWord(entry.value, false)))
             continue;
-        if (!known)
-        {
-            const CArtifact* item = profile->FindArtifact(itemId);
-            if (item == nullptr)
-                continue;
-            if (!fishDefinitionKnown)
-            {
-                fishDefinition = CActingUserInventory::FindItemPropertiesId(m_nFishHash);
-                fishDefinitionKnown = true;
-            }
-            seen.itemId = itemId;
-            seen.fish = FishingIsItem(*item, m_nFishHash, fishDefinition);
-        }
-        if (!seen.fish)
-            continue;
-        const D3DXVECTOR3& fish = loot->GetPosition();
-        const float dx = fish.x - at.x;
-        const float dy = fish.y - at.y;
-        const float distanceSq = dx * dx + dy * dy;
-        if (distanceSq >= lureSq)
-            continue;
-        if (distanceSq >= eatSq)
-        {
-            const D3DXVECTOR3& goal = cat.GetDestination();
-            const float gx = goal.x - fish.x;
-            const float gy = goal.y - fish.y;
-            if (gx * gx + gy * gy > kCatRetargetSq)
-                cat.SetDestination(fish);
-            continue;
-        }
-        cat.PlayActionAnimation(kCatSpecialAnimation, 1, true, 0.0f, false,
-                                cat.FindAnimation(kCatSpecialAnimation, C2String(u"eat_dead")));
-        // Eaten: the fish can no longer be picked up.
-        loot->SetInteraction(nullptr);
+        LookAtLoot(scan, *loot, seenAt[i]);
     }
+}
+
+void CScript_Ch2_Fishing::LookAtLoot(SLootScan& scan, CLootObject& loot, uint64_t& seen)
+{
+    const auto itemId = static_cast<uint32_t>(loot.GetEntry().value);
+    if (seen != SeenLootWord(loot.GetEntry().value, true))
+    {
+        const CArtifact* item = scan.profile.FindArtifact(itemId);
+        if (item == nullptr)
+            return;
+        if (!scan.fishDefinitionKnown)
+        {
+            scan.fishDefinition = CActingUserInventory::FindItemPropertiesId(m_nFishHash);
+            scan.fishDefinitionKnown = true;
+        }
+        const bool fish = FishingIsItem(*item, m_nFishHash, scan.fishDefinition);
+        seen = SeenLootWord(loot.GetEntry().value, fish);
+        if (!fish)
+            return;
+    }
+    const D3DXVECTOR3& fish = loot.GetPosition();
+    const float dx = fish.x - scan.at.x;
+    const float dy = fish.y - scan.at.y;
+    const float distanceSq = dx * dx + dy * dy;
+    if (distanceSq >= scan.lureSq)
+        return;
+    CMovingUnitActor& cat = scan.cat;
+    if (distanceSq >= scan.eatSq)
+    {
+        const D3DXVECTOR3& goal = cat.GetDestination();
+        const float gx = goal.x - fish.x;
+        const float gy = goal.y - fish.y;
+        if (gx * gx + gy * gy > kCatRetargetSq)
+            cat.SetDestination(fish);
+        return;
+    }
+    cat.PlayActionAnimation(kCatSpecialAnimation, 1, true, 0.0f, false,
+                            cat.FindAnimation(kCatSpecialAnimation, C2String(u"eat_dead")));
+    // Eaten: the fish can no longer be picked up.
+    loot.SetInteraction(nullptr);
 }
 
 void CScript_Ch2_Fishing::UpdateCat()

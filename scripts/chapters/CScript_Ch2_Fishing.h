@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+class CLootObject;
 class CMovingUnitActor;
 
 class CScript_Ch2_Fishing : public CScriptBase
@@ -49,6 +50,11 @@ private:
     // The use of the spot by the unit; false while its user's bag is asked.
     bool Fish(uint32_t unitId);
     void UpdateCat();
+    // What one scan holds for the loot that needs more than a glance.
+    struct SLootScan;
+    // An item that is a fish or not known yet: learns what it is, then walks
+    // the cat to it or lets the cat eat it. Kept out of the scan's loop.
+    [[gnu::noinline]] void LookAtLoot(SLootScan& scan, CLootObject& loot, uint64_t& seen);
 
     uint32_t m_nFishingPlace = 0;
     bool m_bJunkGiven = false;
@@ -59,11 +65,12 @@ private:
     float m_fEatDistance = 10.0f;
     uint32_t m_nPendingUser = 0;
     // What the cat's scan learnt of the item loot: by place in the map's loot
-    // list, the profile item id last seen there and whether it is a fish.
-    struct SSeenLoot
+    // list, the word of the profile item id last seen there and whether it is
+    // a fish; 0 when nothing was learnt. One word, so that the common answer
+    // (an item known to be no fish) is one compare.
+    static constexpr uint64_t SeenLootWord(int32_t itemValue, bool fish)
     {
-        uint32_t itemId = 0;
-        bool fish = false;
-    };
-    std::vector<SSeenLoot> m_SeenLoot;
+        return (uint64_t{static_cast<uint32_t>(itemValue)} + 1) | (fish ? uint64_t{1} << 40 : 0);
+    }
+    std::vector<uint64_t> m_SeenLoot;
 };

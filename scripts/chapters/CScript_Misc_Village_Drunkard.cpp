@@ -6,7 +6,6 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamedata/state/C2ScriptData.h"
-#include "gamelogic/cores/CGLBattleCore.h"
 #include "scripts/framework/ScriptBanters.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "units/critter/CCritter.h"
@@ -91,15 +90,13 @@ bool CScript_Misc_Village_Drunkard::SaveState(C2ScriptData& data)
 
 bool CScript_Misc_Village_Drunkard::Update()
 {
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    CHero* local = battle != nullptr ? battle->GetLocalHero() : nullptr;
+    CHero* local = m_LocalHero.Get();
     if (local == nullptr)
         return true;
     CCritter* drunkard = nullptr;
     if (m_nDrunkardId != 0)
     {
-        CEntityManager* entities = CMainCore::FindEntityManager();
-        drunkard = entities != nullptr ? entities->GetCritter(m_nDrunkardId) : nullptr;
+        drunkard = m_Drunkard.Get(m_nDrunkardId);
         if (drunkard == nullptr)
             return false;
     }
@@ -119,18 +116,13 @@ bool CScript_Misc_Village_Drunkard::Update()
         return true;
 
     bool heroNear = false;
+    // Walking the heroes moves nobody: his place is read once.
+    const D3DXVECTOR3 at = drunkard->GetPosition();
     if (CMainCore::FindGameControl() != nullptr)
-    {
-        for (CHero* hero : m_UserHeroes.Get())
-            if (hero != nullptr && DrunkardDistanceSq(hero->GetPosition(), drunkard->GetPosition()) < kNearSq)
-            {
-                heroNear = true;
-                break;
-            }
-    }
+        heroNear = m_UserHeroes.AnyWithin(at, kNearSq);
     else
     {
-        heroNear = DrunkardDistanceSq(local->GetPosition(), drunkard->GetPosition()) < kNearSq;
+        heroNear = DrunkardDistanceSq(local->GetPosition(), at) < kNearSq;
     }
     if (!heroNear)
     {

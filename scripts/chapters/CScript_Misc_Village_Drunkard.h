@@ -37,4 +37,6 @@ private:
     bool m_bHeroNear = false;
     // The walk runs every frame: the heroes are looked up again only when they change.
     village_scripts::CVillageUserHeroes m_UserHeroes;
+    village_scripts::CVillageLocalHero m_LocalHero;
+    village_scripts::CVillageCritterRef m_Drunkard;
 };

@@ -189,3 +189,38 @@ TEST(CScript_Misc_Village_Drunkard, TheHeroWalkFollowsUsersHeroesAsTheyChange)
     EXPECT_TRUE(script.Update());
     EXPECT_EQ(script.GetBantersPlayed(), 2);
 }
+
+TEST(CScript_Misc_Village_Drunkard, TheLocalHeroAndTheDrunkardAreFollowedAsTheyChange)
+{
+    SideQuestWorld world(kDrunkardBanters);
+    SDrunkard place(world);
+    place.HeroAt(400.0f);
+    CScript_Misc_Village_Drunkard script;
+    EXPECT_TRUE(script.Update());
+
+    // No local hero: the script waits, even with a user's hero beside him.
+    world.battle.Battle()->SetLocalHeroId(0);
+    world.second->SetPosition(D3DXVECTOR3(490.0f, 500.0f, 0.0f));
+    EXPECT_TRUE(script.Update());
+    EXPECT_EQ(script.GetBantersPlayed(), 0);
+
+    // A local hero again, another one: the walk goes on.
+    world.battle.Battle()->SetLocalHeroId(static_cast<int32_t>(world.third->id));
+    EXPECT_TRUE(script.Update());
+    EXPECT_EQ(script.GetBantersPlayed(), 1);
+
+    // The local hero leaves the registry: waits again.
+    world.Banters().FinishAllBanters(false);
+    world.Banters().Update(10000.0f);
+    world.second->SetPosition(D3DXVECTOR3(900.0f, 100.0f, 0.0f));
+    EXPECT_TRUE(script.Update());
+    world.battle.Entities()->DeleteSoldier(world.third);
+    world.second->SetPosition(D3DXVECTOR3(490.0f, 500.0f, 0.0f));
+    EXPECT_TRUE(script.Update());
+    EXPECT_EQ(script.GetBantersPlayed(), 1);
+
+    // The drunkard leaves the registry: the script ends.
+    world.battle.Battle()->SetLocalHeroId(static_cast<int32_t>(world.own->id));
+    world.battle.Entities()->DeleteCritter(place.drunkard->id);
+    EXPECT_FALSE(script.Update());
+}
