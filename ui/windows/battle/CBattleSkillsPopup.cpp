@@ -350,6 +350,7 @@ void CBattleSkillsPopup::ShowSkill(CHero* owner, const SSkillDescription& descri
 {
     if (description.skill == nullptr)
         return;
+    ++m_nBuildCount;
     // 1-2: the description and the mouse actions.
     skill = description.skill;
     level = description.level;

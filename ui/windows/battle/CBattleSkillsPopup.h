@@ -58,6 +58,8 @@ public:
     uint32_t GetValueFlags() const { return m_nValueFlags; }
     const C2Point& GetPlacedAt() const { return m_PlacedAt; }
     int32_t GetHeight() const { return m_nHeight; }
+    // How many times the popup was filled: a caller that keeps it open fills it once.
+    int32_t GetBuildCount() const { return m_nBuildCount; }
 
 private:
     void SetShown(uint32_t index, bool shown);
@@ -71,6 +73,7 @@ private:
     int32_t GetMaxLevel(CHero* owner) const;
 
     int32_t sourceWindowId = 0;
+    int32_t m_nBuildCount = 0;
     C2Skill* skill = nullptr; // not owned
     int32_t level = 0;
     bool learned = false;

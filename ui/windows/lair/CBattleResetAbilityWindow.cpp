@@ -13,6 +13,7 @@
 #include "ui/windows/battle/CBattleCharacterSheetWindow.h"
 #include "ui/windows/battle/CBattleCompanionWindow.h"
 #include "ui/windows/lair/ResetWindowLayout.h"
+#include "ui/windows/gamepad/CBattleCompanionWindow_XBOX.h"
 #include "ui/windows/mouse/CBattleCompanionWindow_Win.h"
 #include "units/hero/CHero.h"
 
@@ -43,11 +44,11 @@ CBattleResetAbilityWindow::CBattleResetAbilityWindow(C2UI* manager, uint32_t win
 {
     using namespace reset_window;
     Build(this);
-    ElementAt(kClose)->SetMessageHandler(UIMSG_LEFT_CLICK,
+    ElementAt(kClose)->SetMessageHandler(PressMessage(kClose),
                                          new ResetAbilityHandler(this, &CBattleResetAbilityWindow::OnCloseClick));
-    ElementAt(kReset)->SetMessageHandler(UIMSG_LEFT_CLICK,
+    ElementAt(kReset)->SetMessageHandler(PressMessage(kReset),
                                          new ResetAbilityHandler(this, &CBattleResetAbilityWindow::OnResetClick));
-    ElementAt(kCancel)->SetMessageHandler(UIMSG_LEFT_CLICK,
+    ElementAt(kCancel)->SetMessageHandler(PressMessage(kCancel),
                                           new ResetAbilityHandler(this, &CBattleResetAbilityWindow::OnCancelClick));
     for (int32_t event :
          {kEventLeftObject, kEventGoldChanged, kResetAbilityEventPoints, kEventAutoSaveQuery, kEventWindowShown})
@@ -130,6 +131,8 @@ void CBattleResetAbilityWindow::OnShow()
             companion->Show(false);
             if (auto* mouse = dynamic_cast<CBattleCompanionWindow_Win*>(companion))
                 mouse->SetTab(kResetAbilitySkillsTab);
+            else if (auto* pad = dynamic_cast<CBattleCompanionWindow_XBOX*>(companion))
+                pad->SetPage(CBattleCompanionWindow_XBOX::kSkillsPage);
             companion->Refresh(false);
             companion->SetPartnerWindowId(GetWindowId());
             SetPartnerWindowId(kResetAbilityCompanionWindow);

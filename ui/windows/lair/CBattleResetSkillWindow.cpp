@@ -30,11 +30,11 @@ CBattleResetSkillWindow::CBattleResetSkillWindow(C2UI* manager, uint32_t windowI
 {
     using namespace reset_window;
     Build(this);
-    ElementAt(kClose)->SetMessageHandler(UIMSG_LEFT_CLICK,
+    ElementAt(kClose)->SetMessageHandler(PressMessage(kClose),
                                          new ResetSkillHandler(this, &CBattleResetSkillWindow::OnCloseClick));
-    ElementAt(kReset)->SetMessageHandler(UIMSG_LEFT_CLICK,
+    ElementAt(kReset)->SetMessageHandler(PressMessage(kReset),
                                          new ResetSkillHandler(this, &CBattleResetSkillWindow::OnResetClick));
-    ElementAt(kCancel)->SetMessageHandler(UIMSG_LEFT_CLICK,
+    ElementAt(kCancel)->SetMessageHandler(PressMessage(kCancel),
                                           new ResetSkillHandler(this, &CBattleResetSkillWindow::OnCancelClick));
     for (int32_t event :
          {kEventLeftObject, kEventGoldChanged, kResetSkillEventSkillPoints, kEventAutoSaveQuery, kEventWindowShown})

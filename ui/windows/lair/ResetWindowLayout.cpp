@@ -1,11 +1,14 @@
 #include "ui/windows/lair/ResetWindowLayout.h"
 
+#include "app/core/MainWindowState.h"
 #include "foundation/C2Rect.h"
+#include "foundation/NamedColors.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
+#include "ui/C2UI_XBOXButton.h"
 #include "ui/C2Window.h"
 #include "ui/windows/battle/BattleCaptionStyle.h"
 
@@ -25,6 +28,16 @@ void AddText(C2Window* window, C2UIElement* element, uint32_t control, const C2R
     element->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
 }
 
+constexpr int32_t kGlyphA = 17;
+constexpr int32_t kGlyphB = 16;
+
+void AddGlyph(C2Window* window, uint32_t control, const C2Rect& rect)
+{
+    auto* glyph = window->AddElementAt(new C2UI_XBOXButton(), control, rect);
+    ApplyGlyphButtonStyle(glyph, 8, GetNamedColor(141));
+    glyph->SetGlyph(control == kReset ? kGlyphA : kGlyphB);
+}
+
 void AddCoin(C2Window* window, uint32_t control, const C2Rect& rect)
 {
     window->AddElementAt(new C2UIImage(), control, rect)->SetImage(kCoinImage, false);
@@ -36,9 +49,15 @@ void Build(C2Window* window)
     window->AddElementAt(new C2UIImage(), kBackground, C2Rect(0, 0, 480, 500))
         ->SetImage(u"UI\\ResetWindow\\Reset_hatter.tga", false);
     AddText(window, new C2UIText(), kTitle, C2Rect(80, 10, 400, 50), 20, 0xFFF0B446u);
-    auto* close = window->AddElementAt(new C2UIIcon(true), kClose, C2Rect(432, 12, 468, 48));
-    close->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"));
-    close->SetTooltip(34, 18, nullptr);
+    const bool gamepad = g_bGamepadEnabled.load();
+    if (gamepad)
+        AddGlyph(window, kClose, C2Rect(432, 12, 468, 48));
+    else
+    {
+        auto* close = window->AddElementAt(new C2UIIcon(true), kClose, C2Rect(432, 12, 468, 48));
+        close->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"));
+        close->SetTooltip(34, 18, nullptr);
+    }
     AddText(window, new C2UITextBox(0), kDescription, C2Rect(40, 110, 440, 240), 12, kLabelColour);
     AddText(window, new C2UIText(), kPriceLabel, C2Rect(100, 288, 260, 312), 12, kLabelColour);
     AddText(window, new C2UIText(), kPrice, C2Rect(260, 288, 340, 312), 12, kLabelColour);
@@ -49,6 +68,11 @@ void Build(C2Window* window)
     for (uint32_t control : {kReset, kCancel})
     {
         const C2Rect rect = control == kReset ? C2Rect(50, 392, 235, 436) : C2Rect(245, 392, 430, 436);
+        if (gamepad)
+        {
+            AddGlyph(window, control, rect);
+            continue;
+        }
         auto* button = window->AddElementAt(new C2UIIcon(true), control, rect);
         button->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"));
         button->SetLabelStyle(BattleCaptionStyle(9, 2, 141));
@@ -57,6 +81,15 @@ void Build(C2Window* window)
     }
     AddText(window, new C2UIText(), kGold, C2Rect(130, 456, 250, 480), 12, 0xFFDCDCDCu);
     AddCoin(window, kGoldCoin, C2Rect(252, 460, 268, 476));
+}
+
+EUIMsgType PressMessage(uint32_t control)
+{
+    constexpr auto kPadA = static_cast<EUIMsgType>(187);
+    constexpr auto kPadB = static_cast<EUIMsgType>(188);
+    if (!g_bGamepadEnabled.load())
+        return UIMSG_LEFT_CLICK;
+    return control == kReset ? kPadA : kPadB;
 }
 
 void HidePartner(C2UI& manager, C2Window& window)

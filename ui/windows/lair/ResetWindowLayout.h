@@ -2,6 +2,7 @@
 // The children shared by the skill and ability reset windows: a title, a
 // description, the price per point, the total, the gold and Reset/Cancel.
 #include "foundation/C2String.h"
+#include "ui/UIIds.h"
 
 #include <cstdint>
 
@@ -37,8 +38,12 @@ inline constexpr uint64_t kFirstInteractionWindow = 28;
 inline constexpr uint64_t kLastInteractionWindow = 44;
 
 // Builds the fourteen children (the window owns them); the window binds
-// the close icon, Reset and Cancel itself.
+// the close icon, Reset and Cancel itself, each on its PressMessage. In
+// gamepad mode the three are glyph buttons: B closes, A resets, B cancels.
 void Build(C2Window* window);
+// The message the close icon, Reset or Cancel answers: the left click, or
+// in gamepad mode the pad's B (close, Cancel) and A (Reset).
+EUIMsgType PressMessage(uint32_t control);
 // Hides the partner window tied to this one when it is still open: a
 // partner outside the window groups is not among the manager's open windows.
 void HidePartner(C2UI& manager, C2Window& window);

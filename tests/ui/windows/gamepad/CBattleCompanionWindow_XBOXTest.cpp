@@ -12,6 +12,7 @@
 #include "ui/C2UIIcon.h"
 #include "ui/C2UI_XBOXButton.h"
 #include "ui/windows/battle/CBattleSkillsPopup.h"
+#include "tests/ui/windows/gamepad/VirtualPadPath.h"
 #include "ui/windows/gamepad/CBattleCompanionWindow_XBOX.h"
 #include "platform/FileSystem.h"
 #include "units/components/CComponent_Modifier.h"
@@ -461,4 +462,30 @@ TEST_F(CompanionPad, AnErrandOpensTheWindowDisabledAndAGoneCompanionIsLetGo)
     w.battle.Control()->GetUsers()[1].m_CompanionId = 0;
     CEventHandler::RaiseEvent(static_cast<E2Event>(5), 0, nullptr);
     EXPECT_EQ(window->GetCompanion(), nullptr);
+}
+
+TEST_F(CompanionPad, TheVirtualPadSpendsAnAttributePointAndASkillLevel)
+{
+    CVirtualPadPath pad(w.battle.UseUI());
+    ASSERT_TRUE(pad.Attach());
+    w.companion->m_AbilityPoints = 1;
+    w.companion->body = 10;
+    Open();
+    Focus(4);
+    pad.Press(platform::ControllerButton::A);
+    EXPECT_EQ(w.companion->body, 11);
+    EXPECT_EQ(w.companion->GetAbilityPoints(), 0);
+
+    const int32_t points = w.companion->GetSkillPoints();
+    Focus(62);
+    pad.Press(platform::ControllerButton::A);
+    ASSERT_EQ(window->GetSelectedSkill(), CCompanionTestWorld::Pet(0));
+    pad.Press(platform::ControllerButton::A);
+    EXPECT_TRUE(w.Spell(0)->learned);
+    EXPECT_LT(w.companion->GetSkillPoints(), points);
+    EXPECT_EQ(window->GetLearnedInWindow(CCompanionTestWorld::Pet(0)), 1);
+    pad.Press(platform::ControllerButton::B);
+    EXPECT_EQ(window->GetSelectedSkill(), 0u);
+    pad.Press(platform::ControllerButton::B);
+    EXPECT_FALSE(window->IsVisible());
 }

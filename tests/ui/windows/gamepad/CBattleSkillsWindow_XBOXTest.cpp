@@ -4,6 +4,7 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/HashName.h"
+#include "foundation/NamedColors.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
@@ -23,6 +24,9 @@
 #include "ui/UIIds.h"
 #include "ui/windows/battle/CBattleSkillsPopup.h"
 #include "ui/windows/gamepad/CBattleSkillsWindow_XBOX.h"
+#include "tests/ui/windows/gamepad/VirtualPadPath.h"
+#include "ui/UISettings.h"
+#include "units/components/CComponent_Modifier.h"
 #include "units/hero/SHeroAction.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +68,40 @@ std::string SkillsPadTreeConfig()
     }
     return text;
 }
+
+// Key bindings of the test's own: the first controller action on pad button A.
+class CSkillsPadBindings final : public IUISettings
+{
+public:
+    CSkillsPadBindings()
+    {
+        SCmdKeyReg key;
+        key.keyCode = kPadA;
+        key.message = 266;
+        SCmdKeyRegType type;
+        type.command = CKT_CONTROLLER_ACTION_1;
+        m_bindings.GetOrAdd(key) = type;
+        SetUISettings(this);
+    }
+    ~CSkillsPadBindings() { SetUISettings(nullptr); }
+    CSkillsPadBindings(const CSkillsPadBindings&) = delete;
+    CSkillsPadBindings& operator=(const CSkillsPadBindings&) = delete;
+
+    uint32_t GetHoverTime() const override { return 0; }
+    const C2String& GetLanguage() const override { return m_language; }
+    const KeyBindingMap& GetKeyBindings() const override { return m_bindings; }
+    SCmdKeyReg FindCommandKey(int32_t command, int32_t message) const override
+    {
+        for (const auto& [key, type] : m_bindings)
+            if (type.command == command && (message == 0 || key.message == message))
+                return key;
+        return SCmdKeyReg();
+    }
+
+private:
+    C2String m_language;
+    KeyBindingMap m_bindings;
+};
 
 class SkillsWindowPad : public ::testing::Test
 {
@@ -449,4 +487,54 @@ TEST_F(SkillsWindowPad, PanelLearnsLinksAndSetsPowerupLevelsOnePressAtATime)
     EXPECT_EQ(window->GetSelectedSkill(), 0);
     EXPECT_EQ(battle.UseUI()->GetFocus(), Element(47));
     EXPECT_TRUE(Element(47)->IsEnabled());
+}
+
+TEST_F(SkillsWindowPad, TheVirtualPadLearnsLinksToSlotZeroAndAccepts)
+{
+    CVirtualPadPath pad(battle.UseUI());
+    ASSERT_TRUE(pad.Attach());
+    CSkillsPadBindings bindings;
+    const auto t0 = static_cast<int32_t>(Id(u"t0"));
+    Open(0);
+    Focus(47);
+    pad.Press(platform::ControllerButton::A);
+    ASSERT_EQ(window->GetSelectedSkill(), t0);
+    Focus(1064);
+    pad.Press(platform::ControllerButton::A);
+    EXPECT_EQ(hero->GetSkillLevel(t0, true), 1);
+    pad.Press(platform::ControllerButton::Y);
+    ASSERT_TRUE(window->IsLinkMode());
+    pad.Press(platform::ControllerButton::A);
+    EXPECT_EQ(hero->GetActionSlot(0, 0).m_SkillId, t0);
+    pad.Press(platform::ControllerButton::B);
+    ASSERT_EQ(window->GetSelectedSkill(), 0);
+    window->Update(0.0f, nullptr, nullptr);
+    EXPECT_TRUE(Shown(9)) << "Accept, with a step pending";
+    pad.Press(platform::ControllerButton::B);
+    EXPECT_FALSE(window->IsVisible());
+    EXPECT_TRUE(window->GetLearnedHistory().IsEmpty());
+    EXPECT_EQ(hero->GetSkillLevel(t0, true), 1) << "accepted, not taken back";
+
+    // Reopened: row 0 shows the pad button its slot's command is bound to.
+    Open(0);
+    EXPECT_TRUE(Shown(56));
+    EXPECT_EQ(GlyphOf(56), static_cast<int32_t>(kPadA));
+}
+
+TEST_F(SkillsWindowPad, ALevelRaisedByABonusShowsGreen)
+{
+    SetRaw(u"t3", 2);
+    C2Spell* spell = hero->FindSpell(static_cast<int32_t>(Id(u"t3")));
+    C2Modifier bonus;
+    bonus.priorityGroup = MODIFIER_PRIORITY_BASE_FIX;
+    bonus.property = PROPERTY_SPELL_LEVEL;
+    bonus.value = 1.0f;
+    bonus.source = SIDHolder(EID_TIMED_MODIFIER, 9);
+    static_cast<CComponent_Modifier*>(spell->CreateComponent(COMPONENT_MODIFIER))->AddModifier(bonus.source, bonus);
+    ASSERT_EQ(spell->GetLevel(false), 3);
+    Open(0);
+    C2String expected(u"4");
+    WrapInColorTag(expected, 148);
+    // t3 is the third row (t1 has no skill): level text 45 + 2 x 12 + 3.
+    EXPECT_EQ(Text(72), std::u16string(UnitsOf(expected), static_cast<size_t>(expected.GetLength())));
 }

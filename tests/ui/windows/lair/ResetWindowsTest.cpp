@@ -2,6 +2,8 @@
 // totals against the gold, paying, cancelling, closing together, and the
 // companion's reset, charged like the others.
 #include "tests/ui/windows/mouse/CompanionTestWorld.h"
+#include "app/core/MainWindowState.h"
+#include "ui/C2UI_XBOXButton.h"
 #include "ui/windows/battle/CBattleCharacterSheetWindow.h"
 #include "ui/windows/battle/CBattleSkillsWindow.h"
 #include "ui/windows/lair/CBattleResetAbilityWindow.h"
@@ -84,7 +86,61 @@ protected:
     CBattleResetAbilityWindow* companionReset = nullptr;
     CBattleCompanionWindow_Win* companionWindow = nullptr;
 };
+// The windows built with the gamepad layouts switched on.
+class CResetPadSwitch
+{
+public:
+    CResetPadSwitch() { g_bGamepadEnabled = true; }
+    ~CResetPadSwitch() { g_bGamepadEnabled = false; }
+    CResetPadSwitch(const CResetPadSwitch&) = delete;
+    CResetPadSwitch& operator=(const CResetPadSwitch&) = delete;
+};
+
+class ResetWindowsPad : private CResetPadSwitch, public ResetWindows
+{
+protected:
+    void Press(uint64_t button)
+    {
+        const bool off = false;
+        w.battle.UseUI()->HandleInput(266, button, 0, &off, &off, &off);
+        w.battle.UseUI()->HandleInput(267, button, 0, &off, &off, &off);
+    }
+};
 } // namespace
+
+TEST_F(ResetWindowsPad, CloseResetAndCancelAreGlyphsOnThePadsButtons)
+{
+    using namespace reset_window;
+    constexpr uint64_t kResetPadA = 17;
+    constexpr uint64_t kResetPadB = 16;
+    for (C2Window* window : std::initializer_list<C2Window*>{skillReset, abilityReset, companionReset})
+    {
+        const int32_t glyphs[3] = {16, 17, 16};
+        const uint32_t controls[3] = {kClose, kReset, kCancel};
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            auto* glyph = dynamic_cast<C2UI_XBOXButton*>(window->ElementAt(controls[i]));
+            ASSERT_NE(glyph, nullptr) << controls[i];
+            EXPECT_EQ(glyph->GetGlyphCode(), glyphs[i]);
+        }
+    }
+    // A pays the steps taken back.
+    w.SetGold(5000);
+    TakeBackTwoLevels();
+    const int32_t taken = spell->level;
+    Press(kResetPadA);
+    EXPECT_FALSE(skillReset->IsVisible());
+    EXPECT_EQ(spell->level, taken);
+    EXPECT_EQ(w.profile->GetGold(), 3000);
+    // B closes and takes the steps back unpaid.
+    spell->level = 3;
+    TakeBackTwoLevels();
+    Press(kResetPadB);
+    EXPECT_FALSE(skillReset->IsVisible());
+    EXPECT_FALSE(skills->IsVisible());
+    EXPECT_EQ(spell->level, 3);
+    EXPECT_EQ(w.profile->GetGold(), 3000);
+}
 
 TEST_F(ResetWindows, SkillResetIsPaidOnlyWhenTheGoldCoversTheTotal)
 {
