@@ -6,6 +6,7 @@
 #include "units/components/CComponent_Loot.h"
 #include "units/components/CComponent_Modifier.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -75,6 +76,7 @@ CComponent* CComponentPool::Take()
     CComponent* component = pointers[static_cast<size_t>(index)];
     component->OnTakenFromPool();
     freeIndices.pop_back();
+    freeInOrder = std::min(freeInOrder, freeIndices.size());
     handedOut[static_cast<size_t>(index)] = 1;
     if (everTaken[static_cast<size_t>(index)] == 0)
     {
@@ -104,6 +106,8 @@ void CComponentPool::Grow(int32_t newCapacity)
     const size_t firstNew = freeIndices.size();
     freeIndices.resize(firstNew + static_cast<size_t>(newCapacity - oldCapacity));
     std::iota(freeIndices.begin() + static_cast<std::ptrdiff_t>(firstNew), freeIndices.end(), oldCapacity);
+    if (oldCapacity == 0)
+        freeInOrder = freeIndices.size();
     handedOut.resize(static_cast<size_t>(newCapacity), 0);
     everTaken.resize(static_cast<size_t>(newCapacity), 0);
     capacity = newCapacity;
@@ -133,6 +137,7 @@ void CComponentPool::Release()
     blocks.clear();
     pointers.clear();
     freeIndices.clear();
+    freeInOrder = 0;
     handedOut.clear();
     taken.clear();
     everTaken.clear();
@@ -160,10 +165,12 @@ void CComponentPool::Reset(int32_t initialCapacity)
         handedOut[static_cast<size_t>(index)] = 0;
     }
     taken.clear();
-    // The whole stack in one pass: every battle fixture, so every test and
-    // fuzz input, resets each pool.
+    // Every element is free again: the stack is laid in its first order,
+    // from the first entry a take may have moved on.
     freeIndices.resize(static_cast<size_t>(capacity));
-    std::iota(freeIndices.begin(), freeIndices.end(), 0);
+    std::iota(freeIndices.begin() + static_cast<std::ptrdiff_t>(freeInOrder), freeIndices.end(),
+              static_cast<int32_t>(freeInOrder));
+    freeInOrder = freeIndices.size();
 }
 
 int32_t CComponentPool::IndexOf(const CComponent* component) const

@@ -83,6 +83,10 @@ private:
     std::vector<SBlock> blocks;
     std::vector<CComponent*> pointers; // element i of the pool
     std::vector<int32_t> freeIndices;  // a stack; the top is handed out next
+    // The stack's entries below this were never popped since it was last laid
+    // in order and still read 0, 1, 2, ...: Reset rewrites only the rest (a
+    // fuzz target resets the pools of a few units at every input).
+    size_t freeInOrder = 0;
     // One byte per element, set while it is handed out: only those can have an
     // owner, and the frame's walk reads this flat list instead of touching each
     // of the thousands of idle elements. Take sets it, Put clears it once the

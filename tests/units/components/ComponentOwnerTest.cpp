@@ -297,3 +297,27 @@ TEST_F(ComponentOwnerTest, AResetPoolHandsOutWhatANewPoolWould)
         order.push_back(Pool().IndexOf(Pool().Take()));
     EXPECT_EQ(order, (std::vector<int32_t>{4999, 4998, 4997}));
 }
+
+// A reset lays the free stack in its first order again however deep the takes
+// went and in whatever order the elements came back, down to the last entry.
+TEST_F(ComponentOwnerTest, AResetAfterTakesAndPutsOutOfOrderHandsOutEveryIndexFromTheTop)
+{
+    for (const int32_t depth : {1, 300, 5000})
+    {
+        std::vector<CComponent*> out;
+        for (int32_t i = 0; i < depth; ++i)
+            out.push_back(Pool().Take());
+        // Back in a shuffled order, with takes in between.
+        for (size_t i = 0; i < out.size(); i += 2)
+            Pool().Put(out[i]);
+        CComponent* again = Pool().Take();
+        for (size_t i = 1; i < out.size(); i += 2)
+            Pool().Put(out[i]);
+        Pool().Put(again);
+        ResetComponentPools();
+        ASSERT_EQ(Pool().GetFreeCount(), 5000) << "depth " << depth;
+        for (int32_t expected = 4999; expected >= 0; --expected)
+            ASSERT_EQ(Pool().IndexOf(Pool().Take()), expected) << "depth " << depth;
+        ResetComponentPools();
+    }
+}
