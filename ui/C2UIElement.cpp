@@ -1250,7 +1250,11 @@ bool C2UIElement::HandleGamepadButton(int32_t message, int32_t button)
         }
         return FirePostHandler(m_nElementId, type, 0.0f, nullptr, 0);
     }
-    if (message == UIMSG_PAD_DOWN)
+    // Directions act on the press (and its repeats), so that a held stick
+    // keeps scrolling; every other button acts on the release.
+    const bool direction = type == static_cast<EUIMsgType>(193) || type == static_cast<EUIMsgType>(194) ||
+                           type == static_cast<EUIMsgType>(195) || type == static_cast<EUIMsgType>(196);
+    if ((message == UIMSG_PAD_DOWN) != direction)
         return m_PostHandlers.Contains(type);
     return FirePostHandler(m_nElementId, type, 0.0f, nullptr, 0);
 }

@@ -13,6 +13,7 @@
 #include "profile/character/CCharacterProfile.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestShop.h"
+#include "tests/support/UIHarness.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/UIIds.h"
@@ -43,6 +44,9 @@ protected:
         C2ConstArray::RegisterGameConstants();
         definitions = new CArtifactPropertiesMap();
         DefineTestTradeArtifacts(*definitions);
+        // A weapon of one cell, so that twenty of them fit one page by area.
+        DefineTestArtifact(*definitions, u"Dagger", ARTIFACT_TYPE_WEAPON, ARTIFACT_SUBTYPE_SWORD, 1, 1)
+            ->properties.Set(ARTIFACT_PROPERTY_VALUE, 30);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
         profile = new CCharacterProfile();
@@ -58,14 +62,22 @@ protected:
         user.m_HeroId = static_cast<int32_t>(hero->id);
         user.m_CompanionId = static_cast<int32_t>(companion->id);
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
-        C2UI* ui = battle.UseUI();
+        // The harness's manager is the active one: its frame moves the
+        // manager's focus to where the pad moved the window's.
+        harness = std::make_unique<UIHarness>();
+        harness->ForceGamepad(true);
+        C2UI* ui = &harness->UI();
         for (uint32_t id : {61u, 62u, 63u})
             new CBattlePropertyPopup(ui, id);
         split = new CBattleSplitWindow(ui, 65);
         window = new Inv(ui, 19, 0);
         other = new Inv(ui, 20, 1);
     }
-    ~GamepadInventory() override { g_bGamepadEnabled = false; }
+    ~GamepadInventory() override
+    {
+        harness.reset();
+        g_bGamepadEnabled = false;
+    }
 
     CArtifact* Add(CInventory& inventory, const char16_t* name, int32_t stack = 1)
     {
@@ -73,16 +85,23 @@ protected:
         EXPECT_TRUE(inventory.AddItem(item, SInventoryIndex(), false, false, false, false));
         return item;
     }
+    // A pad key pressed and released, then the frame that follows it.
     void Press(uint64_t button)
     {
         const bool off = false;
-        battle.UseUI()->HandleInput(266, button, 0, &off, &off, &off);
-        battle.UseUI()->HandleInput(267, button, 0, &off, &off, &off);
+        harness->UI().HandleInput(266, button, 0, &off, &off, &off);
+        harness->UI().HandleInput(267, button, 0, &off, &off, &off);
+        harness->Frame();
+    }
+    void Focus(uint32_t row)
+    {
+        harness->UI().SetFocus(window->ElementAt(row));
+        harness->Frame();
     }
     uint32_t FocusedRow()
     {
-        C2UIElement* focus = battle.UseUI()->GetFocus();
-        return focus != nullptr ? battle.UseUI()->GetElementKey(focus->GetElementId()) & 0xFFFFu : 0;
+        C2UIElement* focus = harness->UI().GetFocus();
+        return focus != nullptr ? harness->UI().GetElementKey(focus->GetElementId()) & 0xFFFFu : 0;
     }
     bool Shown(uint32_t control) const
     {
@@ -101,7 +120,7 @@ protected:
     }
     void OpenVendor()
     {
-        vendor = new CBattleVendorWindow_Win(battle.UseUI(), 28);
+        vendor = new CBattleVendorWindow_Win(&harness->UI(), 28);
         shop = std::make_unique<CTestShop>();
         vendor->Open(false, shop.get());
         ASSERT_TRUE(vendor->IsVisible());
@@ -117,6 +136,7 @@ protected:
     }
 
     CBattleFixture battle;
+    std::unique_ptr<UIHarness> harness;
     CArtifactPropertiesMap* definitions = nullptr;
     CCharacterProfile* profile = nullptr;
     CHero* hero = nullptr;
@@ -155,7 +175,7 @@ TEST_F(GamepadInventory, RowsScrollAndWrapAtTheEndsOfTheList)
         window->Show(true);
         ASSERT_EQ(window->GetItemIds().GetCount(), c.items);
         const int32_t visible = std::min(c.items, 7);
-        battle.UseUI()->SetFocus(window->ElementAt(Inv::kFirstRow + (c.fromLast ? visible - 1 : 0)));
+        Focus(Inv::kFirstRow + (c.fromLast ? visible - 1 : 0));
         Press(c.button);
         EXPECT_EQ(window->GetScrollOffset(), c.offset);
         EXPECT_EQ(FocusedRow(), c.row);
@@ -165,14 +185,16 @@ TEST_F(GamepadInventory, RowsScrollAndWrapAtTheEndsOfTheList)
 
 TEST_F(GamepadInventory, ATabSwitchKeepsTheOffsetClampedAndATallItemIsDrawnNarrow)
 {
+    // 19 one-cell weapons and a 1 x 3 sword as the eleventh, 12 helmets of
+    // 2 x 1: 46 of the page's 50 cells.
     for (int32_t i = 0; i < 20; ++i)
-        Add(profile->HeroInventory, u"Sword");
+        Add(profile->HeroInventory, i == 10 ? u"Sword" : u"Dagger");
     for (int32_t i = 0; i < 12; ++i)
         Add(profile->HeroInventory, u"Helmet");
     window->Show(true);
     for (int32_t i = 0; i < 10; ++i)
     {
-        battle.UseUI()->SetFocus(window->ElementAt(Inv::kFirstRow + 6));
+        Focus(Inv::kFirstRow + 6);
         Press(9);
     }
     EXPECT_EQ(window->GetScrollOffset(), 10);
@@ -186,7 +208,7 @@ TEST_F(GamepadInventory, ATabSwitchKeepsTheOffsetClampedAndATallItemIsDrawnNarro
     Press(11); // accessories: empty
     EXPECT_TRUE(window->GetItemIds().IsEmpty());
     EXPECT_FALSE(Shown(Inv::kScrollBar));
-    EXPECT_EQ(battle.UseUI()->GetFocus(), window->ElementAt(Inv::kBackground));
+    EXPECT_EQ(harness->UI().GetFocus(), window->ElementAt(Inv::kBackground));
     EXPECT_FALSE(Shown(Inv::kFirstRow + gamepadrows::kName));
 }
 
@@ -207,10 +229,10 @@ TEST_F(GamepadInventory, SplitsAtTheVendorNeverLosePieces)
         profile->HeroInventory.Clear(true);
         shop->GetStock().Clear(true);
         CArtifact* potions = Add(profile->HeroInventory, u"Potion", 5);
-        window->Hide();
+        // Hiding the inventory would close the vendor with it, its partner.
         window->Show(true);
         window->SetPage(3);
-        battle.UseUI()->SetFocus(window->ElementAt(Inv::kFirstRow));
+        Focus(Inv::kFirstRow);
         ASSERT_EQ(window->GetFocusedItem(), potions);
         Press(17); // A: sell, through the split window
         ASSERT_TRUE(split->IsVisible());
@@ -223,16 +245,22 @@ TEST_F(GamepadInventory, SplitsAtTheVendorNeverLosePieces)
 
 TEST_F(GamepadInventory, AMoveIntoAFullInventoryPutsThePiecesBack)
 {
+    OpenVendor();
     CArtifact* potions = Add(profile->HeroInventory, u"Potion", 5);
-    // The companion's pages are full: 10 x 5 armour pieces of 2 x 2 fill them by area.
-    while (profile->CompanionInventory.AddItem(MakeTestArtifact(*definitions, u"Armour"), SInventoryIndex(), false,
-                                               false, false, false))
+    // The companion's potion page is full: fifty flasks that do not stack.
+    for (;;)
     {
+        CArtifact* item = MakeTestArtifact(*definitions, u"Flask");
+        if (profile->CompanionInventory.AddItem(item, SInventoryIndex(), false, false, false, false))
+            continue;
+        battle.Entities()->DeleteArtifact(item, false, false);
+        break;
     }
     const int32_t companionItems = profile->CompanionInventory.GetItems().GetCount();
+    ASSERT_EQ(companionItems, 50);
     window->Show(true);
     window->SetPage(3);
-    battle.UseUI()->SetFocus(window->ElementAt(Inv::kFirstRow));
+    Focus(Inv::kFirstRow);
     Press(18); // X: move, through the split window
     ASSERT_TRUE(split->IsVisible());
     window->OnSplitChosen(potions->id, true, 2);
@@ -242,7 +270,8 @@ TEST_F(GamepadInventory, AMoveIntoAFullInventoryPutsThePiecesBack)
     EXPECT_EQ(Pieces(u"Potion"), 5);
 
     // The item sold elsewhere before the answer: nothing happens.
-    OpenVendor();
+    Press(18);
+    ASSERT_TRUE(split->IsVisible());
     const uint32_t id = potions->id;
     vendor->SellArtifact(potions, false, -1);
     window->OnSplitChosen(id, true, 2);
@@ -258,22 +287,32 @@ TEST_F(GamepadInventory, RandomActionsConservePiecesAndGoldMovesOnlyBySales)
     Add(profile->CompanionInventory, u"Potion", 7);
     for (int32_t i = 0; i < 3; ++i)
         Add(profile->HeroInventory, u"Sword");
+    // The hero's list beside the vendor; moves go to the companion's inventory.
     window->Show(true);
-    other->Show(true);
     // The program's rand() sequence, seeded.
     uint32_t state = 1234;
     auto next = [&state]() {
         state = state * 214013u + 2531011u;
         return static_cast<int32_t>((state >> 16) & 0x7FFF);
     };
-    const int64_t start = Pieces(u"Potion") + Pieces(u"Sword");
+    int64_t start = Pieces(u"Potion") + Pieces(u"Sword");
+    int32_t splits = 0;
     for (int32_t step = 0; step < 2000; ++step)
     {
-        Inv* target = next() % 2 == 0 ? window : other;
+        // New stacks keep coming, so that sales and moves never run the hero's list dry.
+        if (window->GetItemIds().GetCount() < 2)
+        {
+            Add(profile->HeroInventory, u"Potion", 2 + next() % 9);
+            start = Pieces(u"Potion") + Pieces(u"Sword") + StockPieces(u"Potion") + StockPieces(u"Sword");
+        }
+        Inv* target = window;
         target->SetPage(next() % 2 == 0 ? 3 : 0);
         const int32_t count = target->GetItemIds().GetCount();
         if (count > 0)
-            battle.UseUI()->SetFocus(target->ElementAt(Inv::kFirstRow + next() % std::min(count, 7)));
+        {
+            harness->UI().SetFocus(target->ElementAt(Inv::kFirstRow + next() % std::min(count, 7)));
+            harness->Frame();
+        }
         CArtifact* item = target->GetFocusedItem();
         const int64_t gold = profile->GetGold();
         const int64_t soldBefore = StockPieces(u"Potion") + StockPieces(u"Sword");
@@ -282,10 +321,11 @@ TEST_F(GamepadInventory, RandomActionsConservePiecesAndGoldMovesOnlyBySales)
         target->DoItemAction(item, action, true);
         if (split->IsVisible() && item != nullptr)
         {
+            ++splits;
             const int32_t chosen = next() % (item->stackCount + 2);
             const uint32_t id = item->id;
             if (next() % 8 == 0)
-                vendor->SellArtifact(item, target == other, -1); // sold elsewhere first
+                vendor->SellArtifact(item, false, -1); // sold elsewhere first
             target->OnSplitChosen(id, next() % 4 != 0, chosen);
             split->Dismiss();
         }
@@ -296,4 +336,6 @@ TEST_F(GamepadInventory, RandomActionsConservePiecesAndGoldMovesOnlyBySales)
         else
             ASSERT_GT(profile->GetGold(), gold) << "step " << step;
     }
+    // The run went through the split window, not only whole items.
+    EXPECT_GT(splits, 50);
 }
