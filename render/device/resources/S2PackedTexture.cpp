@@ -128,7 +128,6 @@ void S2PackedTexture::Serialize()
     entries.ReserveRoomFor(count);
     for (int32_t i = 0; i < count; ++i)
     {
-        S2PackedTextureEntry entry;
         C2String name;
         D3DXVECTOR4 rect;
         archive.ReadZString(name);
@@ -141,10 +140,11 @@ void S2PackedTexture::Serialize()
             delete atlas;
             return PackedCorrupt(path, ("entry " + std::to_string(i) + " cut").c_str(), archive.GetPosition());
         }
+        // Made in place and the name moved in: a copy per entry was a third of a large file's read.
+        S2PackedTextureEntry& entry = entries.AddInPlace();
         entry.SetTexture(atlas);
         entry.SetRect(rect);
-        entry.SetName(name);
-        entries.Add(entry);
+        entry.SetName(std::move(name));
     }
     m_pAtlas = atlas;
     m_Entries = std::move(entries);

@@ -13,6 +13,7 @@
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CGFXTextureBase;
@@ -39,6 +40,7 @@ public:
     }
     void SetRect(const D3DXVECTOR4& rect) { m_vRect = rect; }
     void SetName(const C2String& name) { m_sName = name; }
+    void SetName(C2String&& name) { m_sName = std::move(name); }
     bool NameEquals(const C2String& name) const { return m_sName.EqualsNoCase(name); }
 
 private:

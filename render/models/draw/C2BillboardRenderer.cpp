@@ -109,7 +109,11 @@ S2BillboardInstanceBuffer& S2BillboardInstanceBuffer::operator=(S2BillboardInsta
 
 void S2BillboardInstanceBuffer::Grow()
 {
-    const int32_t grown = std::max(100, m_nCapacity + m_nCapacity / 3);
+    const int64_t wanted = std::max<int64_t>(100, int64_t{m_nCapacity} + m_nCapacity / 3);
+    // The GPU buffer's size is a 32-bit byte count: a list that would pass it cannot be made.
+    if (wanted * kRecordBytes > UINT32_MAX)
+        throw std::bad_alloc();
+    const auto grown = static_cast<int32_t>(wanted);
     auto* records = static_cast<uint8_t*>(std::aligned_alloc(16, static_cast<size_t>(grown) * kRecordBytes));
     if (!records)
         throw std::bad_alloc();

@@ -39,7 +39,8 @@ struct S2BillboardInstanceBuffer
     S2BillboardInstanceBuffer& operator=(S2BillboardInstanceBuffer&& other) noexcept;
 
     // Capacity becomes the larger of 100 and capacity + capacity / 3; the records are kept; the GPU buffer is
-    // made again at the new size (dynamic, 64-byte stride).
+    // made again at the new size (dynamic, 64-byte stride). A list whose GPU buffer would pass 4 GB throws
+    // std::bad_alloc, as a failed allocation does.
     void Grow();
     // Copies the records to the GPU buffer (nothing without records or buffer).
     void Upload();

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,14 @@ TEST_F(C2BillboardRendererTest, InstanceListsGrowByAThirdAndUpload)
     EXPECT_EQ(from300.m_pRecords, nullptr);
     EXPECT_EQ(from300.m_pVertexBuffer, nullptr);
     EXPECT_EQ(from300.m_nCapacity, 0);
+
+    // A list whose GPU buffer would pass a 32-bit byte count is refused as a failed allocation, unchanged.
+    S2BillboardInstanceBuffer huge;
+    huge.m_nCapacity = 51000000; // would grow to 68,000,000 records: 4.35e9 bytes
+    EXPECT_THROW(huge.Grow(), std::bad_alloc);
+    EXPECT_EQ(huge.m_nCapacity, 51000000);
+    EXPECT_EQ(huge.m_pRecords, nullptr);
+    huge.m_nCapacity = 0;
 }
 
 TEST_F(C2BillboardRendererTest, CopiesStartWithoutInstancesAndGrowingListsKeepThem)
