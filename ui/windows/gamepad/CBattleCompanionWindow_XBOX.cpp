@@ -10,20 +10,27 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
+#include "ui/C2UICheckBox.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIIcon.h"
+#include "ui/C2UIIconArray.h"
+#include "ui/C2UIRadioGroup.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
 #include "ui/C2UI_XBOXButton.h"
 #include "ui/UISounds.h"
 #include "ui/WindowIds.h"
 #include "ui/windows/battle/CBattleSkillsPopup.h"
+#include "ui/windows/battle/SheetAttributes.h"
 #include "units/companion/CCompanion.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/hero/CHero.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <iterator>
+#include <typeinfo>
 
 namespace
 {
@@ -204,6 +211,71 @@ int32_t CompanionPadAttributeOf(uint32_t index)
     }
 }
 
+constexpr uint8_t kCompanionPadKindKnown = 1;
+constexpr uint8_t kCompanionPadHideSkips = 2;
+constexpr uint8_t kCompanionPadShowSkips = 4;
+
+// Kinds whose hide only sets the flags of their own tree: hiding one whose
+// whole tree is hidden changes nothing. Other kinds (a slider's parts) reach
+// elements outside their tree.
+bool CompanionPadHideOnlyFlags(const std::type_info& kind)
+{
+    return kind == typeid(C2UIElement) || kind == typeid(C2UIDummy) || kind == typeid(C2UIImage) ||
+           kind == typeid(C2UIText) || kind == typeid(C2UIIcon) || kind == typeid(C2UICheckBox) ||
+           kind == typeid(C2UIRadioGroup) || kind == typeid(C2UIIcon_Array) || kind == typeid(C2UI_XBOXButton);
+}
+
+// Kinds whose show only sets the flags of their own tree. An image's show
+// restarts a one-shot animation; a check box and a radio group hide the
+// pictures and options they do not show.
+bool CompanionPadShowOnlyFlags(const std::type_info& kind)
+{
+    return kind == typeid(C2UIElement) || kind == typeid(C2UIDummy) || kind == typeid(C2UIText) ||
+           kind == typeid(C2UIIcon) || kind == typeid(C2UIIcon_Array);
+}
+
+uint8_t CompanionPadKindOfTree(const C2UIElement& element)
+{
+    const std::type_info& kind = typeid(element);
+    auto skips = static_cast<uint8_t>((CompanionPadHideOnlyFlags(kind) ? kCompanionPadHideSkips : 0) |
+                                      (CompanionPadShowOnlyFlags(kind) ? kCompanionPadShowSkips : 0));
+    for (int32_t i = 0; i < element.GetChildCount() && skips != 0; ++i)
+        if (const C2UIElement* child = element.GetChild(i))
+            skips &= CompanionPadKindOfTree(*child);
+    return skips;
+}
+
+bool CompanionPadTreeShownIs(const C2UIElement& element, bool shown)
+{
+    if (element.IsVisible() != shown)
+        return false;
+    for (int32_t i = 0; i < element.GetChildCount(); ++i)
+    {
+        const C2UIElement* child = element.GetChild(i);
+        if (child != nullptr && !CompanionPadTreeShownIs(*child, shown))
+            return false;
+    }
+    return true;
+}
+
+bool CompanionPadTreeEnabledIs(const C2UIElement& element, bool enabled)
+{
+    if (element.IsEnabled() != enabled)
+        return false;
+    for (int32_t i = 0; i < element.GetChildCount(); ++i)
+    {
+        const C2UIElement* child = element.GetChild(i);
+        if (child != nullptr && !CompanionPadTreeEnabledIs(*child, enabled))
+            return false;
+    }
+    return true;
+}
+
+int64_t CompanionPadFloatBits(float value)
+{
+    return static_cast<int64_t>(std::bit_cast<uint32_t>(value));
+}
+
 // Puts the companion's chosen form back and resumes the modifier sync on
 // every way out of a fill: the damage preview switches forms for a moment.
 class CCompanionPadFormGuard
@@ -335,6 +407,7 @@ void CBattleCompanionWindow_XBOX::BuildHeader()
 
 void CBattleCompanionWindow_XBOX::ApplyTexts()
 {
+    ForgetShownTexts();
     for (const SCompanionPadText& entry : kCompanionPadTexts)
         SetText(entry.control, entry.property, CompanionPadText(entry.key));
     for (const SCompanionPadText& entry : kCompanionPadLabelled)
@@ -371,10 +444,41 @@ bool CBattleCompanionWindow_XBOX::CompanionStillHere()
     return companion != nullptr;
 }
 
+C2UIElement* CBattleCompanionWindow_XBOX::Control(uint32_t controlIndex) const
+{
+    if (controlIndex >= kControlCount)
+        return ElementAt(controlIndex);
+    if (const uint64_t version = GetElements().GetVersion(); version != m_nControlsVersion)
+    {
+        std::fill(std::begin(m_bControlLooked), std::end(m_bControlLooked), false);
+        m_nControlsVersion = version;
+    }
+    if (!m_bControlLooked[controlIndex])
+    {
+        m_Controls[controlIndex] = ElementAt(controlIndex);
+        m_bControlLooked[controlIndex] = true;
+        m_ControlKinds[controlIndex] = 0;
+    }
+    return m_Controls[controlIndex];
+}
+
 void CBattleCompanionWindow_XBOX::SetShown(uint32_t controlIndex, bool shown)
 {
-    if (C2UIElement* element = ElementAt(controlIndex))
-        element->SetVisible(shown);
+    C2UIElement* element = Control(controlIndex);
+    if (element == nullptr)
+        return;
+    // A fill tells some two hundred controls to show or hide, nearly all of
+    // them as they already are.
+    if (controlIndex < kControlCount)
+    {
+        uint8_t& kind = m_ControlKinds[controlIndex];
+        if (kind == 0)
+            kind = static_cast<uint8_t>(kCompanionPadKindKnown | CompanionPadKindOfTree(*element));
+        if ((kind & (shown ? kCompanionPadShowSkips : kCompanionPadHideSkips)) != 0 &&
+            CompanionPadTreeShownIs(*element, shown))
+            return;
+    }
+    element->SetVisible(shown);
 }
 
 void CBattleCompanionWindow_XBOX::SetShownRange(uint32_t first, uint32_t last, bool shown)
@@ -386,21 +490,46 @@ void CBattleCompanionWindow_XBOX::SetShownRange(uint32_t first, uint32_t last, b
 void CBattleCompanionWindow_XBOX::SetEnabledRange(uint32_t first, uint32_t last, bool enabled)
 {
     for (uint32_t index = first; index <= last; ++index)
-        if (C2UIElement* element = ElementAt(index))
+        if (C2UIElement* element = Control(index); element != nullptr && !CompanionPadTreeEnabledIs(*element, enabled))
             element->SetEnabled(enabled);
 }
 
 void CBattleCompanionWindow_XBOX::SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text)
 {
-    if (C2UIElement* element = ElementAt(controlIndex))
+    if (C2UIElement* element = Control(controlIndex))
         element->SetProperty(propertyId, 0.0f, text.GetBuffer() != nullptr ? text.GetBuffer() : u"", 0);
 }
 
 void CBattleCompanionWindow_XBOX::SetValue(uint32_t controlIndex, uint32_t propertyId, float value,
                                            uint64_t intValue)
 {
-    if (C2UIElement* element = ElementAt(controlIndex))
+    if (C2UIElement* element = Control(controlIndex))
         element->SetProperty(propertyId, value, nullptr, intValue);
+}
+
+bool CBattleCompanionWindow_XBOX::TextChanged(uint32_t slot, uint32_t controlIndex,
+                                              std::initializer_list<int64_t> values)
+{
+    if (GetTextRevision() != m_nTextRevision)
+        ForgetShownTexts();
+    SShownKey key;
+    if (const C2UIElement* element = Control(controlIndex))
+        key.elementId = element->GetElementId();
+    std::copy_n(values.begin(), std::min(values.size(), std::size(key.values)), key.values);
+    if (slot >= kShownCount)
+        return true;
+    if (m_bShownKnown[slot] && m_Shown[slot] == key)
+        return false;
+    m_bShownKnown[slot] = true;
+    m_Shown[slot] = key;
+    return true;
+}
+
+void CBattleCompanionWindow_XBOX::ForgetShownTexts()
+{
+    std::fill(std::begin(m_bShownKnown), std::end(m_bShownKnown), false);
+    m_nTextRevision = GetTextRevision();
+    m_ShownNameKey = C2String();
 }
 
 int32_t CBattleCompanionWindow_XBOX::FocusedIndex() const
@@ -428,35 +557,56 @@ void CBattleCompanionWindow_XBOX::UpdateValues()
     CCompanionPadFormGuard guard(own);
     m_bFilling = true;
 
+    if (GetTextRevision() != m_nTextRevision)
+        ForgetShownTexts();
     const C2String nameKey = companion->GetNameKey();
-    SetText(2, UIProp::Text, CompanionPadText(nameKey.GetBuffer() != nullptr ? nameKey.GetBuffer() : u""));
+    if (TextChanged(kShownName, 2, {}) || !(m_ShownNameKey == nameKey))
+    {
+        SetText(2, UIProp::Text, CompanionPadText(nameKey.GetBuffer() != nullptr ? nameKey.GetBuffer() : u""));
+        m_ShownNameKey = nameKey;
+    }
     const int32_t level = companion->GetLevel();
-    SetText(3, UIProp::Text, FormatText(C2String(u"%d"), level));
+    if (TextChanged(kShownLevel, 3, {level}))
+        SetText(3, UIProp::Text, FormatText(C2String(u"%d"), level));
     const int32_t freePoints = companion->GetAbilityPoints();
-    SetText(24, UIProp::Text,
-            FormatText(C2String(u"%s: %d"), CompanionPadText(u"battle.GUI.charactersheet.AvailablePoints.label"),
-                       freePoints));
+    if (TextChanged(kShownFreePoints, 24, {freePoints}))
+        SetText(24, UIProp::Text,
+                FormatText(C2String(u"%s: %d"), CompanionPadText(u"battle.GUI.charactersheet.AvailablePoints.label"),
+                           freePoints));
     for (uint32_t i = 0; i < kCompanionPadAttributeCount; ++i)
     {
         const auto attribute = static_cast<int32_t>(i);
-        SetText(6 + 5 * i, UIProp::Text, GetAttributeText(attribute));
+        const int32_t current = SheetAttributeValue(companion, attribute, false);
+        const int32_t spent = SheetAttributeValue(companion, attribute, true);
+        if (TextChanged(kShownAttribute + i, 6 + 5 * i, {current, spent}))
+            SetText(6 + 5 * i, UIProp::Text, GetAttributeText(attribute));
         SetShown(7 + 5 * i, freePoints > 0);
         SetShown(8 + 5 * i, attributeChanges.Contains(static_cast<EHeroStat>(attribute)));
-        SetText(4 + 5 * i, UIProp::TooltipText, GetAttributeTooltip(attribute));
+        // Body and dexterity show the damage bonus; the popup's other figures are constants.
+        const int32_t bonus = i < 2 ? companion->GetDamageBonusPercent(i == 1) : 0;
+        if (TextChanged(kShownAttributeTip + i, 4 + 5 * i, {current, spent, bonus}))
+            SetText(4 + 5 * i, UIProp::TooltipText, GetAttributeTooltip(attribute));
     }
 
     const CSoldierAIBase* ai = companion->GetAIController();
     const bool knockedOut = ai != nullptr && ai->GetState() == kCompanionPadKnockedOut;
     const int32_t health = knockedOut ? 0 : c2int::TruncSaturated(companion->GetHealth());
-    SetText(33, UIProp::Text, FormatText(C2String(u"%d/%d"), health, companion->GetMaxHealth(false)));
-    SetText(36, UIProp::Text, FormatText(C2String(u"%d"), companion->GetDefense()));
+    const int32_t maxHealth = companion->GetMaxHealth(false);
+    if (TextChanged(kShownHealth, 33, {health, maxHealth}))
+        SetText(33, UIProp::Text, FormatText(C2String(u"%d/%d"), health, maxHealth));
+    const int32_t defence = companion->GetDefense();
+    if (TextChanged(kShownDefence, 36, {defence}))
+        SetText(36, UIProp::Text, FormatText(C2String(u"%d"), defence));
     const auto attack = static_cast<int32_t>(std::clamp<int64_t>(int64_t{18} * level + 20, INT32_MIN, INT32_MAX));
     for (uint32_t r = 0; r < 3; ++r)
     {
         const auto type = static_cast<EDamageType>(kCompanionPadResistTypes[r]);
-        SetText(39 + 3 * r, UIProp::Text, FormatText(C2String(u"%d"), companion->GetResistance(type)));
-        SetText(40 + 3 * r, UIProp::TooltipText,
-                FormatText(CompanionPadText(kCompanionPadResistPopups[r]), companion->GetResistanceAgainst(type, attack)));
+        const int32_t resistance = companion->GetResistance(type);
+        const int32_t against = companion->GetResistanceAgainst(type, attack);
+        if (!TextChanged(kShownResistance + r, 39 + 3 * r, {resistance, against}))
+            continue;
+        SetText(39 + 3 * r, UIProp::Text, FormatText(C2String(u"%d"), resistance));
+        SetText(40 + 3 * r, UIProp::TooltipText, FormatText(CompanionPadText(kCompanionPadResistPopups[r]), against));
     }
 
     if (own != nullptr)
@@ -466,15 +616,17 @@ void CBattleCompanionWindow_XBOX::UpdateValues()
             // Silent: no event, no message to the other players.
             own->SetBehaviour(j == 0 ? 1 : 2, true);
             const float dps = own->GetActionDps(j == 0 ? -1 : -2);
-            SetText(27 + 3 * j, UIProp::Text, FormatText(C2String(u"%.2f"), static_cast<double>(dps)));
             const float factor = own->GetDamageFactor();
+            own->SetBehaviour(guard.Form(), true);
+            if (!TextChanged(kShownDps + j, 27 + 3 * j, {CompanionPadFloatBits(dps), CompanionPadFloatBits(factor)}))
+                continue;
+            SetText(27 + 3 * j, UIProp::Text, FormatText(C2String(u"%.2f"), static_cast<double>(dps)));
             C2String percent = FormatText(C2String(u"%.2f%%"), static_cast<double>(factor) * 100.0);
             WrapInColorTag(percent, factor >= 1.0f ? 148 : 149);
             SetText(28 + 3 * j, UIProp::TooltipText,
                     FormatText(CompanionPadText(j == 0 ? u"battle.GUI.companion.MeleeDPS.popup"
                                                        : u"battle.GUI.companion.RangedDPS.popup"),
                                percent));
-            own->SetBehaviour(guard.Form(), true);
         }
     }
 

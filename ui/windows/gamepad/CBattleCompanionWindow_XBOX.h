@@ -6,6 +6,7 @@
 #include "ui/windows/battle/CBattleCompanionWindow.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class CCompanion;
 class C2UIElement;
@@ -16,6 +17,7 @@ public:
     static constexpr int32_t kBehaviourPage = 1;
     static constexpr int32_t kSkillsPage = 2;
     static constexpr int32_t kSkillSlots = 10;
+    static constexpr uint32_t kControlCount = 155;
 
     CBattleCompanionWindow_XBOX(C2UI* manager, uint32_t windowId);
     ~CBattleCompanionWindow_XBOX() override;
@@ -90,6 +92,16 @@ private:
     void SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text);
     void SetValue(uint32_t controlIndex, uint32_t propertyId, float value, uint64_t intValue);
     bool IsBoxChecked(uint32_t controlIndex) const;
+    // The option of a radio group and the state of a check box, set only when they differ.
+    void SelectOption(uint32_t group, int32_t key);
+    void SetBoxChecked(uint32_t box, bool checked);
+    // The element of a control index, looked up once while the window's
+    // element store is unchanged: a fill touches some two hundred controls.
+    C2UIElement* Control(uint32_t controlIndex) const;
+    // True (and remembered) when the text of the slot, shown by the control,
+    // must be built again: a first fill, new texts, another element or other values.
+    bool TextChanged(uint32_t slot, uint32_t controlIndex, std::initializer_list<int64_t> values);
+    void ForgetShownTexts();
     // The control index of the element holding the focus inside this window; -1 when none.
     int32_t FocusedIndex() const;
     // One potion purchase control: the box, its count text and two arrows.
@@ -101,4 +113,44 @@ private:
     uint32_t m_nSelectedSkill = 0; // 0: the skill panel is closed
     // Set while a fill writes the controls: their change messages are not the player's.
     bool m_bFilling = false;
+
+    mutable C2UIElement* m_Controls[kControlCount] = {};
+    mutable bool m_bControlLooked[kControlCount] = {};
+    // What telling a control to show or hide may skip when its whole tree is
+    // already so: kinds whose change reaches beyond their flags are always told.
+    mutable uint8_t m_ControlKinds[kControlCount] = {};
+    mutable uint64_t m_nControlsVersion = ~uint64_t{0};
+
+    // The texts a fill writes, each remembered with what it was built from:
+    // the window refills on every equipment and form event.
+    enum EShownText : uint32_t
+    {
+        kShownName,
+        kShownLevel,
+        kShownFreePoints,
+        kShownAttribute,                          // four
+        kShownAttributeTip = kShownAttribute + 4, // four
+        kShownHealth = kShownAttributeTip + 4,
+        kShownDefence,
+        kShownResistance,                         // three
+        kShownDps = kShownResistance + 3,         // two
+        kShownSkillPoints = kShownDps + 2,
+        kShownSlot,                               // ten
+        kShownPanel = kShownSlot + kSkillSlots,
+        kShownValueLimit,
+        kShownHealthCount,
+        kShownManaCount,
+        kShownThreshold,
+        kShownCount
+    };
+    struct SShownKey
+    {
+        uint32_t elementId = 0;
+        int64_t values[6] = {};
+        bool operator==(const SShownKey& other) const = default;
+    };
+    bool m_bShownKnown[kShownCount] = {};
+    SShownKey m_Shown[kShownCount];
+    uint64_t m_nTextRevision = 0;
+    C2String m_ShownNameKey;
 };

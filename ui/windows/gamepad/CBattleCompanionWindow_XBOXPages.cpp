@@ -30,6 +30,7 @@
 #include "units/hero/CHero.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 
@@ -159,6 +160,11 @@ C2String CompanionLevelText(C2Spell& spell)
     if (level != raw)
         WrapInColorTag(text, level > raw ? 148 : 149);
     return text;
+}
+
+int64_t CompanionPageFloatBits(float value)
+{
+    return static_cast<int64_t>(std::bit_cast<uint32_t>(value));
 }
 
 C2String CompanionThresholdTooltip(const C2String& percent)
@@ -315,19 +321,29 @@ void CBattleCompanionWindow_XBOX::FillSkillsPage()
     {
         UpdateLearnGlyphs();
         SetShownRange(152, 154, true);
-        SetValue(150, UIProp::ShowItem, 0.0f, m_nSelectedSkill);
-        if (C2Spell* spell = hasCaster ? companion->FindSpell(static_cast<int32_t>(m_nSelectedSkill)) : nullptr)
+        C2Spell* spell = hasCaster ? companion->FindSpell(static_cast<int32_t>(m_nSelectedSkill)) : nullptr;
+        const bool learned = spell != nullptr && spell->learned;
+        // The tooltip follows the skill's levels and what the next one needs.
+        if (TextChanged(kShownPanel, 150,
+                        {m_nSelectedSkill, spell != nullptr ? 1 : 0, learned ? 1 : 0,
+                         spell != nullptr ? spell->GetLevel(false) : 0, spell != nullptr ? spell->GetLevel(true) : 0,
+                         (static_cast<int64_t>(companion->GetLevel()) << 32) | static_cast<uint32_t>(companion->GetSkillPoints())}))
         {
-            if (const C2Skill* skill = spell->GetSkill())
-                SetText(148, UIProp::Text,
-                        C2String(GetText(C2String::FromFormat(u"Skills.%s.Name", skill->name).GetBuffer())));
-            C2String tooltip;
-            spell->BuildTooltip(tooltip, kCompanionPageTooltipMask);
-            SetText(150, UIProp::TooltipText, tooltip);
-            SetShown(151, spell->learned);
-            if (spell->learned)
-                SetText(151, UIProp::Text, CompanionLevelText(*spell));
+            SetValue(150, UIProp::ShowItem, 0.0f, m_nSelectedSkill);
+            if (spell != nullptr)
+            {
+                if (const C2Skill* skill = spell->GetSkill())
+                    SetText(148, UIProp::Text,
+                            C2String(GetText(C2String::FromFormat(u"Skills.%s.Name", skill->name).GetBuffer())));
+                C2String tooltip;
+                spell->BuildTooltip(tooltip, kCompanionPageTooltipMask);
+                SetText(150, UIProp::TooltipText, tooltip);
+                if (learned)
+                    SetText(151, UIProp::Text, CompanionLevelText(*spell));
+            }
         }
+        if (spell != nullptr)
+            SetShown(151, learned);
     }
 
     m_ShownSkills.Clear();
@@ -339,7 +355,8 @@ void CBattleCompanionWindow_XBOX::FillSkillsPage()
     const int32_t points = companion->GetSkillPoints();
     SetShown(102, true);
     SetShown(103, points > 0);
-    SetText(103, UIProp::Text, FormatText(C2String(u"%d"), points));
+    if (TextChanged(kShownSkillPoints, 103, {points}))
+        SetText(103, UIProp::Text, FormatText(C2String(u"%d"), points));
 
     const int32_t count = std::min(tree->items.GetCount(), static_cast<int32_t>(kSkillSlots));
     for (int32_t j = 0; j < static_cast<int32_t>(kSkillSlots); ++j)
@@ -359,21 +376,26 @@ void CBattleCompanionWindow_XBOX::FillSkillsPage()
         }
         m_ShownSkills.Add(item->skill);
         const bool learned = spell->learned;
+        const bool right = item->levelRequirement == 1;
+        const bool down = item->levelRequirement < 5;
         SetShown(52 + slot, true);
         SetShown(62 + slot, true);
+        SetShown(72 + slot, learned);
+        SetShown(92 + slot, right);
+        SetShown(82 + slot, down);
+        const int32_t level = spell->GetLevel(false);
+        const int32_t raw = spell->GetLevel(true);
+        if (!TextChanged(kShownSlot + slot, 62 + slot,
+                         {item->skill, learned ? 1 : 0, level, raw, item->levelRequirement}))
+            continue;
         SetValue(62 + slot, UIProp::ShowItem, 0.0f, item->skill);
         SetValue(62 + slot, UIProp::Colour, 0.0f, learned ? kCompanionPageLearned : kCompanionPageUnlearned);
-        SetShown(72 + slot, learned);
         if (learned)
             SetText(72 + slot, UIProp::Text, CompanionLevelText(*spell));
         const char16_t* state = learned ? u"_on.tga" : u"_off.tga";
-        const bool right = item->levelRequirement == 1;
-        SetShown(92 + slot, right);
-        if (auto* arrow = dynamic_cast<C2UIImage*>(ElementAt(92 + slot)); arrow != nullptr && right)
+        if (auto* arrow = dynamic_cast<C2UIImage*>(Control(92 + slot)); arrow != nullptr && right)
             arrow->SetImage((C2String(u"UI\\SkillWindow\\Nyilak\\Jobbra") + state).GetBuffer(), false);
-        const bool down = item->levelRequirement < 5;
-        SetShown(82 + slot, down);
-        if (auto* arrow = dynamic_cast<C2UIImage*>(ElementAt(82 + slot)); arrow != nullptr && down)
+        if (auto* arrow = dynamic_cast<C2UIImage*>(Control(82 + slot)); arrow != nullptr && down)
             arrow->SetImage((C2String(u"UI\\SkillWindow\\Nyilak\\Le_Nagy") + state).GetBuffer(), false);
     }
 }
@@ -402,7 +424,7 @@ void CBattleCompanionWindow_XBOX::OnSkillIconFocusGained(uint32_t key, EUIMsgTyp
     auto* popup = manager != nullptr
                       ? dynamic_cast<CBattleSkillsPopup*>(manager->GetHandler(WindowId::BattleSkillTooltip))
                       : nullptr;
-    const C2UIElement* back = ElementAt(52 + static_cast<uint32_t>(p));
+    const C2UIElement* back = Control(52 + static_cast<uint32_t>(p));
     if (skillId == 0 || popup == nullptr || companion == nullptr || back == nullptr ||
         companion->GetComponent(COMPONENT_CASTER) == nullptr)
         return;
@@ -479,14 +501,14 @@ void CBattleCompanionWindow_XBOX::OnSkillPanelClosed(uint32_t, EUIMsgType, float
     if (closed == 0 || p < 0)
         return;
     if (C2UI* manager = GetManager())
-        manager->SetFocus(ElementAt(62 + static_cast<uint32_t>(p)));
+        manager->SetFocus(Control(62 + static_cast<uint32_t>(p)));
 }
 
 // --- the behaviour page ------------------------------------------------------------
 
 bool CBattleCompanionWindow_XBOX::IsBoxChecked(uint32_t controlIndex) const
 {
-    auto* box = dynamic_cast<C2UICheckBox*>(ElementAt(controlIndex));
+    auto* box = dynamic_cast<C2UICheckBox*>(Control(controlIndex));
     return box != nullptr && box->GetState() == 1;
 }
 
@@ -500,39 +522,61 @@ void CBattleCompanionWindow_XBOX::FillBehaviourPage()
     for (uint32_t index : {106u, 107u, 112u, 118u, 133u})
         SetShown(index, true);
     const int32_t form = own->GetBehaviour();
-    SetValue(108, UIProp::Value, 0.0f, static_cast<uint64_t>(static_cast<int64_t>(form - 1)));
     SetShownRange(108, 111, true);
+    SelectOption(108, form - 1);
     const bool ghost = form == kCompanionPageGhost;
     for (uint32_t index = 114; index <= 117; ++index)
     {
         SetShown(index, true);
-        SetValue(index, UIProp::Alpha, ghost ? 0.5f : 1.0f, 0);
+        if (C2UIElement* option = Control(index); option != nullptr && option->GetAlpha() != (ghost ? 0.5f : 1.0f))
+            option->SetProperty(UIProp::Alpha, ghost ? 0.5f : 1.0f, nullptr, 0);
     }
     SetShown(113, true);
-    SetValue(113, UIProp::Value, 0.0f, static_cast<uint64_t>(static_cast<int64_t>(own->GetSwitchOption())));
+    SelectOption(113, own->GetSwitchOption());
     for (uint32_t k = 0; k < 9; ++k)
     {
         SetShown(kCompanionFirstLootBox + k, true);
-        SetValue(kCompanionFirstLootBox + k, UIProp::Value, 0.0f, own->IsLootTypeEnabled(kCompanionLootBits[k]) ? 1 : 0);
+        SetBoxChecked(kCompanionFirstLootBox + k, own->IsLootTypeEnabled(kCompanionLootBits[k]));
     }
     const float percent = own->GetPotionThreshold() * 100.0f;
-    const C2String tooltip =
-        CompanionThresholdTooltip(FormatText(C2String(u"%d%%"), c2int::TruncSaturated(percent + 0.5f)));
     SetShown(131, true);
     SetShown(132, true);
-    SetText(131, UIProp::TooltipText, tooltip);
-    SetText(132, UIProp::TooltipText, tooltip);
-    SetValue(132, UIProp::Value, std::isfinite(percent) ? percent : 0.0f, 0);
+    if (TextChanged(kShownThreshold, 131, {CompanionPageFloatBits(percent)}))
+    {
+        const C2String tooltip =
+            CompanionThresholdTooltip(FormatText(C2String(u"%d%%"), c2int::TruncSaturated(percent + 0.5f)));
+        SetText(131, UIProp::TooltipText, tooltip);
+        SetText(132, UIProp::TooltipText, tooltip);
+        SetValue(132, UIProp::Value, std::isfinite(percent) ? percent : 0.0f, 0);
+    }
     SetShownRange(128, 130, true);
     SetShownRange(134, 141, true);
-    SetText(128, UIProp::Text, FormatText(C2String(u"%d"), own->GetLootValueLimit()));
-    SetValue(134, UIProp::Value, 0.0f, own->GetBuyHealthPotions() ? 1 : 0);
-    SetText(136, UIProp::Text, FormatText(C2String(u"%d"), own->GetHealthPotionsToBuy()));
+    const int32_t limit = own->GetLootValueLimit();
+    if (TextChanged(kShownValueLimit, 128, {limit}))
+        SetText(128, UIProp::Text, FormatText(C2String(u"%d"), limit));
+    SetBoxChecked(134, own->GetBuyHealthPotions());
+    if (TextChanged(kShownHealthCount, 136, {own->GetHealthPotionsToBuy()}))
+        SetText(136, UIProp::Text, FormatText(C2String(u"%d"), own->GetHealthPotionsToBuy()));
     SetEnabledRange(136, 138, own->GetBuyHealthPotions());
-    SetValue(135, UIProp::Value, 0.0f, own->GetBuyManaPotions() ? 1 : 0);
-    SetText(139, UIProp::Text, FormatText(C2String(u"%d"), own->GetManaPotionsToBuy()));
+    SetBoxChecked(135, own->GetBuyManaPotions());
+    if (TextChanged(kShownManaCount, 139, {own->GetManaPotionsToBuy()}))
+        SetText(139, UIProp::Text, FormatText(C2String(u"%d"), own->GetManaPotionsToBuy()));
     SetEnabledRange(139, 141, own->GetBuyManaPotions());
     m_bFilling = false;
+}
+
+void CBattleCompanionWindow_XBOX::SelectOption(uint32_t group, int32_t key)
+{
+    auto* options = dynamic_cast<C2UIRadioGroup*>(Control(group));
+    if (options != nullptr && options->GetSelectedKey() != key)
+        options->SetProperty(UIProp::Value, 0.0f, nullptr, static_cast<uint64_t>(static_cast<int64_t>(key)));
+}
+
+void CBattleCompanionWindow_XBOX::SetBoxChecked(uint32_t box, bool checked)
+{
+    auto* element = dynamic_cast<C2UICheckBox*>(Control(box));
+    if (element != nullptr && element->GetState() != (checked ? 1 : 0))
+        element->SetProperty(UIProp::Value, 0.0f, nullptr, checked ? 1 : 0);
 }
 
 void CBattleCompanionWindow_XBOX::OnFormChanged(uint32_t, EUIMsgType, float, const char16_t*, uint64_t intValue)
@@ -592,6 +636,7 @@ void CBattleCompanionWindow_XBOX::OnValueLimitInput(uint32_t, EUIMsgType type, f
     const int32_t limit = StepValueLimit(own->GetLootValueLimit(), type == kCompanionPageRight);
     own->SetLootValueLimit(limit);
     SetText(128, UIProp::Text, FormatText(C2String(u"%d"), limit));
+    m_bShownKnown[kShownValueLimit] = false;
     own->SetLootTypes(kCompanionValueLimitBit, IsBoxChecked(kCompanionValueLimitBox));
 }
 
@@ -620,6 +665,7 @@ void CBattleCompanionWindow_XBOX::OnPotionPurchaseInput(uint32_t box, EUIMsgType
         own->SetBuyManaPotions(IsBoxChecked(box));
     }
     SetText(count, UIProp::Text, FormatText(C2String(u"%d"), value));
+    m_bShownKnown[health ? kShownHealthCount : kShownManaCount] = false;
 }
 
 void CBattleCompanionWindow_XBOX::OnHealthPotionPurchaseInput(uint32_t, EUIMsgType type, float, const char16_t*,
@@ -644,4 +690,6 @@ void CBattleCompanionWindow_XBOX::OnPotionThresholdChanged(uint32_t, EUIMsgType,
     const C2String tooltip = CompanionThresholdTooltip(FormatText(C2String(u"%.0f%%"), static_cast<double>(value)));
     SetText(131, UIProp::TooltipText, tooltip);
     SetText(132, UIProp::TooltipText, tooltip);
+    // The fill writes its own form of the tooltip again next time.
+    m_bShownKnown[kShownThreshold] = false;
 }

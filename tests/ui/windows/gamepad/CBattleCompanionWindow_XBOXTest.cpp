@@ -209,8 +209,13 @@ TEST_F(CompanionPad, AttributeGlyphsShowOnlyBesideTheFocusedIconAndWhenTheyWould
     EXPECT_EQ(glyphs(), "........") << "no focus";
     Focus(9);
     EXPECT_EQ(glyphs(), "..+.....");
+    const std::u16string value = TextOf(11);
+    const std::u16string free = TextOf(24);
     Press(kCompanionPadA);
     EXPECT_EQ(glyphs(), "..+-....");
+    // The fill writes again the texts whose values moved.
+    EXPECT_NE(TextOf(11), value);
+    EXPECT_NE(TextOf(24), free);
     Focus(14);
     EXPECT_EQ(glyphs(), "....+...");
     Focus(9);
