@@ -638,7 +638,9 @@ void C2UIGrid::Relayout()
         if (!GetPixelWidth(static_cast<int32_t>(i), pixels))
             continue;
         const CUIGridColumn& column = m_Columns[i];
-        m_pHeader->AddColumn(column.GetId(), C2String(GetTextById(column.GetTitle(), false)),
+        // An untitled column (title 0, the empty key) shows an empty header, not the table's default text.
+        const uint32_t title = column.GetTitle();
+        m_pHeader->AddColumn(column.GetId(), C2String(title != 0 ? GetTextById(title, false) : u""),
                              uiround::Trunc(pixels));
         m_pHeader->SetColumnTooltip(column.GetId(), column.GetHeaderTooltip());
     }

@@ -4,6 +4,11 @@
 // agree).
 #include "app/core/C2Mouse.h"
 #include "app/core/S2GUIRenderData.h"
+#include "foundation/C2TextTable.h"
+#include "foundation/GetText.h"
+#include "foundation/HashName.h"
+#include "platform/FileSystem.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/support/UIHarness.h"
 #include "tests/ui/UITestFonts.h"
 #include "ui/C2UIGrid.h"
@@ -139,6 +144,31 @@ TEST_F(GridFixture, ColumnWidthsShareTheRoomOfTheGrid)
     m_grid->SetColumnWidth(11, 500);
     EXPECT_EQ(LayoutWidths(), (std::vector<uint32_t>{50, 9999, 9999}));
     EXPECT_EQ(m_grid->ColumnAt(300.0f), -1);
+}
+
+// The title bar shows each column's text looked up by its key; a column
+// without a title (the key 0) shows nothing rather than the table's default.
+TEST_F(GridFixture, TitlesComeFromTheTextTableAndAnUntitledColumnShowsNone)
+{
+    TempFolder folder;
+    folder.WriteFile("Strings/Lang.xml", "<?xml version=\"1.0\"?>\n<L><Languages>eng</Languages>"
+                                         "<LanguageName><eng>English</eng></LanguageName></L>");
+    folder.WriteFile("Strings/A.xml", "<?xml?>\n<T><grid.titled><eng>Titled</eng></grid.titled></T>");
+    const C2String previous = C2String(platform::GetWorkingDirectory().c_str());
+    platform::SetWorkingDirectory(std::u16string(folder.GamePath(u"").GetBuffer()));
+    C2TextTable table(folder.GamePath(u"Strings\\Lang.xml"), u"eng");
+    SetActiveTextTable(&table);
+
+    m_grid->AddColumn(1, CUIGridColumn::kInt, 100, false, 0);
+    m_grid->AddColumn(2, CUIGridColumn::kText, 100, false, HashName(u"grid.titled"));
+    m_grid->AddColumn(3, CUIGridColumn::kText, 100, false, HashName(u"grid.untranslated"));
+    std::vector<std::string> titles;
+    for (const auto& column : m_grid->GetHeader()->GetColumns())
+        titles.push_back(platform::Utf16ToUtf8(column.title.GetBuffer() != nullptr ? column.title.GetBuffer() : u""));
+
+    SetActiveTextTable(nullptr);
+    platform::SetWorkingDirectory(std::u16string(previous.GetBuffer()));
+    EXPECT_EQ(titles, (std::vector<std::string>{"", "Titled", "Invalid Text!!"}));
 }
 
 TEST_F(GridFixture, OnlyColumnsWithAWidthDrawCellsAndLines)

@@ -389,8 +389,8 @@ void CBattleUpperLeftWindow::UpdateCompanion(CHero* hero)
             info.level = now.level;
             info.experience = now.experience;
             info.nextExperience = now.nextExperience;
-            tooltip = C2String(GetText(name.GetBuffer() != nullptr ? name.GetBuffer() : u"")) +
-                      FormatText(C2String(u" (%s)"), key) + PortraitValueLines(info);
+            // The companion's name is the one it was given, shown as it stands (not a text key).
+            tooltip = name + FormatText(C2String(u" (%s)"), key) + PortraitValueLines(info);
         }
         SetText(kPortrait, UIProp::TooltipText, tooltip);
         m_CompanionShown = now;

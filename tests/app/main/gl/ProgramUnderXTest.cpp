@@ -420,19 +420,13 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
         ++lines[line];
     const std::string missingText = "Texts: no text for the key \"";
     const std::string missingPicture = "Textures: Could not find file: ";
-    int32_t textsById = 0;
     int32_t pictures = 0;
     for (const auto& [line, count] : lines)
     {
         EXPECT_LE(count, 10) << line;
-        // Every text a window on the path asks for by its key is in data/Strings.
+        // Every text a window on the path asks for, by its key or by its number, is in data/Strings.
         if (line.rfind(missingText, 0) == 0)
-        {
-            if (line.compare(missingText.size(), 1, "#") == 0)
-                ++textsById;
-            else
-                ADD_FAILURE() << line;
-        }
+            ADD_FAILURE() << line;
         // A missing picture is named once.
         if (line.rfind(missingPicture, 0) == 0)
         {
@@ -440,9 +434,8 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
             EXPECT_EQ(count, 1) << line;
         }
     }
-    std::printf("[ program  ] %zu distinct output lines (%d texts asked for by number and %d pictures missing); "
-                "the run took %.0f s\n",
-                lines.size(), textsById, pictures,
+    std::printf("[ program  ] %zu distinct output lines (%d pictures missing); the run took %.0f s\n",
+                lines.size(), pictures,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
