@@ -538,3 +538,66 @@ TEST_F(SkillsWindowPad, ALevelRaisedByABonusShowsGreen)
     // t3 is the third row (t1 has no skill): level text 45 + 2 x 12 + 3.
     EXPECT_EQ(Text(72), std::u16string(UnitsOf(expected), static_cast<size_t>(expected.GetLength())));
 }
+
+TEST_F(SkillsWindowPad, PerkLinksGoToTheBuffOrAuraSlotOfTheButton)
+{
+    struct SCase
+    {
+        const char16_t* perk;
+        uint64_t button;
+        int32_t slot;
+    };
+    const SCase cases[] = {
+        {u"buff", kPadX, 2}, {u"buff", kPadY, 3}, {u"aura", kPadX, 0}, {u"aura", kPadY, 1}};
+    // An aura is passive: it takes the aura slots.
+    Skill(u"aura")->activationType = ACTIVATION_PASSIVE;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::string(c.perk, c.perk + 4) << " " << c.button);
+        for (int32_t slot = 0; slot < 4; ++slot)
+            hero->AssignSkillSlot(slot, 0, false);
+        Open(2);
+        const int32_t row = [&] {
+            for (int32_t r = 0; r < window->GetSpells().GetCount(); ++r)
+                if (window->GetSpells()[r].skillId == Id(c.perk))
+                    return r;
+            return -1;
+        }();
+        ASSERT_GE(row, 0);
+        Focus(static_cast<uint32_t>(47 + 12 * row));
+        Press(kPadA);
+        ASSERT_EQ(window->GetSelectedSkill(), static_cast<int32_t>(Id(c.perk)));
+        Focus(1064);
+        Press(kPadY);
+        ASSERT_TRUE(window->IsLinkMode());
+        if (c.slot < 2)
+        {
+            EXPECT_EQ(Text(1078), u"Battle.GUI.SkillsWindow.LinkToSlot1");
+            EXPECT_EQ(Text(1079), u"Battle.GUI.SkillsWindow.LinkToSlot2");
+        }
+        Press(c.button);
+        EXPECT_FALSE(window->IsLinkMode());
+        EXPECT_EQ(hero->GetExtraSkillSlot(c.slot), static_cast<int32_t>(Id(c.perk)));
+        Focus(1064);
+        Press(kPadB);
+        ASSERT_EQ(window->GetSelectedSkill(), 0);
+        window->Hide();
+    }
+}
+
+TEST_F(SkillsWindowPad, APanelWhoseSkillLeftTheTabLearnsNothingAndBClosesIt)
+{
+    Open(0);
+    Focus(47);
+    Press(kPadA);
+    ASSERT_EQ(window->GetSelectedSkill(), static_cast<int32_t>(Id(u"t0")));
+    Focus(1064);
+    window->SetTab(1);
+    const int32_t level = hero->GetSkillLevel(static_cast<int32_t>(Id(u"t0")), true);
+    Press(kPadA);
+    EXPECT_EQ(hero->GetSkillLevel(static_cast<int32_t>(Id(u"t0")), true), level);
+    C2UIElement* focus = battle.UseUI()->GetFocus();
+    Press(kPadB);
+    EXPECT_EQ(window->GetSelectedSkill(), 0);
+    EXPECT_EQ(battle.UseUI()->GetFocus(), focus);
+}
