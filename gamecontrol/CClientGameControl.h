@@ -265,6 +265,9 @@ public:
     void SetRealmMasterId(uint32_t id) { m_RealmMasterId = id; }
     A2Map<uint32_t, SUser>& GetUsers() { return m_Users; }
     CGameMessageTable<CClientGameControl>& GetMessageTable() { return m_MessageTable; }
+    // A free text the multiplayer debug overlay shows; nothing in the game writes it.
+    const C2String& GetDebugText() const { return m_DebugText; }
+    void SetDebugText(const C2String& text) { m_DebugText = text; }
 
 protected:
     CServerGameControl* m_LocalServer = nullptr; // owned
@@ -283,6 +286,7 @@ protected:
     SBattleCommand m_LastUnitCommand;
     int32_t m_MessageLogLevel = 0;
     uint32_t m_RealmMasterId = 0; // 0 while there is none
+    C2String m_DebugText;
     CClientGameModeInfo* m_GameModeInfo = nullptr; // owned
     A2Array<SStoredMessage> m_StoredMessages;
     uint32_t m_ClockBase = 0;

@@ -161,6 +161,9 @@ public:
     A2Array<uint32_t>& GetUsers() { return m_Users; }
     const A2Map<uint32_t, SUserTeleportTarget>& GetTeleportTargets() const { return m_TeleportTargets; }
     const C2String& GetMapName() const { return m_MapName; }
+    // A free text the multiplayer debug overlay shows; nothing in the game writes it.
+    const C2String& GetDebugText() const { return m_DebugText; }
+    void SetDebugText(const C2String& text) { m_DebugText = text; }
     bool IsClosed() const { return m_Closed; }
     float GetNearRange() const { return m_NearRange; }
     float GetFarRange() const { return m_FarRange; }
@@ -187,6 +190,7 @@ protected:
     uint32_t m_LastSliceTime = 0;      // timeGetTime, ms
     uint32_t m_LastSmallSliceTime = 0; // timeGetTime, ms
     C2String m_MapName;
+    C2String m_DebugText;
     bool m_Closed = false;
     float m_NearRange = 0.0f;
     float m_FarRange = 0.0f;

@@ -17,6 +17,8 @@ class CSoldier;
 class C2DebugWindow : public C2Window
 {
 public:
+    // The id under which the developer command DebugMode looks for it.
+    static constexpr uint32_t kWindowId = 13;
     static constexpr uint32_t kBackground = 0;
     static constexpr uint32_t kSwapPlayer = 2;
     static constexpr uint32_t kDebugSpells = 3;

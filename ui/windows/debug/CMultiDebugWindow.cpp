@@ -81,8 +81,8 @@ void CMultiDebugWindow::Update(float, C2MouseParams*, const C2MouseParams*)
     summary += C2String::FromFormat(u" ( %d )", static_cast<int32_t>(control->GetOwnUserId()));
     SetLine(kSummary, summary, true);
 
-    // 2. The client game control keeps no text of its own for this line.
-    SetLine(kClientText, C2String(), true);
+    // 2. The client game control's own text.
+    SetLine(kClientText, control->GetDebugText(), true);
 
     // 3. One line per user, up to the four lines there are: a fifth user's
     // line would overwrite the realm texts below.
@@ -148,7 +148,7 @@ void CMultiDebugWindow::Update(float, C2MouseParams*, const C2MouseParams*)
     // 6. The users of the local realm.
     if (realm != nullptr)
     {
-        SetLine(kRealmText, C2String(), true);
+        SetLine(kRealmText, realm->GetDebugText(), true);
         C2String users(u"Users: ");
         const A2Array<uint32_t>& ids = realm->GetUsers();
         for (int32_t i = 0; i < ids.GetCount(); ++i)

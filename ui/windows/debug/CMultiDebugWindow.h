@@ -11,6 +11,8 @@
 class CMultiDebugWindow : public C2Window
 {
 public:
+    // The id under which the developer command MultiDebugMode looks for it.
+    static constexpr uint32_t kWindowId = 16;
     static constexpr uint32_t kSummary = 0;
     static constexpr uint32_t kFirstUserLine = 1;
     static constexpr uint32_t kLastUserLine = 4;

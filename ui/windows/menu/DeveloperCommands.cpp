@@ -13,15 +13,15 @@ namespace
 {
 // Nothing enters this table into the console: only a developer's own code or a test does.
 constexpr SDeveloperCommand kDeveloperCommands[] = {
-    {u"AddXP", &AddXPCommand},
-    {u"AddAbilityPoints", &AddAbilityPointsCommand},
-    {u"AddSkillPoints", &AddSkillPointsCommand},
-    {u"AddGold", &AddGoldCommand},
-    {u"AddReputation", &AddReputationCommand},
-    {u"AddPerkPoints", &AddPerkPointsCommand},
+    {u"AddXP", &AmountCommandOf<EAmountCommand::AddXP>},
+    {u"AddAbilityPoints", &AmountCommandOf<EAmountCommand::AddAbilityPoints>},
+    {u"AddSkillPoints", &AmountCommandOf<EAmountCommand::AddSkillPoints>},
+    {u"AddGold", &AmountCommandOf<EAmountCommand::AddGold>},
+    {u"AddReputation", &AmountCommandOf<EAmountCommand::AddReputation>},
+    {u"AddPerkPoints", &AmountCommandOf<EAmountCommand::AddPerkPoints>},
     {u"LearnPerk", &LearnPerkCommand},
     {u"AddHitpoints", &AddHitpointsCommand},
-    {u"AddRage", &AddRageCommand},
+    {u"AddRage", &AmountCommandOf<EAmountCommand::AddRage>},
     {u"ResetAbilityPoints", &ResetAbilityPointsCommand},
     {u"ResetSkillPoints", &ResetSkillPointsCommand},
     {u"AddTrophyDisplay", &AddTrophyDisplayCommand},

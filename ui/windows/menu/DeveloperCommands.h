@@ -50,15 +50,27 @@ inline constexpr int32_t kMaxMadeItems = 1000;
 inline constexpr int32_t kMaxDraws = 10000000;
 
 // ---- character and items ----
-bool AddXPCommand(const Desc&, Args&, C2String&, bool);
-bool AddAbilityPointsCommand(const Desc&, Args&, C2String&, bool);
-bool AddSkillPointsCommand(const Desc&, Args&, C2String&, bool);
-bool AddGoldCommand(const Desc&, Args&, C2String&, bool);
-bool AddReputationCommand(const Desc&, Args&, C2String&, bool);
-bool AddPerkPointsCommand(const Desc&, Args&, C2String&, bool);
+// The commands that add one typed amount to the profile or to a hero differ
+// only in their texts, the arguments they take, the checks' order and the
+// operation: one handler serves them all from a row per command.
+enum class EAmountCommand : uint8_t
+{
+    AddXP,
+    AddAbilityPoints,
+    AddSkillPoints,
+    AddGold,
+    AddReputation,
+    AddPerkPoints,
+    AddRage,
+};
+bool AmountCommand(EAmountCommand kind, Args& arguments, C2String& output, bool help);
+template <EAmountCommand kKind>
+bool AmountCommandOf(const Desc&, Args& arguments, C2String& output, bool help)
+{
+    return AmountCommand(kKind, arguments, output, help);
+}
 bool LearnPerkCommand(const Desc&, Args&, C2String&, bool);
 bool AddHitpointsCommand(const Desc&, Args&, C2String&, bool);
-bool AddRageCommand(const Desc&, Args&, C2String&, bool);
 bool ResetAbilityPointsCommand(const Desc&, Args&, C2String&, bool);
 bool ResetSkillPointsCommand(const Desc&, Args&, C2String&, bool);
 bool AddTrophyDisplayCommand(const Desc&, Args&, C2String&, bool);

@@ -26,6 +26,9 @@
 #include "world/CGameObjectManager.h"
 #include "world/SLootItem.h"
 
+#include <cstddef>
+#include <iterator>
+
 namespace developercommands
 {
 namespace
@@ -45,21 +48,6 @@ CHero* LocalHeroOrSay(C2String& output)
     return hero;
 }
 
-// An amount added to the profile: the usage unless exactly one number is given.
-bool AddToProfile(Args& arguments, C2String& output, const char16_t* usage, void (CCharacterProfile::*add)(int32_t))
-{
-    if (arguments.GetCount() != 1)
-    {
-        output = usage;
-        return false;
-    }
-    CCharacterProfile* profile = CheckedProfile(output);
-    if (profile == nullptr)
-        return false;
-    (profile->*add)(ReadInt(arguments[0]));
-    return true;
-}
-
 CSoldier* SelectedSoldier()
 {
     return C2Selector::HasInstance() ? C2Selector::GetInstance()->GetControlledSoldier() : nullptr;
@@ -70,56 +58,6 @@ C2String HeroName(CHero& hero)
     C2String name;
     hero.CSoldier::GetDisplayName(name);
     return name;
-}
-
-// The three point commands: the amount to a hero named by id or to the local hero.
-enum class EPointKind
-{
-    Experience,
-    Ability,
-    Skill,
-};
-
-bool GiveHeroPoints(Args& arguments, C2String& output, EPointKind kind, const char16_t* shortUsage)
-{
-    if (CheckedProfile(output) == nullptr)
-        return false;
-    CGLBattleCore* battle = CMainCore::FindBattleCore();
-    if (battle == nullptr)
-    {
-        output = u"Y U no BattleCore?!";
-        return false;
-    }
-    const int32_t count = arguments.GetCount();
-    if (count == 0 || (kind != EPointKind::Experience && count > 2))
-    {
-        output = shortUsage;
-        return false;
-    }
-    CEntityManager* entities = CMainCore::FindEntityManager();
-    CHero* hero = count == 2 ? (entities != nullptr ? entities->GetHero(static_cast<uint32_t>(ReadInt(arguments[1])))
-                                                    : nullptr)
-                             : battle->GetLocalHero();
-    if (hero == nullptr)
-        return false;
-    const int32_t amount = ReadInt(arguments[0]);
-    const C2String name = HeroName(*hero);
-    switch (kind)
-    {
-    case EPointKind::Experience:
-        hero->AddExperience(amount, false);
-        output = C2String::FromFormat(u"%d XP given to %s", amount, name);
-        break;
-    case EPointKind::Ability:
-        hero->AddAbilityPoints(amount);
-        output = C2String::FromFormat(u"%d Ability Points given to %s", amount, name);
-        break;
-    case EPointKind::Skill:
-        hero->AddSkillPoints(amount);
-        output = C2String::FromFormat(u"%d Skill Points given to %s", amount, name);
-        break;
-    }
-    return true;
 }
 
 // Stores the item in the profile and drops it next to the soldier; false when no loot was made.
@@ -138,82 +76,114 @@ bool DropNextTo(CCharacterProfile& profile, CArtifact* item, CSoldier& soldier)
     return objects->CreateLoot(entry, D3DXVECTOR2(at.x, at.y), facing, dynamic_cast<CHero*>(&soldier), -1) != nullptr;
 }
 
+// How an amount command finds what it adds to.
+enum class EAmountTarget : uint8_t
+{
+    Profile,
+    HeroById,  // the hero with the second argument's id when there are two, else the local hero
+    LocalHero,
+};
+
+struct SAmountRow
+{
+    const char16_t* help;
+    const char16_t* usage;
+    int32_t maxArguments; // at least one is needed
+    bool countFirst;      // the argument count is checked before the profile
+    EAmountTarget target;
+    void (*add)(CCharacterProfile& profile, CHero* hero, int32_t amount);
+    const char16_t* given; // "%d ... given to %s" with the hero's name; null: nothing said
+};
+
+constexpr int32_t kAnyArguments = 0x7FFFFFFF;
+
+// In the order of EAmountCommand.
+constexpr SAmountRow kAmountRows[] = {
+    {u"Usage: AddXP nXP [HeroID]\nGives the specified amount of XP to the specified hero or if none specified, then "
+     u"your own. The HeroID can be gathered using the SoldierNumbers command.",
+     u"Usage: AddXP nXP [HeroID]", kAnyArguments, false, EAmountTarget::HeroById,
+     [](CCharacterProfile&, CHero* hero, int32_t amount) { hero->AddExperience(amount, false); },
+     u"%d XP given to %s"},
+    {u"Usage: AddAbilityPoints nPoints [HeroID]\nGives the specified amount of Ability Points to the specified hero "
+     u"or if none specified, then your own. The HeroID can be gathered using the SoldierNumbers command.",
+     u"Usage: AddAbilityPoints nPoints [HeroID]", 2, false, EAmountTarget::HeroById,
+     [](CCharacterProfile&, CHero* hero, int32_t amount) { hero->AddAbilityPoints(amount); },
+     u"%d Ability Points given to %s"},
+    {u"Usage: AddSkillPoints nPoints [HeroID]\nGives the specified amount of Skill Points to the specified hero or "
+     u"if none specified, then your own. The HeroID can be gathered using the SoldierNumbers command.",
+     u"Usage: AddSkillPoints nPoints [HeroID]", 2, false, EAmountTarget::HeroById,
+     [](CCharacterProfile&, CHero* hero, int32_t amount) { hero->AddSkillPoints(amount); },
+     u"%d Skill Points given to %s"},
+    {u"Usage: AddGold nGold\nGives the specified amount of Gold to the player.", u"Usage: AddGold nGold", 1, false,
+     EAmountTarget::Profile, [](CCharacterProfile& profile, CHero*, int32_t amount) { profile.AddGold(amount); },
+     nullptr},
+    {u"Usage: AddReputation nReputation\nGives the specified amount of Reputation to the player.",
+     u"Usage: AddReputation nReputation", 1, true, EAmountTarget::Profile,
+     [](CCharacterProfile& profile, CHero*, int32_t amount) { profile.AddGlory(amount); }, nullptr},
+    {u"Usage: AddPerkPoints nPerkPoints\nGives the specified amount of Perk Points to the player.",
+     u"Usage: AddPerkPoints nPerkPoints", 1, true, EAmountTarget::Profile,
+     [](CCharacterProfile& profile, CHero*, int32_t amount) { profile.AddPerkPoints(amount); }, nullptr},
+    {u"Usage: AddRage rage points\nAdds the specified amount of rage points to your own hero.\n",
+     u"Usage: AddRage rage points", kAnyArguments, false, EAmountTarget::LocalHero,
+     [](CCharacterProfile&, CHero* hero, int32_t amount) { hero->AddRage(amount); }, nullptr},
+};
+static_assert(std::size(kAmountRows) == static_cast<size_t>(EAmountCommand::AddRage) + 1);
+
 constexpr int32_t kRandomTypeCount = 11;
 constexpr int32_t kRandomRarityCount = 6;
 } // namespace
 
-bool AddXPCommand(const Desc&, Args& arguments, C2String& output, bool help)
+bool AmountCommand(EAmountCommand kind, Args& arguments, C2String& output, bool help)
 {
+    const SAmountRow& row = kAmountRows[static_cast<size_t>(kind)];
     if (help)
     {
-        output += u"Usage: AddXP nXP [HeroID]\nGives the specified amount of XP to the specified hero or if none "
-                  u"specified, then your own. The HeroID can be gathered using the SoldierNumbers command.";
+        output += row.help;
         return true;
     }
-    return GiveHeroPoints(arguments, output, EPointKind::Experience, u"Usage: AddXP nXP [HeroID]");
-}
-
-bool AddAbilityPointsCommand(const Desc&, Args& arguments, C2String& output, bool help)
-{
-    if (help)
+    const int32_t count = arguments.GetCount();
+    const bool counted = count >= 1 && count <= row.maxArguments;
+    if (row.countFirst && !counted)
     {
-        output += u"Usage: AddAbilityPoints nPoints [HeroID]\nGives the specified amount of Ability Points to the "
-                  u"specified hero or if none specified, then your own. The HeroID can be gathered using the "
-                  u"SoldierNumbers command.";
-        return true;
-    }
-    return GiveHeroPoints(arguments, output, EPointKind::Ability, u"Usage: AddAbilityPoints nPoints [HeroID]");
-}
-
-bool AddSkillPointsCommand(const Desc&, Args& arguments, C2String& output, bool help)
-{
-    if (help)
-    {
-        output += u"Usage: AddSkillPoints nPoints [HeroID]\nGives the specified amount of Skill Points to the "
-                  u"specified hero or if none specified, then your own. The HeroID can be gathered using the "
-                  u"SoldierNumbers command.";
-        return true;
-    }
-    return GiveHeroPoints(arguments, output, EPointKind::Skill, u"Usage: AddSkillPoints nPoints [HeroID]");
-}
-
-bool AddGoldCommand(const Desc&, Args& arguments, C2String& output, bool help)
-{
-    if (help)
-    {
-        output += u"Usage: AddGold nGold\nGives the specified amount of Gold to the player.";
-        return true;
+        output = row.usage;
+        return false;
     }
     CCharacterProfile* profile = CheckedProfile(output);
     if (profile == nullptr)
         return false;
-    if (arguments.GetCount() != 1)
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    if (row.target == EAmountTarget::HeroById && battle == nullptr)
     {
-        output = u"Usage: AddGold nGold";
+        output = u"Y U no BattleCore?!";
         return false;
     }
-    profile->AddGold(ReadInt(arguments[0]));
+    if (!counted)
+    {
+        output = row.usage;
+        return false;
+    }
+    CHero* hero = nullptr;
+    if (row.target == EAmountTarget::HeroById)
+    {
+        CEntityManager* entities = CMainCore::FindEntityManager();
+        hero = count == 2 ? (entities != nullptr ? entities->GetHero(static_cast<uint32_t>(ReadInt(arguments[1])))
+                                                 : nullptr)
+                          : battle->GetLocalHero();
+        // A hero that is not found is no error worth a line.
+        if (hero == nullptr)
+            return false;
+    }
+    else if (row.target == EAmountTarget::LocalHero)
+    {
+        hero = LocalHeroOrSay(output);
+        if (hero == nullptr)
+            return false;
+    }
+    const int32_t amount = ReadInt(arguments[0]);
+    row.add(*profile, hero, amount);
+    if (row.given != nullptr)
+        output = C2String::FromFormat(row.given, amount, HeroName(*hero));
     return true;
-}
-
-bool AddReputationCommand(const Desc&, Args& arguments, C2String& output, bool help)
-{
-    if (help)
-    {
-        output += u"Usage: AddReputation nReputation\nGives the specified amount of Reputation to the player.";
-        return true;
-    }
-    return AddToProfile(arguments, output, u"Usage: AddReputation nReputation", &CCharacterProfile::AddGlory);
-}
-
-bool AddPerkPointsCommand(const Desc&, Args& arguments, C2String& output, bool help)
-{
-    if (help)
-    {
-        output += u"Usage: AddPerkPoints nPerkPoints\nGives the specified amount of Perk Points to the player.";
-        return true;
-    }
-    return AddToProfile(arguments, output, u"Usage: AddPerkPoints nPerkPoints", &CCharacterProfile::AddPerkPoints);
 }
 
 bool LearnPerkCommand(const Desc& command, Args& arguments, C2String& output, bool help)
@@ -273,27 +243,6 @@ bool AddHitpointsCommand(const Desc&, Args& arguments, C2String& output, bool he
         target->Heal(static_cast<float>(amount), local, true);
     else
         target->ChangeHealthWithText(static_cast<float>(amount), local, false);
-    return true;
-}
-
-bool AddRageCommand(const Desc&, Args& arguments, C2String& output, bool help)
-{
-    if (help)
-    {
-        output += u"Usage: AddRage rage points\nAdds the specified amount of rage points to your own hero.\n";
-        return true;
-    }
-    if (CheckedProfile(output) == nullptr)
-        return false;
-    if (arguments.GetCount() == 0)
-    {
-        output = u"Usage: AddRage rage points";
-        return false;
-    }
-    CHero* hero = LocalHeroOrSay(output);
-    if (hero == nullptr)
-        return false;
-    hero->AddRage(ReadInt(arguments[0]));
     return true;
 }
 

@@ -15,6 +15,9 @@
 #include "physics/C2PhysicsHandler.h"
 #include "platform/Beep.h"
 #include "render/device/RenderCoreCommands.h"
+#include "ui/C2UI.h"
+#include "ui/windows/debug/C2DebugWindow.h"
+#include "ui/windows/debug/CMultiDebugWindow.h"
 #include "units/hero/CHero.h"
 
 #include <algorithm>
@@ -61,6 +64,36 @@ struct SCircleColour
     const char16_t* word;
     float r, g, b, a;
 };
+
+// The window the active UI holds under the id, when it is of the class.
+template <class TWindow>
+TWindow* ActiveUIWindowOf(uint32_t windowId)
+{
+    CMainCore* core = CMainCore::FindInstance();
+    C2UI* ui = core != nullptr ? core->GetActiveUI() : nullptr;
+    return ui != nullptr ? dynamic_cast<TWindow*>(ui->GetHandler(windowId)) : nullptr;
+}
+
+// Hides a shown debug window and shows a hidden one.
+bool ToggleDebugWindow(C2Window* window, C2String& output)
+{
+    if (window == nullptr)
+    {
+        output = u"Debug Window not available!";
+        return false;
+    }
+    if (window->IsVisible())
+    {
+        window->Hide();
+        output = u"Debug Window OFF";
+    }
+    else
+    {
+        window->Show(false);
+        output = u"Debug Window ON";
+    }
+    return true;
+}
 
 constexpr SCircleColour kCircleColours[] = {
     {u"red", 1, 0, 0, 1},    {u"green", 0, 1, 0, 1}, {u"blue", 0, 0, 1, 1},  {u"yellow", 1, 1, 0, 1},
@@ -171,9 +204,8 @@ bool DebugModeCommand(const Desc&, Args&, C2String& output, bool help)
                   u"that window.";
         return true;
     }
-    // No window factory builds the debug window (13).
-    output = u"Debug Window not available!";
-    return false;
+    // No window factory builds it: only a developer's own code (or a test) puts one there.
+    return ToggleDebugWindow(ActiveUIWindowOf<C2DebugWindow>(C2DebugWindow::kWindowId), output);
 }
 
 bool MultiDebugModeCommand(const Desc&, Args&, C2String& output, bool help)
@@ -184,9 +216,7 @@ bool MultiDebugModeCommand(const Desc&, Args&, C2String& output, bool help)
                   u"through that window.";
         return true;
     }
-    // No window factory builds the multiplayer debug window (16).
-    output = u"Debug Window not available!";
-    return false;
+    return ToggleDebugWindow(ActiveUIWindowOf<CMultiDebugWindow>(CMultiDebugWindow::kWindowId), output);
 }
 
 bool SoldierNumbersCommand(const Desc&, Args& arguments, C2String& output, bool help)

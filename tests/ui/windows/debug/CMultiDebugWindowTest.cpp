@@ -55,6 +55,8 @@ TEST_F(MultiDebugWindowTest, ASinglePlayerHostIsServerAndRealmMaster)
     realm->AddUser(1, C2String(), D3DXVECTOR2(0.0f, 0.0f));
     realm->AddUser(7, C2String(), D3DXVECTOR2(0.0f, 0.0f));
     AddUser(1, u"Anna", SUser::kStatePlaying, 44);
+    control->SetDebugText(C2String(u"control's own"));
+    control->GetLocalRealm()->SetDebugText(C2String(u"realm's own"));
     Update();
     EXPECT_EQ(Text(CMultiDebugWindow::kSummary), u"Server Realm Master ( 1 )");
     EXPECT_EQ(Text(1), u"Anna(1) Ready HeroID: 44 CompanionID: 0");
@@ -64,6 +66,11 @@ TEST_F(MultiDebugWindowTest, ASinglePlayerHostIsServerAndRealmMaster)
     const std::u16string realms = Text(CMultiDebugWindow::kServerRealms);
     EXPECT_NE(realms.find(u": Map: Millbrook\nUsers: Anna(1), User does not exist!!!(7)"), std::u16string::npos);
     EXPECT_EQ(Text(CMultiDebugWindow::kRealmUsers), u"Users: 1");
+    // The two controls' own texts.
+    EXPECT_EQ(Text(CMultiDebugWindow::kClientText), u"control's own");
+    EXPECT_TRUE(Shown(CMultiDebugWindow::kClientText));
+    EXPECT_EQ(Text(CMultiDebugWindow::kRealmText), u"realm's own");
+    EXPECT_TRUE(Shown(CMultiDebugWindow::kRealmText));
 }
 
 TEST_F(MultiDebugWindowTest, AClientShowsItsUsersAndHidesTheHostLines)

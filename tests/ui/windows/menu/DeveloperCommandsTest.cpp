@@ -27,6 +27,8 @@
 #include "tests/support/TestArtifacts.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIText.h"
+#include "ui/windows/debug/C2DebugWindow.h"
+#include "ui/windows/debug/CMultiDebugWindow.h"
 #include "ui/windows/menu/C2ConsoleWindow.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -525,4 +528,106 @@ TEST_F(DeveloperCommandsTest, ProfileChecksComeFirstAndCloudCharactersAreRefused
     profile->GetGameState()->perkPoints = 1;
     EXPECT_FALSE(Line(u"LearnPerk"));
     EXPECT_TRUE(Logged("Usage: LearnPerk Perk")) << lastLog;
+}
+
+// The commands that add one typed amount: each adds it where it says, answers
+// its short usage for a count it does not take, and meets a cloud character
+// before or after the count as each orders the checks.
+TEST_F(DeveloperCommandsTest, AmountCommandsAddOneNumberWhereEachSays)
+{
+    // Experience is given on the realm master.
+    battle.BecomeRealmMaster({1});
+    hero->SetRage(0);
+    struct Case
+    {
+        const char16_t* word;
+        int32_t (*read)(CCharacterProfile&, CHero&);
+        const char* usage;
+        const char16_t* refusedCount; // arguments the command does not take
+        bool usageBeforeCloud;        // with a cloud character and no argument
+    };
+    const Case cases[] = {
+        {u"AddXP", [](CCharacterProfile&, CHero& h) { return h.GetExperience(); }, "Usage: AddXP nXP [HeroID]", u"",
+         false},
+        {u"AddAbilityPoints", [](CCharacterProfile&, CHero& h) { return h.GetAbilityPoints(); },
+         "Usage: AddAbilityPoints nPoints [HeroID]", u" 1 2 3", false},
+        {u"AddSkillPoints", [](CCharacterProfile&, CHero& h) { return h.GetSkillPoints(); },
+         "Usage: AddSkillPoints nPoints [HeroID]", u" 1 2 3", false},
+        {u"AddGold", [](CCharacterProfile& p, CHero&) { return p.GetGold(); }, "Usage: AddGold nGold", u" 1 2", false},
+        {u"AddReputation", [](CCharacterProfile& p, CHero&) { return p.GetGlory(); }, "Usage: AddReputation nReputation",
+         u" 1 2", true},
+        {u"AddPerkPoints", [](CCharacterProfile& p, CHero&) { return p.GetPerkPoints(); },
+         "Usage: AddPerkPoints nPerkPoints", u" 1 2", true},
+        {u"AddRage", [](CCharacterProfile&, CHero& h) { return h.GetRage(); }, "Usage: AddRage rage points", u"", false},
+    };
+    const int32_t rage = std::min(7, hero->GetMaxRage());
+    for (const Case& c : cases)
+    {
+        const std::u16string word(c.word);
+        const std::string name = devcommandstest::DevNarrow(C2String(c.word));
+        const int32_t before = c.read(*profile, *hero);
+        EXPECT_TRUE(Line((word + u" 7").c_str())) << name;
+        EXPECT_EQ(c.read(*profile, *hero), before + (word == u"AddRage" ? rage : 7)) << name;
+
+        std::vector<std::u16string> refused{word};
+        if (c.refusedCount[0] != u'\0')
+            refused.push_back(word + c.refusedCount);
+        for (const std::u16string& line : refused)
+        {
+            const int32_t kept = c.read(*profile, *hero);
+            EXPECT_FALSE(Line(line.c_str())) << name;
+            // The short usage alone, not the help text.
+            EXPECT_TRUE(Logged(c.usage)) << lastLog;
+            EXPECT_FALSE(Logged("the specified amount")) << lastLog;
+            EXPECT_EQ(c.read(*profile, *hero), kept) << name;
+        }
+
+        profile->GetGameState()->cloudSave = true;
+        EXPECT_FALSE(Line(c.word)) << name;
+        EXPECT_TRUE(Logged(c.usageBeforeCloud ? c.usage : "Command not available for Steam Cloud Characters!"))
+            << name << ": " << lastLog;
+        profile->GetGameState()->cloudSave = false;
+    }
+}
+
+// DebugMode and MultiDebugMode find only a window of their own class under
+// their id: with none there, as in play, there is nothing to switch.
+TEST_F(DeveloperCommandsTest, DebugModesFindNoWindowOfAnotherClassOrNone)
+{
+    const char16_t* const lines[] = {u"DebugMode", u"MultiDebugMode"};
+    for (const char16_t* line : lines)
+    {
+        EXPECT_FALSE(Line(line));
+        EXPECT_TRUE(Logged("Debug Window not available!")) << lastLog;
+    }
+    // Each one's window under the other's id.
+    C2ConstArray::RegisterDebugSwitches();
+    battle.Battle()->AddWindow(new CMultiDebugWindow(ui, C2DebugWindow::kWindowId));
+    battle.Battle()->AddWindow(new C2DebugWindow(ui, CMultiDebugWindow::kWindowId));
+    for (const char16_t* line : lines)
+    {
+        EXPECT_FALSE(Line(line));
+        EXPECT_TRUE(Logged("Debug Window not available!")) << lastLog;
+    }
+}
+
+TEST_F(DeveloperCommandsTest, DebugModesShowAHiddenWindowAndHideAShownOne)
+{
+    C2ConstArray::RegisterDebugSwitches();
+    C2Window* windows[] = {new C2DebugWindow(ui, C2DebugWindow::kWindowId),
+                           new CMultiDebugWindow(ui, CMultiDebugWindow::kWindowId)};
+    const char16_t* const lines[] = {u"DebugMode", u"MultiDebugMode"};
+    for (C2Window* made : windows)
+        battle.Battle()->AddWindow(made);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        ASSERT_FALSE(windows[i]->IsVisible());
+        EXPECT_TRUE(Line(lines[i]));
+        EXPECT_TRUE(Logged("Debug Window ON")) << lastLog;
+        EXPECT_TRUE(windows[i]->IsVisible());
+        EXPECT_FALSE(windows[1 - i]->IsVisible());
+        EXPECT_TRUE(Line(lines[i]));
+        EXPECT_TRUE(Logged("Debug Window OFF")) << lastLog;
+        EXPECT_FALSE(windows[i]->IsVisible());
+    }
 }
