@@ -13,6 +13,7 @@
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
 #include "render/device/shaders/C2QZSDDataIO.h"
+#include "render/device/shaders/ShaderBuild.h"
 
 #include <algorithm>
 #include <atomic>
@@ -719,6 +720,8 @@ void CDevice::LoadShaders()
     ++m_nShaderLoads;
     if (!m_d3d)
         return;
+    // Where the effect sources lie, what is missing of their build is made first.
+    BuildShaders(m_d3d.get());
     const C2String root = GetBaseDirectory() + u"CgShaders\\DX9\\";
     {
         C2QZSDDataIO globals(root + u"Globals.QZSD", true);

@@ -1,7 +1,12 @@
 #include "render/device/shaders/ShaderBuild.h"
 
+#include "foundation/BaseDirectory.h"
+#include "foundation/C2Archive.h"
 #include "foundation/C2CfgLoader.h"
 #include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
+#include "platform/D3D9Device.h"
+#include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/VertexTypes.h"
@@ -284,8 +289,14 @@ std::string VertexInputs(int32_t vertexType)
 std::string Preamble(int32_t stage, const std::vector<std::string>& defines)
 {
     std::string text = "#version 450\n";
+    // "NAME=VALUE" defines NAME as VALUE; a bare name is 1.
     for (const std::string& define : defines)
-        text += "#define " + define + " 1\n";
+    {
+        const size_t equals = define.find('=');
+        text += "#define " + (equals == std::string::npos ? define + " 1" : define.substr(0, equals) + " " +
+                                                                              define.substr(equals + 1)) +
+                "\n";
+    }
     if (stage == kVertexStage)
         text += "out gl_PerVertex { vec4 gl_Position; float gl_ClipDistance[1]; };\n"
                 "layout(std140, binding = 0) uniform ZkVertexRegisters { vec4 zkC[256]; };\n"
@@ -380,10 +391,15 @@ bool ReadManifest(const std::string& text, const std::string& file, std::vector<
             bool repeated = false;
             for (size_t k = 0; k < i; ++k)
                 repeated = repeated || SameNameNoCase(passName, Utf8ToUtf16(lines[k].first).c_str());
-            if (!known || repeated || values.size() != 2 || !IsIdentifier(values[0]) || !IsIdentifier(values[1]))
+            // A pass may have a vertex program alone: its pixel shader name stays empty.
+            const bool entries = (values.size() == 1 || values.size() == 2) && IsIdentifier(values[0]) &&
+                                 (values.size() == 1 || IsIdentifier(values[1]));
+            if (!known || repeated || !entries)
             {
                 errors += file + ": technique " + technique.name + ": pass " + passName +
-                          (!known ? " names no vertex type" : repeated ? " given twice" : " wants a vertex and a pixel entry") +
+                          (!known      ? " names no vertex type"
+                           : repeated ? " given twice"
+                                      : " wants a vertex entry and at most one pixel entry") +
                           "\n";
                 ok = false;
             }
@@ -391,9 +407,9 @@ bool ReadManifest(const std::string& text, const std::string& file, std::vector<
         // Passes by vertex type: a name of two types (the packed atlas types) gives a pass for each.
         for (int32_t type = 0; type < VITX_COUNT; ++type)
             for (const auto& [passName, values] : lines)
-                if (values.size() == 2 && SameNameNoCase(passName, GetVertexTypeName(type)))
+                if ((values.size() == 1 || values.size() == 2) && SameNameNoCase(passName, GetVertexTypeName(type)))
                 {
-                    technique.passes.push_back({type, values[0], values[1]});
+                    technique.passes.push_back({type, values[0], values.size() == 2 ? values[1] : std::string()});
                     break;
                 }
         out.push_back(std::move(technique));
@@ -414,14 +430,37 @@ bool WriteText(const C2String& path, const std::string& text, std::string& error
     return false;
 }
 
+// Whether an output opens for loading: on disk, or in its folder's package.
+bool OutputOpens(const C2String& path)
+{
+    if (FileExists(ViewOf(path)))
+        return true;
+    C2Archive archive;
+    return archive.OpenRead(path, true);
+}
+
 struct SBuildContext
 {
-    C2String sourceRoot;
-    C2String outputRoot;
+    explicit SBuildContext(SShaderBuildRun& r) : run(r) {}
+    SShaderBuildRun& run;
+    bool samplersScanned = false;
     std::set<std::string> globalSamplers;
     std::map<std::string, std::string> bodies; // entry -> body text
-    std::string errors;
 };
+
+// The sampler names of "Globals.fx", read once per run and only when a file is built.
+const std::set<std::string>& GlobalSamplerNames(SBuildContext& context)
+{
+    if (!context.samplersScanned)
+    {
+        context.samplersScanned = true;
+        std::string text;
+        if (ReadWholeFile(context.run.sourceRoot + u"DX9\\Globals.fx", text))
+            for (const SShaderSamplerDesc& sampler : ScanGlobalSamplers(text))
+                context.globalSamplers.insert(Narrow(sampler.Name));
+    }
+    return context.globalSamplers;
+}
 
 bool LoadBody(SBuildContext& context, const std::string& entry, std::string& body);
 
@@ -437,7 +476,7 @@ bool LoadExpandedBody(SBuildContext& context, const std::string& entry, std::str
         [&context](const std::string& name, std::string& out) { return LoadBody(context, name, out); }, body,
         error);
     if (!ok)
-        context.errors += entry + ": " + error + "\n";
+        context.run.errors += entry + ": " + error + "\n";
     return ok;
 }
 
@@ -449,123 +488,410 @@ bool LoadBody(SBuildContext& context, const std::string& entry, std::string& bod
         body = found->second;
         return true;
     }
-    if (!ReadWholeFile(context.sourceRoot + u"GLSL\\" + Wide(entry) + u".glsl", body))
+    if (!ReadWholeFile(context.run.sourceRoot + u"GLSL\\" + Wide(entry) + u".glsl", body))
     {
-        context.errors += "no body for " + entry + " (GLSL\\" + entry + ".glsl)\n";
+        context.run.errors += "no body for " + entry + " (GLSL\\" + entry + ".glsl)\n";
         return false;
     }
     context.bodies[entry] = body;
     return true;
 }
 
-bool CheckSamplers(SBuildContext& context, const std::string& program, const SShaderProgramText& text)
+void CheckSamplers(SBuildContext& context, const std::string& program, const SShaderProgramText& text)
 {
-    bool ok = true;
+    const std::set<std::string>& samplers = GlobalSamplerNames(context);
     for (const SShaderParameterDesc& param : text.parameters)
-        if (param.Kind >= 3 && param.Kind <= 7 && !context.globalSamplers.count(Narrow(param.Name)))
-        {
-            context.errors += program + ": sampler " + Narrow(param.Name) + " is not in Globals.fx\n";
-            ok = false;
-        }
-    return ok;
+        if (param.Kind >= 3 && param.Kind <= 7 && !samplers.count(Narrow(param.Name)))
+            context.run.errors += program + ": sampler " + Narrow(param.Name) + " is not in Globals.fx\n";
 }
 
-bool BuildGroup(SBuildContext& context, const SGroupSource& source, const C2String& groupFile)
+// ---- one technique file ----------------------------------------------------------
+
+struct SPlannedProgram
 {
-    const std::string file = Narrow(C2String(source.source));
-    std::string manifest;
-    if (!ReadWholeFile(context.sourceRoot + source.source, manifest))
+    int32_t stage = kVertexStage;
+    bool made = false; // generated without a fault
+    SShaderProgramText text;
+};
+
+struct SBuildPlan
+{
+    std::vector<STechniqueSource> techniques;
+    std::map<std::string, SPlannedProgram> programs; // by program name
+};
+
+std::string VertexProgramName(const SPassSource& pass)
+{
+    return pass.vertexEntry + "_" + Narrow(C2String(GetVertexTypeName(pass.vertexType)));
+}
+
+void PlanProgram(SBuildContext& context, SBuildPlan& plan, const std::string& where, int32_t stage,
+                 const std::string& entry, int32_t vertexType, const std::string& name,
+                 const std::vector<std::string>& defines)
+{
+    // A program serves many passes: each is generated and checked once per file.
+    const auto [found, fresh] = plan.programs.try_emplace(name);
+    if (!fresh)
+        return;
+    SPlannedProgram& program = found->second;
+    program.stage = stage;
+    std::string body, error;
+    if (!LoadExpandedBody(context, entry, body))
+        return;
+    if (!GenerateShaderProgram(stage, body, defines, stage == kVertexStage ? vertexType : VITX_COUNT, program.text,
+                               error))
     {
-        context.errors += "no technique file " + file + "\n";
+        context.run.errors += where + ": " + error + "\n";
+        return;
+    }
+    CheckSamplers(context, name, program.text);
+    program.made = true;
+}
+
+// The techniques and programs of one technique file. False when its technique list is wrong: nothing of
+// the file is written then. A program with a fault is left out; its passes keep its name.
+bool PlanGroup(SBuildContext& context, const C2String& sourceFile, const std::vector<std::string>& extraDefines,
+               SBuildPlan& plan)
+{
+    const std::string file = Narrow(sourceFile);
+    std::string manifest;
+    if (!ReadWholeFile(context.run.sourceRoot + sourceFile, manifest))
+    {
+        context.run.errors += "no technique file " + file + "\n";
         return false;
     }
-    std::vector<STechniqueSource> techniques;
-    if (!ReadManifest(manifest, file, techniques, context.errors))
+    if (!ReadManifest(manifest, file, plan.techniques, context.run.errors))
         return false;
-
     std::vector<std::string> defines = {"DX9", "APPLYGAMMA", "ALPHATEST_BY_SHADER"};
-    defines.insert(defines.end(), source.defines.begin(), source.defines.end());
+    defines.insert(defines.end(), extraDefines.begin(), extraDefines.end());
+    std::set<std::string> vertexEntries, pixelEntries;
+    for (const STechniqueSource& technique : plan.techniques)
+        for (const SPassSource& pass : technique.passes)
+        {
+            const std::string where = file + ": " + technique.name;
+            vertexEntries.insert(pass.vertexEntry);
+            PlanProgram(context, plan, where, kVertexStage, pass.vertexEntry, pass.vertexType, VertexProgramName(pass),
+                        defines);
+            if (pass.pixelEntry.empty())
+                continue;
+            pixelEntries.insert(pass.pixelEntry);
+            PlanProgram(context, plan, where, kPixelStage, pass.pixelEntry, VITX_COUNT, pass.pixelEntry, defines);
+        }
+    for (const std::string& entry : vertexEntries)
+        if (pixelEntries.count(entry))
+            context.run.errors += file + ": " + entry + " is both a vertex and a pixel entry\n";
+    return true;
+}
 
-    const C2String stem = groupFile.Left(groupFile.GetLength() - 3); // ".fx"
-    const C2String folder = context.outputRoot + stem;
+// The program text of a listing: the listing without its leading parameter lines.
+std::string ListingProgramText(const std::string& listing)
+{
+    size_t pos = 0;
+    while (listing.compare(pos, 6, "//var ") == 0)
+    {
+        const size_t end = listing.find('\n', pos);
+        if (end == std::string::npos)
+            return std::string();
+        pos = end + 1;
+    }
+    return listing.substr(pos);
+}
+
+// Listings, compiled programs and the descriptor of one planned file. What opens already stays as it
+// is unless the run rebuilds everything; the listings are deleted at the end.
+void EmitGroup(SBuildContext& context, const SBuildPlan& plan, const C2String& folder, const C2String& descriptorPath)
+{
+    SShaderBuildRun& run = context.run;
     if (CreateDirectory(ViewOf(folder)) == CreateDirResult::Failed)
     {
-        context.errors += "cannot make " + Narrow(folder) + "\n";
-        return false;
+        run.errors += "cannot make " + Narrow(folder) + "\n";
+        return;
     }
-
-    bool ok = true;
-    std::map<std::string, std::string> programs; // program name -> text
-    std::map<std::string, SShaderProgramText> generated;
-    std::set<std::string> vertexEntries, pixelEntries;
+    std::map<std::string, A2Array<SShaderParameterDesc>> reflected;
+    std::vector<C2String> listings;
+    std::set<std::string> kept; // programs whose ".bin" stands after the run
+    for (const auto& [name, program] : plan.programs)
     {
-        C2QZSDDataIO descriptor(context.outputRoot + stem + u".QZSD", false);
-        for (const STechniqueSource& technique : techniques)
+        const C2String listing = folder + u"\\" + Wide(name) + (program.stage == kVertexStage ? u".vs9" : u".ps9");
+        const C2String binary = folder + u"\\" + Wide(name) + u".bin";
+        std::string listingText;
+        if (program.made && (run.rebuildAll || !OutputOpens(listing)))
+        {
+            listingText = MakeShaderListing(program.text);
+            if (!WriteText(listing, listingText, run.errors))
+                continue;
+        }
+        // Without a listing the program has no ".bin" and no parameters; its passes keep its name.
+        else if (!ReadWholeFile(listing, listingText))
+            continue;
+        listings.push_back(listing);
+        if (run.rebuildAll || !OutputOpens(binary))
+        {
+            const std::string code = ListingProgramText(listingText);
+            if (run.compile && !run.compile(program.stage, code))
+                run.errors += Narrow(binary) + ": the program does not compile; not written\n";
+            else if (WriteText(binary, code, run.errors))
+                kept.insert(name);
+        }
+        else
+            kept.insert(name);
+        StripShaderListing(listing, false);
+        ReflectProgramParameters(listing, reflected[name], program.stage);
+    }
+    {
+        C2QZSDDataIO descriptor(descriptorPath, false);
+        for (const STechniqueSource& technique : plan.techniques)
         {
             const C2String name = Wide(technique.name);
             const uint32_t key = HashName(UnitsOf(name));
             descriptor.AddTechnique(name, key);
             for (const SPassSource& pass : technique.passes)
             {
-                vertexEntries.insert(pass.vertexEntry);
-                pixelEntries.insert(pass.pixelEntry);
-                const std::string vertexName = pass.vertexEntry + "_" + Narrow(C2String(GetVertexTypeName(pass.vertexType)));
+                const std::string vertexName = VertexProgramName(pass);
                 A2Array<SShaderParameterDesc> parameters;
-                // A program serves many passes: each is generated and checked once per group.
-                auto vertexFound = generated.find(vertexName);
-                auto pixelFound = generated.find(pass.pixelEntry);
-                if (vertexFound == generated.end() || pixelFound == generated.end())
-                {
-                    std::string vertexBody, pixelBody, error;
-                    SShaderProgramText vertexMade, pixelMade;
-                    if (!LoadExpandedBody(context, pass.vertexEntry, vertexBody) ||
-                        !LoadExpandedBody(context, pass.pixelEntry, pixelBody))
-                    {
-                        ok = false;
-                        continue;
-                    }
-                    if (!GenerateShaderProgram(kVertexStage, vertexBody, defines, pass.vertexType, vertexMade, error) ||
-                        !GenerateShaderProgram(kPixelStage, pixelBody, defines, VITX_COUNT, pixelMade, error))
-                    {
-                        context.errors += file + ": " + technique.name + ": " + error + "\n";
-                        ok = false;
-                        continue;
-                    }
-                    ok = CheckSamplers(context, vertexName, vertexMade) && ok;
-                    ok = CheckSamplers(context, pass.pixelEntry, pixelMade) && ok;
-                    programs[vertexName] = vertexMade.text;
-                    programs[pass.pixelEntry] = pixelMade.text;
-                    vertexFound = generated.insert_or_assign(vertexName, std::move(vertexMade)).first;
-                    pixelFound = generated.insert_or_assign(pass.pixelEntry, std::move(pixelMade)).first;
-                }
-                const SShaderProgramText& vertex = vertexFound->second;
-                const SShaderProgramText& pixel = pixelFound->second;
-                for (const SShaderParameterDesc& param : vertex.parameters)
-                    parameters.Add(param);
-                for (const SShaderParameterDesc& param : pixel.parameters)
-                    parameters.Add(param);
-                descriptor.AddPass(key, pass.vertexType, Wide(vertexName) + u".vs9", Wide(pass.pixelEntry) + u".ps9",
-                                   parameters);
+                for (const std::string& program : {vertexName, pass.pixelEntry})
+                    if (const auto found = reflected.find(program); !program.empty() && found != reflected.end())
+                        for (const SShaderParameterDesc& param : found->second)
+                            parameters.Add(param);
+                descriptor.AddPass(key, pass.vertexType, Wide(vertexName) + u".vs9",
+                                   pass.pixelEntry.empty() ? C2String() : Wide(pass.pixelEntry) + u".ps9", parameters);
             }
         }
     }
-    for (const std::string& entry : vertexEntries)
-        if (pixelEntries.count(entry))
-        {
-            context.errors += file + ": " + entry + " is both a vertex and a pixel entry\n";
-            ok = false;
-        }
-    for (const auto& [name, text] : programs)
-        ok = WriteText(folder + u"\\" + Wide(name) + u".bin", text, context.errors) && ok;
+    for (const C2String& listing : listings)
+        DeleteFile(ViewOf(listing));
+    if (!run.rebuildAll)
+        return;
     // What an earlier build left and this one did not write would be loaded by nobody but confuse readers.
     for (const DirEntry& entry : ListDirectory(ViewOf(folder), u"*.bin"))
     {
         const std::string name = Utf16ToUtf8(entry.name);
-        if (!entry.isDirectory && !programs.count(name.substr(0, name.size() - 4)))
+        if (!entry.isDirectory && !kept.count(name.substr(0, name.size() - 4)))
             DeleteFile(ViewOf(folder + u"\\" + C2String(entry.name.c_str())));
     }
-    return ok;
 }
+
+// One technique file from `sourceFile` (below the run's sources) into `stem` (below its outputs).
+void BuildTechniqueFile(SBuildContext& context, const C2String& sourceFile, const std::vector<std::string>& defines,
+                        const C2String& stem)
+{
+    const C2String descriptorPath = context.run.outputRoot + stem + u".QZSD";
+    if (!context.run.rebuildAll && OutputOpens(descriptorPath))
+        return;
+    SBuildPlan plan;
+    if (!PlanGroup(context, sourceFile, defines, plan))
+        return;
+    EmitGroup(context, plan, context.run.outputRoot + stem, descriptorPath);
+    if (!FileExists(ViewOf(descriptorPath)))
+        context.run.errors += "cannot write " + Narrow(descriptorPath) + "\n";
+}
+
+C2String GroupStem(const char16_t* groupFile)
+{
+    C2String stem(groupFile);
+    StripExtension(stem);
+    return stem;
+}
+
+// The parameter's type word in its listing line, as its marker names the type.
+std::string ListingTypeWord(const SShaderParameterDesc& param)
+{
+    switch (param.Kind)
+    {
+    case 0:
+        return "bool";
+    case 1:
+        return "int";
+    case 3:
+        return "sampler";
+    case 4:
+        return "sampler1D";
+    case 5:
+        return "sampler2D";
+    case 6:
+        return "sampler3D";
+    case 7:
+        return "samplerCUBE";
+    default:
+        break;
+    }
+    // An array's element: its components tell the type.
+    switch (param.Type == 16 ? (param.Components == 16 ? 10 : param.Components == 4 ? 5 : 2) : param.Type)
+    {
+    case 3:
+        return "float2";
+    case 4:
+        return "float3";
+    case 5:
+        return "float4";
+    case 10:
+        return "float4x4";
+    default:
+        return "float";
+    }
+}
+
+struct SListingType
+{
+    std::string_view word;
+    int32_t kind, type;
+    uint8_t components;
+};
+
+// The type words of a listing line: the markers' (and the compiler's) and their GLSL names.
+constexpr SListingType kListingTypes[] = {
+    {"bool", 0, 0, 1},        {"int", 1, 0, 1},         {"float", 2, 2, 1},       {"float1", 2, 2, 1},
+    {"float1x1", 2, 2, 1},    {"half", 2, 2, 1},        {"float2", 2, 3, 2},      {"float3", 2, 4, 3},
+    {"float4", 2, 5, 4},      {"float2x2", 2, 6, 4},    {"float3x3", 2, 7, 9},    {"float3x4", 2, 8, 12},
+    {"float4x3", 2, 9, 12},   {"float4x4", 2, 10, 16},  {"vec2", 2, 3, 2},        {"vec3", 2, 4, 3},
+    {"vec4", 2, 5, 4},        {"mat2", 2, 6, 4},        {"mat3", 2, 7, 9},        {"mat4", 2, 10, 16},
+    {"sampler", 3, 11, 1},    {"sampler1D", 4, 12, 1},  {"sampler2D", 5, 13, 1},  {"sampler3D", 6, 14, 1},
+    {"samplerCUBE", 7, 15, 1}, {"samplerCube", 7, 15, 1},
+};
+
+// The digits at `pos` of `text` as a number, or `fallback` when there are none or too many.
+int32_t ListingNumber(std::string_view text, size_t pos, int32_t fallback)
+{
+    if (pos >= text.size())
+        return fallback;
+    int32_t value = 0;
+    const auto parsed = std::from_chars(text.data() + pos, text.data() + text.size(), value);
+    return parsed.ec == std::errc() ? value : fallback;
+}
+} // namespace
+
+std::string MakeShaderListing(const SShaderProgramText& program)
+{
+    std::string listing;
+    for (const SShaderParameterDesc& param : program.parameters)
+    {
+        std::string line = "//var " + ListingTypeWord(param) + " " + Narrow(param.Name);
+        if (param.Type == 16)
+            line += "[" + std::to_string(param.ArraySize) + "]";
+        line += " :  : ";
+        if (param.Kind >= 3 && param.Kind <= 7)
+            line += "texunit " + std::to_string(param.TextureUnit);
+        else
+            line += "c[" + std::to_string(param.Register) + "], " +
+                    std::to_string((static_cast<int32_t>(param.Components) * param.ArraySize + 3) / 4);
+        listing += line + " : -1 : 1\n";
+    }
+    return listing + program.text;
+}
+
+void StripShaderListing(const C2String& path, bool dropAllComments)
+{
+    std::string text;
+    if (!ReadWholeFile(path, text))
+        return;
+    std::string kept;
+    size_t pos = 0;
+    while (pos < text.size())
+    {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line(text.data() + pos, end - pos);
+        pos = end;
+        if (pos < text.size() && text[pos] == '\r')
+            ++pos;
+        if (pos < text.size() && text[pos] == '\n')
+            ++pos;
+        // The compiler's variable lines hold the registers the reflection reads.
+        const bool variable = line.size() > 4 && line.substr(2, 3) == "var" &&
+                              (line.find('$', 1) != std::string_view::npos ||
+                               line.find("c[", 1) != std::string_view::npos ||
+                               line.find("texunit", 1) != std::string_view::npos);
+        if (!line.empty() && line[0] == '/' && (dropAllComments || !variable))
+            continue;
+        kept.append(line);
+        kept += "\r\n";
+    }
+    std::string ignored;
+    WriteText(path, kept, ignored);
+}
+
+void ReflectProgramParameters(const C2String& listingPath, A2Array<SShaderParameterDesc>& parameters, int32_t stage)
+{
+    std::string text;
+    if (!ReadWholeFile(listingPath, text))
+        return;
+    C2String folder, file;
+    SplitPath(listingPath, folder, file);
+    StripExtension(file);
+    const std::string stem = Narrow(file);
+    size_t pos = 0;
+    while (pos < text.size())
+    {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + pos, end - pos);
+        pos = end + 1;
+        if (line.substr(0, 6) != "//var ")
+            continue;
+        // "//var <type> <name>[<count>] : <semantic> : c[<register>], <registers> : ..." or "... : texunit <unit> : ..."
+        line.remove_prefix(6);
+        const size_t typeEnd = line.find(' ');
+        if (typeEnd == std::string_view::npos)
+            continue;
+        const std::string_view word = line.substr(0, typeEnd);
+        const size_t nameStart = line.find_first_not_of(' ', typeEnd);
+        if (nameStart == std::string_view::npos)
+            continue;
+        const size_t nameEnd = line.find_first_of(" :\r", nameStart);
+        std::string_view name = line.substr(nameStart, nameEnd == std::string_view::npos ? nameEnd : nameEnd - nameStart);
+        const std::string_view rest = nameEnd == std::string_view::npos ? std::string_view() : line.substr(nameEnd);
+        int32_t arraySize = 1;
+        bool array = false;
+        if (const size_t bracket = name.find('['); bracket != std::string_view::npos)
+        {
+            arraySize = ListingNumber(name, bracket + 1, 0);
+            array = true;
+            name = name.substr(0, bracket);
+        }
+        if (name.empty() || name == stem || arraySize < 1 || arraySize > 255)
+            continue;
+        SShaderParameterDesc desc;
+        desc.Name = Wide(name);
+        desc.Stage = stage;
+        desc.Kind = 8;
+        desc.Type = 17;
+        desc.Components = 1;
+        for (const SListingType& type : kListingTypes)
+            if (type.word == word)
+            {
+                desc.Kind = type.kind;
+                desc.Type = type.type;
+                desc.Components = type.components;
+            }
+        if (array)
+            desc.Type = 16;
+        desc.ArraySize = static_cast<uint8_t>(arraySize);
+        desc.Register = -1;
+        desc.TextureUnit = -1;
+        if (desc.Kind <= 2)
+        {
+            const size_t reg = rest.find("c[");
+            if (reg != std::string_view::npos)
+                desc.Register = ListingNumber(rest, reg + 2, -1);
+        }
+        else
+        {
+            desc.TextureUnit = 0;
+            const size_t unit = rest.find("texunit");
+            if (unit != std::string_view::npos)
+            {
+                const size_t digits = rest.find_first_not_of(' ', unit + 7);
+                desc.TextureUnit = digits == std::string_view::npos ? 0 : ListingNumber(rest, digits, 0);
+            }
+        }
+        parameters.Add(desc);
+    }
+}
+
+namespace
+{
 } // namespace
 
 namespace
@@ -757,54 +1083,163 @@ bool GenerateShaderProgram(int32_t stage, std::string_view body, const std::vect
     return true;
 }
 
-bool BuildShaders(const C2String& sourceRoot, const C2String& outputRoot, std::string* errors)
+namespace
 {
-    SBuildContext context;
-    context.sourceRoot = sourceRoot;
-    context.outputRoot = outputRoot;
-    bool ok = true;
+void BuildGlobals(SBuildContext& context)
+{
+    SShaderBuildRun& run = context.run;
+    const C2String path = run.outputRoot + u"Globals.QZSD";
+    if (!run.rebuildAll && OutputOpens(path))
+        return;
     // Each folder of the output path in turn: the shader folders are often new.
-    for (int32_t i = 1; i < outputRoot.GetLength(); ++i)
-        if (outputRoot.GetAt(i) == u'\\')
-            CreateDirectory(ViewOf(outputRoot.Left(i)));
+    for (int32_t i = 1; i < run.outputRoot.GetLength(); ++i)
+        if (run.outputRoot.GetAt(i) == u'\\')
+            CreateDirectory(ViewOf(run.outputRoot.Left(i)));
+    std::string text;
+    if (!ReadWholeFile(run.sourceRoot + u"DX9\\Globals.fx", text))
+    {
+        run.errors += "no DX9\\Globals.fx\n";
+        return;
+    }
+    C2QZSDDataIO globals(path, false);
+    context.samplersScanned = true;
+    context.globalSamplers.clear();
+    for (const SShaderSamplerDesc& sampler : ScanGlobalSamplers(text))
+    {
+        globals.AddSampler(sampler);
+        context.globalSamplers.insert(Narrow(sampler.Name));
+    }
+}
 
-    std::string globalsText;
-    if (!ReadWholeFile(sourceRoot + u"DX9\\Globals.fx", globalsText))
-    {
-        context.errors += "no DX9\\Globals.fx\n";
-        ok = false;
-    }
-    else
-    {
-        C2QZSDDataIO globals(outputRoot + u"Globals.QZSD", false);
-        for (const SShaderSamplerDesc& sampler : ScanGlobalSamplers(globalsText))
-        {
-            globals.AddSampler(sampler);
-            context.globalSamplers.insert(Narrow(sampler.Name));
-        }
-    }
-    std::vector<C2String> groupFiles;
+void BuildEveryTechniqueFile(SBuildContext& context)
+{
+    BuildGlobals(context);
     for (int32_t group = 0; group < CDevice::kGroupCount; ++group)
         if (CDevice::IsGroupLoaded(group))
         {
-            groupFiles.emplace_back(CDevice::GetGroupFileName(group));
-            ok = BuildGroup(context, GroupSources()[static_cast<size_t>(group)], groupFiles.back()) && ok;
+            const SGroupSource& source = GroupSources()[static_cast<size_t>(group)];
+            BuildTechniqueFile(context, source.source, source.defines, GroupStem(CDevice::GetGroupFileName(group)));
         }
     for (const SGroupSource& source : StandaloneGroupSources())
+        BuildTechniqueFile(context, source.source, source.defines, GroupStem(source.source));
+}
+
+void SendDebugLines(const std::string& text)
+{
+    size_t pos = 0;
+    while (pos < text.size())
     {
-        groupFiles.emplace_back(source.source);
-        ok = BuildGroup(context, source, groupFiles.back()) && ok;
+        const size_t end = std::min(text.find('\n', pos), text.size());
+        OutputDebugStringA(("Shader build: " + text.substr(pos, end - pos) + "\n").c_str());
+        pos = end + 1;
     }
-    for (const C2String& groupFile : groupFiles)
-    {
-        const C2String stem = groupFile.Left(groupFile.GetLength() - 3);
-        if (!FileExists(ViewOf(outputRoot + stem + u".QZSD")))
+}
+} // namespace
+
+bool BuildGlobalsDescriptor(SShaderBuildRun& run)
+{
+    SBuildContext context(run);
+    BuildGlobals(context);
+    return run.errors.empty();
+}
+
+bool BuildTechniqueDescriptors(SShaderBuildRun& run)
+{
+    SBuildContext context(run);
+    BuildEveryTechniqueFile(context);
+    return run.errors.empty();
+}
+
+bool BuildShaders(platform::D3D9Device* device)
+{
+    // The effect sources stand for the compiler runtime: an installation without them loads what it has.
+    const C2String base = GetBaseDirectory();
+    if (device == nullptr || !FileExists(ViewOf(base + u"Shaders\\DX9\\Globals.fx")))
+        return true;
+    SShaderBuildRun run;
+    run.sourceRoot = base + u"Shaders\\";
+    run.outputRoot = base + u"CgShaders\\DX9\\";
+    // The driver compiles each new program; its log goes to the debug output.
+    run.compile = [device](int32_t stage, const std::string& text) {
+        const auto size = static_cast<uint32_t>(text.size());
+        if (stage == kVertexStage)
         {
-            context.errors += "cannot write " + Narrow(outputRoot + stem) + ".QZSD\n";
-            ok = false;
+            D3DRef<D3D9VertexShader> shader;
+            return device->CreateVertexShader(text.data(), size, shader.Out()) == D3D_OK;
         }
-    }
+        D3DRef<D3D9PixelShader> shader;
+        return device->CreatePixelShader(text.data(), size, shader.Out()) == D3D_OK;
+    };
+    BuildTechniqueDescriptors(run);
+    SendDebugLines(run.errors);
+    return true;
+}
+
+bool BuildShaders(const C2String& sourceRoot, const C2String& outputRoot, std::string* errors)
+{
+    SShaderBuildRun run;
+    run.sourceRoot = sourceRoot;
+    run.outputRoot = outputRoot;
+    run.rebuildAll = true;
+    const bool ok = BuildTechniqueDescriptors(run);
     if (errors)
-        *errors = context.errors;
-    return ok && context.errors.empty();
+        *errors = run.errors;
+    return ok;
+}
+
+bool CompileEffectFile(std::unique_ptr<SEffectCompileJob> job)
+{
+    if (!job)
+        return false;
+    const std::string output = Narrow(job->outputPath);
+    OutputDebugStringA(("\nCompiling: " + output + "\n").c_str());
+    C2String sourceFolder, sourceFile, outputFolder, outputFile;
+    SplitPath(job->sourcePath, sourceFolder, sourceFile);
+    SplitPath(job->outputPath, outputFolder, outputFile);
+    StripExtension(outputFile);
+    if (sourceFile.GetLength() == 0 || outputFile.GetLength() == 0 || !FileExists(ViewOf(job->sourcePath)))
+    {
+        OutputDebugStringA(("\nD3DXCreateEffectCompilerFromFile error" + output).c_str());
+        return false;
+    }
+    SShaderBuildRun run;
+    run.sourceRoot = sourceFolder;
+    run.outputRoot = outputFolder;
+    run.rebuildAll = true;
+    std::vector<std::string> defines;
+    for (const auto& [name, value] : job->macros)
+        if (!name.empty())
+            defines.push_back(value.empty() ? name : name + "=" + value);
+    CreateDirectoryPath(job->outputPath, true);
+    SBuildContext context(run);
+    BuildTechniqueFile(context, sourceFile, defines, outputFile);
+    if (!run.errors.empty())
+    {
+        OutputDebugStringA("\n");
+        for (size_t pos = 0; pos < run.errors.size(); pos += 2048)
+            OutputDebugStringA(run.errors.substr(pos, 2048).c_str());
+        OutputDebugStringA(("\nD3DXCreateEffectCompilerFromFile error " + output).c_str());
+        return false;
+    }
+    OutputDebugStringA(("Shader Compiled: " + output).c_str());
+    return true;
+}
+
+bool GenerateGroupPrograms(const C2String& sourceRoot, int32_t group, std::vector<SGeneratedShaderProgram>& out,
+                           std::string& errors)
+{
+    out.clear();
+    if (group < 0 || group >= CDevice::kGroupCount)
+        return false;
+    SShaderBuildRun run;
+    run.sourceRoot = sourceRoot;
+    SBuildContext context(run);
+    const SGroupSource& source = GroupSources()[static_cast<size_t>(group)];
+    SBuildPlan plan;
+    const bool planned = PlanGroup(context, source.source, source.defines, plan);
+    for (auto& [name, program] : plan.programs)
+        if (program.made)
+            out.push_back({name, program.stage, std::move(program.text)});
+    errors = run.errors;
+    return planned && run.errors.empty();
 }

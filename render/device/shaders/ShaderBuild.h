@@ -13,7 +13,8 @@
 //     {
 //         VITX_P2_T1=LoadingScreenVS,LoadingScreenBGPS
 //     }
-// (vertex-type name = vertex entry, pixel entry). Each entry's body is
+// (vertex-type name = vertex entry, pixel entry; a pass may have a vertex
+// entry alone, and then no pixel program). Each entry's body is
 // "GLSL\<entry>.glsl", with `void main()`. A body declares each parameter on
 // a marker line of its own, which the build replaces with an accessor over the
 // stage's register block (registers given per program in declaration order):
@@ -49,9 +50,16 @@
 #include "render/device/shaders/C2QZSDDataIO.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+namespace platform
+{
+class D3D9Device;
+}
 
 struct SShaderProgramText
 {
@@ -72,8 +80,80 @@ using ShaderIncludeLoader = std::function<bool(const std::string& name, std::str
 bool ExpandShaderIncludes(std::string_view body, const ShaderIncludeLoader& load, std::string& out,
                           std::string& error);
 
-// The whole build. `sourceRoot` and `outputRoot` are game paths ending in a
-// separator (base + "Shaders\", base + "CgShaders\DX9\"). Stale ".bin" files
-// of the group folders are removed. False, with one line per problem in
-// `errors`, when a source is missing or wrong or a file could not be written.
+// ---- runs of the build ----------------------------------------------------------
+//
+// Every program goes through a listing in its group folder, "<program>.vs9" or
+// ".ps9": one comment line per parameter in the compiler's listing form
+// ("//var float4x4 g_matWorld :  : c[4], 4 : -1 : 1", samplers ": texunit 2 :"),
+// then the program text. The ".bin" is the listing without those lines; the
+// descriptor takes the parameters read back from the stripped listing; the
+// listings of a file are deleted when the file is done.
+
+// The driver's compiler (stage 0 vertex, 2 pixel): false for a program it refuses.
+using ShaderProgramCompiler = std::function<bool(int32_t stage, const std::string& text)>;
+
+struct SShaderBuildRun
+{
+    C2String sourceRoot; // game paths ending in a separator: base + "Shaders\"
+    C2String outputRoot; // and base + "CgShaders\DX9\"
+    // False: only what does not open is built (a descriptor, and in a file being
+    // built each listing and ".bin"). True: everything is rewritten and stale
+    // ".bin" files of the group folders are removed.
+    bool rebuildAll = false;
+    // Asked for each ".bin" to be written; a refused program gets none. Empty: all are written.
+    ShaderProgramCompiler compile;
+    std::string errors; // one line per problem
+};
+
+// The build at device load, before the device reads any descriptor: runs only
+// when base + "Shaders\DX9\Globals.fx" exists and the device is open, builds
+// what does not open, compiles each new program on the device and sends its
+// lines to the debug output. Always true.
+bool BuildShaders(platform::D3D9Device* device);
+// The whole build, as the build tool runs it: every output rewritten. False,
+// with one line per problem in `errors`, when a source is missing or wrong or
+// a file could not be written.
 bool BuildShaders(const C2String& sourceRoot, const C2String& outputRoot, std::string* errors);
+// "Globals.QZSD", then every technique file of the loaded groups (and the
+// probe's). True when the run met no problem.
+bool BuildTechniqueDescriptors(SShaderBuildRun& run);
+// "Globals.QZSD" from "DX9\Globals.fx".
+bool BuildGlobalsDescriptor(SShaderBuildRun& run);
+
+// The listing of a generated program.
+std::string MakeShaderListing(const SShaderProgramText& program);
+// Rewrites a listing with CR LF line ends, keeping every line that does not
+// begin with '/' and, unless all comments are dropped, the "//var" lines that
+// hold "$", "c[" or "texunit". Nothing happens when the file does not open.
+void StripShaderListing(const C2String& path, bool dropAllComments);
+// Appends one description per "//var" line of a listing, in order (a line
+// naming the listing's own stem is passed over): `Kind`, `Type` and
+// `Components` from the type word (the
+// markers' words and their GLSL names), `ArraySize` from "[n]" (type 16),
+// `Register` from "c[" for bool, integer and float kinds, `TextureUnit` after
+// "texunit" (0 without one) for the samplers; -1 where none applies.
+void ReflectProgramParameters(const C2String& listingPath, A2Array<SShaderParameterDesc>& parameters, int32_t stage);
+
+// One technique file compiled on its own, everything rewritten: `sourcePath`
+// names the technique file (its bodies in "GLSL\" beside it, its samplers in
+// "DX9\Globals.fx" there), `outputPath` the descriptor, whose stem names the
+// program folder beside it. Reports "Compiling: ", the build's lines and
+// "Shader Compiled: " to the debug output; the job is freed at the end.
+struct SEffectCompileJob
+{
+    C2String sourcePath;
+    C2String outputPath;
+    std::vector<std::pair<std::string, std::string>> macros; // {name, value}; an empty value is 1
+};
+bool CompileEffectFile(std::unique_ptr<SEffectCompileJob> job);
+
+// The programs one loaded group's technique file makes, as the build generates
+// them. False, with the lines in `errors`, when a source is missing or wrong.
+struct SGeneratedShaderProgram
+{
+    std::string name;
+    int32_t stage;
+    SShaderProgramText program;
+};
+bool GenerateGroupPrograms(const C2String& sourceRoot, int32_t group, std::vector<SGeneratedShaderProgram>& out,
+                           std::string& errors);

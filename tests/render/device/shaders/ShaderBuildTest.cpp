@@ -2,16 +2,20 @@
 // program is valid GLSL for its stage, the markers become registers and
 // accessors, and the global samplers scan as the descriptor needs them.
 #include "foundation/HashName.h"
+#include "platform/DebugOutput.h"
+#include "platform/FileSystem.h"
 #include "render/device/shaders/GlobalSamplerScan.h"
 #include "render/device/shaders/ShaderBuild.h"
 #include "render/device/resources/VertexTypes.h"
 #include "tests/foundation/TempFolder.h"
+#include "tests/render/device/DeviceTestFixture.h"
 #include "tests/render/device/ShaderTestData.h"
 #include "GameSourceDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -267,7 +271,7 @@ TEST(ShaderBuildTest, FaultsInTheSourcesAreReportedByFileAndName)
     const SCase cases[] = {
         {"Flat\n{\n\tVITX_P9=FlatVS,FlatPS\n}\n", "VITX_P9 names no vertex type"},
         {"Flat\n{\n\tVITX_P2_T1=FlatVS,FlatPS\n\tvitx_p2_t1=FlatVS,FlatPS\n}\n", "given twice"},
-        {"Flat\n{\n\tVITX_P2_T1=FlatVS\n}\n", "wants a vertex and a pixel entry"},
+        {"Flat\n{\n\tVITX_P2_T1=FlatVS,FlatPS,FlatPS\n}\n", "wants a vertex entry and at most one pixel entry"},
         {"Flat\n{\n\tVITX_P2_T1=MissingVS,FlatPS\n}\n", "no body for MissingVS"},
         {"Flat\n{\n\tVITX_P2_T1=FlatVS,FlatPS\n}\nOdd\n{\n\tVITX_P2_T1=FlatPS,FlatVS\n}\n",
          "is both a vertex and a pixel entry"},
@@ -355,5 +359,304 @@ TEST(ShaderBuildTest, VertexProgramsKnowTheirTypesFacts)
             EXPECT_NE(program.text.find(text), std::string::npos) << c.type << ": " << text;
         for (const char* text : c.absent)
             EXPECT_EQ(program.text.find(text), std::string::npos) << c.type << ": " << text;
+    }
+}
+
+namespace
+{
+std::string g_debugLines;
+void CollectDebugLine(const char* text)
+{
+    g_debugLines += text;
+}
+
+// Debug output gathered while it lives.
+class ScopedDebugLines
+{
+public:
+    ScopedDebugLines() : m_saved(platform::SetDebugOutputSink(CollectDebugLine)) { g_debugLines.clear(); }
+    ~ScopedDebugLines() { platform::SetDebugOutputSink(m_saved); }
+    const std::string& Text() const { return g_debugLines; }
+
+private:
+    platform::DebugOutputSink m_saved;
+};
+
+std::map<std::string, fs::file_time_type> StampsBelow(const fs::path& root)
+{
+    std::map<std::string, fs::file_time_type> stamps;
+    for (const std::string& file : FilesBelow(root))
+        stamps[file] = fs::last_write_time(root / file);
+    return stamps;
+}
+
+// Every file below the root dated an hour back, so that a rewrite shows in its time.
+void BackdateBelow(const fs::path& root)
+{
+    for (const std::string& file : FilesBelow(root))
+        fs::last_write_time(root / file, fs::last_write_time(root / file) - std::chrono::hours(1));
+}
+
+bool HasListing(const fs::path& root)
+{
+    for (const std::string& file : FilesBelow(root))
+        if (file.size() > 4 && (file.substr(file.size() - 4) == ".vs9" || file.substr(file.size() - 4) == ".ps9"))
+            return true;
+    return false;
+}
+
+const fs::path kSources = fs::path(GAME_SOURCE_DIR) / "data" / "Shaders";
+
+// A recording device whose base directory holds the checked-in build and a copy of its sources.
+class ShaderBuildAtLoadTest : public DeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        std::error_code ec;
+        fs::copy(kSources, shaders.Folder().Root() / "Shaders", fs::copy_options::recursive, ec);
+        ASSERT_FALSE(ec) << ec.message();
+        DeviceTest::SetUp();
+    }
+    fs::path Out() const { return shaders.Folder().Root() / "CgShaders" / "DX9"; }
+};
+} // namespace
+
+TEST_F(ShaderBuildAtLoadTest, WithEveryOutputPresentNothingIsWrittenAndNoShaderMade)
+{
+    BackdateBelow(Out());
+    const auto before = StampsBelow(Out());
+    D3D()->ClearCallRecord();
+    EXPECT_TRUE(BuildShaders(D3D()));
+    EXPECT_EQ(Count(platform::D3DCall::CreateVertexShader), 0u);
+    EXPECT_EQ(Count(platform::D3DCall::CreatePixelShader), 0u);
+    EXPECT_EQ(StampsBelow(Out()), before);
+}
+
+TEST_F(ShaderBuildAtLoadTest, LoadShadersRebuildsWhatIsMissingOfAGroupBeingBuiltOnly)
+{
+    // The effect group loses its descriptor and one program; the static group keeps its descriptor
+    // and loses a program, which is not made again.
+    const std::string descriptor = "Effect.QZSD", program = "Effect/TextPS.bin", kept = "Static/SkyDomePS.bin";
+    for (const std::string& file : {descriptor, program, kept})
+        ASSERT_TRUE(fs::remove(Out() / file)) << file;
+    BackdateBelow(Out());
+    const auto before = StampsBelow(Out());
+    device->LoadShaders();
+    for (const std::string& file : {descriptor, program})
+    {
+        ASSERT_TRUE(fs::exists(Out() / file)) << file;
+        EXPECT_EQ(ReadBytes(Out() / file), ReadBytes(kCheckedIn / file)) << file;
+    }
+    EXPECT_FALSE(fs::exists(Out() / kept));
+    EXPECT_FALSE(HasListing(Out()));
+    auto after = StampsBelow(Out());
+    after.erase(descriptor);
+    after.erase(program);
+    EXPECT_EQ(after, before) << "nothing else is rewritten";
+    // The rebuilt group loads.
+    EXPECT_NE(device->FindTechnique(1, HashNameA("TEXT")), nullptr);
+}
+
+TEST_F(ShaderBuildAtLoadTest, AProgramTheCompilerRefusesGetsNoBinaryAndItsPassKeepsItsNames)
+{
+    for (const std::string& file : {"Effect.QZSD", "Effect/TextPS.bin", "Effect/GUIElementPS.bin"})
+        ASSERT_TRUE(fs::remove(Out() / file)) << file;
+    SShaderBuildRun run;
+    run.sourceRoot = shaders.Folder().GamePath(u"Shaders\\");
+    run.outputRoot = shaders.ShaderRoot();
+    int32_t asked = 0;
+    run.compile = [&asked](int32_t stage, const std::string& text) {
+        ++asked;
+        EXPECT_EQ(stage, 2);
+        EXPECT_EQ(text.rfind("#version 450\n", 0), 0u) << "the listing's parameter lines are no part of the program";
+        return text.find("// Glyph atlases hold coverage in alpha") == std::string::npos; // TextPS's own line
+    };
+    EXPECT_FALSE(BuildTechniqueDescriptors(run));
+    EXPECT_EQ(asked, 2);
+    EXPECT_NE(run.errors.find("TextPS.bin: the program does not compile"), std::string::npos) << run.errors;
+    EXPECT_FALSE(fs::exists(Out() / "Effect/TextPS.bin"));
+    EXPECT_EQ(ReadBytes(Out() / "Effect/GUIElementPS.bin"), ReadBytes(kCheckedIn / "Effect/GUIElementPS.bin"));
+    // The descriptor is whole: the refused program's parameters were read from its listing.
+    EXPECT_EQ(ReadBytes(Out() / "Effect.QZSD"), ReadBytes(kCheckedIn / "Effect.QZSD"));
+    EXPECT_FALSE(HasListing(Out()));
+}
+
+TEST(ShaderBuildTest, ListingStripsToItsVariableLinesAndReflectsThem)
+{
+    TempFolder folder;
+    const std::string listing = "//var float4 g_v : : c[7], 1 : -1 : 1\n"
+                                "// other\n"
+                                "//var float g_fNone :  :  : -1 : 1\r\n"
+                                "void main() {}\r\n"
+                                "//var sampler2D s_A :  : texunit 3 : -1 : 1\n"
+                                "//var float4x4 g_m[2] :  : c[9], 8 : -1 : 1\n"
+                                "//var mat3 g_n :  : c[12], 3 : -1 : 1\n"
+                                "//var samplerCUBE s_B :  :  : -1 : 1 texunit\n"
+                                "//var float4 Listing :  : c[1], 1 : -1 : 1\n"
+                                "//var double g_d :  : c[2], 1 : -1 : 1\n";
+    struct SCase
+    {
+        bool dropAll;
+        const char* kept;
+    };
+    const SCase cases[] = {
+        {false, "//var float4 g_v : : c[7], 1 : -1 : 1\r\nvoid main() {}\r\n"
+                "//var sampler2D s_A :  : texunit 3 : -1 : 1\r\n//var float4x4 g_m[2] :  : c[9], 8 : -1 : 1\r\n"
+                "//var mat3 g_n :  : c[12], 3 : -1 : 1\r\n//var samplerCUBE s_B :  :  : -1 : 1 texunit\r\n"
+                "//var float4 Listing :  : c[1], 1 : -1 : 1\r\n//var double g_d :  : c[2], 1 : -1 : 1\r\n"},
+        {true, "void main() {}\r\n"},
+    };
+    for (const SCase& c : cases)
+    {
+        folder.WriteFile("Listing.vs9", listing);
+        StripShaderListing(folder.GamePath(u"Listing.vs9"), c.dropAll);
+        EXPECT_EQ(ReadBytes(folder.Root() / "Listing.vs9"), c.kept) << c.dropAll;
+    }
+    // A file that does not open is left alone.
+    StripShaderListing(folder.GamePath(u"Missing.vs9"), false);
+    EXPECT_FALSE(fs::exists(folder.Root() / "Missing.vs9"));
+
+    folder.WriteFile("Listing.vs9", cases[0].kept);
+    A2Array<SShaderParameterDesc> parameters;
+    ReflectProgramParameters(folder.GamePath(u"Listing.vs9"), parameters, 2);
+    struct SRow
+    {
+        const char16_t* name;
+        int32_t kind, type, components, arraySize, reg, unit;
+    };
+    // The listing's own stem is passed over; an unknown type word is "any other".
+    const SRow rows[] = {
+        {u"g_v", 2, 5, 4, 1, 7, -1},     {u"s_A", 5, 13, 1, 1, -1, 3},     {u"g_m", 2, 16, 16, 2, 9, -1},
+        {u"g_n", 2, 7, 9, 1, 12, -1},    {u"s_B", 7, 15, 1, 1, -1, 0},     {u"g_d", 8, 17, 1, 1, -1, 0},
+    };
+    ASSERT_EQ(parameters.GetCount(), 6);
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        const SShaderParameterDesc& p = parameters[i];
+        EXPECT_EQ(p.Name, C2String(rows[i].name)) << i;
+        EXPECT_EQ(p.Stage, 2) << i;
+        EXPECT_EQ(p.Kind, rows[i].kind) << i;
+        EXPECT_EQ(p.Type, rows[i].type) << i;
+        EXPECT_EQ(p.Components, rows[i].components) << i;
+        EXPECT_EQ(p.ArraySize, rows[i].arraySize) << i;
+        EXPECT_EQ(p.Register, rows[i].reg) << i;
+        EXPECT_EQ(p.TextureUnit, rows[i].unit) << i;
+    }
+    // Cut and malformed lines give nothing and read nothing past the text.
+    folder.WriteFile("Cut.ps9", "//var\n//var float4\n//var float4 \n//var float4 g_a[\n//var float4 g_b[999] : c[1]\n"
+                                "//var float4 g_c : c[");
+    parameters.Clear();
+    ReflectProgramParameters(folder.GamePath(u"Cut.ps9"), parameters, 0);
+    ASSERT_EQ(parameters.GetCount(), 1);
+    EXPECT_EQ(parameters[0].Name, C2String(u"g_c"));
+    EXPECT_EQ(parameters[0].Register, -1);
+}
+
+TEST(ShaderBuildTest, ReflectionOfEveryProgramsListingGivesTheGeneratorsParameters)
+{
+    TempFolder folder;
+    size_t programs = 0;
+    for (int32_t group = 0; group < CDevice::kGroupCount; ++group)
+    {
+        if (!CDevice::IsGroupLoaded(group))
+            continue;
+        std::vector<SGeneratedShaderProgram> made;
+        std::string errors;
+        ASSERT_TRUE(GenerateGroupPrograms(ProjectShaderSources(), group, made, errors)) << errors;
+        for (const SGeneratedShaderProgram& generated : made)
+        {
+            ++programs;
+            folder.WriteFile("P.vs9", MakeShaderListing(generated.program));
+            StripShaderListing(folder.GamePath(u"P.vs9"), false);
+            A2Array<SShaderParameterDesc> reflected;
+            ReflectProgramParameters(folder.GamePath(u"P.vs9"), reflected, generated.stage);
+            const A2Array<SShaderParameterDesc>& expected = generated.program.parameters;
+            ASSERT_EQ(reflected.GetCount(), expected.GetCount()) << generated.name;
+            for (int32_t i = 0; i < expected.GetCount(); ++i)
+                EXPECT_TRUE(reflected[i] == expected[i])
+                    << generated.name << ": " << platform::Utf16ToUtf8(ViewOf(expected[i].Name));
+        }
+    }
+    EXPECT_GT(programs, 400u);
+}
+
+TEST(ShaderBuildTest, CompileEffectFileBuildsOneFileAndReportsIt)
+{
+    TempFolder folder;
+    fs::copy(kSources, folder.Root() / "Shaders", fs::copy_options::recursive);
+    // Passes out of type order, in both cases of letter, a packed atlas name and a vertex entry alone.
+    folder.WriteFile("Shaders/Effect.fx", "T\n{\n\tvitx_p3_n=CurveVS,FlatPS\n\tVITX_P3=CurveVS,FlatPS\n"
+                                          "\tVITX_P3_N_T1_BI_TA_ATLAS=CurveVS,FlatPS\n\tVITX_P2_T1=FlatVS\n}\n");
+    folder.WriteFile("Shaders/Broken.fx", "T\n{\n\tVITX_P9=CurveVS,FlatPS\n}\n");
+    auto job = [&](const char16_t* source, const char16_t* output) {
+        auto made = std::make_unique<SEffectCompileJob>();
+        made->sourcePath = folder.GamePath(source);
+        made->outputPath = folder.GamePath(output);
+        made->macros = {{"DX9", "1"}, {"APPLYGAMMA", ""}};
+        return made;
+    };
+    const std::string out = platform::Utf16ToUtf8(ViewOf(folder.GamePath(u"CgShaders\\DX9\\Effect.QZSD")));
+    {
+        ScopedDebugLines lines;
+        EXPECT_TRUE(CompileEffectFile(job(u"Shaders\\Effect.fx", u"CgShaders\\DX9\\Effect.QZSD")));
+        EXPECT_EQ(lines.Text(), "\nCompiling: " + out + "\nShader Compiled: " + out);
+    }
+    C2QZSDDataIO descriptor(folder.GamePath(u"CgShaders\\DX9\\Effect.QZSD"), true);
+    ASSERT_EQ(descriptor.GetTechniqueCount(), 1);
+    struct SPass
+    {
+        int32_t type;
+        const char16_t* vertex;
+        const char16_t* pixel;
+        int32_t parameters;
+    };
+    const SPass passes[] = {
+        {VITX_P2_T1, u"FlatVS_VITX_P2_T1.vs9", u"", 0},
+        {VITX_P3, u"CurveVS_VITX_P3.vs9", u"FlatPS.ps9", 4},
+        {VITX_P3_N, u"CurveVS_VITX_P3_N.vs9", u"FlatPS.ps9", 4},
+        {VITX_P3_N_T1_BI_TA_ATLAS, u"CurveVS_VITX_P3_N_T1_BI_TA_ATLAS.vs9", u"FlatPS.ps9", 4},
+        {VITX_P3_N_T1_BI_TA_ATLAS_PACKED, u"CurveVS_VITX_P3_N_T1_BI_TA_ATLAS.vs9", u"FlatPS.ps9", 4},
+    };
+    C2String name;
+    uint32_t key = 0;
+    int32_t count = 0;
+    descriptor.GetTechnique(0, name, key, count);
+    ASSERT_EQ(count, 5);
+    for (int32_t p = 0; p < count; ++p)
+    {
+        int32_t type = -1;
+        C2String vs, ps;
+        A2Array<SShaderParameterDesc> parameters;
+        descriptor.GetPass(key, p, type, vs, ps, parameters);
+        EXPECT_EQ(type, passes[p].type) << p;
+        EXPECT_EQ(vs, C2String(passes[p].vertex)) << p;
+        EXPECT_EQ(ps, C2String(passes[p].pixel)) << p;
+        EXPECT_EQ(parameters.GetCount(), passes[p].parameters) << p;
+    }
+    EXPECT_EQ(FilesBelow(folder.Root() / "CgShaders" / "DX9" / "Effect"),
+              (std::vector<std::string>{"CurveVS_VITX_P3.bin", "CurveVS_VITX_P3_N.bin",
+                                        "CurveVS_VITX_P3_N_T1_BI_TA_ATLAS.bin", "FlatPS.bin", "FlatVS_VITX_P2_T1.bin"}));
+
+    // A source that does not open, and one whose technique list is wrong.
+    struct SFailure
+    {
+        const char16_t* source;
+        const char16_t* output;
+        const char* reported;
+    };
+    const SFailure failures[] = {
+        {u"Shaders\\Missing.fx", u"CgShaders\\DX9\\Missing.QZSD", "\nD3DXCreateEffectCompilerFromFile error"},
+        {u"Shaders\\Broken.fx", u"CgShaders\\DX9\\Broken.QZSD", "VITX_P9 names no vertex type\n"
+                                                                "\nD3DXCreateEffectCompilerFromFile error "},
+    };
+    for (const SFailure& f : failures)
+    {
+        ScopedDebugLines lines;
+        EXPECT_FALSE(CompileEffectFile(job(f.source, f.output)));
+        const std::string output = platform::Utf16ToUtf8(ViewOf(folder.GamePath(f.output)));
+        EXPECT_NE(lines.Text().find(std::string(f.reported) + output), std::string::npos) << lines.Text();
+        EXPECT_EQ(lines.Text().find("Shader Compiled"), std::string::npos);
+        EXPECT_FALSE(fs::exists(folder.Root() / "CgShaders" / "DX9" / "Broken.QZSD"));
     }
 }
