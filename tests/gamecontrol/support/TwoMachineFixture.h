@@ -12,6 +12,9 @@
 #include "foundation/CEventHandler.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/CServerGameControl.h"
+#include "gamecontrol/SUser.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamedata/units/CHeroProperties.h"
@@ -262,7 +265,66 @@ protected:
         return hero->GiveCommand(walk);
     }
 
+    // A starts the game alone on the sample map, opens it, and B joins and
+    // enters A's realm, both heroes standing on both machines.
+    void JoinAndLoad()
+    {
+        {
+            CMachineTurn turn(a.world);
+            a.control->CreateServerControl();
+            a.control->ConnectToLocalServer();
+            a.control->UpdateMapChange(16.0f);
+            ASSERT_NE(a.control->GetLocalRealm(), nullptr);
+            LoadPendingMap(a);
+            ASSERT_NE(a.LocalHero(), nullptr) << "A's hero stands on A's map";
+            ASSERT_TRUE(a.control->GetLocalServer()->SetNetworkGameOpen(true));
+        }
+        ASSERT_EQ(hub.Join(b.network), 2u);
+        ASSERT_TRUE(hub.Pump());
+        {
+            CMachineTurn turn(a.world);
+            ASSERT_TRUE(a.control->GetLocalServer()->IsUserAccepted(2));
+        }
+        {
+            // The server sent B to the host's map; B asks to go there.
+            CMachineTurn turn(b.world);
+            ASSERT_EQ(b.control->GetOwnUserId(), 2u);
+            ASSERT_NE(b.control->GetPendingMapChange(), nullptr);
+            b.control->UpdateMapChange(16.0f);
+        }
+        ASSERT_TRUE(hub.Pump());
+        {
+            // A's realm answered with its map: B loads it.
+            CMachineTurn turn(b.world);
+            EXPECT_EQ(b.control->GetRealmMasterId(), 1u);
+            LoadPendingMap(b);
+        }
+        ASSERT_TRUE(hub.Pump());
+        // A's next frame asks B, which loaded the map, for its character; the
+        // realm makes B's characters for everybody and tells B of A's.
+        ClientFrame(a, 16.0f);
+        ASSERT_TRUE(hub.Pump());
+        {
+            CMachineTurn turn(a.world);
+            const SUser* guest = a.control->FindUser(2);
+            ASSERT_NE(guest, nullptr);
+            ASSERT_NE(a.Entities()->GetHero(static_cast<uint32_t>(guest->m_HeroId)), nullptr) << "B's hero stands on A";
+            m_heroA = a.LocalHero()->id;
+            m_heroB = static_cast<uint32_t>(guest->m_HeroId);
+        }
+        {
+            CMachineTurn turn(b.world);
+            ASSERT_NE(b.LocalHero(), nullptr);
+            EXPECT_EQ(b.LocalHero()->id, m_heroB) << "B's hero has the id the realm gave it";
+            EXPECT_NE(b.Entities()->GetHero(m_heroA), nullptr) << "A's hero stands on B";
+            EXPECT_TRUE(b.battle->Battle()->IsLevelStarted());
+        }
+    }
+
     const char16_t* m_map;
+    // The heroes' ids once JoinAndLoad has stood them on both machines.
+    uint32_t m_heroA = 0;
+    uint32_t m_heroB = 0;
     platform::SteppedClock m_clock{60'000'000};
     CTestNetworkHub hub;
     SMachine a;
