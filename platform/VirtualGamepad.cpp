@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace platform
 {
 
@@ -64,7 +66,13 @@ void VirtualGamepad::SetAxis(ControllerAxis axis, int16_t value)
 {
     if (m_joystick == nullptr || axis == ControllerAxis::Count)
         return;
-    SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(m_joystick), static_cast<int>(axis), value);
+    // A controller trigger reads the joystick's whole axis as 0..32767: its
+    // rest is the axis's lowest value, not 0.
+    int32_t raw = value;
+    if (axis == ControllerAxis::TriggerLeft || axis == ControllerAxis::TriggerRight)
+        raw = std::clamp<int32_t>(value, 0, 32767) * 2 - 32768;
+    SDL_JoystickSetVirtualAxis(static_cast<SDL_Joystick*>(m_joystick), static_cast<int>(axis),
+                               static_cast<int16_t>(std::clamp<int32_t>(raw, -32768, 32767)));
     SDL_JoystickUpdate();
 }
 

@@ -50,3 +50,27 @@ TEST(ControllerSwitch, ThePadLeavingLaterLeavesTheSwitchOn)
     g_bGamepadEnabled.store(false);
     C2ConstArray::SetInt(ConstId::CONTROLLER_ENABLED, 0);
 }
+
+TEST(ControllerSwitch, TheVirtualPadsTriggersRestAtZeroAndReachTheirTop)
+{
+    platform::VirtualGamepad pad;
+    ASSERT_TRUE(pad.Attach());
+    platform::PadState first; // the first read opens the controller
+    ASSERT_TRUE(platform::GetPadState(0, first));
+    EXPECT_EQ(first.gamepad.rightTrigger, 0);
+    struct Case
+    {
+        int16_t set;
+        uint8_t read;
+    };
+    const Case cases[] = {{32767, 255}, {0, 0}, {-5, 0}};
+    for (const Case& c : cases)
+    {
+        pad.SetAxis(platform::ControllerAxis::TriggerRight, c.set);
+        pad.SetAxis(platform::ControllerAxis::TriggerLeft, c.set);
+        platform::PadState state;
+        ASSERT_TRUE(platform::GetPadState(0, state));
+        EXPECT_EQ(state.gamepad.rightTrigger, c.read) << c.set;
+        EXPECT_EQ(state.gamepad.leftTrigger, c.read) << c.set;
+    }
+}
