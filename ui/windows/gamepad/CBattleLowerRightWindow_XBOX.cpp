@@ -17,6 +17,8 @@
 #include "units/hero/CHero.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -41,6 +43,25 @@ const C2Rect kBarSkillRects[2] = {C2Rect(114, 415, 194, 495), C2Rect(220, 329, 3
 const C2Point kBarPowerupOffsets[3] = {C2Point(-13, -26), C2Point(22, -37), C2Point(57, -26)};
 constexpr const char16_t* kBarMenuNames[4] = {u"CharacterSheet", u"Map", u"Help", u"Menu"};
 constexpr int32_t kBarMenuGlyphs[4] = {13, 29, 28, 12};
+
+// The icon id of a learned power-up: the hash of "<skill>_<power-up key>",
+// joined on the stack so that the per-frame refresh allocates nothing.
+uint32_t BarPowerupIconId(const C2String& skillName, EPowerupType type)
+{
+    const char16_t* skill = skillName.GetBuffer() != nullptr ? skillName.GetBuffer() : u"";
+    const char16_t* key = EPowerupTypeToString(type);
+    if (key == nullptr)
+        key = u"";
+    const size_t skillLength = std::char_traits<char16_t>::length(skill);
+    const size_t keyLength = std::char_traits<char16_t>::length(key);
+    char16_t joined[160];
+    if (skillLength + 1 + keyLength > std::size(joined))
+        return HashName(C2String::FromFormat(u"%s_%s", skill, key).GetBuffer());
+    std::copy_n(skill, skillLength, joined);
+    joined[skillLength] = u'_';
+    std::copy_n(key, keyLength, joined + skillLength + 1);
+    return HashName(joined, skillLength + 1 + keyLength);
+}
 
 CIconArraySource* BarIconSource(EMainCoreArraySources source)
 {
@@ -269,10 +290,8 @@ void CBattleLowerRightWindow_XBOX::Update(float, C2MouseParams*, const C2MousePa
             {
                 mark->SetVisible(true);
                 const bool learned = spell->GetPowerups().Contains(type);
-                const C2String name = learned ? C2String::FromFormat(u"%s_%s", skill->name.GetBuffer(),
-                                                                     EPowerupTypeToString(type))
-                                              : C2String(u"not_learned");
-                mark->SetProperty(UIProp::ShowItem, 0.0f, nullptr, HashName(name.GetBuffer()));
+                mark->SetProperty(UIProp::ShowItem, 0.0f, nullptr,
+                                  learned ? BarPowerupIconId(skill->name, type) : HashName(u"not_learned"));
                 mark->SetProperty(UIProp::State, 0.0f, nullptr, learned && free > 0 ? kBarStateNormal : kBarStateDisabled);
                 if (!learned)
                     shown = 0;
@@ -280,8 +299,12 @@ void CBattleLowerRightWindow_XBOX::Update(float, C2MouseParams*, const C2MousePa
             if (text != nullptr)
             {
                 text->SetVisible(shown > 0);
-                if (shown > 0)
-                    text->SetProperty(UIProp::Text, 0.0f, C2String::FromFormat(u"%d", shown).GetBuffer(), 0);
+                // Written only when it changes: the bar runs every frame and
+                // a frame where nothing changed allocates nothing.
+                const char16_t digit[2] = {static_cast<char16_t>(u'0' + shown), 0};
+                const char16_t* current = text->GetText();
+                if (shown > 0 && (current == nullptr || current[0] != digit[0] || current[1] != 0))
+                    text->SetProperty(UIProp::Text, 0.0f, digit, 0);
             }
         }
     }
