@@ -108,9 +108,13 @@ void CScript_Ch1_Battlefield::OnEvent(E2Event event, uint64_t parameter, void* p
 
 bool CScript_Ch1_Battlefield::Update()
 {
-    // Most frames nothing is set up or burning.
+    // Most frames nothing is set up or burning, and only a use (an event)
+    // lights a fuse.
     if (!m_bSetupPending && m_Fuses.IsEmpty())
+    {
+        SleepUntilWoken();
         return true;
+    }
     CGameObjectManager* objects = BombsBattlefieldObjects();
     if (m_bSetupPending && objects != nullptr)
     {

@@ -113,6 +113,7 @@ void CScript_Ch1_Bodyguarding_GypsyFollow::ApplyGypsyMode(CSoldier* merchant)
 
 void CScript_Ch1_Bodyguarding_GypsyFollow::StartFollowing()
 {
+    Wake();
     m_bFollowing = true;
     CSoldier* merchant = FindPlayerSoldierByName(C2String(kGypsyMerchantName));
     CEntityManager* entities = CMainCore::FindEntityManager();
@@ -214,7 +215,13 @@ bool CScript_Ch1_Bodyguarding_GypsyFollow::Update()
         }
         m_bSetupPending = false;
     }
-    CSoldier* merchant = m_bFollowing ? GypsyUnit(m_nGypsyId) : nullptr;
+    if (!m_bFollowing)
+    {
+        // Nobody to escort until the start story data (an event) or a load.
+        SleepUntilWoken();
+        return true;
+    }
+    CSoldier* merchant = GypsyUnit(m_nGypsyId);
     CSoldierAIBase* ai = merchant != nullptr ? merchant->GetAIController() : nullptr;
     if (ai == nullptr)
         return true;

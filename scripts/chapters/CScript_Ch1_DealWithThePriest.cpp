@@ -127,6 +127,8 @@ bool CScript_Ch1_DealWithThePriest::Update()
         CloseScene();
         return false;
     default:
+        // Waiting for the meeting's event (or a load).
+        SleepUntilWoken();
         return true;
     }
 }

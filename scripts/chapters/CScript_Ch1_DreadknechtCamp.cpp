@@ -109,6 +109,7 @@ void CScript_Ch1_DreadknechtCamp::CollectPrisoners()
 
 void CScript_Ch1_DreadknechtCamp::SetState(int32_t state)
 {
+    Wake();
     m_nState = state;
     const bool master = ScriptIsRealmMaster();
     if (master)
@@ -244,7 +245,13 @@ bool CScript_Ch1_DreadknechtCamp::Update()
         RefreshEffects();
         m_bEffectsDirty = false;
     }
-    if (m_nState != kCampCagesOpen || !ScriptIsRealmMaster())
+    if (m_nState != kCampCagesOpen)
+    {
+        // Only an event, a state message or a load moves the camp on.
+        SleepUntilWoken();
+        return true;
+    }
+    if (!ScriptIsRealmMaster())
         return true;
     CollectPrisoners();
     if (m_PrisonerIds.IsEmpty())

@@ -15,7 +15,12 @@ public:
 
     CScript_Ch1_StoneIdol();
 
-    bool Update() override { return true; }
+    // Everything happens in its events: its turns cost nothing.
+    bool Update() override
+    {
+        SleepUntilWoken();
+        return true;
+    }
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH1_STONE_IDOL; }
     int32_t GetSide() override { return 1; }
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;

@@ -65,7 +65,11 @@ bool CScript_Ch2_Beggars::SaveState(C2ScriptData& /*data*/) { return true; }
 bool CScript_Ch2_Beggars::Update()
 {
     if (!m_bRefresh)
+    {
+        // Only a story event or a load asks for the price again.
+        SleepUntilWoken();
         return true;
+    }
     const int32_t count = CountBeggarsWithAlms();
     CUnitActor* fence = FindUnitByName(C2String(u"Fence"));
     auto* modifiers = fence != nullptr ? dynamic_cast<CComponent_Modifier*>(fence->GetComponent(kBeggarModifierSlot)) : nullptr;

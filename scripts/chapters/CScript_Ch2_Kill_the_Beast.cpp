@@ -107,6 +107,7 @@ void CScript_Ch2_Kill_the_Beast::OnScriptMessage(const uint8_t* block, uint32_t 
 
 void CScript_Ch2_Kill_the_Beast::SetState(int32_t state)
 {
+    Wake();
     m_nState = state;
     AnnounceState(state);
     const bool master = IsRealmMaster();
@@ -180,8 +181,13 @@ bool CScript_Ch2_Kill_the_Beast::Update()
 {
     if (m_nState == 6)
         return false;
-    // Waiting for the trigger: nothing to ask of the realm.
-    if (m_nState < 2 || m_nState > 5 || !IsRealmMaster())
+    // Waiting for the trigger (an event) or a state message: nothing to ask of the realm.
+    if (m_nState < 2 || m_nState > 5)
+    {
+        SleepUntilWoken();
+        return true;
+    }
+    if (!IsRealmMaster())
         return true;
     switch (m_nState)
     {

@@ -101,6 +101,7 @@ void CScript_Ch2_PilotPlant::OnEvent(E2Event event, uint64_t parameter, void* po
 
 void CScript_Ch2_PilotPlant::Press(uint32_t unitId)
 {
+    Wake();
     CMainCore* core = CMainCore::FindInstance();
     C2RandomGenerator* random = core != nullptr ? core->GetRandomGenerator() : nullptr;
     const int32_t draw = random != nullptr ? random->RandInt(kPlantRandomStream, 100) : 0;
@@ -155,7 +156,11 @@ bool CScript_Ch2_PilotPlant::SaveState(C2ScriptData& data)
 bool CScript_Ch2_PilotPlant::Update()
 {
     if (!m_bRefresh)
+    {
+        // Only an event, a press or a load changes the plant.
+        SleepUntilWoken();
         return true;
+    }
     const bool inactive = !HasStoryHash(m_nEnergyStory);
     if (C2LevelPropertyContainer* level = Level())
     {

@@ -13,7 +13,12 @@ class CScript_Ch3_Fulmigatis_Headquarter : public CScriptBase
 public:
     CScript_Ch3_Fulmigatis_Headquarter();
 
-    bool Update() override { return true; }
+    // Everything happens in its events: its turns cost nothing.
+    bool Update() override
+    {
+        SleepUntilWoken();
+        return true;
+    }
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH3_FULMIGATIS_HEADQUARTER; }
     int32_t GetSide() override { return 1; }
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;

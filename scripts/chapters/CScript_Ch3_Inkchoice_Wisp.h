@@ -15,7 +15,12 @@ public:
 
     CScript_Ch3_Inkchoice_Wisp();
 
-    bool Update() override { return true; }
+    // Everything happens in its events: its turns cost nothing.
+    bool Update() override
+    {
+        SleepUntilWoken();
+        return true;
+    }
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH3_INKCHOICE_WISP; }
     int32_t GetSide() override { return 1; }
     void CollectPreloads(A2Array<int32_t>& unitTypes, A2Array<C2String>& effectNames) override;

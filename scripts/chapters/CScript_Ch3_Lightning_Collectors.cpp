@@ -73,7 +73,11 @@ bool CScript_Ch3_Lightning_Collectors::SaveState(C2ScriptData& data)
 bool CScript_Ch3_Lightning_Collectors::Update()
 {
     if (!m_bRefreshPending)
+    {
+        // Only a use (an event) or a load turns a collector off.
+        SleepUntilWoken();
         return true;
+    }
     const uint32_t effectId = HashName(UnitsOf(m_CollectorEffect));
     if (CGameObjectManager* objects = ch2_scenes::SceneObjects())
         for (uint32_t hash : m_Collectors)

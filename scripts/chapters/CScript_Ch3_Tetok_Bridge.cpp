@@ -43,7 +43,11 @@ void CScript_Ch3_Tetok_Bridge::ShowObjectPose(uint32_t objectHash, int32_t pose,
 bool CScript_Ch3_Tetok_Bridge::Update()
 {
     if (!m_bRefreshPending)
+    {
+        // Only the opening story event or a load moves the bridge.
+        SleepUntilWoken();
         return true;
+    }
     CCharacterProfile* profile = ch2_scenes::Profile();
     const bool open = profile != nullptr && profile->HasStoryDataByHash(m_nOpenHash);
     const int32_t wanted = open ? 1 : 0;

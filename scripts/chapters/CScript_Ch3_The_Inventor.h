@@ -13,7 +13,12 @@ public:
     CScript_Ch3_The_Inventor();
     ~CScript_Ch3_The_Inventor() override;
 
-    bool Update() override { return true; }
+    // Everything happens in its events: its turns cost nothing.
+    bool Update() override
+    {
+        SleepUntilWoken();
+        return true;
+    }
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH3_THE_INVENTOR; }
     int32_t GetSide() override { return 1; }
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;

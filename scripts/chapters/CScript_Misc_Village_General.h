@@ -11,7 +11,12 @@ class CScript_Misc_Village_General : public CScriptBase
 public:
     CScript_Misc_Village_General();
 
-    bool Update() override { return true; }
+    // Everything happens in its events: its turns cost nothing.
+    bool Update() override
+    {
+        SleepUntilWoken();
+        return true;
+    }
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_MISC_GENERAL; }
     int32_t GetSide() override { return 0; }
     void OnEvent(E2Event event, uint64_t parameter, void* pointer) override;

@@ -114,6 +114,7 @@ void CSoldiersVsWolvesScene::StartCharge()
 {
     if (m_nState != kWolvesWaiting)
         return;
+    Wake();
     SetFlagOnAll(SOLDIERFLAG_UNTARGETTABLE, false);
     m_nState = kWolvesCharge;
     m_nStartTime = ScriptGameTimeMs();
@@ -195,7 +196,11 @@ bool CSoldiersVsWolvesScene::Update()
         return true;
     }
     if (m_nState < kWolvesCharge)
+    {
+        // Frozen until the start story data, a hit or a load sets it off.
+        SleepUntilWoken();
         return true;
+    }
     // Unsigned differences: the game clock may wrap.
     const uint32_t elapsed = ScriptGameTimeMs() - m_nStartTime;
     const int32_t volleysFired = m_nState - kWolvesCharge;

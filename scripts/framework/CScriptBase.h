@@ -53,7 +53,19 @@ public:
     // appends track names and answers true.
     virtual bool GetMusicOverride(A2Array<C2String>& /*tracks*/) { return false; }
 
-    bool IsEventEnabled() final { return IsActive(); }
+    // The dispatcher asks this before each delivery: an event on its way also
+    // ends the script's sleep.
+    bool IsEventEnabled() final
+    {
+        m_bAsleep = false;
+        return IsActive();
+    }
+
+    // Ends the script's sleep (SleepUntilWoken): the module's next turn for it
+    // calls its Update again. Whatever changes a sleeping script from outside
+    // its events, its script messages, its loads and its skips calls it.
+    void Wake() { m_bAsleep = false; }
+    bool IsAsleep() const { return m_bAsleep; }
 
     // The text parameters its creator hands it.
     A2Array<C2String> Parameters;
@@ -69,8 +81,16 @@ private:
     // GetSide, asked once when the module creates the script: a class's side
     // never changes, and the module's turn comes every frame.
     int32_t m_nSide = 0;
+    bool m_bAsleep = false;
 
 protected:
+    // Called from Update when the next updates would do nothing until the
+    // script hears from outside: a registered event, a script message, a load
+    // of its state, a skip, or a change of its suspension. The module spends
+    // the script's turns without calling it until then; an Update called
+    // directly still runs.
+    void SleepUntilWoken() { m_bAsleep = true; }
+
     // The key under which scripts save, send and receive their state number.
     static constexpr const char16_t* kScriptStateKey = u"ScriptState";
 

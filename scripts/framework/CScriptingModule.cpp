@@ -109,8 +109,13 @@ void CScriptingModule::Update(int32_t count)
         else
         {
             if (script->Suspended)
+            {
                 script->Suspended = false;
-            if (!script->Update())
+                script->m_bAsleep = false;
+            }
+            // A sleeping script spends its turn without being called: most
+            // scripts of a level wait for an event most of the time.
+            if (!script->m_bAsleep && !script->Update())
             {
                 // Taken out by pointer: scripts made or removed during the
                 // update moved the list under the cursor.
@@ -143,7 +148,10 @@ bool CScriptingModule::SkipCutscene()
     for (int32_t i = 0; i < m_running.GetCount(); ++i)
     {
         CScriptBase* script = m_running[i];
-        if (script->IsActive() && script->SkipCutscene())
+        if (!script->IsActive())
+            continue;
+        script->Wake();
+        if (script->SkipCutscene())
             return true;
     }
     return false;
@@ -154,7 +162,10 @@ bool CScriptingModule::GetMusicOverride(A2Array<C2String>& tracks)
     for (int32_t i = 0; i < m_running.GetCount(); ++i)
     {
         CScriptBase* script = m_running[i];
-        if (script->IsActive() && script->GetMusicOverride(tracks))
+        if (!script->IsActive())
+            continue;
+        script->Wake();
+        if (script->GetMusicOverride(tracks))
             return true;
     }
     return false;
@@ -232,6 +243,7 @@ void CScriptingModule::ApplyScriptRecords(const A2Array<C2ScriptData>& records, 
         {
             if (record.hasState)
             {
+                script->Wake();
                 script->LoadState(record);
                 if (levelLoad)
                     script->CollectPreloads(types, names);
@@ -285,6 +297,7 @@ bool CScriptingModule::DeliverScriptMessage(const uint8_t* block, uint32_t lengt
     CScriptBase* script = FindScript(typeId);
     if (script == nullptr)
         return false;
+    script->Wake();
     script->OnScriptMessage(block, length);
     return true;
 }

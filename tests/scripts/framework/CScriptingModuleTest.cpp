@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -613,5 +614,84 @@ TEST(ScriptingModule, TruncatedScriptMessagesAreDroppedBeforeAnyScriptSeesThem)
     huge[6] = 0xFF;
     huge[9] = 0x7F;
     EXPECT_FALSE(world.module->DeliverScriptMessage(huge.data(), static_cast<uint32_t>(huge.size()), false));
+}
+
+TEST(ScriptingModule, ASleepingScriptSpendsItsTurnsUntilSomethingReachesIt)
+{
+    // Its turn still counts: the others keep their cadence.
+    {
+        SModuleWorld world;
+        for (int32_t i = 0; i < 7; ++i)
+        {
+            CRecordingScript::SSpec spec{std::string(1, static_cast<char>('A' + i))};
+            spec.sleeps = i == 0;
+            world.factory.Add(kModuleTestFirstType + i, spec);
+            world.module->CreateScript(kModuleTestFirstType + i);
+        }
+        world.module->Update(5);
+        world.module->Update(5);
+        EXPECT_EQ(world.factory.Log.Take(), ModuleSplit("A B C D E E F G B"));
+    }
+
+    const E2Event event = static_cast<E2Event>(9002);
+    const std::vector<uint8_t> message = ModuleScriptBlock(kModuleTestFirstType, u"ScriptState", 3);
+    struct Case
+    {
+        const char* source;
+        std::function<void(CScriptingModule&, CRecordingScript&)> reach;
+        std::vector<std::string> heard; // logged by the reach itself
+    };
+    const Case cases[] = {
+        {"a registered event", [&](CScriptingModule&, CRecordingScript&) { CEventHandler::RaiseEvent(event); },
+         {"A:event9002"}},
+        {"a script message",
+         [&](CScriptingModule& module, CRecordingScript&)
+         { module.DeliverScriptMessage(message.data(), static_cast<uint32_t>(message.size()), false); },
+         {}},
+        {"a load",
+         [](CScriptingModule& module, CRecordingScript&)
+         {
+             A2Array<C2ScriptData> records;
+             records.Add(ModuleRecord(u"battle_ch1_bridge_detonation", true, 7));
+             module.ApplyScriptRecords(records, EScriptRecordApply::GameState);
+         },
+         {"A:load7"}},
+        {"a skip", [](CScriptingModule& module, CRecordingScript&) { module.SkipCutscene(); }, {"A:skip", "B:skip"}},
+        {"a music question",
+         [](CScriptingModule& module, CRecordingScript&)
+         {
+             A2Array<C2String> tracks;
+             module.GetMusicOverride(tracks);
+         },
+         {"A:music", "B:music"}},
+        {"Wake", [](CScriptingModule&, CRecordingScript& script) { script.Wake(); }, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SModuleWorld world;
+        CRecordingScript::SSpec sleeper{"A"};
+        sleeper.sleeps = true;
+        world.factory.Add(kModuleTestFirstType, sleeper);
+        world.factory.Add(kModuleTestFirstType + 1, CRecordingScript::SSpec{"B"});
+        auto* script = static_cast<CRecordingScript*>(world.module->CreateScript(kModuleTestFirstType));
+        world.module->CreateScript(kModuleTestFirstType + 1);
+        CEventHandler::Register(script, event);
+        world.module->Update(5);
+        world.module->Update(5);
+        EXPECT_EQ(world.factory.Log.Take(), ModuleSplit("A B B")) << c.source;
+        EXPECT_TRUE(script->IsAsleep()) << c.source;
+        c.reach(*world.module, *script);
+        EXPECT_FALSE(script->IsAsleep()) << c.source;
+        world.module->Update(5);
+        world.module->Update(5);
+        std::vector<std::string> expected = c.heard;
+        for (const std::string& name : ModuleSplit("A B B"))
+            expected.push_back(name);
+        EXPECT_EQ(world.factory.Log.Take(), expected) << c.source;
+        // A direct Update runs whatever the module's turns do.
+        EXPECT_TRUE(script->Update());
+        EXPECT_EQ(world.factory.Log.Take(), ModuleSplit("A")) << c.source;
+        CEventHandler::ClearAll();
+    }
 }
 } // namespace

@@ -39,6 +39,7 @@ public:
         bool saves = true;         // SaveState's answer
         int32_t finishAfter = -1;  // Update answers false on this call (1 = first); -1 never
         std::function<void()> onUpdate = {}; // runs inside Update, before the answer
+        bool sleeps = false;       // Update ends with SleepUntilWoken
     };
 
     CRecordingScript(ESCRIPTTYPEID typeId, const SSpec& spec, SScriptLog& log) : m_typeId(typeId), m_spec(spec), m_log(log)
@@ -52,6 +53,8 @@ public:
         m_log.lines.push_back(m_spec.name);
         if (m_spec.onUpdate)
             m_spec.onUpdate();
+        if (m_spec.sleeps)
+            SleepUntilWoken();
         return m_spec.finishAfter < 0 || m_updates < m_spec.finishAfter;
     }
     ESCRIPTTYPEID GetTypeId() override { return m_typeId; }
