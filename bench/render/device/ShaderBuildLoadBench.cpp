@@ -1,9 +1,11 @@
 // The device's shader load where the effect sources lie beside a complete
 // build (the build runs first and finds every output present), against the
 // same load of the same build without the sources (no build), in the same
-// run, on the recording back-end, where the load itself costs least.
+// run, on the recording back-end, where the load itself costs least; and the
+// build step alone.
 #include "foundation/BaseDirectory.h"
 #include "render/device/d3d/CDevice.h"
+#include "render/device/shaders/ShaderBuild.h"
 #include "GameSourceDir.h"
 #include "tests/support/HostGamePath.h"
 
@@ -98,4 +100,21 @@ void BM_LoadShadersWithTheBuildAndEveryOutputPresent(benchmark::State& state)
     RunLoads(state, "sources");
 }
 BENCHMARK(BM_LoadShadersWithTheBuildAndEveryOutputPresent)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The build step alone, as the second load runs it: what the two loads differ by.
+void BM_ShaderBuildWithEveryOutputPresent(benchmark::State& state)
+{
+    SBuildLoadBench& bench = BuildLoadBench();
+    if (!bench.device || !bench.device->GetD3D())
+    {
+        state.SkipWithError("no shader folders");
+        return;
+    }
+    const C2String saved = GetBaseDirectory();
+    GetBaseDirectory() = bench.Base("sources");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BuildShaders(bench.device->GetD3D()));
+    GetBaseDirectory() = saved;
+}
+BENCHMARK(BM_ShaderBuildWithEveryOutputPresent)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 } // namespace
