@@ -70,29 +70,25 @@ void C2PhysicsMemAllocator::CLiveSet::Insert(uintptr_t key)
     }
 }
 
-bool C2PhysicsMemAllocator::CLiveSet::Contains(uintptr_t key) const
+size_t C2PhysicsMemAllocator::CLiveSet::Find(uintptr_t key) const
 {
     if (m_aSlots.empty() || key == 0)
-        return false;
+        return kNotFound;
     const size_t mask = m_aSlots.size() - 1;
     for (size_t i = Slot(key); m_aSlots[i] != 0; i = (i + 1) & mask)
         if (m_aSlots[i] == key)
-            return true;
-    return false;
+            return i;
+    return kNotFound;
 }
 
-bool C2PhysicsMemAllocator::CLiveSet::Erase(uintptr_t key)
+bool C2PhysicsMemAllocator::CLiveSet::Contains(uintptr_t key) const
 {
-    if (m_aSlots.empty() || key == 0)
-        return false;
+    return Find(key) != kNotFound;
+}
+
+void C2PhysicsMemAllocator::CLiveSet::EraseAt(size_t i)
+{
     const size_t mask = m_aSlots.size() - 1;
-    size_t i = Slot(key);
-    while (m_aSlots[i] != key)
-    {
-        if (m_aSlots[i] == 0)
-            return false;
-        i = (i + 1) & mask;
-    }
     // Backward-shift deletion keeps every probe chain unbroken without tombstones.
     size_t hole = i;
     for (size_t j = (i + 1) & mask; m_aSlots[j] != 0; j = (j + 1) & mask)
@@ -107,6 +103,14 @@ bool C2PhysicsMemAllocator::CLiveSet::Erase(uintptr_t key)
     }
     m_aSlots[hole] = 0;
     --m_nCount;
+}
+
+bool C2PhysicsMemAllocator::CLiveSet::Erase(uintptr_t key)
+{
+    const size_t i = Find(key);
+    if (i == kNotFound)
+        return false;
+    EraseAt(i);
     return true;
 }
 
@@ -158,11 +162,12 @@ void* C2PhysicsMemAllocator::malloc(size_t size, NxMemoryType /*type*/)
     // A size the header cannot be added to answers null rather than a short block.
     if (size > std::numeric_limits<size_t>::max() - kHeaderSize)
         return nullptr;
-    std::lock_guard<std::mutex> guard(m_Lock);
+    // The heap is thread-safe on its own: only the books need the lock.
     void* block = std::malloc(size + kHeaderSize);
     if (block == nullptr)
         return nullptr;
     WriteHeaderOfBlock(block, size);
+    std::lock_guard<std::mutex> guard(m_Lock);
     m_LiveBlocks.Insert(reinterpret_cast<uintptr_t>(block));
     m_Stats.nBytesInUse += size;
     ++m_Stats.nAllocations;
@@ -216,29 +221,33 @@ void C2PhysicsMemAllocator::free(void* memory)
         std::printf("Warning: trying to free null pointer\n");
         return;
     }
-    std::lock_guard<std::mutex> guard(m_Lock);
     const uintptr_t key = reinterpret_cast<uintptr_t>(memory) - kHeaderSize;
     void* block = reinterpret_cast<void*>(key);
-    // A double free or a foreign pointer is recognised by the set, without
-    // reading a header that may lie in freed memory.
-    if (!m_LiveBlocks.Contains(key) || HeaderMarkerOfBlock(block) != kMarker)
     {
-        ErrorLine("Oops: free unknown memory!!\n");
-        return;
+        std::lock_guard<std::mutex> guard(m_Lock);
+        // A double free or a foreign pointer is recognised by the set, without
+        // reading a header that may lie in freed memory.
+        const size_t slot = m_LiveBlocks.Find(key);
+        if (slot == CLiveSet::kNotFound || HeaderMarkerOfBlock(block) != kMarker)
+        {
+            ErrorLine("Oops: free unknown memory!!\n");
+            return;
+        }
+        const uint64_t size = HeaderSizeOfBlock(block);
+        if (size > m_Stats.nBytesInUse)
+        {
+            char line[64];
+            std::snprintf(line, sizeof(line), "Oops: size = %" PRIu64 "\n", size);
+            ErrorLine(line);
+            return;
+        }
+        // After ResetStatistics the count may already stand at 0.
+        if (m_Stats.nLiveBlocks > 0)
+            --m_Stats.nLiveBlocks;
+        m_Stats.nBytesInUse -= size;
+        m_LiveBlocks.EraseAt(slot);
     }
-    const uint64_t size = HeaderSizeOfBlock(block);
-    if (size > m_Stats.nBytesInUse)
-    {
-        char line[64];
-        std::snprintf(line, sizeof(line), "Oops: size = %" PRIu64 "\n", size);
-        ErrorLine(line);
-        return;
-    }
-    // After ResetStatistics the count may already stand at 0.
-    if (m_Stats.nLiveBlocks > 0)
-        --m_Stats.nLiveBlocks;
-    m_Stats.nBytesInUse -= size;
-    m_LiveBlocks.Erase(key);
+    // Out of the set, the block is this call's alone: it goes back to the heap outside the lock.
     std::memset(block, 0, kHeaderSize);
     std::free(block);
 }

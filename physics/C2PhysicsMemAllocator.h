@@ -50,8 +50,12 @@ private:
     class CLiveSet
     {
     public:
+        static constexpr size_t kNotFound = ~size_t{0};
         void Insert(uintptr_t key);
+        // The key's slot, or kNotFound.
+        size_t Find(uintptr_t key) const;
         bool Contains(uintptr_t key) const;
+        void EraseAt(size_t slot);
         bool Erase(uintptr_t key);
 
     private:

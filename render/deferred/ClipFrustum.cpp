@@ -81,12 +81,40 @@ C2ClipBox::C2ClipBox(const D3DXVECTOR3& center, const D3DXVECTOR3& size, const D
 void C2ClipBox::SetBox(const D3DXVECTOR3& center, const D3DXVECTOR3& size, float, const D3DXMATRIX* matrix)
 {
     const D3DXVECTOR3 h = size * 0.5f;
-    for (int corner = 0; corner < 8; ++corner)
-        m_avCorners[corner] = D3DXVECTOR3((corner & 1) ? center.x + h.x : center.x - h.x,
-                                          (corner & 2) ? center.y + h.y : center.y - h.y,
-                                          (corner & 4) ? center.z + h.z : center.z - h.z);
-    if (matrix)
-        D3DXVec3TransformCoordArray(m_avCorners, sizeof(D3DXVECTOR3), m_avCorners, sizeof(D3DXVECTOR3), matrix, 8);
+    const float xs[2] = {center.x - h.x, center.x + h.x};
+    const float ys[2] = {center.y - h.y, center.y + h.y};
+    const float zs[2] = {center.z - h.z, center.z + h.z};
+    if (!matrix)
+    {
+        for (int corner = 0; corner < 8; ++corner)
+            m_avCorners[corner] = D3DXVECTOR3(xs[corner & 1], ys[(corner >> 1) & 1], zs[(corner >> 2) & 1]);
+    }
+    else
+    {
+        // Each corner placed as D3DXVec3TransformCoord places it, term by term
+        // in its order; the corners share the products of their two values per
+        // axis (boxes are placed for every model instance of a frame).
+        const D3DXMATRIX& m = *matrix;
+        float px[2][4], py[2][4], pz[2][4];
+        for (int side = 0; side < 2; ++side)
+        {
+            px[side][0] = xs[side] * m._11, px[side][1] = xs[side] * m._12;
+            px[side][2] = xs[side] * m._13, px[side][3] = xs[side] * m._14;
+            py[side][0] = ys[side] * m._21, py[side][1] = ys[side] * m._22;
+            py[side][2] = ys[side] * m._23, py[side][3] = ys[side] * m._24;
+            pz[side][0] = zs[side] * m._31, pz[side][1] = zs[side] * m._32;
+            pz[side][2] = zs[side] * m._33, pz[side][3] = zs[side] * m._34;
+        }
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const float* x = px[corner & 1];
+            const float* y = py[(corner >> 1) & 1];
+            const float* z = pz[(corner >> 2) & 1];
+            const float w = x[3] + y[3] + z[3] + m._44;
+            m_avCorners[corner] = D3DXVECTOR3((x[0] + y[0] + z[0] + m._41) / w, (x[1] + y[1] + z[1] + m._42) / w,
+                                              (x[2] + y[2] + z[2] + m._43) / w);
+        }
+    }
     OnCornersSet();
     UpdateBounds();
 }
@@ -176,6 +204,16 @@ void C2ClipBox::SetCorners(const D3DXVECTOR3* corners)
 {
     std::copy_n(corners, 8, m_avCorners);
     UpdateBounds();
+}
+
+void C2ClipBox::SetCornersOf(const C2ClipBox& other)
+{
+    std::copy_n(other.m_avCorners, 8, m_avCorners);
+    m_vExtent = other.m_vExtent;
+    m_fHalfDiagonalSquared = other.m_fHalfDiagonalSquared;
+    m_fRadiusSquared = other.m_fRadiusSquared;
+    m_vCenter = other.m_vCenter;
+    m_vCenterCopy = other.m_vCenterCopy;
 }
 
 D3DXVECTOR3 C2ClipBox::GetSize() const

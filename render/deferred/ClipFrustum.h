@@ -111,6 +111,9 @@ public:
     const D3DXVECTOR3* GetCorners() const { return m_avCorners; }
     // The corners as given, then the bounds (the corner hook is not run).
     void SetCorners(const D3DXVECTOR3* corners);
+    // What SetCorners with the other box's corners gives, taken from it
+    // (its bounds stand as its corners made them).
+    void SetCornersOf(const C2ClipBox& other);
     // Corner 1.x - corner 0.x, corner 2.y - corner 0.y, corner 4.z - corner 0.z.
     D3DXVECTOR3 GetSize() const;
     float GetMinZ() const;

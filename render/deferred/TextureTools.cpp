@@ -235,30 +235,42 @@ void FFTFilterTextureChannels(uint8_t* texels, int32_t width, int32_t height, co
     const auto halfH = static_cast<float>(halfColumns);
     const float R = std::sqrt(halfW * halfW + halfH * halfH);
     const float inverseCount = 1.0f / static_cast<float>(count);
+    // Every channel seeds rand() alike, so each coefficient gets the same
+    // gain and turn in all four: they are worked out once, in the channels'
+    // order of draws (column by column, row by row), and the thread's rand()
+    // is left where one channel's draws leave it.
+    const size_t coefficients = static_cast<size_t>(width) * static_cast<size_t>(halfColumns);
+    std::vector<float> gain(coefficients);
+    std::vector<float> cosine(coefficients);
+    std::vector<float> sine(coefficients);
+    SeedRandom(seed);
+    for (int32_t i = 0; i < halfColumns; ++i)
+        for (int32_t j = 0; j < width; ++j)
+        {
+            const size_t at = static_cast<size_t>(j) * static_cast<size_t>(halfColumns) + static_cast<size_t>(i);
+            const auto fy = static_cast<float>(std::min(j, width - 1 - j));
+            const auto fx = static_cast<float>(i);
+            const float r = std::sqrt(fy * fy + fx * fx) / R;
+            const float w = std::pow(r, 0.25f);
+            const float p = SampleToolTable(phase, w);
+            const float g = (static_cast<float>(NextRandom()) * (1.0f / 32767.0f) * 2.0f - 1.0f) * p * 3.1415927f;
+            gain[at] = SampleToolTable(amplitude, w);
+            cosine[at] = std::cos(g);
+            sine[at] = std::sin(g);
+        }
     for (int32_t k = 0; k < 4; ++k)
     {
         for (size_t m = 0; m < count; ++m)
             buffers.real[m] = static_cast<float>(texels[m * 4 + static_cast<size_t>(k)]) / 255.0f;
         fftwf_execute(plans.forward);
-        SeedRandom(seed);
-        for (int32_t i = 0; i < halfColumns; ++i)
-            for (int32_t j = 0; j < width; ++j)
-            {
-                fftwf_complex& c =
-                    buffers
-                        .spectrum[static_cast<size_t>(j) * static_cast<size_t>(halfColumns) + static_cast<size_t>(i)];
-                const auto fy = static_cast<float>(std::min(j, width - 1 - j));
-                const auto fx = static_cast<float>(i);
-                const float r = std::sqrt(fy * fy + fx * fx) / R;
-                const float w = std::pow(r, 0.25f);
-                const float b = SampleToolTable(amplitude, w);
-                const float p = SampleToolTable(phase, w);
-                const float g = (static_cast<float>(NextRandom()) * (1.0f / 32767.0f) * 2.0f - 1.0f) * p * 3.1415927f;
-                const float re = c[0];
-                const float im = c[1];
-                c[0] = (re * std::cos(g) - im * std::sin(g)) * b;
-                c[1] = (re * std::sin(g) + im * std::cos(g)) * b;
-            }
+        for (size_t at = 0; at < coefficients; ++at)
+        {
+            fftwf_complex& c = buffers.spectrum[at];
+            const float re = c[0];
+            const float im = c[1];
+            c[0] = (re * cosine[at] - im * sine[at]) * gain[at];
+            c[1] = (re * sine[at] + im * cosine[at]) * gain[at];
+        }
         fftwf_execute(plans.inverse);
         for (size_t m = 0; m < count; ++m)
         {

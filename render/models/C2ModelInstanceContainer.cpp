@@ -251,7 +251,8 @@ void C2ModelInstanceContainer::SetClipBoxesFromOwner(int32_t index)
             size = D3DXVECTOR3(2.0f * size.x, 2.0f * size.y, 4.0f * size.z);
     }
     m_pClipBoxes[index].SetBox(center, size, 0.0f, &m_pWorldMatrices[index]);
-    m_pShadowClipBoxes[index].SetBox(center, size, 0.0f, &m_pWorldMatrices[index]);
+    // The shadow box starts as the same box: copied, not placed again.
+    m_pShadowClipBoxes[index].SetCornersOf(m_pClipBoxes[index]);
 }
 
 void C2ModelInstanceContainer::RemoveInstances(const A2Array<int>& indices)

@@ -6,7 +6,8 @@
 // or the dome's mesh. The textures point at one small picture the target
 // writes, so that the parts build; cloud counts within the limit are folded
 // down and the ocean's own grid kept at one unit, so that an input runs in
-// milliseconds (counts above the limit stay, to be refused).
+// milliseconds (counts above the limit stay, to be refused). The frames run
+// these parts' own updates, not the whole weather's.
 #include "foundation/C2Archive.h"
 #include "platform/D3D9Objects.h"
 #include "platform/D3DXTexture.h"
@@ -117,7 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         clouds.Count %= kPeripheryCloudFold;
     weather->m_clouds.Build(clouds);
     weather->m_skyDome.Apply(weather->m_skyDomeSettings);
-    // The ocean runs its own transforms: it is enabled and lent no texture.
+    // The ocean is enabled and made without the wave generator (it is lent it in the frames).
     auto ocean = std::make_unique<COldFFTWater>();
     S2FFTWaterSettings sea = weather->m_fftWaterSettings;
     sea.Enabled = true;
@@ -126,10 +127,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sea.InnerSize = 1;
     ocean->Init(sea);
 
+    // The frame's steps for these parts alone: the wave generator, fogs, rain,
+    // mists and lightning that the weather's whole update also runs are the
+    // visuals target's, and cost this one most of its time (wave fields up to
+    // 1024 x 1024 transformed every frame). Nothing changes the weather, so the
+    // loaded current setting is the blended one.
+    const S2WeatherSetting& current = weather->GetCurrentSetting();
     for (int32_t frame = 0; frame < 10; ++frame)
     {
-        weather->Update(16.0f, 1.0f, true);
-        S2WeatherSetting& current = weather->GetCurrentSetting();
+        if (weather->m_pFFTWater)
+            weather->m_pFFTWater->Update(16.0f, current.FFTWater);
+        weather->m_clouds.Update(16.0f, current.Clouds);
+        // The ocean's own transforms on the first and the last frame; in
+        // between it is lent the weather's wave generator, whose texture sends
+        // it down the path that only uploads its tables (each path still runs).
+        ocean->Waves = frame == 0 || frame == 9 ? nullptr : &weather->m_waveTextures;
         ocean->Update(16.0f, current.FFTWater);
         ocean->Render(current.FFTWater);
         weather->RenderClouds();
@@ -137,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         weather->RenderWater();
         PeripheryCheckBuffer(weather->m_clouds.InstanceBuffer);
     }
-    // Each frame writes the whole field anew: the last one stands for all.
+    // Each frame of its own writes the whole field anew: the last one stands for all.
     PeripheryCheckWaves(ocean->WaveTexture);
     PeripheryCheckBuffer(weather->m_skyDome.Mesh.m_pVertexBuffer);
     return 0;

@@ -121,6 +121,51 @@ TEST(ClipFrustum, BoxSetBoxCornersAndBounds)
     EXPECT_FALSE(box.IsInsideBox(ClipV(-1, -2, -3), ClipV(1, 2, 2.9f)));
 }
 
+TEST(ClipFrustum, BoxCornersArePlacedExactlyAsTransformCoordPlacesThem)
+{
+    // Many boxes and matrices, some with a w column: every corner equals
+    // D3DXVec3TransformCoord of the unplaced corner, bit for bit.
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f * 200.0f - 100.0f;
+    };
+    for (int32_t trial = 0; trial < 200; ++trial)
+    {
+        D3DXMATRIX m;
+        for (int32_t i = 0; i < 16; ++i)
+            m.m[i / 4][i % 4] = next();
+        if (trial % 2 == 0)
+            m._14 = m._24 = m._34 = 0.0f, m._44 = 1.0f;
+        const D3DXVECTOR3 center(next(), next(), next()), size(next(), next(), next());
+        C2ClipBox box;
+        box.SetBox(center, size, 0.0f, &m);
+        const D3DXVECTOR3 h = size * 0.5f;
+        for (int32_t corner = 0; corner < 8; ++corner)
+        {
+            D3DXVECTOR3 p((corner & 1) ? center.x + h.x : center.x - h.x,
+                          (corner & 2) ? center.y + h.y : center.y - h.y,
+                          (corner & 4) ? center.z + h.z : center.z - h.z);
+            D3DXVec3TransformCoord(&p, &p, &m);
+            const D3DXVECTOR3& got = *box.GetCorner(corner);
+            EXPECT_EQ(std::bit_cast<uint32_t>(got.x), std::bit_cast<uint32_t>(p.x)) << trial << " " << corner;
+            EXPECT_EQ(std::bit_cast<uint32_t>(got.y), std::bit_cast<uint32_t>(p.y)) << trial << " " << corner;
+            EXPECT_EQ(std::bit_cast<uint32_t>(got.z), std::bit_cast<uint32_t>(p.z)) << trial << " " << corner;
+        }
+        // A copy of the placed box is the box its corners give.
+        C2ClipBox copied, fromCorners;
+        copied.SetCornersOf(box);
+        fromCorners.SetCorners(box.GetCorners());
+        EXPECT_EQ(*copied.GetExtent(), *fromCorners.GetExtent()) << trial;
+        EXPECT_EQ(*copied.GetShapeData(), *fromCorners.GetShapeData()) << trial;
+        EXPECT_EQ(*copied.GetCenterCopy(), *fromCorners.GetCenterCopy()) << trial;
+        EXPECT_EQ(copied.GetRadiusSquared(), fromCorners.GetRadiusSquared()) << trial;
+        EXPECT_EQ(copied.GetHalfDiagonalSquared(), fromCorners.GetHalfDiagonalSquared()) << trial;
+        for (int32_t corner = 0; corner < 8; ++corner)
+            EXPECT_EQ(*copied.GetCorner(corner), *box.GetCorner(corner)) << trial;
+    }
+}
+
 TEST(ClipFrustum, BoxExtendByShadowCoversTheShadowOnTheGround)
 {
     C2ClipBox box;
