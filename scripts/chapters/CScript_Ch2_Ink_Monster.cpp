@@ -124,6 +124,7 @@ void CScript_Ch2_Ink_Monster::OnScriptMessage(const uint8_t* block, uint32_t len
 
 void CScript_Ch2_Ink_Monster::SetState(int32_t state)
 {
+    Wake();
     m_nState = state;
     AnnounceState(state);
     CGLBattleCore* battle = Battle();
@@ -168,8 +169,13 @@ void CScript_Ch2_Ink_Monster::SetState(int32_t state)
 
 bool CScript_Ch2_Ink_Monster::Update()
 {
-    // Waiting for the trigger, or done: nothing to ask of the realm.
-    if (m_nState == 4 || m_nState == 8 || !IsRealmMaster())
+    // Waiting for the trigger (an event), or done: nothing to ask of the realm.
+    if (m_nState == 4 || m_nState == 8)
+    {
+        SleepUntilWoken();
+        return true;
+    }
+    if (!IsRealmMaster())
         return true;
     switch (m_nState)
     {

@@ -218,6 +218,7 @@ void CScript_Ch2_Kill_the_Beast_Bridge::OnScriptMessage(const uint8_t* block, ui
 
 void CScript_Ch2_Kill_the_Beast_Bridge::SetState(int32_t state)
 {
+    Wake();
     m_nState = state;
     AnnounceState(state);
     const bool master = IsRealmMaster();
@@ -365,7 +366,13 @@ bool CScript_Ch2_Kill_the_Beast_Bridge::Update()
 {
     if (m_bRefreshScenery)
         ApplyScenery();
-    if (m_nState < 2 || m_nState > kBridgeLastState || !IsRealmMaster())
+    if (m_nState < 2 || m_nState > kBridgeLastState)
+    {
+        // Waiting for the trigger (an event), a state message or a load.
+        SleepUntilWoken();
+        return true;
+    }
+    if (!IsRealmMaster())
         return true;
     CEntityManager* entities = Entities();
     CHero* hero = entities != nullptr && m_nHeroId != 0 ? entities->GetHero(m_nHeroId) : nullptr;

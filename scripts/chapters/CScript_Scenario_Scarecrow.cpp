@@ -339,8 +339,9 @@ bool CScript_Scenario_Scarecrow::Update()
     {
         if (m_nScarecrowId != 0)
         {
-            CEntityManager* entities = CMainCore::FindEntityManager();
-            scarecrow = entities != nullptr ? entities->GetSoldier(m_nScarecrowId) : nullptr;
+            if (m_Scarecrow.GetId() != m_nScarecrowId)
+                m_Scarecrow.SetId(m_nScarecrowId);
+            scarecrow = m_Scarecrow.Get();
         }
         else
         {

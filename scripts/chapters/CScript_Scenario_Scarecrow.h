@@ -8,6 +8,7 @@
 #include "foundation/A2Array.h"
 #include "platform/D3DXMath.h"
 #include "scripts/framework/CScriptBase.h"
+#include "scripts/framework/SharedScriptFunctions.h"
 
 #include <cstdint>
 
@@ -60,6 +61,8 @@ private:
     int32_t m_nState = 0;
     A2Array<SSpawnGroup> m_SpawnGroups;
     uint32_t m_nScarecrowId = 0;
+    // The registry's entry of that id for the look of every frame.
+    CScriptSoldierRef m_Scarecrow;
     uint32_t m_nIntervalMin = 7000;
     uint32_t m_nIntervalMax = 10000;
     int32_t m_nAliveCap = 25;
