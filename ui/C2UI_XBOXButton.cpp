@@ -9,6 +9,7 @@
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
+#include "ui/C2Window.h"
 
 #include <algorithm>
 #include <cmath>
@@ -369,6 +370,16 @@ void ApplyGlyphButtonStyle(C2UI_XBOXButton* button, uint32_t fontSize, uint32_t 
     button->SetFont(fontSize, 1, 0, 3);
     button->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr,
                         colour != 0 ? colour : GetNamedColor(kGlyphNamedColour));
+}
+
+C2UI_XBOXButton* AddGlyphButton(C2Window* window, uint32_t control, const C2Rect& rect, int32_t glyph,
+                                uint32_t fontSize, uint32_t alignment, uint32_t colour)
+{
+    auto* button = window->AddElementAt(new C2UI_XBOXButton(), control, rect);
+    ApplyGlyphButtonStyle(button, fontSize, colour);
+    button->SetAlignment(alignment);
+    button->SetGlyph(glyph);
+    return button;
 }
 
 void RebindGlyph(C2UI_XBOXButton* button, int32_t glyph, C2FunctorPostHF* handler)

@@ -10,6 +10,7 @@
 class C2UIImage;
 class C2UIText;
 class C2FunctorPostHF;
+class C2Window;
 
 class C2UI_XBOXButton : public C2UIElement
 {
@@ -57,6 +58,11 @@ private:
 // The look every glyph button of the gamepad layouts shares: font size 8 of
 // font type 1, weight 3, in named colour 141.
 void ApplyGlyphButtonStyle(C2UI_XBOXButton* button, uint32_t fontSize = 8, uint32_t colour = 0);
+
+// A glyph button placed on the window at the rectangle, in that style, its
+// glyph aligned by the flags given (colour 0: named colour 141).
+C2UI_XBOXButton* AddGlyphButton(C2Window* window, uint32_t control, const C2Rect& rect, int32_t glyph,
+                                uint32_t fontSize, uint32_t alignment, uint32_t colour = 0);
 
 // A window that changes what a glyph button does: the new glyph, the four
 // face-button handlers (X, Y, A, B) taken off, the handler bound on the new

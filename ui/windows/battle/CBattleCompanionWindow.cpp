@@ -9,6 +9,7 @@
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/battle/SheetAttributes.h"
 #include "units/companion/CCompanion.h"
+#include "units/components/CComponent_Modifier.h"
 #include "units/hero/CHero.h"
 
 #include <iterator>
@@ -229,4 +230,18 @@ int32_t CBattleCompanionWindow::GetRowOfEquipSlot(int32_t slot)
             return row;
     }
     return -1;
+}
+
+CBattleCompanionWindow::CFormPreview::CFormPreview(CCompanion* companion) : m_companion(companion)
+{
+    ModifierSyncSuspend();
+    if (m_companion != nullptr)
+        m_form = m_companion->GetBehaviour();
+}
+
+CBattleCompanionWindow::CFormPreview::~CFormPreview()
+{
+    if (m_companion != nullptr)
+        m_companion->SetBehaviour(m_form, true);
+    ModifierSyncResume();
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class CCompanion;
 class CHero;
 
 class CBattleCompanionWindow : public C2Window, public CEventHandler
@@ -60,6 +61,24 @@ public:
     CHero* GetCompanion() const { return companion; }
     int32_t GetTab() const { return tab; }
     const A2Map<EHeroStat, int32_t>& GetAttributeChanges() const { return attributeChanges; }
+
+    // The damage preview of the layouts switches the companion's form for a
+    // moment: this puts the chosen form back and resumes the modifier sync on
+    // every way out of a fill.
+    class CFormPreview
+    {
+    public:
+        explicit CFormPreview(CCompanion* companion);
+        ~CFormPreview();
+        CFormPreview(const CFormPreview&) = delete;
+        CFormPreview& operator=(const CFormPreview&) = delete;
+        // The form chosen when the preview began.
+        int32_t Form() const { return m_form; }
+
+    private:
+        CCompanion* m_companion;
+        int32_t m_form = 1;
+    };
 
 protected:
     CHero* companion = nullptr; // not owned; taken when the window is about to show

@@ -160,16 +160,6 @@ C2UIText* CompanionPadLabel(C2Window* window, uint32_t control, const C2Rect& re
     return text;
 }
 
-C2UI_XBOXButton* CompanionPadGlyph(C2Window* window, uint32_t control, const C2Rect& rect, int32_t glyph,
-                                   uint32_t fontSize, uint32_t anchor)
-{
-    auto* button = window->AddElementAt(new C2UI_XBOXButton(), control, rect);
-    ApplyGlyphButtonStyle(button, fontSize, GetNamedColor(141));
-    button->SetAlignment(anchor);
-    button->SetGlyph(glyph);
-    return button;
-}
-
 SIconLabelStyle CompanionPadTabStyle(int32_t weight, int32_t namedColour)
 {
     SIconLabelStyle style;
@@ -276,31 +266,6 @@ int64_t CompanionPadFloatBits(float value)
     return static_cast<int64_t>(std::bit_cast<uint32_t>(value));
 }
 
-// Puts the companion's chosen form back and resumes the modifier sync on
-// every way out of a fill: the damage preview switches forms for a moment.
-class CCompanionPadFormGuard
-{
-public:
-    explicit CCompanionPadFormGuard(CCompanion* companion) : m_companion(companion)
-    {
-        ModifierSyncSuspend();
-        if (m_companion != nullptr)
-            m_form = m_companion->GetBehaviour();
-    }
-    ~CCompanionPadFormGuard()
-    {
-        if (m_companion != nullptr)
-            m_companion->SetBehaviour(m_form, true);
-        ModifierSyncResume();
-    }
-    CCompanionPadFormGuard(const CCompanionPadFormGuard&) = delete;
-    int32_t Form() const { return m_form; }
-    CCompanionPadFormGuard& operator=(const CCompanionPadFormGuard&) = delete;
-
-private:
-    CCompanion* m_companion;
-    int32_t m_form = 1;
-};
 } // namespace
 
 CBattleCompanionWindow_XBOX::CBattleCompanionWindow_XBOX(C2UI* manager, uint32_t windowId)
@@ -312,9 +277,9 @@ CBattleCompanionWindow_XBOX::CBattleCompanionWindow_XBOX(C2UI* manager, uint32_t
     BuildHeader();
     BuildSkillsPage();
     BuildBehaviourPage();
-    CompanionPadGlyph(this, 144, C2Rect(350, 820, 480, 850), kCompanionGlyphB, 8, 9)
+    AddGlyphButton(this, 144, C2Rect(350, 820, 480, 850), kCompanionGlyphB, 8, 9)
         ->SetMessageHandler(kCompanionPadB, new CompanionPadHandler(this, &CompanionPad::OnCloseClicked));
-    CompanionPadGlyph(this, 145, C2Rect(350, 790, 480, 820), kCompanionGlyphA, 8, 9)->SetVisible(false);
+    AddGlyphButton(this, 145, C2Rect(350, 790, 480, 820), kCompanionGlyphA, 8, 9)->SetVisible(false);
     BuildSkillPanel();
 
     m_nSelectedSkill = 0;
@@ -362,11 +327,11 @@ void CBattleCompanionWindow_XBOX::BuildHeader()
         CompanionPadLabel(this, base + 1, CompanionPadAt(origin, 39, 7, 131, 27), 11, 1, 0, 9, 141);
         CompanionPadLabel(this, base + 2, CompanionPadAt(origin, 138, 7, 172, 27), 12, 1, 0, 12, 141);
         C2UI_XBOXButton* increase =
-            CompanionPadGlyph(this, base + 3, CompanionPadAt(origin, 34, y, 104, y + 15), kCompanionGlyphA, 6, 9);
+            AddGlyphButton(this, base + 3, CompanionPadAt(origin, 34, y, 104, y + 15), kCompanionGlyphA, 6, 9);
         increase->SetGlyphFirst(true);
         increase->SetVisible(false);
         C2UI_XBOXButton* decrease =
-            CompanionPadGlyph(this, base + 4, CompanionPadAt(origin, 109, y, 179, y + 15), kCompanionGlyphX, 6, 10);
+            AddGlyphButton(this, base + 4, CompanionPadAt(origin, 109, y, 179, y + 15), kCompanionGlyphX, 6, 10);
         decrease->SetGlyphFirst(false);
         decrease->SetVisible(false);
     }
@@ -399,9 +364,9 @@ void CBattleCompanionWindow_XBOX::BuildHeader()
         tabIcon->SetOverlayLabelStyle(CompanionPadTabStyle(4, 156));
         tabIcon->SetMessageHandler(UIMSG_LEFT_CLICK, new CompanionPadHandler(this, &CompanionPad::OnPageTurn));
     }
-    CompanionPadGlyph(this, 47, C2Rect(20, 280, 220, 310), kCompanionGlyphLB, 8, 9)
+    AddGlyphButton(this, 47, C2Rect(20, 280, 220, 310), kCompanionGlyphLB, 8, 9)
         ->SetMessageHandler(kCompanionPadLB, new CompanionPadHandler(this, &CompanionPad::OnPageTurn));
-    CompanionPadGlyph(this, 48, C2Rect(260, 280, 460, 310), kCompanionGlyphRB, 8, 10)
+    AddGlyphButton(this, 48, C2Rect(260, 280, 460, 310), kCompanionGlyphRB, 8, 10)
         ->SetMessageHandler(kCompanionPadRB, new CompanionPadHandler(this, &CompanionPad::OnPageTurn));
 }
 
@@ -554,7 +519,7 @@ void CBattleCompanionWindow_XBOX::UpdateValues()
     if (companion == nullptr)
         return;
     CCompanion* own = OwnCompanion();
-    CCompanionPadFormGuard guard(own);
+    CFormPreview guard(own);
     m_bFilling = true;
 
     if (GetTextRevision() != m_nTextRevision)

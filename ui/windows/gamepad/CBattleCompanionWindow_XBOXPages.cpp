@@ -130,16 +130,6 @@ C2UIIcon_Array* CompanionPageIcons(C2Window* window, uint32_t control, const C2R
     return icons;
 }
 
-C2UI_XBOXButton* CompanionPageGlyph(C2Window* window, uint32_t control, const C2Rect& rect, int32_t glyph,
-                                    uint32_t fontSize, uint32_t anchor)
-{
-    auto* button = window->AddElementAt(new C2UI_XBOXButton(), control, rect);
-    ApplyGlyphButtonStyle(button, fontSize, GetNamedColor(141));
-    button->SetAlignment(anchor);
-    button->SetGlyph(glyph);
-    return button;
-}
-
 // Sums of values that may come from a save, held at the int range.
 int32_t CompanionSaturatedAdd(int32_t a, int32_t b)
 {
@@ -298,11 +288,11 @@ void CBattleCompanionWindow_XBOX::BuildSkillPanel()
     icon->SetTooltip(18, 17, head);
     icon->SetGamepadFocusable(true);
     CompanionPageText(this, 151, CompanionPageAt(o, 120, 50, 296, 70), 12, 2, 1, 3, 12, 141);
-    CompanionPageGlyph(this, 153, CompanionPageAt(o, 150, 230, 300, 250), 18, 11, 10)
+    AddGlyphButton(this, 153, CompanionPageAt(o, 150, 230, 300, 250), 18, 11, 10)
         ->SetMessageHandler(kCompanionPageX, new CompanionPageHandler(this, &CompanionPages::OnUnlearnPressed));
-    CompanionPageGlyph(this, 152, CompanionPageAt(o, 150, 255, 300, 275), 17, 11, 10)
+    AddGlyphButton(this, 152, CompanionPageAt(o, 150, 255, 300, 275), 17, 11, 10)
         ->SetMessageHandler(kCompanionPageA, new CompanionPageHandler(this, &CompanionPages::OnLearnPressed));
-    CompanionPageGlyph(this, 154, CompanionPageAt(o, 20, 280, 300, 300), 16, 11, 10)
+    AddGlyphButton(this, 154, CompanionPageAt(o, 20, 280, 300, 300), 16, 11, 10)
         ->SetMessageHandler(kCompanionPageB, new CompanionPageHandler(this, &CompanionPages::OnSkillPanelClosed));
     SetShownRange(146, 154, false);
 }

@@ -215,18 +215,6 @@ C2UIIcon_Array* SkillsPadAddIconArray(C2Window* window, uint32_t control, const 
     return icons;
 }
 
-C2UI_XBOXButton* SkillsPadAddGlyph(C2Window* window, uint32_t control, const C2Rect& rect, int32_t glyph,
-                                   uint32_t fontSize, uint32_t anchor)
-{
-    auto* button = new C2UI_XBOXButton();
-    window->AddElement(button, control);
-    button->SetRect(rect, true);
-    ApplyGlyphButtonStyle(button, fontSize, GetNamedColor(141));
-    button->SetAlignment(anchor);
-    button->SetGlyph(glyph);
-    return button;
-}
-
 SIconLabelStyle SkillsPadTabStyle(int32_t weight, int32_t namedColour)
 {
     SIconLabelStyle style;
@@ -338,16 +326,16 @@ void CBattleSkillsWindow_XBOX::BuildFixedElements()
     SkillsPadAddIcon(this, 8, C2Rect(912, 12, 948, 48))
         ->SetIconImages(u"UI\\Alap_UI\\ikonok\\Close_ikon_idle.tga", u"UI\\Alap_UI\\ikonok\\Close_ikon_rollover.tga",
                         u"UI\\Alap_UI\\ikonok\\Close_ikon_pressed.tga", false);
-    SkillsPadAddGlyph(this, 9, C2Rect(803, 805, 903, 835), kGlyphB, 11, 12)
+    AddGlyphButton(this, 9, C2Rect(803, 805, 903, 835), kGlyphB, 11, 12)
         ->SetMessageHandler(kSkillsPadB, new SkillsPadHandler(this, &SkillsPad::OnAccept));
-    SkillsPadAddGlyph(this, 10, C2Rect(803, 775, 903, 805), kGlyphBack, 11, 12)
+    AddGlyphButton(this, 10, C2Rect(803, 775, 903, 805), kGlyphBack, 11, 12)
         ->SetMessageHandler(kSkillsPadBack, new SkillsPadHandler(this, &SkillsPad::OnCancel));
-    SkillsPadAddGlyph(this, 11, C2Rect(803, 805, 903, 835), kGlyphB, 11, 12)
+    AddGlyphButton(this, 11, C2Rect(803, 805, 903, 835), kGlyphB, 11, 12)
         ->SetMessageHandler(kSkillsPadB, new SkillsPadHandler(this, &SkillsPad::OnClose));
-    SkillsPadAddGlyph(this, 12, C2Rect(700, 805, 800, 835), kGlyphA, 11, 12);
-    SkillsPadAddGlyph(this, 13, C2Rect(20, 65, 220, 95), kGlyphLB, 8, 9)
+    AddGlyphButton(this, 12, C2Rect(700, 805, 800, 835), kGlyphA, 11, 12);
+    AddGlyphButton(this, 13, C2Rect(20, 65, 220, 95), kGlyphLB, 8, 9)
         ->SetMessageHandler(kSkillsPadLB, new SkillsPadHandler(this, &SkillsPad::OnSwitchTab));
-    SkillsPadAddGlyph(this, 14, C2Rect(840, 65, 940, 95), kGlyphRB, 8, 10)
+    AddGlyphButton(this, 14, C2Rect(840, 65, 940, 95), kGlyphRB, 8, 10)
         ->SetMessageHandler(kSkillsPadRB, new SkillsPadHandler(this, &SkillsPad::OnSwitchTab));
 }
 
@@ -420,7 +408,7 @@ void CBattleSkillsWindow_XBOX::BuildPanel()
     };
     for (const SPanelGlyph& g : glyphs)
     {
-        C2UI_XBOXButton* button = SkillsPadAddGlyph(this, g.control, SkillsPadMoved(g.rect, o), g.glyph, 11, 10);
+        C2UI_XBOXButton* button = AddGlyphButton(this, g.control, SkillsPadMoved(g.rect, o), g.glyph, 11, 10);
         button->SetVisible(false);
         button->SetMessageHandler(g.message, new SkillsPadHandler(this, g.method));
     }
@@ -580,7 +568,7 @@ void CBattleSkillsWindow_XBOX::BuildSkillTree(bool)
             ++made;
         }
         C2UI_XBOXButton* glyph =
-            SkillsPadAddGlyph(this, SkillsPadRowIndex(row, kPadRowGlyph), SkillsPadMoved(C2Rect(52, 52, 80, 80), at),
+            AddGlyphButton(this, SkillsPadRowIndex(row, kPadRowGlyph), SkillsPadMoved(C2Rect(52, 52, 80, 80), at),
                               0, 12, 12);
         glyph->SetFont(12, 2, 1, 3);
         glyph->SetVisible(false);

@@ -65,30 +65,6 @@ constexpr EDamageType kCompanionWinResistBits[] = {DAMAGE_TYPE_PHYSICAL, DAMAGE_
 const char16_t* const kCompanionWinTabKeys[] = {u"battle.GUI.companion.Equipment", u"battle.GUI.companion.Behaviour",
                                                  u"battle.GUI.companion.Skills"};
 
-// Restores the form and the owner's aura that the damage preview changed,
-// and resumes the modifier sync, on every way out.
-class CCompanionFormPreview
-{
-public:
-    explicit CCompanionFormPreview(CCompanion* companion) : m_companion(companion)
-    {
-        ModifierSyncSuspend();
-        if (m_companion != nullptr)
-            m_behaviour = m_companion->GetBehaviour();
-    }
-    ~CCompanionFormPreview()
-    {
-        if (m_companion != nullptr)
-            m_companion->SetBehaviour(m_behaviour, true);
-        ModifierSyncResume();
-    }
-    CCompanionFormPreview(const CCompanionFormPreview&) = delete;
-    CCompanionFormPreview& operator=(const CCompanionFormPreview&) = delete;
-
-private:
-    CCompanion* m_companion;
-    int32_t m_behaviour = 1;
-};
 } // namespace
 
 CBattleCompanionWindow_Win::CBattleCompanionWindow_Win(C2UI* manager, uint32_t windowId)
@@ -447,7 +423,7 @@ void CBattleCompanionWindow_Win::UpdateDamagePreview()
     CCompanion* own = OwnCompanion();
     // The preview switches forms for a moment: nothing of it may reach the
     // network, and the companion is left as it was on every way out.
-    CCompanionFormPreview preview(own);
+    CFormPreview preview(own);
     for (int32_t j = 0; j < 2; ++j)
     {
         // Silent: no event, no message, the previous behaviour untouched.
