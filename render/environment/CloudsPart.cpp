@@ -12,8 +12,10 @@
 #include "render/environment/WeatherParts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -159,13 +161,42 @@ void C2Clouds::Build(const S2CloudsSettings& settings)
 void C2Clouds::SortFarthestFirst(SCloud* clouds, size_t count)
 {
     // A strict order: the sort must never see a pair that is less both ways.
-    std::stable_sort(clouds, clouds + count, [](const SCloud& a, const SCloud& b) {
+    auto farther = [](const SCloud& a, const SCloud& b) {
         if (std::isnan(a.Distance))
             return false;
         if (std::isnan(b.Distance))
             return true;
         return a.Distance > b.Distance;
-    });
+    };
+    if (count > 0xFFFFFFFFu)
+    {
+        std::stable_sort(clouds, clouds + count, farther);
+        return;
+    }
+    // The same order through 64-bit keys, the distance's rank above the
+    // cloud's index (so that equal distances keep their order): sorting keys
+    // moves far less than sorting the clouds themselves.
+    thread_local std::vector<uint64_t> keys;
+    thread_local std::vector<SCloud> sorted;
+    keys.resize(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const float d = clouds[i].Distance;
+        uint32_t rank = 0xFFFFFFFFu; // not a number: last
+        if (!std::isnan(d))
+        {
+            // -0 and +0 are one distance; then the bits in ascending order, flipped for farther first.
+            const uint32_t bits = std::bit_cast<uint32_t>(d == 0.0f ? 0.0f : d);
+            const uint32_t ascending = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+            rank = ~ascending; // never all ones: only a NaN has those bits
+        }
+        keys[i] = (uint64_t{rank} << 32) | static_cast<uint64_t>(i);
+    }
+    std::sort(keys.begin(), keys.end());
+    sorted.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        sorted[i] = clouds[keys[i] & 0xFFFFFFFFu];
+    std::copy(sorted.begin(), sorted.end(), clouds);
 }
 
 void C2Clouds::Update(float milliseconds, const S2CloudsDynamicParams& params)

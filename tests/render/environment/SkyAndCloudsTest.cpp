@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -220,6 +221,36 @@ TEST_F(SkyAndCloudsTest, TheVisibleCloudsSortFarthestFirstWithNaNLast)
     for (const C2Clouds::SCloud& c : list)
         names.push_back(c.Shade);
     EXPECT_EQ(names, (std::vector<float>{3.0f, 1.0f, 4.0f, 6.0f, 2.0f, 5.0f}));
+
+    // Against a stable sort with the same order on many lists drawn from
+    // values with ties, both zeros, infinities, negatives and NaN.
+    const float values[] = {0.0f,
+                            -0.0f,
+                            1.0f,
+                            2.5f,
+                            -3.0f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            nan,
+                            1e30f,
+                            1e-40f};
+    uint32_t seed = 99;
+    for (int32_t trial = 0; trial < 50; ++trial)
+    {
+        std::vector<C2Clouds::SCloud> drawn;
+        for (int32_t i = 0; i < 3 + trial * 7; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            drawn.push_back(cloud(values[(seed >> 16) % 10], static_cast<float>(i)));
+        }
+        std::vector<C2Clouds::SCloud> expected = drawn;
+        std::stable_sort(expected.begin(), expected.end(), [](const C2Clouds::SCloud& a, const C2Clouds::SCloud& b) {
+            return !std::isnan(a.Distance) && (std::isnan(b.Distance) || a.Distance > b.Distance);
+        });
+        C2Clouds::SortFarthestFirst(drawn.data(), drawn.size());
+        for (size_t i = 0; i < drawn.size(); ++i)
+            EXPECT_EQ(drawn[i].Shade, expected[i].Shade) << "trial " << trial << " at " << i;
+    }
 }
 
 TEST_F(SkyAndCloudsTest, VisibleCloudsRiseByTheirHeightAndDrawInOneInstancedCall)
