@@ -5,20 +5,33 @@
 // loot made stays within the item bound of each line, and the kill list holds
 // only soldiers that exist.
 //
+// The battle is kept for the process (CBattleForInput) and every input starts
+// from the same state: after it the files it wrote (saves, reports, settings,
+// the console's history) are removed and the singletons the commands change
+// outside the main core (cameras, selector, options) are dropped. Its digest
+// covers what the commands leave there too, so that the replay notices any of
+// it reaching the next input.
+//
 // Input: lines of pieces, one length byte and then that many piece bytes.
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
+#include "cameras/CCameraManager.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ConstArray.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGameCoreThread.h"
 #include "items/CArtifactPropertiesMap.h"
+#include "physics/C2PhysicsHandler.h"
+#include "platform/Registry.h"
 #include "profile/character/CCharacterProfile.h"
+#include "profile/options/C2Options.h"
 #include "tests/fuzz/FuzzTempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/HostGamePath.h"
+#include "tests/support/InputDigest.h"
 #include "tests/support/TestArtifacts.h"
 #include "ui/windows/menu/C2Console.h"
 #include "ui/windows/menu/DeveloperCommands.h"
@@ -32,6 +45,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 namespace devcommandsfuzz
@@ -73,6 +89,104 @@ bool DevOnlyAllowedFiles(const std::filesystem::path& root, const std::filesyste
     }
     return true;
 }
+
+// What the commands leave beyond the battle's own digest: the profile, the
+// local hero, the loot, the kill list, the console's history, the files and
+// the singletons outside the main core.
+void DevAddState(CInputDigest& digest, CBattleFixture& fixture, CHero& hero, CCharacterProfile& profile,
+                 const std::filesystem::path& root)
+{
+    digest.AddValue(profile.GetGold());
+    digest.AddValue(profile.GetGlory());
+    digest.AddValue(profile.GetPerkPoints());
+    digest.AddValue(profile.GetStoryDataNames().GetCount());
+    digest.AddValue(hero.GetExperience());
+    digest.AddValue(hero.GetAbilityPoints());
+    digest.AddValue(hero.GetSkillPoints());
+    digest.AddValue(hero.GetRage());
+    digest.AddValue(fixture.Battle()->GetGameObjectManager()->GetLoot().GetCount());
+    for (const int32_t id : fixture.Battle()->GetPendingKillIds())
+        digest.AddValue(id);
+    if (C2Console* console = C2Console::FindInstance())
+        for (const C2String& line : console->GetHistory())
+            digest.Add(line.GetBuffer(), sizeof(char16_t) * static_cast<size_t>(line.GetLength()));
+    // The files in name order, with their sizes.
+    std::map<std::string, uintmax_t> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->is_regular_file())
+            files[it->path().string()] = it->file_size(error);
+    for (const auto& [name, bytes] : files)
+    {
+        digest.Add(name.data(), name.size());
+        digest.AddValue(bytes);
+    }
+    if (CCameraManager::HasInstance())
+    {
+        CCameraManager* cameras = CCameraManager::GetInstance();
+        digest.AddValue(cameras->GetCameraType());
+        digest.AddValue(cameras->GetLimits());
+    }
+    if (C2PhysicsHandler* physics = C2PhysicsHandler::FindInstance())
+        for (int32_t index = 0; index < 11; ++index)
+            digest.AddValue(physics->GetParameter(index));
+    digest.AddValue(C2Selector::HasInstance() && C2Selector::GetInstance()->GetHighlightedInfo());
+    digest.AddValue(C2ConstArray::GetInt(2845));
+    digest.AddValue(CGameCoreThread::GetTimeScale());
+}
+
+std::string DevRegistryFile(const std::filesystem::path& root)
+{
+    return (root / ".config" / "registry.reg").string();
+}
+
+// The settings as the options first wrote them, and the store's rewrite count
+// after that: an input that changed a setting gets them back. Making the
+// options afresh for every input would cost more than most inputs.
+struct SDevSettings
+{
+    std::string bytes;
+    uint64_t rewrites = 0;
+};
+
+SDevSettings& DevKeptSettings()
+{
+    static SDevSettings kept;
+    return kept;
+}
+
+void DevKeepSettings(const std::filesystem::path& root)
+{
+    C2Options::GetInstance();
+    std::ifstream in(DevRegistryFile(root), std::ios::binary);
+    DevKeptSettings().bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    DevKeptSettings().rewrites = platform::GetRegistryRewriteCount();
+}
+
+// Back to the state before the first input: the files an input wrote go, the
+// settings it changed come back, the game speed returns to 1, and the
+// singletons that outlive the main core are made again when needed.
+void DevForgetInput(const std::filesystem::path& root, const std::filesystem::path& base)
+{
+    std::error_code error;
+    std::filesystem::remove_all(root / "Documents", error);
+    std::filesystem::remove_all(base / "Logs", error);
+    std::filesystem::remove(root / "history.cfg", error);
+    if (platform::GetRegistryRewriteCount() != DevKeptSettings().rewrites)
+    {
+        DeleteOptionsInstance();
+        std::filesystem::remove_all(root / ".config", error);
+        std::filesystem::create_directories(root / ".config", error);
+        std::ofstream(DevRegistryFile(root), std::ios::binary) << DevKeptSettings().bytes;
+        // The store reads the file again on its next use.
+        platform::SetRegistryFilePath(DevRegistryFile(root));
+        DevKeepSettings(root);
+    }
+    CGameCoreThread::SetTimeScale(1.0f);
+    CCameraManager::DestroyInstance();
+    C2Selector::DestroyInstance();
+}
 } // namespace devcommandsfuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -95,73 +209,90 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         setenv("HOME", root.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root / ".config").c_str(), 1);
+        platform::SetRegistryFilePath(DevRegistryFile(root));
+        DevKeepSettings(root);
+        // The history every submitted line rewrites, near the top of the
+        // folders: each name on its path is looked up without regard to case.
+        C2Console::SetHistoryPath(HostGamePath((root / "history.cfg").string()));
         return true;
     }();
     (void)made;
     GetBaseDirectory() = HostGamePath(base.string() + "/");
     g_bGamepadEnabled = false;
 
-    CBattleForInput inputBattle;
-    CBattleFixture& fixture = inputBattle.Battle();
-    CPlayer* own = fixture.AddPlayer();
-    CPlayer* monsters = fixture.AddPlayer(true);
-    CBattleFixture::MakeEnemies(own, monsters);
-    CHero* hero = fixture.AddHero(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
-    fixture.AddMelee(monsters, D3DXVECTOR3(300.0f, 100.0f, 0.0f));
-    fixture.AddMelee(monsters, D3DXVECTOR3(400.0f, 100.0f, 0.0f));
-    CClientGameControl* control = fixture.PlayAsLocalUser(hero);
-    fixture.SetHumanPlayer(own);
-    if (size > 0 && (data[0] & 1) != 0)
-        control->CreateServerControl();
-    C2Selector::GetInstance()->SetControlledSoldierId(hero->id);
-    auto* definitions = new CArtifactPropertiesMap();
-    SArtifactProperties* potion =
-        DefineTestArtifact(*definitions, u"potion", ARTIFACT_TYPE_POTION, ARTIFACT_SUBTYPE_HEALTHPOTION, 1, 1);
-    potion->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 10);
-    fixture.Core()->SetArtifactPropertiesMap(definitions);
-    auto* profile = new CCharacterProfile();
-    auto* state = new C2GameStateData();
-    state->characterName = u"Fuzzer";
-    profile->SetGameState(state);
-    fixture.Core()->SetProfile(profile);
-    const int32_t savedMode = CMainCore::GetCoreMode();
-    CMainCore::SetCoreModeForTest(size > 0 && (data[0] & 2) != 0 ? CMainCore::kModeMenu : CMainCore::kModeLevel);
-
-    C2Console::DestroyInstance();
-    C2Console* console = C2Console::GetInstance();
-    const auto commands = developercommands::GetDeveloperCommands();
-    for (const developercommands::SDeveloperCommand& command : commands)
-        console->RegisterCommand(C2String(command.word), command.handler, 0);
-
-    size_t at = 1;
-    auto byte = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
-    CGameObjectManager* objects = fixture.Battle()->GetGameObjectManager();
-    for (size_t line = 0; line < kMaxLines && at < size; ++line)
+    uint64_t stateDigest = 0;
     {
-        C2String text(u"/");
-        text.Append(commands[byte() % commands.size()].word);
-        const uint8_t length = byte() % 12;
-        for (uint8_t i = 0; i < length && at < size; ++i)
+        CBattleForInput inputBattle;
+        CBattleFixture& fixture = inputBattle.Battle();
+        CPlayer* own = fixture.AddPlayer();
+        CPlayer* monsters = fixture.AddPlayer(true);
+        CBattleFixture::MakeEnemies(own, monsters);
+        CHero* hero = fixture.AddHero(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+        fixture.AddMelee(monsters, D3DXVECTOR3(300.0f, 100.0f, 0.0f));
+        fixture.AddMelee(monsters, D3DXVECTOR3(400.0f, 100.0f, 0.0f));
+        CClientGameControl* control = fixture.PlayAsLocalUser(hero);
+        fixture.SetHumanPlayer(own);
+        if (size > 0 && (data[0] & 1) != 0)
+            control->CreateServerControl();
+        C2Selector::GetInstance()->SetControlledSoldierId(hero->id);
+        auto* definitions = new CArtifactPropertiesMap();
+        SArtifactProperties* potion =
+            DefineTestArtifact(*definitions, u"potion", ARTIFACT_TYPE_POTION, ARTIFACT_SUBTYPE_HEALTHPOTION, 1, 1);
+        potion->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 10);
+        fixture.Core()->SetArtifactPropertiesMap(definitions);
+        auto* profile = new CCharacterProfile();
+        auto* state = new C2GameStateData();
+        state->characterName = u"Fuzzer";
+        profile->SetGameState(state);
+        fixture.Core()->SetProfile(profile);
+        const int32_t savedMode = CMainCore::GetCoreMode();
+        CMainCore::SetCoreModeForTest(size > 0 && (data[0] & 2) != 0 ? CMainCore::kModeMenu : CMainCore::kModeLevel);
+
+        C2Console::DestroyInstance();
+        C2Console* console = C2Console::GetInstance();
+        const auto commands = developercommands::GetDeveloperCommands();
+        for (const developercommands::SDeveloperCommand& command : commands)
+            console->RegisterCommand(C2String(command.word), command.handler, 0);
+
+        size_t at = 1;
+        auto byte = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
+        CGameObjectManager* objects = fixture.Battle()->GetGameObjectManager();
+        for (size_t line = 0; line < kMaxLines && at < size; ++line)
         {
-            const uint8_t piece = byte();
-            if (piece >= 0xF0)
-                text.AppendChar(static_cast<char16_t>(piece));
-            else
-                text.Append(kArgumentPieces[piece % std::size(kArgumentPieces)]);
+            C2String text(u"/");
+            text.Append(commands[byte() % commands.size()].word);
+            const uint8_t length = byte() % 12;
+            for (uint8_t i = 0; i < length && at < size; ++i)
+            {
+                const uint8_t piece = byte();
+                if (piece >= 0xF0)
+                    text.AppendChar(static_cast<char16_t>(piece));
+                else
+                    text.Append(kArgumentPieces[piece % std::size(kArgumentPieces)]);
+            }
+            const int32_t loot = objects->GetLoot().GetCount();
+            console->SubmitLine(text);
+            // One line makes at most the item bound, and a batch's lines as many each.
+            DevCommandsRequire(objects->GetLoot().GetCount() - loot <=
+                               developercommands::kMaxMadeItems * (developercommands::kMaxRunDepth + 1) * 4);
+            for (const int32_t id : fixture.Battle()->GetPendingKillIds())
+                DevCommandsRequire(fixture.Entities()->GetSoldier(static_cast<uint32_t>(id)) != nullptr);
         }
-        const int32_t loot = objects->GetLoot().GetCount();
-        console->SubmitLine(text);
-        // One line makes at most the item bound, and a batch's lines as many each.
-        DevCommandsRequire(objects->GetLoot().GetCount() - loot <=
-                           developercommands::kMaxMadeItems * (developercommands::kMaxRunDepth + 1) * 4);
-        for (const int32_t id : fixture.Battle()->GetPendingKillIds())
-            DevCommandsRequire(fixture.Entities()->GetSoldier(static_cast<uint32_t>(id)) != nullptr);
+        CInputDigest digest;
+        DevAddState(digest, fixture, *hero, *profile, root);
+        stateDigest = digest.Value();
+        C2Console::DestroyInstance();
+        C2Selector::GetInstance()->ClearControlledSoldier();
+        CMainCore::SetCoreModeForTest(savedMode);
+        const std::filesystem::path allowed[] = {root / "Documents", base / "Cfg" / "Console", base / "Logs",
+                                                 root / ".config", root / "history.cfg"};
+        DevCommandsRequire(DevOnlyAllowedFiles(root, allowed, std::size(allowed)));
     }
-    C2Console::DestroyInstance();
-    C2Selector::GetInstance()->ClearControlledSoldier();
-    CMainCore::SetCoreModeForTest(savedMode);
-    const std::filesystem::path allowed[] = {root / "Documents", base / "Cfg" / "Console", base / "Logs",
-                                             root / ".config"};
-    DevCommandsRequire(DevOnlyAllowedFiles(root, allowed, std::size(allowed)));
+    // The battle reported its digest as it went.
+    CInputDigest digest;
+    digest.AddValue(ReportedInputDigest());
+    digest.AddValue(stateDigest);
+    ReportInputDigest(digest.Value());
+    DevForgetInput(root, base);
     return 0;
 }

@@ -631,3 +631,22 @@ TEST_F(DeveloperCommandsTest, DebugModesShowAHiddenWindowAndHideAShownOne)
         EXPECT_FALSE(windows[i]->IsVisible());
     }
 }
+
+// In play nothing enters the developer table: typed there, a developer
+// command is unknown and changes nothing.
+TEST_F(DeveloperCommandsTest, TypedInPlayADeveloperCommandIsUnknown)
+{
+    C2Console::DestroyInstance(); // the console as the game makes it
+    auto* log = dynamic_cast<C2UITextBox*>(window->ElementAt(C2ConsoleWindow::kLog));
+    const int32_t gold = profile->GetGold();
+    const char16_t* const lines[] = {u"/AddGold 5", u"/KillSoldier 5", u"/DebugMode"};
+    for (const char16_t* line : lines)
+    {
+        log->SetProperty(12, 0.0f, u"", 0);
+        Console().SubmitLine(C2String(line));
+        const std::string logged = devcommandstest::DevNarrow(C2String(log->GetText()));
+        EXPECT_NE(logged.find("Unknown command!"), std::string::npos) << logged;
+    }
+    EXPECT_EQ(profile->GetGold(), gold);
+    EXPECT_TRUE(KillList().empty());
+}
