@@ -4,6 +4,7 @@
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
+#include "foundation/GetText.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -16,6 +17,8 @@
 #include "tests/support/UIHarness.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
+#include "ui/C2UIText.h"
+#include "ui/C2UI_XBOXButton.h"
 #include "ui/UIIds.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
@@ -27,9 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -338,4 +343,77 @@ TEST_F(GamepadInventory, RandomActionsConservePiecesAndGoldMovesOnlyBySales)
     }
     // The run went through the split window, not only whole items.
     EXPECT_GT(splits, 50);
+}
+
+TEST_F(GamepadInventory, TheFocusedItemOffersTheActionsOfTheWindowBesideIt)
+{
+    struct Case
+    {
+        bool vendor;
+        const char16_t* item;
+        bool worn;
+        bool identified;
+        bool secondRingWorn;
+        std::vector<uint32_t> shown; // among 219 to 225
+        const char16_t* caption;     // of 219
+        int32_t captionY;
+    };
+    const Case cases[] = {
+        {false, u"Sword", false, true, false, {Inv::kPrimaryGlyph, Inv::kDropGlyph, Inv::kMoveGlyph},
+         u"battle.GUI.inventory.equip", 820},
+        {false, u"Sword", true, true, false, {Inv::kPrimaryGlyph, Inv::kDropGlyph, Inv::kMoveGlyph},
+         u"battle.GUI.inventory.unequip", 820},
+        {false, u"Ring", false, false, false, {Inv::kPrimaryGlyph, Inv::kDropGlyph, Inv::kMoveGlyph},
+         u"battle.GUI.inventory.identify", 820},
+        {false, u"Ring", false, true, true,
+         {Inv::kPrimaryGlyph, Inv::kSecondRingGlyph, Inv::kDropGlyph, Inv::kMoveGlyph}, u"battle.GUI.inventory.equip",
+         830},
+        {false, u"Potion", false, true, false, {Inv::kPrimaryGlyph, Inv::kDropGlyph, Inv::kMoveGlyph},
+         u"battle.GUI.inventory.use", 820},
+        {true, u"Sword", false, true, false, {Inv::kPrimaryGlyph, Inv::kDropGlyph, Inv::kMoveGlyph},
+         u"battle.GUI.inventory.sell", 820},
+        {true, u"Potion", false, true, false, {Inv::kPrimaryGlyph, Inv::kDropGlyph, Inv::kMoveGlyph},
+         u"battle.GUI.inventory.sell", 820},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        for (int32_t slot = 0; slot < 12; ++slot)
+            if (CArtifact* worn = hero->GetEquippedItem(slot, false))
+                hero->UnequipItem(worn, true, -1);
+        profile->HeroInventory.Clear(true);
+        if (c.vendor && vendor == nullptr)
+        {
+            // The vendor opens through the inventory it stands beside.
+            window->Hide();
+            OpenVendor();
+        }
+        if (!c.vendor && vendor != nullptr && vendor->IsVisible())
+            vendor->Hide();
+        CArtifact* item = Add(profile->HeroInventory, c.item);
+        item->identified = c.identified;
+        if (c.worn)
+            hero->EquipItem(item, 12);
+        if (c.secondRingWorn)
+        {
+            CArtifact* other = Add(profile->HeroInventory, u"Ring");
+            hero->EquipItem(other, 11);
+        }
+        window->Show(true);
+        window->SetPage(std::u16string(c.item) == u"Potion" ? 3 : std::u16string(c.item) == u"Ring" ? 2 : 0);
+        // Worn items stand first: the second ring before the one in the bag.
+        Focus(Inv::kFirstRow + (c.secondRingWorn ? 1u : 0u));
+        ASSERT_EQ(window->GetFocusedItem(), item);
+        std::vector<uint32_t> shown;
+        for (uint32_t control = Inv::kPrimaryGlyph; control <= Inv::kAlchemyGlyph1; ++control)
+            if (Shown(control))
+                shown.push_back(control);
+        std::vector<uint32_t> expected = c.shown;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(shown, expected);
+        auto* primary = dynamic_cast<C2UI_XBOXButton*>(window->ElementAt(Inv::kPrimaryGlyph));
+        ASSERT_NE(primary, nullptr);
+        EXPECT_EQ(std::u16string(primary->GetLabel()->GetText()), std::u16string(GetText(c.caption)));
+        EXPECT_EQ(primary->GetLayoutRect().top, c.captionY);
+    }
 }
