@@ -167,7 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 4096)
         return 0;
-    CBattleForInput inputBattle;
+    CBattleForInput inputBattle(CBattleForInput::kKeepMainCore);
     std::unique_ptr<CScriptBase> scripts[kBossScriptTypeCount];
     for (size_t i = 0; i < kBossScriptTypeCount; ++i)
     {

@@ -214,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 4096)
         return 0;
     platform::SeedRandom(1);
-    CBattleForInput inputBattle;
+    CBattleForInput inputBattle(CBattleForInput::kKeepMainCore);
     CBattleFixture& battle = inputBattle.Battle();
     battle.Core()->SetScriptingModule(new CScriptingModule());
     battle.BecomeRealmMaster({1, 2, 3});

@@ -202,7 +202,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 4096)
         return 0;
-    CBattleForInput inputBattle;
+    CBattleForInput inputBattle(CBattleForInput::kKeepMainCore);
     CBattleFixture& battle = inputBattle.Battle();
     battle.Core()->SetScriptingModule(new CScriptingModule());
     C2MapData map;

@@ -92,7 +92,7 @@ void CritterStepsType(CCritterStepsInput& in, CCritterProperties& type, ECritter
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    CBattleForInput inputBattle;
+    CBattleForInput inputBattle(CBattleForInput::kKeepMainCore);
     CBattleFixture& battle = inputBattle.Battle();
     CEntityManager* entities = battle.Entities();
     battle.BecomeRealmMaster({1});

@@ -301,7 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     platform::SeedRandom(1);
     CTestUnitTypes unitTypes; // outlives the battle's soldiers
-    CBattleForInput inputBattle;
+    CBattleForInput inputBattle(CBattleForInput::kKeepMainCore);
     CBattleFixture& battle = inputBattle.Battle();
     unitTypes.Attach(battle);
     for (const char16_t* elite : kScenarioElites)

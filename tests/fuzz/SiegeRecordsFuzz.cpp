@@ -243,7 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         made->Add(u"siege_imp");
         return made;
     }();
-    CBattleForInput inputBattle;
+    CBattleForInput inputBattle(CBattleForInput::kKeepMainCore);
     CBattleFixture& battle = inputBattle.Battle();
     types->Attach(battle);
     CPlayer* local = battle.AddPlayer();

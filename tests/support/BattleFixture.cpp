@@ -10,6 +10,7 @@
 #include "units/components/CComponent_Caster.h"
 
 #include "app/core/CCoreThread.h"
+#include "audio/CAudioManager.h"
 #include "audio/CAudioSystemThread.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
@@ -26,11 +27,13 @@
 #include "navigation/quadnet/C2SubQuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
+#include "physics/C2PhysicsHandler.h"
 #include "quests/CTutorialManager.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
 #include "tests/support/InputDigest.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIPopup.h"
+#include "ui/windows/menu/C2Console.h"
 #include "units/components/CComponentPool.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
@@ -206,6 +209,64 @@ struct CBattleFixture::SKeptNet
     }
 };
 
+// A kept main core and the services it made, as their bytes stood at rest
+// (no world laid) after one empty world. Every input must leave them so.
+struct CBattleFixture::SKeptCore
+{
+    std::vector<uint8_t> rest;
+    bool noted = false;
+
+    template <class T> static void AddBytes(std::vector<uint8_t>& out, const T* object)
+    {
+        // The presence counts too: a service made or freed since.
+        out.push_back(object != nullptr ? 1 : 0);
+        if (object == nullptr)
+            return;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(object);
+        out.insert(out.end(), bytes, bytes + sizeof(T));
+    }
+
+    static std::vector<uint8_t> BytesNow()
+    {
+        std::vector<uint8_t> out;
+        const CMainCore* core = CMainCore::FindInstance();
+        AddBytes(out, core);
+        AddBytes(out, core != nullptr ? core->GetAudioManager() : nullptr);
+        AddBytes(out, C2Console::FindInstance());
+        // The physics handler's maps count their clears, empty or not: what
+        // stands in it is compared instead of its bytes.
+        const C2PhysicsHandler* physics = C2PhysicsHandler::FindInstance();
+        out.push_back(physics != nullptr ? 1 : 0);
+        if (physics != nullptr)
+        {
+            const int64_t standing[] = {physics->GetObjectCount(),
+                                        physics->GetPendingAdditions().GetCount(),
+                                        physics->GetPendingRemovals().GetCount(),
+                                        physics->GetMeshData().GetCount(),
+                                        physics->GetQueuedForces().GetCount(),
+                                        physics->GetExplosions().GetCount(),
+                                        physics->IsTimestepVariable() ? 1 : 0,
+                                        physics->GetDebugRender() ? 1 : 0,
+                                        reinterpret_cast<intptr_t>(physics->GetGameLink()),
+                                        reinterpret_cast<intptr_t>(physics->GetScene())};
+            const auto* bytes = reinterpret_cast<const uint8_t*>(standing);
+            out.insert(out.end(), bytes, bytes + sizeof(standing));
+            for (int32_t i = 0; i < C2PhysicsHandler::kParameterCount; ++i)
+            {
+                const float value = physics->GetParameter(i);
+                const auto* parameter = reinterpret_cast<const uint8_t*>(&value);
+                out.insert(out.end(), parameter, parameter + sizeof(value));
+            }
+            const NxVec3& gravity = physics->GetGravity();
+            const auto* pull = reinterpret_cast<const uint8_t*>(&gravity);
+            out.insert(out.end(), pull, pull + sizeof(gravity));
+        }
+        out.push_back(static_cast<uint8_t>(CMainCore::GetCoreMode()));
+        out.push_back(static_cast<uint8_t>(CMainCore::GetNextCoreMode()));
+        return out;
+    }
+};
+
 CBattleFixture::CBattleFixture(int32_t width, int32_t height, float quad)
     : m_width(width), m_height(height), m_quad(quad)
 {
@@ -236,6 +297,70 @@ void CBattleFixture::LayWorld()
     m_core->SetMagicPool(new CMagicPool());
     m_core->SetSkillMap(new C2SkillMap(C2String()));
     LayKeptNet();
+    if (m_keptCore != nullptr && !m_keptCore->noted)
+        NoteCoreAtRest();
+}
+
+// A new kept core: one empty world is laid and torn down around it, and what
+// the core then holds is its state at rest, the state every later input must
+// leave it in (a world being laid changes some of its members).
+void CBattleFixture::NoteCoreAtRest()
+{
+    TearDownAroundCore();
+    m_keptCore->rest = SKeptCore::BytesNow();
+    m_keptCore->noted = true;
+    LayWorld();
+}
+
+void CBattleFixture::TearDownAroundCore()
+{
+    if (m_core == nullptr)
+        return;
+    KeepNet();
+    // In the order the main core's destructor frees them.
+    CMainCore* core = m_core;
+    core->SetMenuCore(nullptr);
+    core->SetBattleCore(nullptr);
+    core->SetMagicPool(nullptr);
+    core->SetSkillTreeMap(nullptr);
+    core->SetArtifactPropertiesMap(nullptr);
+    core->SetArtifactSetMap(nullptr);
+    core->SetEnchantmentMap(nullptr);
+    core->SetTrapPropertiesMap(nullptr);
+    core->SetEntityManager(nullptr);
+    core->SetSkillMap(nullptr);
+    core->SetScriptingModule(nullptr);
+    core->SetLevelPropertyContainer(nullptr);
+    core->SetRandomGenerator(nullptr);
+    core->SetProfile(nullptr);
+    core->SetRandomLootLists(nullptr);
+    core->SetAlchemyRecipeMap(nullptr);
+    core->SetShrinePropertiesMap(nullptr);
+    core->SetChestPropertiesMap(nullptr);
+    core->SetAltarPropertiesMap(nullptr);
+    core->SetRandomEncounterMap(nullptr);
+    core->SetGameControl(nullptr);
+    CMainCore::SetCoreModeForTest(CMainCore::kModeNone);
+    CMainCore::SetNextCoreMode(CMainCore::kModeNone);
+    DiscardCoreQueues();
+    // Whatever the input left in the core or its services (a flag, a loaded
+    // sound, a physics object, a registry it set) would reach the next input:
+    // such a core goes, and the next world gets a new one.
+    if (m_keptCore->noted && SKeptCore::BytesNow() != m_keptCore->rest)
+    {
+        CMainCore::DestroyInstance();
+        DiscardCoreQueues();
+        m_keptCore->noted = false;
+    }
+    ResetComponentPools();
+    CIDHolder::ResetIdCounters();
+    m_core = nullptr;
+    m_battle = nullptr;
+    m_entities = nullptr;
+    m_control = nullptr;
+    m_level = nullptr;
+    m_types.clear();
+    m_sent.clear();
 }
 
 void CBattleFixture::LayKeptNet()
@@ -285,6 +410,8 @@ void CBattleFixture::TearDownWorld()
         return;
     KeepNet();
     CMainCore::DestroyInstance();
+    if (m_keptCore != nullptr)
+        m_keptCore->noted = false;
     DiscardCoreQueues();
     ResetComponentPools();
     CIDHolder::ResetIdCounters();
@@ -420,8 +547,14 @@ class CFixtureCoverageHold
 public:
     CFixtureCoverageHold()
     {
+        // memcpy, not a range assign: under the address sanitizer the
+        // latter becomes a byte-by-byte move of the whole section.
         if (__start___sancov_cntrs != nullptr && __stop___sancov_cntrs > __start___sancov_cntrs)
-            Saved().assign(__start___sancov_cntrs, __stop___sancov_cntrs);
+        {
+            std::vector<uint8_t>& saved = Saved();
+            saved.resize(static_cast<size_t>(__stop___sancov_cntrs - __start___sancov_cntrs));
+            std::memcpy(saved.data(), __start___sancov_cntrs, saved.size());
+        }
     }
     ~CFixtureCoverageHold()
     {
@@ -442,6 +575,11 @@ private:
 } // namespace
 
 CBattleForInput::CBattleForInput(int32_t width, int32_t height, float quad)
+    : CBattleForInput(kNewMainCore, width, height, quad)
+{
+}
+
+CBattleForInput::CBattleForInput(ECore core, int32_t width, int32_t height, float quad) : m_core(core)
 {
     if (g_inputBattleInUse)
     {
@@ -453,14 +591,22 @@ CBattleForInput::CBattleForInput(int32_t width, int32_t height, float quad)
     // every input the same stamps, where the machine's would differ per run.
     platform::SetClockSource(&m_clock);
     const CFixtureCoverageHold hold;
+    const bool keep = core == kKeepMainCore;
     if (g_inputBattle != nullptr && (g_inputBattle->m_width != width || g_inputBattle->m_height != height ||
-                                     g_inputBattle->m_quad != quad))
+                                     g_inputBattle->m_quad != quad || (g_inputBattle->m_keptCore != nullptr) != keep))
     {
         delete g_inputBattle;
         g_inputBattle = nullptr;
     }
     if (g_inputBattle == nullptr)
+    {
         g_inputBattle = new CBattleFixture(width, height, quad);
+        if (keep)
+        {
+            g_inputBattle->m_keptCore = std::make_unique<CBattleFixture::SKeptCore>();
+            g_inputBattle->NoteCoreAtRest();
+        }
+    }
     else
         g_inputBattle->LayWorld();
     m_fixture = g_inputBattle;
@@ -470,7 +616,10 @@ CBattleForInput::~CBattleForInput()
 {
     const CFixtureCoverageHold hold;
     ReportInputDigest(m_fixture->Digest());
-    m_fixture->TearDownWorld();
+    if (m_core == kKeepMainCore)
+        m_fixture->TearDownAroundCore();
+    else
+        m_fixture->TearDownWorld();
     platform::SetClockSource(nullptr);
     g_inputBattleInUse = false;
 }

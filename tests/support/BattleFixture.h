@@ -226,6 +226,11 @@ private:
     struct SKeptNet;
     void LayKeptNet();
     void KeepNet();
+    struct SKeptCore;
+    // TearDownWorld for a holder that keeps the main core: what an input can
+    // own goes, and the core stays when it is as it was at rest.
+    void TearDownAroundCore();
+    void NoteCoreAtRest();
 
     int32_t m_width = 0;
     int32_t m_height = 0;
@@ -233,6 +238,8 @@ private:
     // The constructor's net and the placement grid over it, kept from one
     // world to the next while no input changes them (see LayKeptNet).
     std::unique_ptr<SKeptNet> m_kept;
+    // Set while the fixture keeps its main core between worlds (CBattleForInput's kKeepMainCore).
+    std::unique_ptr<SKeptCore> m_keptCore;
     CMainCore* m_core = nullptr;
     CGLBattleCore* m_battle = nullptr;     // owned by the main core
     CEntityManager* m_entities = nullptr;  // owned by the main core
@@ -250,10 +257,28 @@ private:
 // The clock stands still at one time for every input, for the same reason.
 // When it goes it reports the battle's digest (tests/support/InputDigest.h).
 // A fixture of another net size is replaced. One may live at a time.
+//
+// With kKeepMainCore the main core and the services it makes (audio, console,
+// physics scene, window tables) stay from one input to the next; laying and
+// tearing them down was most of an input's time and most of its coverage
+// noise. Everything an input can own still goes with its world: the battle
+// core, the registries, the profile, the scripting module, the game control,
+// the component pools and id counters. The core is kept only while it stands
+// exactly as it stood at rest after an empty world (its bytes and those of its
+// audio manager, console and physics handler); an input that left anything in
+// them gets a new main core, so nothing reaches the next input. A target that
+// uses it must leave the core to this holder: it sets no core member beyond the
+// registries and services that the world's teardown frees.
 class CBattleForInput
 {
 public:
+    enum ECore
+    {
+        kNewMainCore,
+        kKeepMainCore,
+    };
     explicit CBattleForInput(int32_t width = 20, int32_t height = 20, float quad = 50.0f);
+    explicit CBattleForInput(ECore core, int32_t width = 20, int32_t height = 20, float quad = 50.0f);
     ~CBattleForInput();
     CBattleForInput(const CBattleForInput&) = delete;
     CBattleForInput& operator=(const CBattleForInput&) = delete;
@@ -262,5 +287,6 @@ public:
 
 private:
     CBattleFixture* m_fixture;
+    ECore m_core;
     platform::SteppedClock m_clock{5000000};
 };

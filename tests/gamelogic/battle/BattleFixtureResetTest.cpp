@@ -152,3 +152,42 @@ TEST(BattleFixtureReset, TheNetIsLaidAgainOnlyWhenTheUseLeftItAsMade)
         EXPECT_EQ(battle.Digest(), fresh) << c.use;
     }
 }
+
+// With the main core kept from one input to the next, the inputs still leave
+// each other nothing: the same battles in both orders, the core kept while
+// inputs leave it at rest, and a new one after an input that left something
+// in it (a flag here), so that the next input never finds the flag set.
+TEST(BattleFixtureReset, AKeptMainCoreStaysOnlyWhileEachInputLeavesItAtRest)
+{
+    const auto flag = [](CBattleFixture& battle) { battle.Core()->SetForegroundVideoPlaying(true); };
+    const std::vector<std::function<void(CBattleFixture&)>> inputs = {Skirmish, Realm, flag,
+                                                                      [](CBattleFixture&) {}};
+    std::vector<bool> flagFound;
+    const auto run = [&flagFound](const std::function<void(CBattleFixture&)>& input) {
+        CBattleForInput scope(CBattleForInput::kKeepMainCore);
+        flagFound.push_back(scope.Battle().Core()->IsForegroundVideoPlaying());
+        input(scope.Battle());
+        return scope.Battle().Digest();
+    };
+    std::vector<uint64_t> forward;
+    for (const auto& input : inputs)
+        forward.push_back(run(input));
+    for (size_t i = inputs.size(); i-- > 0;)
+        EXPECT_EQ(run(inputs[i]), forward[i]) << "input " << i;
+    EXPECT_NE(forward[0], forward[1]);
+    EXPECT_EQ(flagFound, std::vector<bool>(flagFound.size(), false));
+
+    CMainCore* kept = nullptr;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        CBattleForInput scope(CBattleForInput::kKeepMainCore);
+        EXPECT_TRUE(kept == nullptr || scope.Battle().Core() == kept) << "an input that left the core at rest";
+        kept = scope.Battle().Core();
+        Skirmish(scope.Battle());
+    }
+    // Back to a holder without a kept core: the tests after this one make main cores of their own.
+    {
+        CBattleForInput scope;
+    }
+    EXPECT_FALSE(CMainCore::HasInstance());
+}
