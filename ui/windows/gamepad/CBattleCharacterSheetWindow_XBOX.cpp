@@ -58,16 +58,6 @@ C2UIText* PadSheetText(C2Window* window, uint32_t control, const C2Rect& rect, u
     return text;
 }
 
-C2UI_XBOXButton* PadSheetGlyph(C2Window* window, uint32_t control, const C2Rect& rect, uint32_t size, int32_t glyph,
-                               uint32_t alignment)
-{
-    auto* button = window->AddElementAt(new C2UI_XBOXButton(), control, rect);
-    ApplyGlyphButtonStyle(button, size, kPadSheetC1);
-    button->SetAlignment(alignment);
-    button->SetGlyph(glyph);
-    return button;
-}
-
 int32_t PadSheetRound(double value)
 {
     const double rounded = std::round(value);
@@ -136,8 +126,8 @@ CBattleCharacterSheetWindow_XBOX::CBattleCharacterSheetWindow_XBOX(C2UI* manager
         PadSheetImage(this, base + 1, PadSheetBox(r.x + 10, r.y + 15, 33, 33), attributeImages[a]);
         PadSheetText(this, base + 2, PadSheetBox(r.x + 50, r.y + 18, 105, 26), 10, 1, 0, 9, kPadSheetC1);
         PadSheetText(this, base + 3, PadSheetBox(r.x + 158, r.y + 18, 34, 26), 10, 1, 0, 12, kPadSheetC1);
-        PadSheetGlyph(this, base + 4, PadSheetBox(r.x + 200, r.y + 4, 70, 25), 8, 17, 9);
-        PadSheetGlyph(this, base + 5, PadSheetBox(r.x + 200, r.y + 36, 70, 25), 8, 18, 9);
+        AddGlyphButton(this, base + 4, PadSheetBox(r.x + 200, r.y + 4, 70, 25), 17, 8, 9, kPadSheetC1);
+        AddGlyphButton(this, base + 5, PadSheetBox(r.x + 200, r.y + 36, 70, 25), 18, 8, 9, kPadSheetC1);
     }
     const char16_t* const barImages[3] = {u"UI\\Character_Sheet\\HP_hatter.tga", u"UI\\Character_Sheet\\Mana_hatter.tga",
                                           u"UI\\Character_Sheet\\Rage_hatter.tga"};
@@ -205,7 +195,7 @@ CBattleCharacterSheetWindow_XBOX::CBattleCharacterSheetWindow_XBOX(C2UI* manager
         {kDetails, C2Rect(57, 805, 221, 835), 15, kPadSheetY, &PadSheet::OnToggleDetails},
     };
     for (const SGlyph& g : glyphs)
-        PadSheetGlyph(this, g.control, g.rect, 11, g.glyph, 12)
+        AddGlyphButton(this, g.control, g.rect, g.glyph, 11, 12, kPadSheetC1)
             ->SetMessageHandler(g.message, new PadSheetHandler(this, g.method));
     PadSheetImage(this, 69, C2Rect(477, 0, 710, 860), u"UI\\Character_Sheet\\Details_hatter.tga")->SetVisible(false);
     PadSheetText(this, 70, PadSheetBox(490, 45, 190, 30), 16, 1, 0, 12, 0xFFF68832u)->SetVisible(false);

@@ -52,8 +52,6 @@ constexpr int32_t kInvPadTypeTrophy = 3;
 constexpr int32_t kInvPadTypeRing = 5;
 constexpr int32_t kInvPadTypeComponent = 6;
 constexpr int32_t kInvPadTypePotion = 7;
-constexpr int32_t kInvPadRisingColour = 148;
-constexpr int32_t kInvPadFallingColour = 149;
 constexpr EUIMsgType kInvPadUp = static_cast<EUIMsgType>(193);
 constexpr EUIMsgType kInvPadDown = static_cast<EUIMsgType>(196);
 constexpr EUIMsgType kInvPadFocusGained = static_cast<EUIMsgType>(54);
@@ -183,18 +181,6 @@ template <class T> T* InvPadOpenWindow(const C2Window* window, uint32_t id)
     return found != nullptr && found->IsVisible() ? found : nullptr;
 }
 
-CEntityManager* InvPadEntities()
-{
-    CMainCore* core = CMainCore::FindInstance();
-    return core != nullptr ? core->GetEntityManager() : nullptr;
-}
-
-C2String InvPadDifference(const C2String& body, bool rising)
-{
-    C2String text = body;
-    WrapInColorTag(text, rising ? kInvPadRisingColour : kInvPadFallingColour);
-    return text;
-}
 } // namespace
 
 CBattleInventoryWindow_XBOX::CBattleInventoryWindow_XBOX(C2UI* manager, uint32_t windowId, int32_t owner)

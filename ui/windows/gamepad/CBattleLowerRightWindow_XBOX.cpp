@@ -86,16 +86,6 @@ UI_AlphaAnimatedImage* BarAddCooldown(C2Window* window, uint32_t control, const 
     return cooldown;
 }
 
-C2UI_XBOXButton* BarAddGlyph(C2Window* window, uint32_t control, const C2Rect& rect, int32_t glyph, uint32_t size,
-                             uint32_t anchor)
-{
-    auto* button = window->AddElementAt(new C2UI_XBOXButton(), control, rect);
-    ApplyGlyphButtonStyle(button, size, kBarGlyphColour);
-    button->SetAlignment(anchor);
-    button->SetGlyph(glyph);
-    return button;
-}
-
 C2Spell* BarFindSpell(CComponent_Caster* caster, int32_t skillId)
 {
     return caster != nullptr ? caster->FindSpell(static_cast<uint32_t>(skillId)) : nullptr;
@@ -126,8 +116,8 @@ CBattleLowerRightWindow_XBOX::CBattleLowerRightWindow_XBOX(C2UI* manager, uint32
         icon->SetIconImagesFromStem(stem);
     }
     for (int32_t i = 0; i < 4; ++i)
-        BarAddGlyph(this, kBarMenuGlyph + static_cast<uint32_t>(i), C2Rect(301, 82 + 50 * i, 317, 98 + 50 * i),
-                    kBarMenuGlyphs[i], 11, 10);
+        AddGlyphButton(this, kBarMenuGlyph + static_cast<uint32_t>(i), C2Rect(301, 82 + 50 * i, 317, 98 + 50 * i),
+                    kBarMenuGlyphs[i], 11, 10, kBarGlyphColour);
     for (int32_t j = 0; j < 2; ++j)
         BarAddIcons(this, kBarBuffIcon + static_cast<uint32_t>(j), kBarBuffRects[j], MCAS_SPELLS);
     for (int32_t j = 0; j < 2; ++j)
@@ -156,7 +146,7 @@ CBattleLowerRightWindow_XBOX::CBattleLowerRightWindow_XBOX(C2UI* manager, uint32
                                  C2Rect(176, 269, 201, 294)};
     const int32_t faceGlyphs[4] = {17, 16, 18, 15};
     for (int32_t i = 0; i < 4; ++i)
-        BarAddGlyph(this, kBarFirstGlyph + static_cast<uint32_t>(i), faceRects[i], faceGlyphs[i], 8, 9);
+        AddGlyphButton(this, kBarFirstGlyph + static_cast<uint32_t>(i), faceRects[i], faceGlyphs[i], 8, 9, kBarGlyphColour);
     const int32_t padGlyphs[3] = {6, 8, 7};
     for (int32_t j = 0; j < 2; ++j)
         for (int32_t k = 0; k < 3; ++k)
@@ -164,8 +154,8 @@ CBattleLowerRightWindow_XBOX::CBattleLowerRightWindow_XBOX(C2UI* manager, uint32
             const C2Rect mark = BarPowerupRect(j, k);
             const int32_t x = mark.left + 8;
             const int32_t y = mark.top + 36;
-            BarAddGlyph(this, kBarFirstGlyph + 4 + static_cast<uint32_t>(3 * j + k), C2Rect(x, y, x + 20, y + 20),
-                        padGlyphs[k], 8, 9);
+            AddGlyphButton(this, kBarFirstGlyph + 4 + static_cast<uint32_t>(3 * j + k), C2Rect(x, y, x + 20, y + 20),
+                        padGlyphs[k], 8, 9, kBarGlyphColour);
         }
     Show(false);
     SetAnchor(34);
