@@ -217,7 +217,10 @@ TEST_F(MainCoreStartupTest, SampleInterfaceFolders)
 
     const CImageArraySource* avatars = core->GetImageArraySource(MCAS_AVATARS);
     ASSERT_NE(avatars, nullptr);
-    EXPECT_EQ(avatars->GetCount(), 2);
+    // The two sample faces and the portraits' default picture, "zad_kelmoth".
+    EXPECT_EQ(avatars->GetCount(), 3);
+    CImageArraySource::SIAImageDesc portraitDefault;
+    EXPECT_TRUE(avatars->FindById(Key(u"zad_kelmoth"), portraitDefault));
     CImageArraySource::SIAImageDesc chieftain;
     ASSERT_TRUE(avatars->FindById(Key(u"mirefolk_chieftain"), chieftain));
     EXPECT_TRUE(chieftain.path.Equals(u"UI\\avatars\\mirefolk_chieftain.tga"));
