@@ -11,7 +11,10 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON "$
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600 "$@"
+# A hang guard, not a budget: the windowed tests that play the whole path run
+# under AddressSanitizer on a software rasteriser and took up to ten minutes
+# when they shared a loaded machine with the rest of the suite.
+ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 900 "$@"
 
 # ThreadSanitizer cannot share a program with AddressSanitizer: the test
 # programs of the thread machinery (the foundation's primitives, the core
