@@ -300,10 +300,8 @@ void CBattleAlchemyWindow::OnEvent(E2Event event, uint64_t parameter, void*)
     }
 }
 
-void CBattleAlchemyWindow::Open(const C2String& tabWords)
+void CBattleAlchemyWindow::ReadTabWords(const C2String& tabWords)
 {
-    inputIds[0] = inputIds[1] = 0;
-    ClearPreview();
     enabledTabs.Clear();
     const int32_t length = tabWords.GetLength();
     int32_t start = 0;
@@ -326,7 +324,13 @@ void CBattleAlchemyWindow::Open(const C2String& tabWords)
     if (enabledTabs.IsEmpty())
         for (EAlchemyTab each : {item_enchant, item_dismantle, gem_enchant, gem_combine})
             enabledTabs.Add(each);
+}
 
+void CBattleAlchemyWindow::Open(const C2String& tabWords)
+{
+    inputIds[0] = inputIds[1] = 0;
+    ClearPreview();
+    ReadTabWords(tabWords);
     ReturnInputs(true);
     ShowWindow();
     if (!enabledTabs.IsEmpty())

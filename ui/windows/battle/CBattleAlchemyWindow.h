@@ -72,6 +72,9 @@ protected:
     CArtifact* Input(int32_t slot) const;
     void SetInput(int32_t slot, CArtifact* artifact);
     void SetTabValue(EAlchemyTab value) { tab = value; }
+    // The altar's words separated by ";" enable the tabs they name, in their
+    // order; none named enables all four.
+    void ReadTabWords(const C2String& tabWords);
 
     A2Array<EAlchemyTab> enabledTabs;
     EAlchemyTab tab = gem_enchant;
