@@ -1,5 +1,6 @@
 #include "ui/windows/battle/CBattleVendorWindow.h"
 
+#include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -224,7 +225,10 @@ void CBattleVendorWindow::Open(bool front, CInteraction_Shop* shop)
         return;
     if (!inventory->IsVisible())
     {
-        inventory->Show(false);
+        // Under the controller switch the gamepad panes beside the vendor
+        // open modal, as the stash and the trophy display open this one: a
+        // plain window among modal ones never gets the pad focus.
+        inventory->Show(g_bGamepadEnabled.load());
         inventory->SetPartnerWindowId(GetWindowId());
     }
     else

@@ -311,7 +311,10 @@ void ShowItemTooltips(C2Window* window, CHero* owner, const A2Array<CArtifact*>&
             dynamic_cast<CBattlePropertyPopup*>(manager->GetHandler(kRowsFirstPopup + static_cast<uint32_t>(l)));
         if (popup == nullptr || items[l] == nullptr)
             continue;
-        popup->Show(false);
+        // The window manager opens the inventories modal, and a window opened
+        // without the modal flag over a modal one is refused: the tooltips of
+        // a modal window open modal too.
+        popup->Show(window->IsModal());
         popup->ShowArtifact(owner, items[l], base, window->GetWindowId(), 1, openLeft, true, true);
         popups[l] = popup;
         heights[l] = popup->GetFrame().bottom - popup->GetFrame().top;

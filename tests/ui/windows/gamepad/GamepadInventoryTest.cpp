@@ -20,7 +20,11 @@
 #include "ui/C2UIText.h"
 #include "ui/C2UI_XBOXButton.h"
 #include "ui/UIIds.h"
+#include "ui/windows/battle/C2BattleTrophyDisplayWindow.h"
+#include "ui/windows/battle/CBattleAlchemyWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
+#include "ui/windows/battle/CBattleStorageWindow.h"
+#include "ui/windows/gamepad/CBattleCombinedWindowManager_XBOX.h"
 #include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
 #include "ui/windows/gamepad/GamepadItemRows.h"
 #include "ui/windows/lair/CBattleSplitWindow.h"
@@ -39,6 +43,39 @@
 namespace
 {
 using Inv = CBattleInventoryWindow_XBOX;
+
+// Service windows with their game-side bases only: the inventory reads
+// whether they are open and offers their actions.
+class CInvPadStash final : public CBattleStorageWindow
+{
+public:
+    using CBattleStorageWindow::CBattleStorageWindow;
+    void FillGrid() override {}
+    void ClearItemViews() override {}
+    void Fill(bool) override {}
+    void OnShow() override {}
+    void OnHide() override {}
+};
+
+class CInvPadTrophies final : public C2BattleTrophyDisplayWindow
+{
+public:
+    using C2BattleTrophyDisplayWindow::C2BattleTrophyDisplayWindow;
+    void Update(float, C2MouseParams*, const C2MouseParams*) override {}
+    void OnShow() override {}
+    void OnHide() override {}
+};
+
+class CInvPadAlchemy final : public CBattleAlchemyWindow
+{
+public:
+    using CBattleAlchemyWindow::CBattleAlchemyWindow;
+    using CBattleAlchemyWindow::SetTabValue;
+    void Refresh() override {}
+    void ShowWindow() override {}
+    void OnShow() override {}
+    void OnHide() override {}
+};
 
 class GamepadInventory : public ::testing::Test
 {
@@ -107,6 +144,19 @@ protected:
     {
         C2UIElement* focus = harness->UI().GetFocus();
         return focus != nullptr ? harness->UI().GetElementKey(focus->GetElementId()) & 0xFFFFu : 0;
+    }
+    // The equipment slot whose image or picture is lit; -1 when none is.
+    int32_t LitSlot() const
+    {
+        for (uint32_t slot = 0; slot < 12; ++slot)
+            for (uint32_t control : {Inv::kSlotImage + slot, Inv::kSlotPicture + slot})
+            {
+                C2UIElement* element = window->ElementAt(control);
+                C2UIElement* light = element != nullptr ? element->GetHighlightImage() : nullptr;
+                if (light != nullptr && light->IsVisible())
+                    return static_cast<int32_t>(slot);
+            }
+        return -1;
     }
     bool Shown(uint32_t control) const
     {
@@ -347,63 +397,81 @@ TEST_F(GamepadInventory, RandomActionsConservePiecesAndGoldMovesOnlyBySales)
 
 TEST_F(GamepadInventory, TheFocusedItemOffersTheActionsOfTheWindowBesideIt)
 {
+    DefineTestArtifact(*definitions, u"Essence", ARTIFACT_TYPE_COMPONENT, ARTIFACT_SUBTYPE_COMPONENT, 1, 1);
+    auto* stash = new CInvPadStash(&harness->UI(), 29);
+    auto* alchemy = new CInvPadAlchemy(&harness->UI(), 31);
+    alchemy->SetTabValue(CBattleAlchemyWindow::item_enchant);
+    auto* trophies = new CInvPadTrophies(&harness->UI(), 32);
+    enum class Beside { None, Vendor, Stash, Trophies, Alchemy };
+    constexpr uint32_t A = Inv::kPrimaryGlyph, Y = Inv::kSecondRingGlyph, L = Inv::kDropGlyph,
+                       X = Inv::kMoveGlyph, A0 = Inv::kAlchemyGlyph0, A1 = Inv::kAlchemyGlyph1;
     struct Case
     {
-        bool vendor;
+        Beside beside;
         const char16_t* item;
         bool worn;
         bool identified;
         bool secondRingWorn;
         std::vector<uint32_t> shown; // among 219 to 225
-        const char16_t* caption;     // of 219
+        const char16_t* caption;     // of 219; null when 219 is hidden
         int32_t captionY;
+        int32_t popups;  // property popups 61-63 opened
+        int32_t litSlot; // equipment slot lit, -1 none
     };
     const Case cases[] = {
-        {false, u"Sword", false, true, false, {Inv::kPrimaryGlyph, Inv::kDropGlyph, Inv::kMoveGlyph},
-         u"battle.GUI.inventory.equip", 820},
-        {false, u"Sword", true, true, false, {Inv::kPrimaryGlyph, Inv::kDropGlyph, Inv::kMoveGlyph},
-         u"battle.GUI.inventory.unequip", 820},
-        {false, u"Ring", false, false, false, {Inv::kPrimaryGlyph, Inv::kDropGlyph, Inv::kMoveGlyph},
-         u"battle.GUI.inventory.identify", 820},
-        {false, u"Ring", false, true, true,
-         {Inv::kPrimaryGlyph, Inv::kSecondRingGlyph, Inv::kDropGlyph, Inv::kMoveGlyph}, u"battle.GUI.inventory.equip",
-         830},
-        {false, u"Potion", false, true, false, {Inv::kPrimaryGlyph, Inv::kDropGlyph, Inv::kMoveGlyph},
-         u"battle.GUI.inventory.use", 820},
-        {true, u"Sword", false, true, false, {Inv::kPrimaryGlyph, Inv::kDropGlyph, Inv::kMoveGlyph},
-         u"battle.GUI.inventory.sell", 820},
-        {true, u"Potion", false, true, false, {Inv::kPrimaryGlyph, Inv::kDropGlyph, Inv::kMoveGlyph},
-         u"battle.GUI.inventory.sell", 820},
+        {Beside::None, u"Sword", false, true, false, {A, L, X}, u"battle.GUI.inventory.equip", 820, 1, 0},
+        {Beside::None, u"Sword", true, true, false, {A, L, X}, u"battle.GUI.inventory.unequip", 820, 1, 0},
+        {Beside::None, u"Ring", false, false, false, {A, L, X}, u"battle.GUI.inventory.identify", 820, 1, 10},
+        {Beside::None, u"Ring", false, true, true, {A, Y, L, X}, u"battle.GUI.inventory.equip", 830, 2, 10},
+        {Beside::None, u"Potion", false, true, false, {A, L, X}, u"battle.GUI.inventory.use", 820, 0, -1},
+        {Beside::None, u"Essence", false, true, false, {L, X}, nullptr, 820, 1, -1},
+        {Beside::Vendor, u"Sword", false, true, false, {A, L, X}, u"battle.GUI.inventory.sell", 820, 1, 0},
+        {Beside::Vendor, u"Potion", false, true, false, {A, L, X}, u"battle.GUI.inventory.sell", 820, 0, -1},
+        {Beside::Stash, u"Sword", false, true, false, {A, L, X}, u"battle.GUI.inventory.store", 820, 1, 0},
+        {Beside::Stash, u"Ring", true, true, false, {A, L, X}, u"battle.GUI.inventory.store", 820, 1, 10},
+        {Beside::Trophies, u"Trophy", false, true, false, {A, L, X}, u"battle.GUI.inventory.trophy", 820, 1, 9},
+        {Beside::Trophies, u"Sword", false, true, false, {L, X}, nullptr, 820, 1, 0},
+        {Beside::Alchemy, u"Sword", false, true, false, {A0}, nullptr, 820, 1, 0},
+        {Beside::Alchemy, u"Essence", false, true, false, {A1}, nullptr, 820, 1, -1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        window->Hide();
+        for (C2Window* service : std::initializer_list<C2Window*>{stash, alchemy, trophies})
+            service->Hide();
         for (int32_t slot = 0; slot < 12; ++slot)
             if (CArtifact* worn = hero->GetEquippedItem(slot, false))
                 hero->UnequipItem(worn, true, -1);
         profile->HeroInventory.Clear(true);
-        if (c.vendor && vendor == nullptr)
-        {
-            // The vendor opens through the inventory it stands beside.
-            window->Hide();
-            OpenVendor();
-        }
-        if (!c.vendor && vendor != nullptr && vendor->IsVisible())
-            vendor->Hide();
         CArtifact* item = Add(profile->HeroInventory, c.item);
         item->identified = c.identified;
         if (c.worn)
             hero->EquipItem(item, 12);
         if (c.secondRingWorn)
+            hero->EquipItem(Add(profile->HeroInventory, u"Ring"), 11);
+        // The service window opens first: the inventory beside it opens modal,
+        // as the window manager and the service windows open it on a pad.
+        if (c.beside == Beside::Vendor)
         {
-            CArtifact* other = Add(profile->HeroInventory, u"Ring");
-            hero->EquipItem(other, 11);
+            if (vendor == nullptr)
+                OpenVendor();
+            else
+                vendor->Open(false, shop.get());
         }
+        else if (c.beside == Beside::Stash)
+            stash->Show(false);
+        else if (c.beside == Beside::Trophies)
+            trophies->Show(false);
+        else if (c.beside == Beside::Alchemy)
+            alchemy->Show(false);
         window->Show(true);
-        window->SetPage(std::u16string(c.item) == u"Potion" ? 3 : std::u16string(c.item) == u"Ring" ? 2 : 0);
+        const std::u16string name(c.item);
+        window->SetPage(name == u"Potion" || name == u"Essence" ? 3 : name == u"Sword" ? 0 : 2);
         // Worn items stand first: the second ring before the one in the bag.
         Focus(Inv::kFirstRow + (c.secondRingWorn ? 1u : 0u));
         ASSERT_EQ(window->GetFocusedItem(), item);
+
         std::vector<uint32_t> shown;
         for (uint32_t control = Inv::kPrimaryGlyph; control <= Inv::kAlchemyGlyph1; ++control)
             if (Shown(control))
@@ -413,7 +481,43 @@ TEST_F(GamepadInventory, TheFocusedItemOffersTheActionsOfTheWindowBesideIt)
         EXPECT_EQ(shown, expected);
         auto* primary = dynamic_cast<C2UI_XBOXButton*>(window->ElementAt(Inv::kPrimaryGlyph));
         ASSERT_NE(primary, nullptr);
-        EXPECT_EQ(std::u16string(primary->GetLabel()->GetText()), std::u16string(GetText(c.caption)));
-        EXPECT_EQ(primary->GetLayoutRect().top, c.captionY);
+        if (c.caption != nullptr)
+        {
+            EXPECT_EQ(std::u16string(primary->GetLabel()->GetText()), std::u16string(GetText(c.caption)));
+            EXPECT_EQ(primary->GetLayoutRect().top, c.captionY);
+        }
+        int32_t popups = 0;
+        for (uint32_t id : {61u, 62u, 63u})
+            popups += dynamic_cast<C2Window*>(harness->UI().GetHandler(id))->IsVisible() ? 1 : 0;
+        EXPECT_EQ(popups, c.popups);
+        EXPECT_EQ(LitSlot(), c.litSlot);
+        if (c.beside == Beside::Vendor)
+            vendor->Hide();
     }
+}
+
+TEST_F(GamepadInventory, BesideTheVendorAndTheCompanionTheFocusStaysOnTheHerosRows)
+{
+    CArtifact* sword = Add(profile->HeroInventory, u"Sword");
+    Add(profile->CompanionInventory, u"Sword");
+    // The vendor opens the hero's inventory; the companion's opens modal, as
+    // the gamepad vendor opens it, and the three stand in the combined row.
+    OpenVendor();
+    other->Show(true);
+    auto* group = new CBattleCombinedWindowManager_XBOX(&harness->UI(), 57);
+    A2Array<C2Window*> panes;
+    for (C2Window* pane : std::initializer_list<C2Window*>{vendor, window, other})
+        panes.Add(pane);
+    group->SetWindows(panes);
+    group->SelectWindow(1);
+    auto focusedWindow = [this] {
+        C2UIElement* focus = harness->UI().GetFocus();
+        return focus != nullptr && focus->GetWindow() != nullptr ? focus->GetWindow()->GetWindowId() : 0u;
+    };
+    ASSERT_EQ(focusedWindow(), 19u);
+    harness->Frame();
+    EXPECT_EQ(focusedWindow(), 19u);
+    EXPECT_EQ(window->GetFocusedItem(), sword);
+    harness->Frame();
+    EXPECT_EQ(focusedWindow(), 19u);
 }
