@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -20,6 +21,7 @@
 #include "ui/C2UIIconArray.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
+#include "ui/C2UI_XBOXButton.h"
 #include "ui/CIconArraySource.h"
 #include "ui/windows/battle/CraftingItems.h"
 #include "units/hero/CHero.h"
@@ -35,6 +37,8 @@ using ForgeHandler = C2FuncPostHFSpec<CBattleArtifactForgeWindow>;
 using ForgeDrag = C2FunctorDragDropSpec<CBattleArtifactForgeWindow>;
 
 constexpr int32_t kForgeEventLeftObject = 22;
+constexpr EUIMsgType kForgePadB = static_cast<EUIMsgType>(188);
+constexpr int32_t kForgeGlyphB = 16;
 constexpr int32_t kForgeEventArtifactRemoved = 25;
 constexpr int32_t kForgeEventWindowShown = 51;
 constexpr uint64_t kForgeFirstServiceWindow = 28;
@@ -97,10 +101,19 @@ CBattleArtifactForgeWindow::CBattleArtifactForgeWindow(C2UI* manager, uint32_t w
     auto* title = AddElementAt(new C2UIText(), 1, C2Rect(130, 20, 350, 44));
     title->SetFont(20, 0, 1, 3);
     title->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFF0B446u);
-    auto* close = AddElementAt(new C2UIIcon(true), 2, C2Rect(432, 12, 468, 48));
-    close->SetIconImages(u"UI\\Alap_UI\\ikonok\\Close_ikon_idle.tga", u"UI\\Alap_UI\\ikonok\\Close_ikon_rollover.tga",
-                         u"UI\\Alap_UI\\ikonok\\Close_ikon_pressed.tga", false);
-    close->SetMessageHandler(UIMSG_LEFT_CLICK, new ForgeHandler(this, &CBattleArtifactForgeWindow::OnCloseClicked));
+    const bool gamepad = g_bGamepadEnabled.load();
+    if (gamepad)
+        AddGlyphButton(this, 2, C2Rect(380, 460, 480, 480), kForgeGlyphB, 8, 9)
+            ->SetMessageHandler(kForgePadB, new ForgeHandler(this, &CBattleArtifactForgeWindow::OnCloseClicked));
+    else
+    {
+        auto* close = AddElementAt(new C2UIIcon(true), 2, C2Rect(432, 12, 468, 48));
+        close->SetIconImages(u"UI\\Alap_UI\\ikonok\\Close_ikon_idle.tga",
+                             u"UI\\Alap_UI\\ikonok\\Close_ikon_rollover.tga",
+                             u"UI\\Alap_UI\\ikonok\\Close_ikon_pressed.tga", false);
+        close->SetMessageHandler(UIMSG_LEFT_CLICK,
+                                 new ForgeHandler(this, &CBattleArtifactForgeWindow::OnCloseClicked));
+    }
     IIconSourceBase* source =
         CMainCore::HasInstance() ? CMainCore::GetInstance()->GetIconArraySource(MCAS_ARTIFACTS) : nullptr;
     for (uint32_t i = 0; i < kSlotCount; ++i)
@@ -119,9 +132,16 @@ CBattleArtifactForgeWindow::CBattleArtifactForgeWindow(C2UI* manager, uint32_t w
         auto* icon = AddElementAt(new C2UIIcon_Array(true), kForgeIcon + i, ForgeCentred(kForgeSlotCentres[i], 90, 90));
         if (source != nullptr)
             icon->SetIconSource(source, false);
-        icon->SetDragDrop(new ForgeDrag(this, &CBattleArtifactForgeWindow::OnSlotDragDrop), true, true);
-        icon->SetMessageHandler(UIMSG_RIGHT_CLICK,
-                                new ForgeHandler(this, &CBattleArtifactForgeWindow::OnSlotRightClick));
+        // The pad has no drag: A on the slot takes its item out.
+        if (gamepad)
+            icon->SetMessageHandler(UIMSG_LEFT_CLICK,
+                                    new ForgeHandler(this, &CBattleArtifactForgeWindow::OnSlotRightClick));
+        else
+        {
+            icon->SetDragDrop(new ForgeDrag(this, &CBattleArtifactForgeWindow::OnSlotDragDrop), true, true);
+            icon->SetMessageHandler(UIMSG_RIGHT_CLICK,
+                                    new ForgeHandler(this, &CBattleArtifactForgeWindow::OnSlotRightClick));
+        }
     }
     for (uint32_t i = 0; i < kSlotCount; ++i)
         AddElementAt(new C2UIImage(), kForgeCapacity + i, C2Rect(0, 0, 12, 40))
@@ -510,7 +530,8 @@ void CBattleArtifactForgeWindow::ApplyTexts()
     if (C2UIElement* title = ElementAt(1))
         title->SetProperty(UIProp::Text, 0.0f, GetText(u"battle.gui.artifactforgewindow.title"), 0);
     if (C2UIElement* close = ElementAt(2))
-        close->SetProperty(UIProp::TooltipText, 0.0f, GetText(u"common.close"), 0);
+        close->SetProperty(dynamic_cast<C2UI_XBOXButton*>(close) != nullptr ? UIProp::Text : UIProp::TooltipText, 0.0f,
+                           GetText(u"common.close"), 0);
     if (C2UIElement* forge = ElementAt(kForgeButton))
     {
         forge->SetProperty(UIProp::Text, 0.0f, GetText(u"battle.gui.artifactforgewindow.forge.label"), 0);

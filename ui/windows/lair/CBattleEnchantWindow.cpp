@@ -1,5 +1,6 @@
 #include "ui/windows/lair/CBattleEnchantWindow.h"
 
+#include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -17,6 +18,7 @@
 #include "ui/C2UIIconArray.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
+#include "ui/C2UI_XBOXButton.h"
 #include "ui/CIconArraySource.h"
 #include "ui/CommandKeys.h"
 #include "ui/KeyText.h"
@@ -32,6 +34,8 @@ using EnchantHandler = C2FuncPostHFSpec<CBattleEnchantWindow>;
 using EnchantDrag = C2FunctorDragDropSpec<CBattleEnchantWindow>;
 
 constexpr int32_t kEnchantEventLeftObject = 22;
+constexpr EUIMsgType kEnchantPadB = static_cast<EUIMsgType>(188);
+constexpr int32_t kEnchantGlyphB = 16;
 constexpr int32_t kEnchantEventArtifactRemoved = 25;
 constexpr int32_t kEnchantEventWindowShown = 51;
 constexpr uint64_t kEnchantFirstServiceWindow = 28;
@@ -97,10 +101,18 @@ CBattleEnchantWindow::CBattleEnchantWindow(C2UI* manager, uint32_t windowId) : C
 {
     AddElementAt(new C2UIImage(), 0, C2Rect(0, 0, 480, 500))->SetImage(u"UI\\EnchantWindow\\Enchant_ablak.tga", false);
     EnchantText(this, 1, C2Rect(130, 20, 350, 44), 142, 20);
-    auto* close = AddElementAt(new C2UIIcon(true), 2, C2Rect(432, 12, 468, 48));
-    close->SetIconImages(u"UI\\Alap_UI\\ikonok\\Close_ikon_idle.tga", u"UI\\Alap_UI\\ikonok\\Close_ikon_rollover.tga",
-                         u"UI\\Alap_UI\\ikonok\\Close_ikon_pressed.tga", false);
-    close->SetMessageHandler(UIMSG_LEFT_CLICK, new EnchantHandler(this, &CBattleEnchantWindow::OnCloseClicked));
+    const bool gamepad = g_bGamepadEnabled.load();
+    if (gamepad)
+        AddGlyphButton(this, 2, C2Rect(380, 460, 480, 480), kEnchantGlyphB, 8, 9)
+            ->SetMessageHandler(kEnchantPadB, new EnchantHandler(this, &CBattleEnchantWindow::OnCloseClicked));
+    else
+    {
+        auto* close = AddElementAt(new C2UIIcon(true), 2, C2Rect(432, 12, 468, 48));
+        close->SetIconImages(u"UI\\Alap_UI\\ikonok\\Close_ikon_idle.tga",
+                             u"UI\\Alap_UI\\ikonok\\Close_ikon_rollover.tga",
+                             u"UI\\Alap_UI\\ikonok\\Close_ikon_pressed.tga", false);
+        close->SetMessageHandler(UIMSG_LEFT_CLICK, new EnchantHandler(this, &CBattleEnchantWindow::OnCloseClicked));
+    }
     auto* frame = AddElementAt(new C2UIImage(), kEnchantFrame, C2Rect(190, 98, 290, 198));
     frame->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Slot_keret_2x2.tga", false);
     frame->SetDragDrop(new EnchantDrag(this, &CBattleEnchantWindow::OnItemDragDrop), false, true);
@@ -111,8 +123,14 @@ CBattleEnchantWindow::CBattleEnchantWindow(C2UI* manager, uint32_t windowId) : C
     if (IIconSourceBase* source =
             CMainCore::HasInstance() ? CMainCore::GetInstance()->GetIconArraySource(MCAS_ARTIFACTS) : nullptr)
         icon->SetIconSource(source, false);
-    icon->SetDragDrop(new EnchantDrag(this, &CBattleEnchantWindow::OnItemDragDrop), true, true);
-    icon->SetMessageHandler(UIMSG_RIGHT_CLICK, new EnchantHandler(this, &CBattleEnchantWindow::OnItemRightClick));
+    // The pad has no drag: A on the item takes it out.
+    if (gamepad)
+        icon->SetMessageHandler(UIMSG_LEFT_CLICK, new EnchantHandler(this, &CBattleEnchantWindow::OnItemRightClick));
+    else
+    {
+        icon->SetDragDrop(new EnchantDrag(this, &CBattleEnchantWindow::OnItemDragDrop), true, true);
+        icon->SetMessageHandler(UIMSG_RIGHT_CLICK, new EnchantHandler(this, &CBattleEnchantWindow::OnItemRightClick));
+    }
     AddElementAt(new C2UIImage(), kEnchantCapacity, C2Rect(0, 0, 12, 40))
         ->SetImage(u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity_max.tga", false);
     AddElementAt(new C2UIImage(), kEnchantFill, C2Rect(0, 0, 12, 40))
@@ -140,7 +158,7 @@ CBattleEnchantWindow::CBattleEnchantWindow(C2UI* manager, uint32_t windowId) : C
         CEventHandler::Register(this, static_cast<E2Event>(event));
     ApplyTexts();
     SetAnchor(12);
-    SetPosition(720.0f, 290.0f);
+    SetPosition(720.0f, gamepad ? 60.0f : 290.0f);
     C2Window::Hide();
 }
 
@@ -171,7 +189,8 @@ void CBattleEnchantWindow::ApplyTexts()
     };
     set(1, EnchantKeyText(u"battle.gui.enchantwindow.title"));
     if (C2UIElement* close = ElementAt(2))
-        close->SetProperty(UIProp::TooltipText, 0.0f, GetText(u"common.close"), 0);
+        close->SetProperty(dynamic_cast<C2UI_XBOXButton*>(close) != nullptr ? UIProp::Text : UIProp::TooltipText, 0.0f,
+                           GetText(u"common.close"), 0);
     set(9, FormatText(C2String(u"%s:"), EnchantKeyText(u"battle.gui.enchantwindow.enchant_cost")));
     set(13, FormatText(C2String(u"%s:"), EnchantKeyText(u"battle.gui.enchantwindow.disenchant_cost")));
     set(kEnchantButton, EnchantKeyText(u"battle.gui.enchantwindow.enchant.label"));
