@@ -22,6 +22,7 @@
 #include "ui/WindowIds.h"
 #include "ui/windows/battle/CBattleSkillsPopup.h"
 #include "ui/windows/battle/SheetAttributes.h"
+#include "ui/windows/gamepad/GamepadTabStyle.h"
 #include "units/companion/CCompanion.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/hero/CHero.h"
@@ -158,20 +159,6 @@ C2UIText* CompanionPadLabel(C2Window* window, uint32_t control, const C2Rect& re
     text->SetAnchorFlags(anchor);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(namedColour));
     return text;
-}
-
-SIconLabelStyle CompanionPadTabStyle(int32_t weight, int32_t namedColour)
-{
-    SIconLabelStyle style;
-    style.fontSize = 9;
-    style.fontWeight = weight;
-    style.shadowColour = 0xFF000000u;
-    style.fontIndex = 1;
-    style.fontFlags = 0;
-    style.textColour = GetNamedColor(namedColour);
-    style.anchorFlags = 12;
-    style.offset = C2Point(0, 0);
-    return style;
 }
 
 C2Rect CompanionPadAt(const C2Point& origin, int32_t left, int32_t top, int32_t right, int32_t bottom)
@@ -358,10 +345,10 @@ void CBattleCompanionWindow_XBOX::BuildHeader()
         C2UIIcon* tabIcon = AddElementAt(new C2UIIcon(true), 49 + t, tabs[t]);
         tabIcon->SetIconImagesWithOverlay((stem + u"_idle.tga").GetBuffer(), (stem + u"_rollover.tga").GetBuffer(),
                                           (stem + u"_pressed.tga").GetBuffer(), (stem + u"_in.tga").GetBuffer(), false);
-        tabIcon->SetLabelStyle(CompanionPadTabStyle(2, 153));
-        tabIcon->SetRolloverLabelStyle(CompanionPadTabStyle(4, 154));
-        tabIcon->SetPressedLabelStyle(CompanionPadTabStyle(2, 155));
-        tabIcon->SetOverlayLabelStyle(CompanionPadTabStyle(4, 156));
+        tabIcon->SetLabelStyle(GamepadTabLabelStyle(9, 2, 153));
+        tabIcon->SetRolloverLabelStyle(GamepadTabLabelStyle(9, 4, 154));
+        tabIcon->SetPressedLabelStyle(GamepadTabLabelStyle(9, 2, 155));
+        tabIcon->SetOverlayLabelStyle(GamepadTabLabelStyle(9, 4, 156));
         tabIcon->SetMessageHandler(UIMSG_LEFT_CLICK, new CompanionPadHandler(this, &CompanionPad::OnPageTurn));
     }
     AddGlyphButton(this, 47, C2Rect(20, 280, 220, 310), kCompanionGlyphLB, 8, 9)

@@ -26,6 +26,7 @@
 #include "ui/UISettings.h"
 #include "ui/UISounds.h"
 #include "ui/windows/battle/CBattleSkillsPopup.h"
+#include "ui/windows/gamepad/GamepadTabStyle.h"
 #include "units/components/CComponent_Caster.h"
 #include "units/hero/CHero.h"
 #include "units/hero/SHeroAction.h"
@@ -215,20 +216,6 @@ C2UIIcon_Array* SkillsPadAddIconArray(C2Window* window, uint32_t control, const 
     return icons;
 }
 
-SIconLabelStyle SkillsPadTabStyle(int32_t weight, int32_t namedColour)
-{
-    SIconLabelStyle style;
-    style.fontSize = 11;
-    style.fontWeight = weight;
-    style.shadowColour = 0xFF000000u;
-    style.fontIndex = 1;
-    style.fontFlags = 0;
-    style.textColour = GetNamedColor(namedColour);
-    style.anchorFlags = 12;
-    style.offset = C2Point(0, 0);
-    return style;
-}
-
 C2String SkillsPadLevelText(int32_t shown, int32_t effective, int32_t raw)
 {
     C2String text = C2String::FromFormat(u"%d", shown + 1);
@@ -317,10 +304,10 @@ void CBattleSkillsWindow_XBOX::BuildFixedElements()
         tabIcon->SetIconImagesWithOverlay((stem + u"_idle.tga").GetBuffer(), (stem + u"_rollover.tga").GetBuffer(),
                                           (stem + u"_pressed.tga").GetBuffer(), (stem + u"_in.tga").GetBuffer(),
                                           false);
-        tabIcon->SetLabelStyle(SkillsPadTabStyle(2, 153));
-        tabIcon->SetRolloverLabelStyle(SkillsPadTabStyle(4, 154));
-        tabIcon->SetPressedLabelStyle(SkillsPadTabStyle(2, 155));
-        tabIcon->SetOverlayLabelStyle(SkillsPadTabStyle(4, 156));
+        tabIcon->SetLabelStyle(GamepadTabLabelStyle(11, 2, 153));
+        tabIcon->SetRolloverLabelStyle(GamepadTabLabelStyle(11, 4, 154));
+        tabIcon->SetPressedLabelStyle(GamepadTabLabelStyle(11, 2, 155));
+        tabIcon->SetOverlayLabelStyle(GamepadTabLabelStyle(11, 4, 156));
         tabIcon->SetMessageHandler(UIMSG_LEFT_CLICK, new SkillsPadHandler(this, &SkillsPad::OnSwitchTab));
     }
     SkillsPadAddIcon(this, 8, C2Rect(912, 12, 948, 48))
