@@ -2,9 +2,11 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/C2IntOps.h"
+#include "foundation/GetText.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "quests/CTutorialManager.h"
 #include "ui/C2UI.h"
+#include "ui/C2UIElement.h"
 #include "ui/UISounds.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/battle/SheetAttributes.h"
@@ -12,6 +14,7 @@
 #include "units/components/CComponent_Modifier.h"
 #include "units/hero/CHero.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace
@@ -244,4 +247,49 @@ CBattleCompanionWindow::CFormPreview::~CFormPreview()
     if (m_companion != nullptr)
         m_companion->SetBehaviour(m_form, true);
     ModifierSyncResume();
+}
+
+void CBattleCompanionWindow::SetShownTextCount(uint32_t count)
+{
+    m_ShownTexts.assign(count, SShownText());
+}
+
+bool CBattleCompanionWindow::TextChanged(uint32_t slot, const C2UIElement* element,
+                                         std::initializer_list<int64_t> values)
+{
+    if (ShownTextsOutdated())
+        ForgetShownTexts();
+    SShownText key;
+    key.known = true;
+    if (element != nullptr)
+        key.elementId = element->GetElementId();
+    std::copy_n(values.begin(), std::min(values.size(), std::size(key.values)), key.values);
+    if (slot >= m_ShownTexts.size())
+        return true;
+    SShownText& shown = m_ShownTexts[slot];
+    if (shown.known && shown.elementId == key.elementId && std::equal(std::begin(shown.values), std::end(shown.values),
+                                                                      std::begin(key.values)))
+        return false;
+    shown = key;
+    ++m_nTextBuilds;
+    return true;
+}
+
+void CBattleCompanionWindow::ForgetShownText(uint32_t slot)
+{
+    if (slot < m_ShownTexts.size())
+        m_ShownTexts[slot].known = false;
+}
+
+void CBattleCompanionWindow::ForgetShownTexts()
+{
+    for (SShownText& shown : m_ShownTexts)
+        shown.known = false;
+    m_nShownTextRevision = GetTextRevision();
+    OnShownTextsForgotten();
+}
+
+bool CBattleCompanionWindow::ShownTextsOutdated() const
+{
+    return GetTextRevision() != m_nShownTextRevision;
 }

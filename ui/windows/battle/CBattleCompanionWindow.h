@@ -6,7 +6,10 @@
 #include "ui/C2Window.h"
 
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
+class C2UIElement;
 class CCompanion;
 class CHero;
 
@@ -81,10 +84,36 @@ public:
     };
 
 protected:
+    // The texts a layout's fill writes, each remembered by slot with what it
+    // was built from: the window refills on every equipment, item and form
+    // event, and formats only the texts whose values changed. New texts (the
+    // text revision) and ForgetShownTexts forget them all.
+    void SetShownTextCount(uint32_t count);
+    // True (and remembered) when the text of the slot, shown by the element,
+    // must be built again: a first fill, new texts, another element or other
+    // values. A slot beyond the count is always built.
+    bool TextChanged(uint32_t slot, const C2UIElement* element, std::initializer_list<int64_t> values);
+    void ForgetShownText(uint32_t slot);
+    void ForgetShownTexts();
+    bool ShownTextsOutdated() const;
+    // What a layout remembers beside the slots, forgotten with them.
+    virtual void OnShownTextsForgotten() {}
+    int32_t m_nTextBuilds = 0; // texts built again since the window was made
+
     CHero* companion = nullptr; // not owned; taken when the window is about to show
     int32_t tab = 0;
     // Net points added per attribute since the window opened; no entry of 0.
     A2Map<EHeroStat, int32_t> attributeChanges;
     // Levels learned per skill id while open; the layouts fill and empty it.
     A2Map<uint32_t, int32_t> skillLevelsLearned;
+
+private:
+    struct SShownText
+    {
+        bool known = false;
+        uint32_t elementId = 0;
+        int64_t values[6] = {};
+    };
+    std::vector<SShownText> m_ShownTexts;
+    uint64_t m_nShownTextRevision = 0;
 };

@@ -258,6 +258,7 @@ int64_t CompanionPadFloatBits(float value)
 CBattleCompanionWindow_XBOX::CBattleCompanionWindow_XBOX(C2UI* manager, uint32_t windowId)
     : CBattleCompanionWindow(manager, windowId)
 {
+    SetShownTextCount(kShownCount);
     for (int32_t event : {kCompanionPadEventForm, kCompanionPadEventEquipment})
         CEventHandler::Register(this, static_cast<E2Event>(event));
     SetWindowGroup(kCompanionPadGroup);
@@ -459,28 +460,8 @@ void CBattleCompanionWindow_XBOX::SetValue(uint32_t controlIndex, uint32_t prope
         element->SetProperty(propertyId, value, nullptr, intValue);
 }
 
-bool CBattleCompanionWindow_XBOX::TextChanged(uint32_t slot, uint32_t controlIndex,
-                                              std::initializer_list<int64_t> values)
+void CBattleCompanionWindow_XBOX::OnShownTextsForgotten()
 {
-    if (GetTextRevision() != m_nTextRevision)
-        ForgetShownTexts();
-    SShownKey key;
-    if (const C2UIElement* element = Control(controlIndex))
-        key.elementId = element->GetElementId();
-    std::copy_n(values.begin(), std::min(values.size(), std::size(key.values)), key.values);
-    if (slot >= kShownCount)
-        return true;
-    if (m_bShownKnown[slot] && m_Shown[slot] == key)
-        return false;
-    m_bShownKnown[slot] = true;
-    m_Shown[slot] = key;
-    return true;
-}
-
-void CBattleCompanionWindow_XBOX::ForgetShownTexts()
-{
-    std::fill(std::begin(m_bShownKnown), std::end(m_bShownKnown), false);
-    m_nTextRevision = GetTextRevision();
     m_ShownNameKey = C2String();
 }
 
@@ -509,19 +490,19 @@ void CBattleCompanionWindow_XBOX::UpdateValues()
     CFormPreview guard(own);
     m_bFilling = true;
 
-    if (GetTextRevision() != m_nTextRevision)
+    if (ShownTextsOutdated())
         ForgetShownTexts();
     const C2String nameKey = companion->GetNameKey();
-    if (TextChanged(kShownName, 2, {}) || !(m_ShownNameKey == nameKey))
+    if (TextChanged(kShownName, Control(2), {}) || !(m_ShownNameKey == nameKey))
     {
         SetText(2, UIProp::Text, CompanionPadText(nameKey.GetBuffer() != nullptr ? nameKey.GetBuffer() : u""));
         m_ShownNameKey = nameKey;
     }
     const int32_t level = companion->GetLevel();
-    if (TextChanged(kShownLevel, 3, {level}))
+    if (TextChanged(kShownLevel, Control(3), {level}))
         SetText(3, UIProp::Text, FormatText(C2String(u"%d"), level));
     const int32_t freePoints = companion->GetAbilityPoints();
-    if (TextChanged(kShownFreePoints, 24, {freePoints}))
+    if (TextChanged(kShownFreePoints, Control(24), {freePoints}))
         SetText(24, UIProp::Text,
                 FormatText(C2String(u"%s: %d"), CompanionPadText(u"battle.GUI.charactersheet.AvailablePoints.label"),
                            freePoints));
@@ -530,13 +511,13 @@ void CBattleCompanionWindow_XBOX::UpdateValues()
         const auto attribute = static_cast<int32_t>(i);
         const int32_t current = SheetAttributeValue(companion, attribute, false);
         const int32_t spent = SheetAttributeValue(companion, attribute, true);
-        if (TextChanged(kShownAttribute + i, 6 + 5 * i, {current, spent}))
+        if (TextChanged(kShownAttribute + i, Control(6 + 5 * i), {current, spent}))
             SetText(6 + 5 * i, UIProp::Text, GetAttributeText(attribute));
         SetShown(7 + 5 * i, freePoints > 0);
         SetShown(8 + 5 * i, attributeChanges.Contains(static_cast<EHeroStat>(attribute)));
         // Body and dexterity show the damage bonus; the popup's other figures are constants.
         const int32_t bonus = i < 2 ? companion->GetDamageBonusPercent(i == 1) : 0;
-        if (TextChanged(kShownAttributeTip + i, 4 + 5 * i, {current, spent, bonus}))
+        if (TextChanged(kShownAttributeTip + i, Control(4 + 5 * i), {current, spent, bonus}))
             SetText(4 + 5 * i, UIProp::TooltipText, GetAttributeTooltip(attribute));
     }
 
@@ -544,10 +525,10 @@ void CBattleCompanionWindow_XBOX::UpdateValues()
     const bool knockedOut = ai != nullptr && ai->GetState() == kCompanionPadKnockedOut;
     const int32_t health = knockedOut ? 0 : c2int::TruncSaturated(companion->GetHealth());
     const int32_t maxHealth = companion->GetMaxHealth(false);
-    if (TextChanged(kShownHealth, 33, {health, maxHealth}))
+    if (TextChanged(kShownHealth, Control(33), {health, maxHealth}))
         SetText(33, UIProp::Text, FormatText(C2String(u"%d/%d"), health, maxHealth));
     const int32_t defence = companion->GetDefense();
-    if (TextChanged(kShownDefence, 36, {defence}))
+    if (TextChanged(kShownDefence, Control(36), {defence}))
         SetText(36, UIProp::Text, FormatText(C2String(u"%d"), defence));
     const auto attack = static_cast<int32_t>(std::clamp<int64_t>(int64_t{18} * level + 20, INT32_MIN, INT32_MAX));
     for (uint32_t r = 0; r < 3; ++r)
@@ -555,7 +536,7 @@ void CBattleCompanionWindow_XBOX::UpdateValues()
         const auto type = static_cast<EDamageType>(kCompanionPadResistTypes[r]);
         const int32_t resistance = companion->GetResistance(type);
         const int32_t against = companion->GetResistanceAgainst(type, attack);
-        if (!TextChanged(kShownResistance + r, 39 + 3 * r, {resistance, against}))
+        if (!TextChanged(kShownResistance + r, Control(39 + 3 * r), {resistance, against}))
             continue;
         SetText(39 + 3 * r, UIProp::Text, FormatText(C2String(u"%d"), resistance));
         SetText(40 + 3 * r, UIProp::TooltipText, FormatText(CompanionPadText(kCompanionPadResistPopups[r]), against));
@@ -570,7 +551,8 @@ void CBattleCompanionWindow_XBOX::UpdateValues()
             const float dps = own->GetActionDps(j == 0 ? -1 : -2);
             const float factor = own->GetDamageFactor();
             own->SetBehaviour(guard.Form(), true);
-            if (!TextChanged(kShownDps + j, 27 + 3 * j, {CompanionPadFloatBits(dps), CompanionPadFloatBits(factor)}))
+            if (!TextChanged(kShownDps + j, Control(27 + 3 * j),
+                             {CompanionPadFloatBits(dps), CompanionPadFloatBits(factor)}))
                 continue;
             SetText(27 + 3 * j, UIProp::Text, FormatText(C2String(u"%.2f"), static_cast<double>(dps)));
             C2String percent = FormatText(C2String(u"%.2f%%"), static_cast<double>(factor) * 100.0);

@@ -98,10 +98,6 @@ private:
     // The element of a control index, looked up once while the window's
     // element store is unchanged: a fill touches some two hundred controls.
     C2UIElement* Control(uint32_t controlIndex) const;
-    // True (and remembered) when the text of the slot, shown by the control,
-    // must be built again: a first fill, new texts, another element or other values.
-    bool TextChanged(uint32_t slot, uint32_t controlIndex, std::initializer_list<int64_t> values);
-    void ForgetShownTexts();
     // The control index of the element holding the focus inside this window; -1 when none.
     int32_t FocusedIndex() const;
     // One potion purchase control: the box, its count text and two arrows.
@@ -143,14 +139,6 @@ private:
         kShownThreshold,
         kShownCount
     };
-    struct SShownKey
-    {
-        uint32_t elementId = 0;
-        int64_t values[6] = {};
-        bool operator==(const SShownKey& other) const = default;
-    };
-    bool m_bShownKnown[kShownCount] = {};
-    SShownKey m_Shown[kShownCount];
-    uint64_t m_nTextRevision = 0;
+    void OnShownTextsForgotten() override;
     C2String m_ShownNameKey;
 };

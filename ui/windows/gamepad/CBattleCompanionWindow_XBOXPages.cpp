@@ -314,7 +314,7 @@ void CBattleCompanionWindow_XBOX::FillSkillsPage()
         C2Spell* spell = hasCaster ? companion->FindSpell(static_cast<int32_t>(m_nSelectedSkill)) : nullptr;
         const bool learned = spell != nullptr && spell->learned;
         // The tooltip follows the skill's levels and what the next one needs.
-        if (TextChanged(kShownPanel, 150,
+        if (TextChanged(kShownPanel, Control(150),
                         {m_nSelectedSkill, spell != nullptr ? 1 : 0, learned ? 1 : 0,
                          spell != nullptr ? spell->GetLevel(false) : 0, spell != nullptr ? spell->GetLevel(true) : 0,
                          (static_cast<int64_t>(companion->GetLevel()) << 32) | static_cast<uint32_t>(companion->GetSkillPoints())}))
@@ -345,7 +345,7 @@ void CBattleCompanionWindow_XBOX::FillSkillsPage()
     const int32_t points = companion->GetSkillPoints();
     SetShown(102, true);
     SetShown(103, points > 0);
-    if (TextChanged(kShownSkillPoints, 103, {points}))
+    if (TextChanged(kShownSkillPoints, Control(103), {points}))
         SetText(103, UIProp::Text, FormatText(C2String(u"%d"), points));
 
     const int32_t count = std::min(tree->items.GetCount(), static_cast<int32_t>(kSkillSlots));
@@ -375,7 +375,7 @@ void CBattleCompanionWindow_XBOX::FillSkillsPage()
         SetShown(82 + slot, down);
         const int32_t level = spell->GetLevel(false);
         const int32_t raw = spell->GetLevel(true);
-        if (!TextChanged(kShownSlot + slot, 62 + slot,
+        if (!TextChanged(kShownSlot + slot, Control(62 + slot),
                          {item->skill, learned ? 1 : 0, level, raw, item->levelRequirement}))
             continue;
         SetValue(62 + slot, UIProp::ShowItem, 0.0f, item->skill);
@@ -531,7 +531,7 @@ void CBattleCompanionWindow_XBOX::FillBehaviourPage()
     const float percent = own->GetPotionThreshold() * 100.0f;
     SetShown(131, true);
     SetShown(132, true);
-    if (TextChanged(kShownThreshold, 131, {CompanionPageFloatBits(percent)}))
+    if (TextChanged(kShownThreshold, Control(131), {CompanionPageFloatBits(percent)}))
     {
         const C2String tooltip =
             CompanionThresholdTooltip(FormatText(C2String(u"%d%%"), c2int::TruncSaturated(percent + 0.5f)));
@@ -542,14 +542,14 @@ void CBattleCompanionWindow_XBOX::FillBehaviourPage()
     SetShownRange(128, 130, true);
     SetShownRange(134, 141, true);
     const int32_t limit = own->GetLootValueLimit();
-    if (TextChanged(kShownValueLimit, 128, {limit}))
+    if (TextChanged(kShownValueLimit, Control(128), {limit}))
         SetText(128, UIProp::Text, FormatText(C2String(u"%d"), limit));
     SetBoxChecked(134, own->GetBuyHealthPotions());
-    if (TextChanged(kShownHealthCount, 136, {own->GetHealthPotionsToBuy()}))
+    if (TextChanged(kShownHealthCount, Control(136), {own->GetHealthPotionsToBuy()}))
         SetText(136, UIProp::Text, FormatText(C2String(u"%d"), own->GetHealthPotionsToBuy()));
     SetEnabledRange(136, 138, own->GetBuyHealthPotions());
     SetBoxChecked(135, own->GetBuyManaPotions());
-    if (TextChanged(kShownManaCount, 139, {own->GetManaPotionsToBuy()}))
+    if (TextChanged(kShownManaCount, Control(139), {own->GetManaPotionsToBuy()}))
         SetText(139, UIProp::Text, FormatText(C2String(u"%d"), own->GetManaPotionsToBuy()));
     SetEnabledRange(139, 141, own->GetBuyManaPotions());
     m_bFilling = false;
@@ -626,7 +626,7 @@ void CBattleCompanionWindow_XBOX::OnValueLimitInput(uint32_t, EUIMsgType type, f
     const int32_t limit = StepValueLimit(own->GetLootValueLimit(), type == kCompanionPageRight);
     own->SetLootValueLimit(limit);
     SetText(128, UIProp::Text, FormatText(C2String(u"%d"), limit));
-    m_bShownKnown[kShownValueLimit] = false;
+    ForgetShownText(kShownValueLimit);
     own->SetLootTypes(kCompanionValueLimitBit, IsBoxChecked(kCompanionValueLimitBox));
 }
 
@@ -655,7 +655,7 @@ void CBattleCompanionWindow_XBOX::OnPotionPurchaseInput(uint32_t box, EUIMsgType
         own->SetBuyManaPotions(IsBoxChecked(box));
     }
     SetText(count, UIProp::Text, FormatText(C2String(u"%d"), value));
-    m_bShownKnown[health ? kShownHealthCount : kShownManaCount] = false;
+    ForgetShownText(health ? kShownHealthCount : kShownManaCount);
 }
 
 void CBattleCompanionWindow_XBOX::OnHealthPotionPurchaseInput(uint32_t, EUIMsgType type, float, const char16_t*,
@@ -681,5 +681,5 @@ void CBattleCompanionWindow_XBOX::OnPotionThresholdChanged(uint32_t, EUIMsgType,
     SetText(131, UIProp::TooltipText, tooltip);
     SetText(132, UIProp::TooltipText, tooltip);
     // The fill writes its own form of the tooltip again next time.
-    m_bShownKnown[kShownThreshold] = false;
+    ForgetShownText(kShownThreshold);
 }

@@ -70,6 +70,7 @@ const char16_t* const kCompanionWinTabKeys[] = {u"battle.GUI.companion.Equipment
 CBattleCompanionWindow_Win::CBattleCompanionWindow_Win(C2UI* manager, uint32_t windowId)
     : CBattleCompanionWindow(manager, windowId)
 {
+    SetShownTextCount(kShownCount);
     for (int32_t event : {kCompanionWinEventForm, kCompanionWinEventEquipment, kCompanionWinEventItems})
         CEventHandler::Register(this, static_cast<E2Event>(event));
     BuildWindowChildren();
@@ -278,31 +279,10 @@ void CBattleCompanionWindow_Win::ApplyTexts()
     ForgetShownTexts();
 }
 
-void CBattleCompanionWindow_Win::ForgetShownTexts()
+void CBattleCompanionWindow_Win::OnShownTextsForgotten()
 {
-    std::fill(std::begin(m_bShownKnown), std::end(m_bShownKnown), false);
     m_bNameKnown = false;
     m_bEquipmentLaidOut = false;
-    m_nTextRevision = GetTextRevision();
-}
-
-bool CBattleCompanionWindow_Win::TextChanged(uint32_t slot, uint32_t controlIndex,
-                                             std::initializer_list<int64_t> values)
-{
-    if (GetTextRevision() != m_nTextRevision)
-        ForgetShownTexts();
-    SShownKey key;
-    if (const C2UIElement* element = Control(controlIndex))
-        key.elementId = element->GetElementId();
-    std::copy_n(values.begin(), std::min(values.size(), std::size(key.values)), key.values);
-    if (slot >= kShownCount)
-        return true;
-    if (m_bShownKnown[slot] && m_Shown[slot] == key)
-        return false;
-    m_bShownKnown[slot] = true;
-    m_Shown[slot] = key;
-    ++m_nTextBuilds;
-    return true;
 }
 
 namespace
@@ -327,7 +307,7 @@ void CBattleCompanionWindow_Win::UpdateValues()
     CCompanion* own = OwnCompanion();
     if (companion == nullptr)
         return;
-    if (GetTextRevision() != m_nTextRevision)
+    if (ShownTextsOutdated())
         ForgetShownTexts();
     const C2String& name = companion->GetName();
     const C2UIElement* nameElement = Control(2);
@@ -343,7 +323,7 @@ void CBattleCompanionWindow_Win::UpdateValues()
     const int32_t level = companion->GetLevel();
     const int32_t next = companion->GetExperienceForLevel(level < INT32_MAX ? level + 1 : level);
     const int32_t experience = companion->GetExperience();
-    if (TextChanged(kShownLevel, kLevel, {level, experience, next}))
+    if (TextChanged(kShownLevel, Control(kLevel), {level, experience, next}))
     {
         const C2String levelTooltip =
             next >= 0x7FFFFFFF ? Text(u"common.levellimitreached")
@@ -353,7 +333,7 @@ void CBattleCompanionWindow_Win::UpdateValues()
         SetText(kLevel, UIProp::TooltipText, levelTooltip);
     }
     const int32_t freePoints = companion->GetAbilityPoints();
-    if (TextChanged(kShownFreePoints, kFreePoints, {freePoints}))
+    if (TextChanged(kShownFreePoints, Control(kFreePoints), {freePoints}))
         SetText(kFreePoints, UIProp::Text,
                 FormatText(C2String(u"%s: %d"), Text(u"battle.GUI.charactersheet.AvailablePoints.label"), freePoints));
     for (int32_t i = 0; i < kCompanionWinAttributes; ++i)
@@ -362,13 +342,13 @@ void CBattleCompanionWindow_Win::UpdateValues()
         const auto slot = static_cast<uint32_t>(i);
         const int32_t current = SheetAttributeValue(companion, i, false);
         const int32_t spent = SheetAttributeValue(companion, i, true);
-        if (TextChanged(kShownAttribute + slot, base + 2, {current, spent}))
+        if (TextChanged(kShownAttribute + slot, Control(base + 2), {current, spent}))
             SetText(base + 2, UIProp::Text, GetAttributeText(i));
         SetShown(base + 3, freePoints > 0);
         SetShown(base + 4, attributeChanges.Contains(static_cast<EHeroStat>(i)));
         // Body and dexterity show the damage bonus; the popup's other figures are constants.
         const int32_t bonus = i < 2 ? companion->GetDamageBonusPercent(i == 1) : 0;
-        if (TextChanged(kShownAttributeTip + slot, base + 5,
+        if (TextChanged(kShownAttributeTip + slot, Control(base + 5),
                         {current, spent, bonus, CompanionWinIdPair(Control(base + 3), Control(base + 4))}))
         {
             const C2String tooltip = GetAttributeTooltip(i);
@@ -381,13 +361,13 @@ void CBattleCompanionWindow_Win::UpdateValues()
     const bool knockedOut = ai != nullptr && ai->GetState() == kCompanionWinKnockedOut;
     const int32_t health = knockedOut ? 0 : ClampToInt(companion->GetHealth());
     const int32_t maxHealth = companion->GetMaxHealth(false);
-    if (TextChanged(kShownHitPoints, kHitPoints, {health, maxHealth}))
+    if (TextChanged(kShownHitPoints, Control(kHitPoints), {health, maxHealth}))
         SetText(kHitPoints, UIProp::Text, FormatText(C2String(u"%d/%d"), health, maxHealth));
 
     const int32_t attack = level > (INT32_MAX - 20) / 18 ? INT32_MAX : level * 18 + 20;
     const int32_t defense = companion->GetDefense();
     const int32_t avoided = 100 - companion->GetDefenseHitChance(attack);
-    if (TextChanged(kShownDefense, 40, {defense, avoided, CompanionWinIdPair(Control(41), nullptr)}))
+    if (TextChanged(kShownDefense, Control(40), {defense, avoided, CompanionWinIdPair(Control(41), nullptr)}))
     {
         SetText(40, UIProp::Text, FormatText(C2String(u"%d"), defense));
         SetText(41, UIProp::TooltipText, FormatText(Text(u"battle.GUI.charactersheet.DEFENSE.popup"), avoided));
@@ -397,7 +377,7 @@ void CBattleCompanionWindow_Win::UpdateValues()
         const auto base = static_cast<uint32_t>(43 + 3 * r);
         const int32_t resistance = companion->GetResistance(kCompanionWinResistBits[r]);
         const int32_t against = companion->GetResistanceAgainst(kCompanionWinResistBits[r], attack);
-        if (TextChanged(kShownResistance + static_cast<uint32_t>(r), base,
+        if (TextChanged(kShownResistance + static_cast<uint32_t>(r), Control(base),
                         {resistance, against, CompanionWinIdPair(Control(base + 1), nullptr)}))
         {
             SetText(base, UIProp::Text, FormatText(C2String(u"%d"), resistance));
@@ -431,7 +411,7 @@ void CBattleCompanionWindow_Win::UpdateDamagePreview()
         const uint32_t value = j == 0 ? kMeleeDps : kRangedDps;
         const float dps = own->GetActionDps(j == 0 ? -1 : -2);
         const float factor = own->GetDamageFactor();
-        if (!TextChanged(kShownDps + static_cast<uint32_t>(j), value,
+        if (!TextChanged(kShownDps + static_cast<uint32_t>(j), Control(value),
                          {CompanionWinFloatBits(dps), CompanionWinFloatBits(factor),
                           CompanionWinIdPair(Control(value + 1), nullptr)}))
             continue;

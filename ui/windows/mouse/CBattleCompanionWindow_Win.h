@@ -171,17 +171,7 @@ private:
         kShownDps = kShownResistance + 3,                     // two
         kShownCount = kShownDps + 2
     };
-    struct SShownKey
-    {
-        uint32_t elementId = 0;
-        int64_t values[4] = {};
-
-        bool operator==(const SShownKey& other) const = default;
-    };
-    // True (and remembered) when the text of slot, shown by controlIndex, must
-    // be built again: a first fill, new texts, another element or other values.
-    bool TextChanged(uint32_t slot, uint32_t controlIndex, std::initializer_list<int64_t> values);
-    void ForgetShownTexts();
+    void OnShownTextsForgotten() override;
 
     A2Array<uint32_t> m_HighlightedRows;
     C2String m_DefaultSlotImages[kRows];
@@ -216,14 +206,10 @@ private:
     // A fill formats only the texts whose values changed: the window refills
     // on every equipment, item and form event. ApplyTexts and new texts (the
     // text revision) forget them.
-    uint64_t m_nTextRevision = 0;
-    bool m_bShownKnown[kShownCount] = {};
-    SShownKey m_Shown[kShownCount];
     bool m_bNameKnown = false;
     uint32_t m_nNameElement = 0;
     C2String m_ShownName;
     // The background each worn row's frame shows, with the frame's element id.
     C2String m_RowBackStems[kRows];
     uint32_t m_RowBackIds[kRows] = {};
-    int32_t m_nTextBuilds = 0;
 };
