@@ -4,6 +4,7 @@
 #include "audio/CAudioManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/Clock.h"
+#include "ui/C2UIImage.h"
 
 namespace
 {
@@ -97,4 +98,27 @@ void CBattleMainWindow::StartPotionAnimation()
 void CBattleMainWindow::StartLevelUpAnimation()
 {
     MainStartAnimation(m_bLevelUpAnimationRunning, m_fLevelUpAnimationTime);
+}
+
+void CBattleMainWindow::BuildFrameAndExperienceBar(const SHudFrameImage* images, size_t count, uint32_t emptyBar,
+                                                   uint32_t fullBar,
+                                                   const std::function<void(C2UIElement*, uint32_t)>& add)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto* image = new C2UIImage();
+        add(image, images[i].index);
+        image->SetRect(images[i].rect);
+        image->SetImage(images[i].path, false);
+    }
+    auto* empty = new C2UIImage();
+    add(empty, emptyBar);
+    empty->SetRect(C2Rect(780, 1065, 1142, 1076));
+    empty->SetImage(u"UI\\Alap_UI\\XP_csik_ures.tga", false);
+    empty->SetTooltip(36, 20, nullptr);
+    auto* full = new C2UIImage();
+    add(full, fullBar);
+    full->SetRect(C2Rect(780, 1065, 1142, 1076));
+    full->SetImage(u"UI\\Alap_UI\\XP_csik_teli.tga", false);
+    full->SetLinkedElement(empty);
 }

@@ -3,11 +3,23 @@
 #include "foundation/CEventHandler.h"
 #include "ui/C2Window.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+
+class C2UIElement;
 
 class CBattleMainWindow : public C2Window, public CEventHandler
 {
 public:
+    // One image of the HUD's frame (a gear, a cover, the frame) under its control index.
+    struct SHudFrameImage
+    {
+        uint32_t index;
+        C2Rect rect;
+        const char16_t* path;
+    };
+
     CBattleMainWindow(C2UI* manager, uint32_t windowId);
     ~CBattleMainWindow() override;
 
@@ -32,6 +44,12 @@ public:
     float GetLevelUpAnimationTime() const { return m_fLevelUpAnimationTime; }
 
 protected:
+    // Makes the frame images in their order, then the experience bar: the
+    // empty bar with its tooltip and the fill linked to it, over one strip.
+    // Each element goes to the window through add, with its control index.
+    void BuildFrameAndExperienceBar(const SHudFrameImage* images, size_t count, uint32_t emptyBar, uint32_t fullBar,
+                                    const std::function<void(C2UIElement*, uint32_t)>& add);
+
     // The milliseconds since the previous call; the unsigned difference keeps a
     // wrap of the millisecond counter small.
     float TakeElapsedMs();

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -57,13 +58,7 @@ constexpr int32_t kPadHudOwnEvents[] = {5, 16, 19, 23};
 constexpr int32_t kPadHudEventLevelStarted = 1;
 constexpr int32_t kPadHudEventInventory = 6;
 
-struct SPadHudImage
-{
-    uint32_t index;
-    C2Rect rect;
-    const char16_t* path;
-};
-const SPadHudImage kPadHudFrame[] = {
+const CBattleMainWindow::SHudFrameImage kPadHudFrame[] = {
     {1, C2Rect(1119, 1003, 1167, 1051), u"UI\\Alap_UI\\ZK_UI_base_fogaskerek1.tga"},
     {2, C2Rect(1036, 983, 1188, 1135), u"UI\\Alap_UI\\ZK_UI_base_fogaskerek2.tga"},
     {3, C2Rect(1044, 984, 1204, 1084), u"UI\\Alap_UI\\ZK_UI_base_fogaskerek2_fole_XBox.tga"},
@@ -167,23 +162,8 @@ CBattleMainWindow_XBOX::CBattleMainWindow_XBOX(C2UI* manager, uint32_t windowId)
     for (int32_t message : {187, 188, 185, 186})
         dim->SetMessageHandler(static_cast<EUIMsgType>(message),
                                new PadHudHandler(this, &CBattleMainWindow_XBOX::OnHelpButton));
-    for (const SPadHudImage& entry : kPadHudFrame)
-    {
-        auto* image = new C2UIImage();
-        AddElement(image, entry.index);
-        image->SetRect(entry.rect);
-        image->SetImage(entry.path, false);
-    }
-    auto* emptyBar = new C2UIImage();
-    AddElement(emptyBar, 12);
-    emptyBar->SetRect(C2Rect(780, 1065, 1142, 1076));
-    emptyBar->SetImage(u"UI\\Alap_UI\\XP_csik_ures.tga", false);
-    emptyBar->SetTooltip(36, 20, nullptr);
-    auto* fullBar = new C2UIImage();
-    AddElement(fullBar, kExperienceFill);
-    fullBar->SetRect(C2Rect(780, 1065, 1142, 1076));
-    fullBar->SetImage(u"UI\\Alap_UI\\XP_csik_teli.tga", false);
-    fullBar->SetLinkedElement(emptyBar);
+    BuildFrameAndExperienceBar(kPadHudFrame, std::size(kPadHudFrame), 12, kExperienceFill,
+                               [this](C2UIElement* element, uint32_t index) { AddElement(element, index); });
 
     struct SBulb
     {

@@ -28,6 +28,7 @@
 
 #include <climits>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -65,15 +66,8 @@ constexpr float kHudPotionTurns[] = {2.0f, -1.0f, 2.0f};
 constexpr uint32_t kHudLevelUpGears[] = {0, 1, 3, 8};
 constexpr float kHudLevelUpTurns[] = {2.0f, 1.0f, 2.0f, -1.0f};
 
-struct SHudImage
-{
-    uint32_t index;
-    C2Rect rect;
-    const char16_t* path;
-};
-
 // Gears and covers 0-9 and the frame, in the order they are made.
-const SHudImage kHudFrameImages[] = {
+const CBattleMainWindow::SHudFrameImage kHudFrameImages[] = {
     {0, C2Rect(1228, 1003, 1276, 1051), u"UI\\Alap_UI\\ZK_UI_base_fogaskerek1.tga"},
     {1, C2Rect(1145, 983, 1297, 1135), u"UI\\Alap_UI\\ZK_UI_base_fogaskerek2.tga"},
     {2, C2Rect(1156, 994, 1316, 1086), u"UI\\Alap_UI\\ZK_UI_base_fogaskerek2_fole.tga"},
@@ -172,24 +166,8 @@ float CBattleMainWindow_Win::s_fShownMana = 0.0f;
 
 CBattleMainWindow_Win::CBattleMainWindow_Win(C2UI* manager, uint32_t windowId) : CBattleMainWindow(manager, windowId)
 {
-    for (const SHudImage& entry : kHudFrameImages)
-    {
-        auto* image = new C2UIImage();
-        AddHudElement(image, entry.index);
-        image->SetRect(entry.rect);
-        image->SetImage(entry.path, false);
-    }
-
-    auto* emptyBar = new C2UIImage();
-    AddHudElement(emptyBar, 11);
-    emptyBar->SetRect(C2Rect(780, 1065, 1142, 1076));
-    emptyBar->SetImage(u"UI\\Alap_UI\\XP_csik_ures.tga", false);
-    emptyBar->SetTooltip(36, 20, nullptr);
-    auto* fullBar = new C2UIImage();
-    AddHudElement(fullBar, 12);
-    fullBar->SetRect(C2Rect(780, 1065, 1142, 1076));
-    fullBar->SetImage(u"UI\\Alap_UI\\XP_csik_teli.tga", false);
-    fullBar->SetLinkedElement(emptyBar);
+    BuildFrameAndExperienceBar(kHudFrameImages, std::size(kHudFrameImages), 11, 12,
+                               [this](C2UIElement* element, uint32_t index) { AddHudElement(element, index); });
 
     auto* wholeRage = new UI_AlphaAnimatedImage();
     AddHudElement(wholeRage, 16);
