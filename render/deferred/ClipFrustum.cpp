@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -72,6 +73,32 @@ float ApproximateSqrt(float x)
 
 // ---- C2ClipBox ----
 
+namespace
+{
+// Four lanes, each worked as the scalar code works it: the same operations in
+// the same order, so the results are the same bits.
+using ClipLanes = float __attribute__((vector_size(16)));
+using ClipMask = int32_t __attribute__((vector_size(16)));
+
+ClipLanes ClipRow(const D3DXMATRIX& m, int row)
+{
+    ClipLanes lanes;
+    std::memcpy(&lanes, m.m[row], sizeof lanes);
+    return lanes;
+}
+
+ClipLanes ClipBroadcast(float v)
+{
+    return ClipLanes{v, v, v, v};
+}
+
+// mask ? a : b, lane by lane, as bits.
+ClipLanes ClipSelect(ClipMask mask, ClipLanes a, ClipLanes b)
+{
+    return reinterpret_cast<ClipLanes>((reinterpret_cast<ClipMask>(a) & mask) | (reinterpret_cast<ClipMask>(b) & ~mask));
+}
+} // namespace
+
 C2ClipBox::C2ClipBox(const D3DXVECTOR3& center, const D3DXVECTOR3& size, const D3DXMATRIX* matrix)
 {
     m_nKind = kKindBox;
@@ -84,39 +111,57 @@ void C2ClipBox::SetBox(const D3DXVECTOR3& center, const D3DXVECTOR3& size, float
     const float xs[2] = {center.x - h.x, center.x + h.x};
     const float ys[2] = {center.y - h.y, center.y + h.y};
     const float zs[2] = {center.z - h.z, center.z + h.z};
-    if (!matrix)
+    if (matrix)
     {
-        for (int corner = 0; corner < 8; ++corner)
-            m_avCorners[corner] = D3DXVECTOR3(xs[corner & 1], ys[(corner >> 1) & 1], zs[(corner >> 2) & 1]);
+        PlaceCorners(xs, ys, zs, *matrix);
+        return;
     }
-    else
-    {
-        // Each corner placed as D3DXVec3TransformCoord places it, term by term
-        // in its order; the corners share the products of their two values per
-        // axis (boxes are placed for every model instance of a frame).
-        const D3DXMATRIX& m = *matrix;
-        float px[2][4], py[2][4], pz[2][4];
-        for (int side = 0; side < 2; ++side)
-        {
-            px[side][0] = xs[side] * m._11, px[side][1] = xs[side] * m._12;
-            px[side][2] = xs[side] * m._13, px[side][3] = xs[side] * m._14;
-            py[side][0] = ys[side] * m._21, py[side][1] = ys[side] * m._22;
-            py[side][2] = ys[side] * m._23, py[side][3] = ys[side] * m._24;
-            pz[side][0] = zs[side] * m._31, pz[side][1] = zs[side] * m._32;
-            pz[side][2] = zs[side] * m._33, pz[side][3] = zs[side] * m._34;
-        }
-        for (int corner = 0; corner < 8; ++corner)
-        {
-            const float* x = px[corner & 1];
-            const float* y = py[(corner >> 1) & 1];
-            const float* z = pz[(corner >> 2) & 1];
-            const float w = x[3] + y[3] + z[3] + m._44;
-            m_avCorners[corner] = D3DXVECTOR3((x[0] + y[0] + z[0] + m._41) / w, (x[1] + y[1] + z[1] + m._42) / w,
-                                              (x[2] + y[2] + z[2] + m._43) / w);
-        }
-    }
+    for (int corner = 0; corner < 8; ++corner)
+        m_avCorners[corner] = D3DXVECTOR3(xs[corner & 1], ys[(corner >> 1) & 1], zs[(corner >> 2) & 1]);
     OnCornersSet();
     UpdateBounds();
+}
+
+void C2ClipBox::PlaceCorners(const float (&xs)[2], const float (&ys)[2], const float (&zs)[2], const D3DXMATRIX& m)
+{
+    // Each corner placed as D3DXVec3TransformCoord places it, term by term in
+    // its order, one lane per output (x, y, z, w); the corners share the
+    // products of their two values per axis. Boxes are placed for every model
+    // instance of a frame.
+    const ClipLanes r1 = ClipRow(m, 0), r2 = ClipRow(m, 1), r3 = ClipRow(m, 2), r4 = ClipRow(m, 3);
+    const ClipLanes px[2] = {ClipBroadcast(xs[0]) * r1, ClipBroadcast(xs[1]) * r1};
+    const ClipLanes py[2] = {ClipBroadcast(ys[0]) * r2, ClipBroadcast(ys[1]) * r2};
+    const ClipLanes pz[2] = {ClipBroadcast(zs[0]) * r3, ClipBroadcast(zs[1]) * r3};
+    ClipLanes placed[8];
+    bool unitW = true;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        placed[corner] = ((px[corner & 1] + py[(corner >> 1) & 1]) + pz[(corner >> 2) & 1]) + r4;
+        unitW = unitW && placed[corner][3] == 1.0f;
+    }
+    // A division by exactly 1 gives its operand back (sums never make a
+    // signalling NaN), so affine placements skip it.
+    if (!unitW)
+        for (ClipLanes& p : placed)
+            p = p / ClipBroadcast(p[3]);
+    // The bounds as UpdateBounds folds them: std::min and std::max in corner order.
+    ClipLanes lo = ClipBroadcast(kBoundsStart), hi = ClipBroadcast(-kBoundsStart);
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const ClipLanes& p = placed[corner];
+        lo = ClipSelect(p < lo, p, lo);
+        hi = ClipSelect(hi < p, p, hi);
+        m_avCorners[corner] = D3DXVECTOR3(p[0], p[1], p[2]);
+    }
+    OnCornersSet();
+    const ClipLanes extent = hi - lo;
+    const ClipLanes half = extent * ClipBroadcast(0.5f);
+    const ClipLanes center = lo + half;
+    m_vExtent = D3DXVECTOR3(extent[0], extent[1], extent[2]);
+    m_fHalfDiagonalSquared = half[0] * half[0] + half[1] * half[1] + half[2] * half[2];
+    m_fRadiusSquared = m_fHalfDiagonalSquared;
+    m_vCenter = D3DXVECTOR3(center[0], center[1], center[2]);
+    m_vCenterCopy = m_vCenter;
 }
 
 void C2ClipBox::SetBounds(float minX, float maxX, float minY, float maxY, float minZ, float maxZ)

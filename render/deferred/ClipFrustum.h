@@ -119,6 +119,9 @@ public:
     float GetMinZ() const;
 
 private:
+    // SetBox's corners placed by a matrix, then the bounds UpdateBounds would give them.
+    void PlaceCorners(const float (&xs)[2], const float (&ys)[2], const float (&zs)[2], const D3DXMATRIX& m);
+
     D3DXVECTOR3 m_avCorners[8];
 };
 

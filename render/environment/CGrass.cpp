@@ -238,6 +238,8 @@ void CGrass::Update(float elapsed)
         const float ty = TileCentre(cy, h);
         const int32_t count = element->Positions.GetCount();
         const bool thinned = element->DensityMap.Cells != nullptr;
+        m_PlacedMatrices.clear();
+        m_PlacedScales.clear();
         for (int32_t j = 0; placed && j < count; ++j)
         {
             const D3DXVECTOR2& p = element->Positions[j];
@@ -267,14 +269,15 @@ void CGrass::Update(float elapsed)
             // A level without a navigation net has no ground to stand the grass on: it stands at 0.
             const float z = net ? net->GetHeightAt(255, x, y) : 0.0f;
             const float a = 4.0f / (f + 3.0f) * s;
-            D3DXMATRIX world;
+            D3DXMATRIX& world = m_PlacedMatrices.emplace_back();
             D3DXMatrixScaling(&world, a, a, a);
             world._41 = x;
             world._42 = y;
             world._43 = z;
-            const float scale[3] = {a, a, a};
-            model->AddInstance(0, &world, -1, 0, nullptr, scale, 0, 1.0f);
+            m_PlacedScales.insert(m_PlacedScales.end(), {a, a, a});
         }
+        model->AddStaticInstances(0, m_PlacedMatrices.data(), m_PlacedScales.data(),
+                                  static_cast<int32_t>(m_PlacedMatrices.size()), 0, 1.0f);
         model->PrepareFrame(view);
         model->RebuildLODBuffers();
         model->Update(elapsed);

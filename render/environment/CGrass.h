@@ -8,6 +8,7 @@
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
+#include <vector>
 
 class C2Archive;
 class C2Model;
@@ -73,4 +74,8 @@ public:
 
 private:
     bool LoadElement(C2Archive& archive, SGrassElement& element, int32_t index);
+
+    // One element's placed instances of a frame, handed to its model in one call; kept to spare the reallocation.
+    std::vector<D3DXMATRIX> m_PlacedMatrices;
+    std::vector<float> m_PlacedScales; // three per instance
 };

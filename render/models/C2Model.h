@@ -150,6 +150,11 @@ public:
     // Under the lock; then the attached effects are spawned and placed again for every copy.
     int32_t AddInstance(int32_t group, const D3DXMATRIX* matrix, int32_t animation, int32_t time,
                         const float* position, const float* scale, int32_t set, float value);
+    // Unanimated instances in bulk (scales: three per instance, or null): what AddInstance(group, &matrices[i],
+    // -1, 0, nullptr, scales ? scales + 3 * i : nullptr, set, value) gives for each i < count in turn, under one
+    // hold of the lock. Answers the first one's index.
+    int32_t AddStaticInstances(int32_t group, const D3DXMATRIX* matrices, const float* scales, int32_t count,
+                               int32_t set, float value);
     void ClearInstances();
     void DestroyInstances();
     void RemoveInstances(const A2Array<int>& indices);

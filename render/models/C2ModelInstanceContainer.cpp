@@ -222,6 +222,61 @@ int32_t C2ModelInstanceContainer::AddStatic(int32_t group, const D3DXMATRIX* mat
     return n;
 }
 
+int32_t C2ModelInstanceContainer::AddStaticRange(int32_t group, const D3DXMATRIX* matrices, const float* scales,
+                                                 int32_t count, int32_t set, float value)
+{
+    const int32_t first = m_nCount;
+    if (count <= 0 || matrices == nullptr)
+        return first;
+    // The capacity the single adds would reach, taken in one step.
+    int64_t capacity = m_nCapacity;
+    while (capacity < int64_t{first} + count)
+        capacity += capacity / 10 + 10;
+    if (capacity > m_nCapacity)
+    {
+        if (capacity > std::numeric_limits<int32_t>::max())
+            throw std::bad_alloc();
+        Grow(static_cast<int32_t>(capacity - m_nCapacity));
+    }
+    SyncExtraBytes();
+    D3DXVECTOR3 center(0.0f, 0.0f, 0.0f);
+    D3DXVECTOR3 size(0.0f, 0.0f, 0.0f);
+    if (m_pOwner)
+    {
+        center = m_pOwner->m_vBoxCenter;
+        size = m_pOwner->m_vBoxSize;
+        if (m_pOwner->m_nModelKind == C2Model::kModelKindInstancedSkinned)
+            size = D3DXVECTOR3(2.0f * size.x, 2.0f * size.y, 4.0f * size.z);
+    }
+    const bool extra = m_pExtraData && m_nExtraBytesPerInstance > 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const int32_t n = first + i;
+        m_pGroups[n] = group;
+        m_pWorldMatrices[n] = matrices[i];
+        m_pVisible[n] = 1;
+        m_pShadowVisible[n] = 1;
+        if (extra)
+            std::memset(m_pExtraData + static_cast<size_t>(n) * static_cast<size_t>(m_nExtraBytesPerInstance), 0xFF,
+                        static_cast<size_t>(m_nExtraBytesPerInstance));
+        m_pAnimations[n] = -1;
+        m_pFrames[n] = 0;
+        m_pInstanceValues[n] = value;
+        m_pSets[n] = set;
+        m_pEffectInstances[n] = 0;
+        std::memcpy(m_pInstanceParams[n], kInitialParams, sizeof kInitialParams);
+        m_pIDs[n] = 0;
+        if (scales)
+            std::memcpy(m_pScales[n], scales + size_t{3} * static_cast<size_t>(i), sizeof(float[3]));
+        m_pClipBoxes[n].SetBox(center, size, 0.0f, &m_pWorldMatrices[n]);
+        m_pShadowClipBoxes[n].SetCornersOf(m_pClipBoxes[n]);
+        m_pOcclusionStates[n] = nullptr;
+        m_pShadowCascadeMasks[n] = 0;
+    }
+    m_nCount = first + count;
+    return first;
+}
+
 void C2ModelInstanceContainer::SyncExtraBytes()
 {
     const int32_t wanted = std::max(m_nExtraBytesPerInstance, 0);

@@ -37,6 +37,11 @@ public:
                         const float* position, const float* scale, int32_t set, float value);
     int32_t AddStatic(int32_t group, const D3DXMATRIX* matrix, const float* position, const float* scale, int32_t set,
                       float value);
+    // What AddStatic(group, &matrices[i], nullptr, scales ? scales + 3 * i : nullptr, set, value) gives for
+    // each i < count in turn (the same arrays, boxes and capacity), with the storage grown once. Answers the
+    // first new index (the count, when count is 0 or less).
+    int32_t AddStaticRange(int32_t group, const D3DXMATRIX* matrices, const float* scales, int32_t count,
+                           int32_t set, float value);
     // Drops the listed instances (repeats once, indices outside the instances
     // ignored); the survivors keep their order in every array.
     void RemoveInstances(const A2Array<int>& indices);

@@ -40,6 +40,24 @@ int32_t C2Model::AddInstance(int32_t group, const D3DXMATRIX* matrix, int32_t an
     return index;
 }
 
+int32_t C2Model::AddStaticInstances(int32_t group, const D3DXMATRIX* matrices, const float* scales, int32_t count,
+                                    int32_t set, float value)
+{
+    // Attached effects are spawned and placed after every single add: those
+    // models take the single adds, so that their effect instances come out alike.
+    if (!m_EffectHandles.IsEmpty())
+    {
+        const int32_t first = m_pInstances->m_nCount;
+        for (int32_t i = 0; i < count && matrices; ++i)
+            AddInstance(group, &matrices[i], -1, 0, nullptr, scales ? scales + size_t{3} * static_cast<size_t>(i) : nullptr, set, value);
+        return first;
+    }
+    m_Lock.Lock();
+    const int32_t first = m_pInstances->AddStaticRange(group, matrices, scales, count, set, value);
+    m_Lock.Unlock();
+    return first;
+}
+
 void C2Model::ClearInstances()
 {
     m_pInstances->Reset();

@@ -6,6 +6,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -121,6 +123,76 @@ TEST(ClipFrustum, BoxSetBoxCornersAndBounds)
     EXPECT_FALSE(box.IsInsideBox(ClipV(-1, -2, -3), ClipV(1, 2, 2.9f)));
 }
 
+namespace
+{
+uint32_t ClipBits(float v)
+{
+    return std::bit_cast<uint32_t>(v);
+}
+
+void ExpectClipVectorBits(const D3DXVECTOR3& got, const D3DXVECTOR3& want, int32_t trial)
+{
+    EXPECT_EQ(ClipBits(got.x), ClipBits(want.x)) << trial;
+    EXPECT_EQ(ClipBits(got.y), ClipBits(want.y)) << trial;
+    EXPECT_EQ(ClipBits(got.z), ClipBits(want.z)) << trial;
+}
+
+void ExpectClipBoundsBits(const C2ClipBox& got, const C2ClipBox& want, int32_t trial)
+{
+    ExpectClipVectorBits(*got.GetExtent(), *want.GetExtent(), trial);
+    ExpectClipVectorBits(*got.GetShapeData(), *want.GetShapeData(), trial);
+    ExpectClipVectorBits(*got.GetCenterCopy(), *want.GetCenterCopy(), trial);
+    EXPECT_EQ(ClipBits(got.GetRadiusSquared()), ClipBits(want.GetRadiusSquared())) << trial;
+    EXPECT_EQ(ClipBits(got.GetHalfDiagonalSquared()), ClipBits(want.GetHalfDiagonalSquared())) << trial;
+}
+} // namespace
+
+TEST(ClipFrustum, BoxPlacementKeepsTheBitsOfSpecialValues)
+{
+    // Zero sizes (signed zeros in the bounds), a w of exactly 1, w = 0,
+    // infinities and NaN: corners as D3DXVec3TransformCoord places them and the
+    // bounds the corners give, bit for bit.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case
+    {
+        D3DXVECTOR3 center, size;
+        float m[16];
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}, {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1}},
+        {{1, 2, 3}, {0, 4, 0}, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, -0.0f, 5, 6, 1}},
+        {{1, 2, 3}, {2, 2, 2}, {1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1}},
+        {{1, 2, 3}, {2, 2, 2}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {{inf, 0, 0}, {1, 1, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        {{0, 0, 0}, {nan, 1, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        {{0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0, 0, nan, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+        {{0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, inf, 0, 0, 1}},
+    };
+    int32_t trial = 0;
+    for (const Case& c : cases)
+    {
+        D3DXMATRIX m;
+        std::memcpy(&m, c.m, sizeof m);
+        C2ClipBox box;
+        box.SetBox(c.center, c.size, 0.0f, &m);
+        const D3DXVECTOR3 h = c.size * 0.5f;
+        D3DXVECTOR3 corners[8];
+        for (int32_t corner = 0; corner < 8; ++corner)
+        {
+            corners[corner] = D3DXVECTOR3((corner & 1) ? c.center.x + h.x : c.center.x - h.x,
+                                          (corner & 2) ? c.center.y + h.y : c.center.y - h.y,
+                                          (corner & 4) ? c.center.z + h.z : c.center.z - h.z);
+            D3DXVec3TransformCoord(&corners[corner], &corners[corner], &m);
+            ExpectClipVectorBits(*box.GetCorner(corner), corners[corner], trial * 8 + corner);
+        }
+        C2ClipBox fromCorners;
+        fromCorners.SetCorners(corners);
+        ExpectClipBoundsBits(box, fromCorners, trial);
+        ++trial;
+    }
+}
+
 TEST(ClipFrustum, BoxCornersArePlacedExactlyAsTransformCoordPlacesThem)
 {
     // Many boxes and matrices, some with a w column: every corner equals
@@ -152,10 +224,13 @@ TEST(ClipFrustum, BoxCornersArePlacedExactlyAsTransformCoordPlacesThem)
             EXPECT_EQ(std::bit_cast<uint32_t>(got.y), std::bit_cast<uint32_t>(p.y)) << trial << " " << corner;
             EXPECT_EQ(std::bit_cast<uint32_t>(got.z), std::bit_cast<uint32_t>(p.z)) << trial << " " << corner;
         }
-        // A copy of the placed box is the box its corners give.
-        C2ClipBox copied, fromCorners;
-        copied.SetCornersOf(box);
+        // The placed box's bounds are the ones its corners give, bit for bit.
+        C2ClipBox fromCorners;
         fromCorners.SetCorners(box.GetCorners());
+        ExpectClipBoundsBits(box, fromCorners, trial);
+        // A copy of the placed box is the box its corners give.
+        C2ClipBox copied;
+        copied.SetCornersOf(box);
         EXPECT_EQ(*copied.GetExtent(), *fromCorners.GetExtent()) << trial;
         EXPECT_EQ(*copied.GetShapeData(), *fromCorners.GetShapeData()) << trial;
         EXPECT_EQ(*copied.GetCenterCopy(), *fromCorners.GetCenterCopy()) << trial;

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -130,6 +132,101 @@ TEST(C2ModelInstanceContainer, AddedInstancesTakeTheirDefaultsAndClipBoxes)
     EXPECT_FLOAT_EQ(c.m_pShadowClipBoxes[0].GetSize().z, 4.0f);
     EXPECT_FLOAT_EQ(c.m_pClipBoxes[0].GetCorner(0)->x, 9.0f);
     EXPECT_FLOAT_EQ(c.m_pClipBoxes[0].GetCorner(0)->z, -1.5f);
+}
+
+namespace
+{
+// Bit-for-bit comparison of n instances of two containers, boxes included.
+void ExpectSameInstanceBits(const C2ModelInstanceContainer& a, const C2ModelInstanceContainer& b, int32_t n)
+{
+    auto same = [](const void* x, const void* y, size_t bytes) { return std::memcmp(x, y, bytes) == 0; };
+    const auto count = static_cast<size_t>(n);
+    EXPECT_TRUE(same(a.m_pWorldMatrices, b.m_pWorldMatrices, count * sizeof(D3DXMATRIX)));
+    EXPECT_TRUE(same(a.m_pScales, b.m_pScales, count * sizeof(float[3])));
+    EXPECT_TRUE(same(a.m_pVisible, b.m_pVisible, count));
+    EXPECT_TRUE(same(a.m_pShadowVisible, b.m_pShadowVisible, count));
+    EXPECT_TRUE(same(a.m_pGroups, b.m_pGroups, count * sizeof(int32_t)));
+    EXPECT_TRUE(same(a.m_pAnimations, b.m_pAnimations, count * sizeof(int32_t)));
+    EXPECT_TRUE(same(a.m_pFrames, b.m_pFrames, count * sizeof(int32_t)));
+    EXPECT_TRUE(same(a.m_pInstanceValues, b.m_pInstanceValues, count * sizeof(float)));
+    EXPECT_TRUE(same(a.m_pSets, b.m_pSets, count * sizeof(int32_t)));
+    EXPECT_TRUE(same(a.m_pIDs, b.m_pIDs, count * sizeof(uint32_t)));
+    EXPECT_TRUE(same(a.m_pEffectInstances, b.m_pEffectInstances, count * sizeof(uint16_t)));
+    EXPECT_TRUE(same(a.m_pInstanceParams, b.m_pInstanceParams, count * sizeof(float[4])));
+    EXPECT_TRUE(same(a.m_pShadowCascadeMasks, b.m_pShadowCascadeMasks, count));
+    EXPECT_TRUE(same(a.m_pOcclusionStates, b.m_pOcclusionStates, count * sizeof(int32_t*)));
+    EXPECT_TRUE(same(a.m_pExtraData, b.m_pExtraData, count * static_cast<size_t>(a.m_nExtraBytesPerInstance)));
+    for (int32_t i = 0; i < n; ++i)
+        for (const C2ClipBox* boxes : {a.m_pClipBoxes, a.m_pShadowClipBoxes})
+        {
+            const C2ClipBox& x = boxes[i];
+            const C2ClipBox& y = (boxes == a.m_pClipBoxes ? b.m_pClipBoxes : b.m_pShadowClipBoxes)[i];
+            EXPECT_TRUE(same(x.GetCorners(), y.GetCorners(), 8 * sizeof(D3DXVECTOR3))) << i;
+            EXPECT_TRUE(same(x.GetExtent(), y.GetExtent(), sizeof(D3DXVECTOR3))) << i;
+            EXPECT_TRUE(same(x.GetShapeData(), y.GetShapeData(), sizeof(D3DXVECTOR3))) << i;
+            EXPECT_TRUE(same(x.GetCenterCopy(), y.GetCenterCopy(), sizeof(D3DXVECTOR3))) << i;
+            const float r[2] = {x.GetRadiusSquared(), y.GetRadiusSquared()};
+            const float d[2] = {x.GetHalfDiagonalSquared(), y.GetHalfDiagonalSquared()};
+            EXPECT_TRUE(same(&r[0], &r[1], sizeof(float)) && same(&d[0], &d[1], sizeof(float))) << i;
+        }
+}
+} // namespace
+
+TEST(C2ModelInstanceContainer, BulkAddGivesWhatTheSingleAddsGive)
+{
+    // Scaled, turned and projective placements appended after earlier
+    // instances, across several growths of the arrays, for both box kinds.
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f * 40.0f - 20.0f;
+    };
+    struct Case
+    {
+        int32_t kind;
+        int32_t before;
+        int32_t count;
+        bool withScales;
+    };
+    const Case cases[] = {{0, 0, 1, true}, {0, 7, 150, true}, {C2Model::kModelKindInstancedSkinned, 3, 40, false},
+                          {0, 5, 0, true}};
+    for (const Case& k : cases)
+    {
+        C2Model single, bulk;
+        for (C2Model* model : {&single, &bulk})
+        {
+            model->m_vBoxCenter = D3DXVECTOR3(0.5f, -1.0f, 2.0f);
+            model->m_vBoxSize = D3DXVECTOR3(3.0f, 1.0f, 0.0f);
+            model->m_nModelKind = k.kind;
+            model->GetInstances().m_nExtraBytesPerInstance = 3;
+        }
+        AddNumbered(single, k.before);
+        AddNumbered(bulk, k.before);
+        std::vector<D3DXMATRIX> matrices(static_cast<size_t>(k.count));
+        std::vector<float> scales;
+        for (int32_t i = 0; i < k.count; ++i)
+        {
+            D3DXMATRIX& m = matrices[static_cast<size_t>(i)];
+            D3DXMatrixRotationYawPitchRoll(&m, next(), next(), next());
+            const float a = next();
+            m._11 *= a, m._22 *= a, m._33 *= a;
+            m._41 = next(), m._42 = next(), m._43 = next();
+            if (i % 5 == 4)
+                m._14 = next() * 0.01f, m._44 = 1.5f;
+            scales.insert(scales.end(), {a, a, a});
+        }
+        const float* scale = k.withScales ? scales.data() : nullptr;
+        for (int32_t i = 0; i < k.count; ++i)
+            single.AddInstance(1, &matrices[static_cast<size_t>(i)], -1, 0, nullptr,
+                               scale ? scale + 3 * static_cast<size_t>(i) : nullptr, 2, 0.75f);
+        EXPECT_EQ(bulk.AddStaticInstances(1, matrices.data(), scale, k.count, 2, 0.75f), k.before);
+        const C2ModelInstanceContainer& a = single.GetInstances();
+        const C2ModelInstanceContainer& b = bulk.GetInstances();
+        ASSERT_EQ(b.m_nCount, k.before + k.count);
+        ASSERT_EQ(a.m_nCount, b.m_nCount);
+        EXPECT_EQ(a.m_nCapacity, b.m_nCapacity) << k.count;
+        ExpectSameInstanceBits(a, b, a.m_nCount);
+    }
 }
 
 TEST(C2ModelInstanceContainer, BoundsSetsAndScales)
