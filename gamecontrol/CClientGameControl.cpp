@@ -715,6 +715,7 @@ void CClientGameControl::OnConnectionEvent(int32_t event, uint64_t parameter)
             m_SavedPauseSwitch = g_bPauseOnDeactivation.load() ? 1 : 0;
             g_bPauseOnDeactivation = false;
             g_bMinimizeOnDeactivation = false;
+            g_bNetworkedGame = true;
         }
         m_State = kStateInGame;
         return;
@@ -774,6 +775,7 @@ void CClientGameControl::OnDisconnected(int32_t reason)
     if (m_State == kStateDisconnected || m_LocalServer != nullptr)
         return;
     m_State = kStateDisconnected;
+    g_bNetworkedGame = false;
     if (!CMainCore::HasInstance())
         return;
     CMainCore* core = CMainCore::GetInstance(true);

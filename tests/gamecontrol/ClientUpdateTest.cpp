@@ -54,6 +54,7 @@ protected:
     {
         g_bPauseOnDeactivation = savedPause;
         g_bMinimizeOnDeactivation = savedMinimize;
+        g_bNetworkedGame = false;
         platform::SetClockSource(nullptr);
     }
 
@@ -105,6 +106,14 @@ protected:
     bool savedPause = false;
     bool savedMinimize = false;
 };
+
+TEST_F(ClientUpdateTest, AConnectionWithoutALocalServerIsANetworkSessionUntilItIsLost)
+{
+    // Opened by the fixture's connection event.
+    EXPECT_TRUE(g_bNetworkedGame.load());
+    control->OnConnectionEvent(3, 0);
+    EXPECT_FALSE(g_bNetworkedGame.load());
+}
 
 TEST_F(ClientUpdateTest, ARemoteUnitIsCorrectedOnlyPastItsLimitAndGlidesThere)
 {
