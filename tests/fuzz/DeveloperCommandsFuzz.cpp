@@ -5,12 +5,14 @@
 // loot made stays within the item bound of each line, and the kill list holds
 // only soldiers that exist.
 //
-// The battle is kept for the process (CBattleForInput) and every input starts
-// from the same state: after it the files it wrote (saves, reports, settings,
-// the console's history) are removed and the singletons the commands change
-// outside the main core (cameras, selector, options) are dropped. Its digest
-// covers what the commands leave there too, so that the replay notices any of
-// it reaching the next input.
+// The battle is kept for the process (CBattleForInput), with its main core and
+// the console holding the commands, and every input starts from the same
+// state: after it the files it wrote (saves, reports, the console's history)
+// are removed, the console's history is emptied, the battle gives back the
+// settings store and the game speed, and the singletons the commands change
+// outside the main core (cameras, selector) are dropped. Its digest covers
+// what the commands leave there too, so that the replay notices any of it
+// reaching the next input.
 //
 // Input: lines of pieces, one length byte and then that many piece bytes.
 #include "app/core/MainWindowState.h"
@@ -27,7 +29,6 @@
 #include "physics/C2PhysicsHandler.h"
 #include "platform/Registry.h"
 #include "profile/character/CCharacterProfile.h"
-#include "profile/options/C2Options.h"
 #include "tests/fuzz/FuzzTempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/HostGamePath.h"
@@ -45,8 +46,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -141,49 +140,23 @@ std::string DevRegistryFile(const std::filesystem::path& root)
     return (root / ".config" / "registry.reg").string();
 }
 
-// The settings as the options first wrote them, and the store's rewrite count
-// after that: an input that changed a setting gets them back. Making the
-// options afresh for every input would cost more than most inputs.
-struct SDevSettings
+// The developer commands in the kept core's console, once per core: the
+// console is the main core's and stays from one input to the next.
+void DevRegisterCommands()
 {
-    std::string bytes;
-    uint64_t rewrites = 0;
-};
-
-SDevSettings& DevKeptSettings()
-{
-    static SDevSettings kept;
-    return kept;
+    C2Console* console = C2Console::GetInstance();
+    for (const developercommands::SDeveloperCommand& command : developercommands::GetDeveloperCommands())
+        console->RegisterCommand(C2String(command.word), command.handler, 0);
 }
 
-void DevKeepSettings(const std::filesystem::path& root)
-{
-    C2Options::GetInstance();
-    std::ifstream in(DevRegistryFile(root), std::ios::binary);
-    DevKeptSettings().bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    DevKeptSettings().rewrites = platform::GetRegistryRewriteCount();
-}
-
-// Back to the state before the first input: the files an input wrote go, the
-// settings it changed come back, the game speed returns to 1, and the
-// singletons that outlive the main core are made again when needed.
+// Back to the state before the first input: the files an input wrote go, and
+// the singletons that outlive the main core are made again when needed (the
+// battle gives back the settings store and the game speed).
 void DevForgetInput(const std::filesystem::path& root, const std::filesystem::path& base)
 {
     std::error_code error;
     std::filesystem::remove_all(root / "Documents", error);
     std::filesystem::remove_all(base / "Logs", error);
-    std::filesystem::remove(root / "history.cfg", error);
-    if (platform::GetRegistryRewriteCount() != DevKeptSettings().rewrites)
-    {
-        DeleteOptionsInstance();
-        std::filesystem::remove_all(root / ".config", error);
-        std::filesystem::create_directories(root / ".config", error);
-        std::ofstream(DevRegistryFile(root), std::ios::binary) << DevKeptSettings().bytes;
-        // The store reads the file again on its next use.
-        platform::SetRegistryFilePath(DevRegistryFile(root));
-        DevKeepSettings(root);
-    }
-    CGameCoreThread::SetTimeScale(1.0f);
     CCameraManager::DestroyInstance();
     C2Selector::DestroyInstance();
 }
@@ -210,7 +183,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         setenv("HOME", root.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root / ".config").c_str(), 1);
         platform::SetRegistryFilePath(DevRegistryFile(root));
-        DevKeepSettings(root);
         // The history every submitted line rewrites, near the top of the
         // folders: each name on its path is looked up without regard to case.
         C2Console::SetHistoryPath(HostGamePath((root / "history.cfg").string()));
@@ -222,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     uint64_t stateDigest = 0;
     {
-        CBattleForInput inputBattle;
+        CBattleForInput inputBattle(CBattleForInput::kKeepMainCore, &DevRegisterCommands);
         CBattleFixture& fixture = inputBattle.Battle();
         CPlayer* own = fixture.AddPlayer();
         CPlayer* monsters = fixture.AddPlayer(true);
@@ -248,11 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int32_t savedMode = CMainCore::GetCoreMode();
         CMainCore::SetCoreModeForTest(size > 0 && (data[0] & 2) != 0 ? CMainCore::kModeMenu : CMainCore::kModeLevel);
 
-        C2Console::DestroyInstance();
         C2Console* console = C2Console::GetInstance();
         const auto commands = developercommands::GetDeveloperCommands();
-        for (const developercommands::SDeveloperCommand& command : commands)
-            console->RegisterCommand(C2String(command.word), command.handler, 0);
 
         size_t at = 1;
         auto byte = [&]() -> uint8_t { return at < size ? data[at++] : 0; };
@@ -281,7 +250,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CInputDigest digest;
         DevAddState(digest, fixture, *hero, *profile, root);
         stateDigest = digest.Value();
-        C2Console::DestroyInstance();
+        // The kept console's history back to the empty one it had at rest.
+        std::error_code error;
+        std::filesystem::remove(root / "history.cfg", error);
+        console->LoadHistory();
         C2Selector::GetInstance()->ClearControlledSoldier();
         CMainCore::SetCoreModeForTest(savedMode);
         const std::filesystem::path allowed[] = {root / "Documents", base / "Cfg" / "Console", base / "Logs",

@@ -23,11 +23,14 @@
 #include "gamecontrol/SUser.h"
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/quadnet/C2SubQuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
 #include "navigation/regions/C2Obstacle.h"
 #include "physics/C2PhysicsHandler.h"
+#include "platform/Registry.h"
+#include "profile/options/C2Options.h"
 #include "quests/CTutorialManager.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
 #include "tests/support/InputDigest.h"
@@ -44,6 +47,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -118,6 +125,76 @@ void DiscardCoreQueues()
 {
     CGraphicsCoreThread::DiscardQueue();
     CCoreThread<CAudioSystemThread>::DiscardQueue();
+}
+// What an input may change outside the main core that the next input would
+// find: the settings store (which the options and a new main core read) and
+// the game speed. Noted when an input's world is laid, given back after it.
+struct SFixtureProcessState
+{
+    bool noted = false;
+    bool storeExisted = false;
+    std::string storePath;
+    std::string storeBytes;
+    uint64_t storeRewrites = 0;
+    float timeScale = 1.0f;
+};
+
+SFixtureProcessState& FixtureProcessState()
+{
+    static SFixtureProcessState state;
+    return state;
+}
+
+void NoteFixtureProcessState()
+{
+    SFixtureProcessState& state = FixtureProcessState();
+    state.timeScale = CGameCoreThread::GetTimeScale();
+    state.storePath = platform::GetRegistryFilePath();
+    std::ifstream in(state.storePath, std::ios::binary);
+    state.storeExisted = in.good();
+    state.storeBytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    state.storeRewrites = platform::GetRegistryRewriteCount();
+    state.noted = true;
+}
+
+bool FixtureSettingsMoved()
+{
+    const SFixtureProcessState& state = FixtureProcessState();
+    return state.noted && platform::GetRegistryRewriteCount() != state.storeRewrites;
+}
+
+// The store's noted bytes, read again on its next use.
+void PutBackFixtureStore(const SFixtureProcessState& state)
+{
+    if (state.storeExisted)
+        std::ofstream(state.storePath, std::ios::binary | std::ios::trunc) << state.storeBytes;
+    else
+    {
+        std::error_code error;
+        std::filesystem::remove(state.storePath, error);
+    }
+    platform::SetRegistryFilePath(state.storePath);
+}
+
+// A written store goes back to its noted bytes, and the options are made anew
+// from them. Options made over an existing store write into it what a first
+// start did not (the content version), so the bytes are put back once more
+// after them. Making the options for every input would cost more than most
+// inputs, so this runs only when the store was written.
+void RestoreFixtureProcessState()
+{
+    SFixtureProcessState& state = FixtureProcessState();
+    if (!state.noted)
+        return;
+    CGameCoreThread::SetTimeScale(state.timeScale);
+    if (FixtureSettingsMoved())
+    {
+        DeleteOptionsInstance();
+        PutBackFixtureStore(state);
+        C2Options::GetInstance();
+        PutBackFixtureStore(state);
+    }
+    state.noted = false;
 }
 } // namespace
 
@@ -215,6 +292,8 @@ struct CBattleFixture::SKeptCore
 {
     std::vector<uint8_t> rest;
     bool noted = false;
+    // What the target adds to each new core before its rest is noted.
+    CBattleForInput::CorePreparation prepare = nullptr;
 
     template <class T> static void AddBytes(std::vector<uint8_t>& out, const T* object)
     {
@@ -226,13 +305,51 @@ struct CBattleFixture::SKeptCore
         out.insert(out.end(), bytes, bytes + sizeof(T));
     }
 
+    static void AddText(std::vector<uint8_t>& out, const C2String& text)
+    {
+        const int32_t length = text.GetLength();
+        const auto* count = reinterpret_cast<const uint8_t*>(&length);
+        out.insert(out.end(), count, count + sizeof(length));
+        const auto* units = reinterpret_cast<const uint8_t*>(text.GetBuffer());
+        out.insert(out.end(), units, units + sizeof(char16_t) * static_cast<size_t>(length));
+    }
+
+    static void AddTexts(std::vector<uint8_t>& out, const A2Array<C2String>& texts)
+    {
+        const int32_t count = texts.GetCount();
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&count);
+        out.insert(out.end(), bytes, bytes + sizeof(count));
+        for (const C2String& text : texts)
+            AddText(out, text);
+    }
+
+    // The console by what it holds, not by its bytes: its lists keep the room
+    // an input's lines took after they are emptied.
+    static void AddConsole(std::vector<uint8_t>& out, const C2Console* console)
+    {
+        out.push_back(console != nullptr ? 1 : 0);
+        if (console == nullptr)
+            return;
+        AddTexts(out, console->GetCommandNames());
+        AddTexts(out, console->GetMatches());
+        AddTexts(out, console->GetHistory());
+        for (const C2Console::SConsoleMsg& line : console->GetLines())
+        {
+            out.push_back(static_cast<uint8_t>(line.nKind));
+            AddText(out, line.sText);
+        }
+        const int32_t target[] = {console->GetLogWindow(), console->GetLogElement(), console->GetLines().GetCount()};
+        const auto* bytes = reinterpret_cast<const uint8_t*>(target);
+        out.insert(out.end(), bytes, bytes + sizeof(target));
+    }
+
     static std::vector<uint8_t> BytesNow()
     {
         std::vector<uint8_t> out;
         const CMainCore* core = CMainCore::FindInstance();
         AddBytes(out, core);
         AddBytes(out, core != nullptr ? core->GetAudioManager() : nullptr);
-        AddBytes(out, C2Console::FindInstance());
+        AddConsole(out, C2Console::FindInstance());
         // The physics handler's maps count their clears, empty or not: what
         // stands in it is compared instead of its bytes.
         const C2PhysicsHandler* physics = C2PhysicsHandler::FindInstance();
@@ -307,6 +424,8 @@ void CBattleFixture::LayWorld()
 void CBattleFixture::NoteCoreAtRest()
 {
     TearDownAroundCore();
+    if (m_keptCore->prepare != nullptr)
+        m_keptCore->prepare();
     m_keptCore->rest = SKeptCore::BytesNow();
     m_keptCore->noted = true;
     LayWorld();
@@ -346,7 +465,8 @@ void CBattleFixture::TearDownAroundCore()
     // Whatever the input left in the core or its services (a flag, a loaded
     // sound, a physics object, a registry it set) would reach the next input:
     // such a core goes, and the next world gets a new one.
-    if (m_keptCore->noted && SKeptCore::BytesNow() != m_keptCore->rest)
+    // A written settings store too: the core read its options and volumes from it.
+    if (m_keptCore->noted && (FixtureSettingsMoved() || SKeptCore::BytesNow() != m_keptCore->rest))
     {
         CMainCore::DestroyInstance();
         DiscardCoreQueues();
@@ -579,7 +699,13 @@ CBattleForInput::CBattleForInput(int32_t width, int32_t height, float quad)
 {
 }
 
-CBattleForInput::CBattleForInput(ECore core, int32_t width, int32_t height, float quad) : m_core(core)
+CBattleForInput::CBattleForInput(ECore core, int32_t width, int32_t height, float quad)
+    : CBattleForInput(core, nullptr, width, height, quad)
+{
+}
+
+CBattleForInput::CBattleForInput(ECore core, CorePreparation prepare, int32_t width, int32_t height, float quad)
+    : m_core(core)
 {
     if (g_inputBattleInUse)
     {
@@ -593,7 +719,8 @@ CBattleForInput::CBattleForInput(ECore core, int32_t width, int32_t height, floa
     const CFixtureCoverageHold hold;
     const bool keep = core == kKeepMainCore;
     if (g_inputBattle != nullptr && (g_inputBattle->m_width != width || g_inputBattle->m_height != height ||
-                                     g_inputBattle->m_quad != quad || (g_inputBattle->m_keptCore != nullptr) != keep))
+                                     g_inputBattle->m_quad != quad || (g_inputBattle->m_keptCore != nullptr) != keep ||
+                                     (keep && g_inputBattle->m_keptCore->prepare != prepare)))
     {
         delete g_inputBattle;
         g_inputBattle = nullptr;
@@ -604,12 +731,14 @@ CBattleForInput::CBattleForInput(ECore core, int32_t width, int32_t height, floa
         if (keep)
         {
             g_inputBattle->m_keptCore = std::make_unique<CBattleFixture::SKeptCore>();
+            g_inputBattle->m_keptCore->prepare = prepare;
             g_inputBattle->NoteCoreAtRest();
         }
     }
     else
         g_inputBattle->LayWorld();
     m_fixture = g_inputBattle;
+    NoteFixtureProcessState();
 }
 
 CBattleForInput::~CBattleForInput()
@@ -620,6 +749,7 @@ CBattleForInput::~CBattleForInput()
         m_fixture->TearDownAroundCore();
     else
         m_fixture->TearDownWorld();
+    RestoreFixtureProcessState();
     platform::SetClockSource(nullptr);
     g_inputBattleInUse = false;
 }

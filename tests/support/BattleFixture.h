@@ -268,7 +268,12 @@ private:
 // audio manager, console and physics handler); an input that left anything in
 // them gets a new main core, so nothing reaches the next input. A target that
 // uses it must leave the core to this holder: it sets no core member beyond the
-// registries and services that the world's teardown frees.
+// registries and services that the world's teardown frees. A written settings
+// store also counts as a core not at rest (the core read its options from it).
+//
+// In both forms the holder gives back after each input what an input may
+// change beside the core: the settings store (its bytes, read again, and the
+// options made anew from them) and the game speed.
 class CBattleForInput
 {
 public:
@@ -279,6 +284,10 @@ public:
     };
     explicit CBattleForInput(int32_t width = 20, int32_t height = 20, float quad = 50.0f);
     explicit CBattleForInput(ECore core, int32_t width = 20, int32_t height = 20, float quad = 50.0f);
+    // Run on each new kept core before its rest is noted: what a target gives
+    // the core's services once (commands in its console) instead of per input.
+    using CorePreparation = void (*)();
+    CBattleForInput(ECore core, CorePreparation prepare, int32_t width = 20, int32_t height = 20, float quad = 50.0f);
     ~CBattleForInput();
     CBattleForInput(const CBattleForInput&) = delete;
     CBattleForInput& operator=(const CBattleForInput&) = delete;

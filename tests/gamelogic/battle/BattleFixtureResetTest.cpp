@@ -4,9 +4,12 @@
 #include "gamelogic/battle/CPlacementChecker.h"
 #include "app/main/CMainCore.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/CGameCoreThread.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/quadnet/C2SubQuadNet.h"
+#include "platform/Registry.h"
 #include "skills/CMagicPool.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/InputDigest.h"
 #include "units/components/CComponentPool.h"
@@ -14,11 +17,16 @@
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "ui/windows/menu/C2Console.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -55,6 +63,35 @@ int32_t HandedOutComponents()
         if (CComponentPool* pool = GetComponentPool(kind))
             handedOut += pool->GetCapacity() - pool->GetFreeCount();
     return handedOut;
+}
+// A kept core's preparation: one command in its console, and a count of the
+// cores it was given to.
+int32_t g_preparedCores = 0;
+std::filesystem::path g_keptHistory;
+
+bool KeptCoreCommand(const C2Console::SCHDescriptor&, A2Array<C2String>&, C2String&, bool)
+{
+    return true;
+}
+
+void PrepareKeptCore()
+{
+    ++g_preparedCores;
+    C2Console::GetInstance()->RegisterCommand(C2String(u"Prepared"), &KeptCoreCommand, 0);
+}
+
+int32_t KeptCoreCommandCount(const char16_t* name)
+{
+    int32_t count = 0;
+    for (const C2String& known : C2Console::GetInstance()->GetCommandNames())
+        count += known.Equals(C2String(name)) ? 1 : 0;
+    return count;
+}
+
+std::string KeptCoreStore()
+{
+    std::ifstream in(platform::GetRegistryFilePath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 } // namespace
 
@@ -190,4 +227,77 @@ TEST(BattleFixtureReset, AKeptMainCoreStaysOnlyWhileEachInputLeavesItAtRest)
         CBattleForInput scope;
     }
     EXPECT_FALSE(CMainCore::HasInstance());
+}
+
+// A kept core keeps what its target gave it once (a console command), also
+// across inputs that typed lines and emptied the history again; an input that
+// left the console changed gets a new core, prepared again. Every input finds
+// the game speed and the settings store the one before it found, and a
+// written store counts as a core not at rest.
+TEST(BattleFixtureReset, AKeptCoreKeepsItsPreparationAndEveryInputFindsTheSettingsAndSpeedBeforeIt)
+{
+    TempFolder folder;
+    ScopedRegistryFile registry(folder);
+    g_keptHistory = folder.Root() / "history.cfg";
+    C2Console::SetHistoryPath(folder.GamePath(u"history.cfg"));
+    struct SCase
+    {
+        const char* input;
+        void (*run)();
+        bool keepsCore;
+    };
+    const SCase cases[] = {
+        {"nothing", [] {}, true},
+        {"a line typed, its history emptied", [] {
+             C2Console* console = C2Console::GetInstance();
+             console->SubmitLine(C2String(u"/Prepared"));
+             ASSERT_EQ(console->GetHistory().GetCount(), 1);
+             std::filesystem::remove(g_keptHistory);
+             console->LoadHistory();
+         }, true},
+        {"the game speed", [] { CGameCoreThread::SetTimeScale(3.0f); }, true},
+        {"a command of its own", [] {
+             C2Console::GetInstance()->RegisterCommand(C2String(u"Stray"), &KeptCoreCommand, 0);
+         }, false},
+        {"a setting written", [] {
+             platform::HKEY key = nullptr;
+             ASSERT_EQ(platform::RegCreateKeyExW(platform::HKEY_CURRENT_USER, u"Software\\KeptCoreTest", 0, nullptr,
+                                                 platform::REG_OPTION_NON_VOLATILE, platform::KEY_ALL_ACCESS, nullptr,
+                                                 &key, nullptr),
+                       platform::ERROR_SUCCESS);
+             const uint32_t value = 7;
+             platform::RegSetValueExW(key, u"Stray", 0, platform::REG_DWORD, reinterpret_cast<const uint8_t*>(&value),
+                                      4);
+             platform::RegCloseKey(key);
+         }, false},
+        {"a line left in the history", [] { C2Console::GetInstance()->SubmitLine(C2String(u"/Prepared")); }, false},
+    };
+    {
+        CBattleForInput first(CBattleForInput::kKeepMainCore, &PrepareKeptCore);
+    }
+    const float speed = CGameCoreThread::GetTimeScale();
+    const std::string store = KeptCoreStore();
+    for (const SCase& c : cases)
+    {
+        const int32_t prepared = g_preparedCores;
+        {
+            CBattleForInput input(CBattleForInput::kKeepMainCore, &PrepareKeptCore);
+            EXPECT_EQ(KeptCoreCommandCount(u"Prepared"), 1) << c.input;
+            c.run();
+        }
+        CBattleForInput next(CBattleForInput::kKeepMainCore, &PrepareKeptCore);
+        EXPECT_EQ(g_preparedCores == prepared, c.keepsCore) << c.input;
+        EXPECT_EQ(KeptCoreCommandCount(u"Prepared"), 1) << c.input;
+        EXPECT_EQ(KeptCoreCommandCount(u"Stray"), 0) << c.input;
+        EXPECT_EQ(CGameCoreThread::GetTimeScale(), speed) << c.input;
+        EXPECT_EQ(KeptCoreStore(), store) << c.input;
+        // The history file of the last case stays; the next input reads it, so it goes here.
+        std::filesystem::remove(g_keptHistory);
+        C2Console::GetInstance()->LoadHistory();
+    }
+    {
+        CBattleForInput scope;
+    }
+    EXPECT_FALSE(CMainCore::HasInstance());
+    C2Console::SetHistoryPath(C2String());
 }
