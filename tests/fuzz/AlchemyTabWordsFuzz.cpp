@@ -1,12 +1,16 @@
 // The altar's tab words, which come from the map, through the alchemy
-// window's Open: ";" runs, empty parts, mixed case, long lists and lone
-// surrogates. After each: every enabled tab lies within 0 to 3, a part
-// enables at most one tab (all four only when no part named one), and the
-// list matches a plain reading of the words.
+// window's Open and the gamepad window's second opening entry: ";" runs,
+// empty parts, mixed case, long lists and lone surrogates. After each: every
+// enabled tab lies within 0 to 3, a part enables at most one tab (all four
+// only when no part named one), and the list matches a plain reading of the
+// words.
 //
 // Input: UTF-16 units, two bytes each (low byte first), at most 64 KB.
 #include "app/main/CMainCore.h"
 #include "tests/support/BattleFixture.h"
+#include "ui/C2UI.h"
+#include "ui/WindowIds.h"
+#include "ui/windows/gamepad/CBattleAlchemyWindow_XBOX.h"
 #include "ui/windows/mouse/CBattleAlchemyWindow_Win.h"
 
 #include <cstddef>
@@ -28,13 +32,36 @@ void AlchemyWordsRequireAt(bool condition, int line)
 
 constexpr size_t kAlchemyWordsMaxBytes = 64 * 1024;
 
-// One battle and one window for the whole process.
+// One battle and its windows for the whole process: the mouse window on the
+// battle's interface, the gamepad window on an interface of its own. The
+// gamepad window stays open between inputs (opening it again is a path of
+// its own), and the inventories beside it are left out: the words reach
+// neither them nor the combined manager, and the runs stay quick.
 struct SAlchemyWordsWorld
 {
     CBattleFixture fixture;
     CBattleAlchemyWindow_Win* window = nullptr;
-    SAlchemyWordsWorld() { window = new CBattleAlchemyWindow_Win(fixture.UseUI(), 31); }
+    C2UI* padUI = nullptr;
+    CBattleAlchemyWindow_XBOX* pad = nullptr;
+    SAlchemyWordsWorld()
+    {
+        window = new CBattleAlchemyWindow_Win(fixture.UseUI(), 31);
+        padUI = new C2UI();
+        pad = new CBattleAlchemyWindow_XBOX(padUI, WindowId::BattleAlchemy);
+    }
 };
+
+void AlchemyWordsCheck(const CBattleAlchemyWindow& window, const std::vector<int32_t>& expected)
+{
+    const A2Array<CBattleAlchemyWindow::EAlchemyTab>& tabs = window.GetEnabledTabs();
+    AlchemyWordsRequire(static_cast<size_t>(tabs.GetCount()) == expected.size());
+    for (int32_t i = 0; i < tabs.GetCount(); ++i)
+    {
+        AlchemyWordsRequire(tabs[i] >= 0 && tabs[i] <= 3);
+        AlchemyWordsRequire(tabs[i] == expected[static_cast<size_t>(i)]);
+    }
+    AlchemyWordsRequire(tabs.Contains(window.GetTab()));
+}
 
 SAlchemyWordsWorld& AlchemyWordsWorld()
 {
@@ -93,16 +120,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (expected.empty())
         expected = {0, 1, 2, 3};
 
-    CBattleAlchemyWindow_Win* window = AlchemyWordsWorld().window;
-    window->Open(words);
-    const A2Array<CBattleAlchemyWindow::EAlchemyTab>& tabs = window->GetEnabledTabs();
-    AlchemyWordsRequire(static_cast<size_t>(tabs.GetCount()) == expected.size());
-    for (int32_t i = 0; i < tabs.GetCount(); ++i)
-    {
-        AlchemyWordsRequire(tabs[i] >= 0 && tabs[i] <= 3);
-        AlchemyWordsRequire(tabs[i] == expected[static_cast<size_t>(i)]);
-    }
-    AlchemyWordsRequire(tabs.Contains(window->GetTab()));
-    window->Hide();
+    SAlchemyWordsWorld& world = AlchemyWordsWorld();
+    world.window->Open(words);
+    AlchemyWordsCheck(*world.window, expected);
+    world.window->Hide();
+
+    world.pad->OpenWithInventories(words);
+    AlchemyWordsCheck(*world.pad, expected);
+    AlchemyWordsRequire(world.pad->IsVisible());
+    AlchemyWordsRequire(world.pad->GetResult() == nullptr && world.pad->GetInputArtifact(0) == nullptr);
     return 0;
 }

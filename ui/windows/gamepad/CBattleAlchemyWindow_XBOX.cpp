@@ -533,10 +533,10 @@ void CBattleAlchemyWindow_XBOX::OpenWithInventories(const C2String& tabWords)
     inputIds[0] = inputIds[1] = 0;
     ClearPreview();
     ReadTabWords(tabWords);
-    // Opened first, without coming to the front: once the inventories are
-    // shown to the front a plain show is refused, and the combined manager
-    // hosts open windows only.
-    Show(false);
+    // Opened first and modal like the panes beside it: the combined manager
+    // hosts open windows only, and of modal and plain windows only the modal
+    // ones take the pad.
+    Show(true);
     auto* hero = AlchPadWindow<CBattleInventoryWindow_XBOX>(this, WindowId::BattleInventory);
     auto* companion = AlchPadWindow<CBattleInventoryWindow_XBOX>(this, WindowId::BattleCompanionInventory);
     if (companion != nullptr)
@@ -702,11 +702,12 @@ void CBattleAlchemyWindow_XBOX::UpdateVisible(float)
         const C2Rect& rect = focus->GetLayoutRect();
         const C2Point point(rect.left + static_cast<int32_t>(GetLayoutX()),
                             rect.top + (rect.bottom - rect.top) / 2 + static_cast<int32_t>(GetLayoutY()));
-        // To the front: the panes of a gamepad group are shown so, and a
-        // plain show is refused while they are.
         const bool filled = static_cast<int32_t>(index) == m_nTooltipIndex &&
                             first->GetOwnerKey() == GetWindowId() && first->GetArtifact() == item;
-        first->Show(true);
+        // The panes of a gamepad group open modal, and a window opened without
+        // the modal flag over a modal one is refused: the tooltip of a modal
+        // window opens modal too.
+        first->Show(IsModal());
         if (!filled)
             first->ShowArtifact(crafting::LocalHero(), item, point, GetWindowId(), kAlchPadTooltipSource, true, true,
                                 true);

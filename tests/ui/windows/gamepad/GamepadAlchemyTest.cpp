@@ -404,6 +404,12 @@ TEST_F(GamepadAlchemy, OpeningWithBothInventoriesHostsThemAndReadsTheAltarsWords
             EXPECT_EQ(inventory->GetPage(), 2);
         }
         EXPECT_EQ(companionInventory->GetPartnerWindowId(), 31u);
+        // The alchemy pane is active and takes the pad.
+        ASSERT_NE(harness->UI().GetFocus(), nullptr);
+        EXPECT_EQ(harness->UI().GetFocus()->GetWindow(), window);
+        const int32_t before = window->GetTab();
+        Press(kButtonRB);
+        EXPECT_NE(window->GetTab(), before);
         EXPECT_EQ(window->GetResult(), nullptr);
         EXPECT_EQ(window->GetInputArtifact(0), nullptr);
         window->Hide();
