@@ -14,9 +14,29 @@ float NoiseUniform()
     return static_cast<float>(platform::NextRandom()) / 32767.0f * 2.0f - 1.0f;
 }
 
+// cos(pi * s) for s in [0, 1] by an even polynomial on [0, 1/2] (Taylor to
+// x^12: error below 1e-8, exactly 1 at 0) and cos(pi * s) = -cos(pi * (1 - s))
+// above; 1 - s is exact there. Three library cosines per 3D sample took more
+// than the lattice look-ups themselves.
+float NoiseCosPi(float s)
+{
+    const bool upper = s > 0.5f;
+    const float x = std::numbers::pi_v<float> * (upper ? 1.0f - s : s);
+    const float z = x * x;
+    const float c =
+        1.0f +
+        z * (-1.0f / 2.0f +
+             z * (1.0f / 24.0f +
+                  z * (-1.0f / 720.0f + z * (1.0f / 40320.0f + z * (-1.0f / 3628800.0f + z * (1.0f / 479001600.0f))))));
+    return upper ? -c : c;
+}
+
 float NoiseWeight(float r0)
 {
-    return (1.0f - std::cos(std::numbers::pi_v<float> * CGradientNoise::SCurve(r0))) / 2.0f;
+    const float s = CGradientNoise::SCurve(r0);
+    // Fractions of points below the lattice offset are negative and their s-curve leaves [0, 1].
+    const float c = s >= 0.0f && s <= 1.0f ? NoiseCosPi(s) : std::cos(std::numbers::pi_v<float> * s);
+    return (1.0f - c) / 2.0f;
 }
 
 float NoiseLerp(float w, float p, float q)

@@ -90,6 +90,24 @@ TEST(GradientNoise, RepeatsEvery256UnitsAlongEachAxis)
     EXPECT_GT(nonZero, 90);
 }
 
+TEST(GradientNoise, WeightsFollowTheCosineOfTheSCurve)
+{
+    const std::unique_ptr<CGradientNoise> noise = SeededNoise(13);
+    const int32_t* perm = noise->GetPermutation();
+    const float* g1 = noise->GetGradient1();
+    // 1D noise written out with the library cosine, over points on both sides of the lattice offset.
+    for (int32_t k = 0; k <= 4000; ++k)
+    {
+        const float x = -4200.0f + static_cast<float>(k) * 2.1f + 0.013f;
+        int32_t b0 = 0, b1 = 0;
+        float r0 = 0.0f, r1 = 0.0f;
+        CGradientNoise::Setup(x, b0, b1, r0, r1);
+        const float w = (1.0f - std::cos(3.14159265f * CGradientNoise::SCurve(r0))) / 2.0f;
+        const float expected = (1.0f - w) * (r0 * g1[perm[b0]]) + w * (r1 * g1[perm[b1]]);
+        ASSERT_NEAR(noise->Noise1(x), expected, 2e-7f) << x;
+    }
+}
+
 TEST(GradientNoise, FractalSumsTheOctavesDownToOne)
 {
     const std::unique_ptr<CGradientNoise> noise = SeededNoise(5);
