@@ -183,6 +183,11 @@ constexpr uint32_t D3DBLENDOP_REVSUBTRACT = 3;
 constexpr uint32_t D3DBLENDOP_MIN = 4;
 constexpr uint32_t D3DBLENDOP_MAX = 5;
 
+constexpr uint32_t D3DCOLORWRITEENABLE_RED = 1;
+constexpr uint32_t D3DCOLORWRITEENABLE_GREEN = 2;
+constexpr uint32_t D3DCOLORWRITEENABLE_BLUE = 4;
+constexpr uint32_t D3DCOLORWRITEENABLE_ALPHA = 8;
+
 constexpr uint32_t D3DCMP_NEVER = 1;
 constexpr uint32_t D3DCMP_LESS = 2;
 constexpr uint32_t D3DCMP_EQUAL = 3;

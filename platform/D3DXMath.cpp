@@ -643,6 +643,31 @@ D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect
     return out;
 }
 
+D3DXMATRIX* D3DXMatrixLookAtRH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at, const D3DXVECTOR3* up)
+{
+    D3DXVECTOR3 zaxis = *eye - *at;
+    D3DXVec3Normalize(&zaxis, &zaxis);
+    D3DXVECTOR3 xaxis;
+    D3DXVec3Cross(&xaxis, up, &zaxis);
+    D3DXVec3Normalize(&xaxis, &xaxis);
+    D3DXVECTOR3 yaxis;
+    D3DXVec3Cross(&yaxis, &zaxis, &xaxis);
+    *out = D3DXMATRIX(xaxis.x, yaxis.x, zaxis.x, 0, //
+                      xaxis.y, yaxis.y, zaxis.y, 0, //
+                      xaxis.z, yaxis.z, zaxis.z, 0, //
+                      -D3DXVec3Dot(&xaxis, eye), -D3DXVec3Dot(&yaxis, eye), -D3DXVec3Dot(&zaxis, eye), 1);
+    return out;
+}
+
+D3DXMATRIX* D3DXMatrixPerspectiveFovRH(D3DXMATRIX* out, float fovY, float aspect, float zn, float zf)
+{
+    const float yScale = 1.0f / std::tan(fovY * 0.5f);
+    const float xScale = yScale / aspect;
+    const float q = zf / (zn - zf);
+    *out = D3DXMATRIX(xScale, 0, 0, 0, 0, yScale, 0, 0, 0, 0, q, -1, 0, 0, zn * q, 0);
+    return out;
+}
+
 D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* out, float w, float h, float zn, float zf)
 {
     *out = D3DXMATRIX(2.0f / w, 0, 0, 0, 0, 2.0f / h, 0, 0, 0, 0, 1.0f / (zf - zn), 0, 0, 0, zn / (zn - zf), 1);

@@ -118,6 +118,22 @@ public:
     // then the dynamic ones, each above the least weight, drawn through the working targets.
     void ApplyPostProcesses(bool sceneStage);
 
+    // ---- the second deferred layout (only the alternative frame calls these) ----
+    // The four G-buffer targets bound and cleared, the resolution parameters and their textures published.
+    void BeginGeometryPass();
+    // The ambient-occlusion and misc term into the scene target.
+    void RenderSSAOAndMisc();
+    // The sun and the ambient light into the second scene target and the third target; the scene pair swaps.
+    void RenderDirectionalLight();
+    // One volume per visible point and spot light, the point lights' fog volumes into the third target,
+    // and that target blended over the scene.
+    void RenderLightsVariant();
+    // The scene copied into the second scene target, bound with the depth target; the scene pair swaps.
+    void PrintScene();
+    void BindSceneA();
+    void BindSceneB();
+    void BindSceneC();
+
     // ---- outside the frame ----
     void BindSceneTarget();
     void BindPreviousSceneTarget();
@@ -138,6 +154,11 @@ public:
     CGFXTexture2D* GetSceneTarget(int32_t index) const { return GetTargetSlot(index & 1); }
     CGFXTexture2D* GetTargetSlot(int32_t slot) const;
     CGFXTexture2D* GetDepthTarget() const { return m_pDepth; }
+    // The three further G-buffer targets (normal and specular power, diffuse and specular amount, emissive).
+    CGFXTexture2D* GetGBufferTarget(int32_t index) const
+    {
+        return index >= 0 && index < 3 ? m_apGBufferTargets[index] : nullptr;
+    }
     CGFXTexture2D* GetPrimarySceneTarget() const { return m_pPrimaryScene; }
     CGFXDepthStencil* GetHalfDepthStencil() const { return m_pHalfDepthStencil; }
     S2PrimitiveMesh* GetLightVolumeMesh() const { return m_pLightVolume; }

@@ -70,6 +70,8 @@ public:
     void RenderWaterHookB(int32_t a, int32_t b);
     // The lens flares are drawn by the post-process chain's sun passes.
     void RenderLensFlares() {}
+    // The render operation of an object attached to the weather; nothing ever attaches one.
+    void RenderExtension() {}
 
     int32_t GetCurrentIndex() const { return m_nCurrentIndex; }
     int32_t GetTargetIndex() const { return m_nTargetIndex; }

@@ -318,6 +318,27 @@ TEST(D3DXMath, PerspectiveMapsNearAndFarToZeroAndOne)
     ExpectVec3Near(Transform({0, 4, 4}, proj), 0, 1, Transform({0, 0, 4}, proj).z);
 }
 
+TEST(D3DXMath, RightHandedViewAndPerspectiveLookDownNegativeZ)
+{
+    // Looking along +x from the origin with z up: the target lies ahead on -z, world -y is to the right.
+    D3DXMATRIX view;
+    const D3DXVECTOR3 eye(0, 0, 0), at(3, 0, 0), up(0, 0, 1);
+    D3DXMatrixLookAtRH(&view, &eye, &at, &up);
+    ExpectVec3Near(Transform(at, view), 0, 0, -3);
+    ExpectVec3Near(Transform({0, -1, 0}, view), 1, 0, 0);
+    ExpectVec3Near(Transform({0, 0, 1}, view), 0, 1, 0);
+
+    D3DXMATRIX proj;
+    D3DXMatrixPerspectiveFovRH(&proj, kPi / 2, 2.0f, 1.0f, 11.0f);
+    EXPECT_NEAR(proj._11, 0.5f, kEps);
+    EXPECT_NEAR(proj._22, 1.0f, kEps);
+    EXPECT_NEAR(proj._33, -1.1f, kEps);
+    EXPECT_EQ(proj._34, -1.0f);
+    EXPECT_NEAR(proj._43, -1.1f, kEps);
+    ExpectVec3Near(Transform({0, 0, -1}, proj), 0, 0, 0);
+    ExpectVec3Near(Transform({0, 0, -11}, proj), 0, 0, 1);
+}
+
 TEST(D3DXMath, Planes)
 {
     D3DXPLANE plane;

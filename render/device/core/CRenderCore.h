@@ -96,6 +96,8 @@ public:
     // ---- the frame ----
     void Frame(float milliseconds, CGameToGraphicsInterchangeData* record);
     void RenderFrame(float milliseconds, CGameToGraphicsInterchangeData* record);
+    // The frame in the second deferred layout; the frame loop never calls it.
+    void RenderFrameVariant(float milliseconds, CGameToGraphicsInterchangeData* record);
     void RenderFrameWithBarrier(float milliseconds, CGameToGraphicsInterchangeData* record);
     void RenderScene();
     void CullAndPrepareModels(const D3DXMATRIX& viewProjection, const S2CameraParams& camera);
@@ -189,6 +191,7 @@ public:
     CPrimitiveQueue* GetPrimitiveQueue() const { return m_pPrimitives; }
     CUnitBlobShadows* GetBlobShadows() const { return m_pBlobShadows; }
     CFogOfWar* GetFogOfWar() const { return m_pFogOfWar; }
+    CTerrainTypeVisualizer& GetTerrainTypeVisualizer() { return m_terrainTypes; }
     C2DebugGraph* GetDebugGraph(int32_t slot) const;
     C2PrimitiveRenderData* GetHeldPrimitive() const { return m_pPhysicsDebugPrimitive; }
     S2CinematicCameraPath* GetCinematicCameraPath() const { return m_pCinematicPath; }

@@ -312,6 +312,9 @@ public:
     // that draws few of the programs, such as a test, starts much faster on first use.
     static void SetShadersMadeOnFirstUse(bool onFirstUse);
     static bool AreShadersMadeOnFirstUse();
+    // Chosen before a load: groups (bit g for group g) that loads read beside the game's own, whose
+    // descriptors the caller provides. Tests declare the techniques of groups the game never loads.
+    static void SetExtraLoadedGroups(uint32_t mask);
     const STechnique* FindTechnique(int32_t group, uint32_t key) const;
     const A2Map<uint32_t, CShaderParam*>& GetShaderParams() const { return m_params; }
     // The techniques of a loaded group by name hash; a group outside the table gives group 0's.

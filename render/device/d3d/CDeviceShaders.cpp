@@ -47,6 +47,7 @@ constexpr SGroup kGroups[CDevice::kGroupCount] = {
 
 std::atomic<uint64_t> g_nParamLookups{0};
 std::atomic<bool> g_bShadersMadeOnFirstUse{false};
+std::atomic<uint32_t> g_nExtraLoadedGroups{0};
 
 // The cached handles resolved so far: the graphics thread's, but a handle may die on another thread.
 // Never destroyed: handles are often statics of other files, which may go after these.
@@ -116,6 +117,11 @@ bool CDevice::IsGroupLoaded(int32_t group)
 void CDevice::SetShadersMadeOnFirstUse(bool onFirstUse)
 {
     g_bShadersMadeOnFirstUse = onFirstUse;
+}
+
+void CDevice::SetExtraLoadedGroups(uint32_t mask)
+{
+    g_nExtraLoadedGroups = mask;
 }
 
 bool CDevice::AreShadersMadeOnFirstUse()
@@ -738,7 +744,7 @@ void CDevice::LoadShaders()
     SShaderLoadCache cache;
     for (int32_t group = 0; group < kGroupCount; ++group)
     {
-        if (!kGroups[group].loaded)
+        if (!kGroups[group].loaded && ((g_nExtraLoadedGroups.load() >> group) & 1u) == 0)
             continue;
         C2String stem(kGroups[group].file);
         StripExtension(stem);
