@@ -160,19 +160,58 @@ uint8_t ToolByte(float value)
     return value >= 255.0f ? 255 : static_cast<uint8_t>(value);
 }
 
-// FFTW's planner is not thread-safe: plans are made and destroyed under the one lock.
+// Plans by size, kept for the process: measured planning costs more than the
+// transforms it plans, and the tools meet the same sizes level after level and
+// call after call. The cache is bounded; a size beyond it is planned for the
+// call alone.
+struct SToolCachedPlans
+{
+    int n0 = 0;
+    int n1 = 0;
+    fftwf_plan forward = nullptr;
+    fftwf_plan inverse = nullptr;
+};
+constexpr size_t kToolPlanCacheSize = 64;
+
+// Guarded by the planner mutex; never destroyed, so no plan outlives it.
+std::vector<SToolCachedPlans>& ToolPlanCache()
+{
+    static auto* cache = new std::vector<SToolCachedPlans>();
+    return *cache;
+}
+
+// FFTW's planner is not thread-safe: plans are made, found and destroyed under
+// the one lock. They run on each call's own buffers through the new-array
+// interface, which FFTW allows from any thread; the buffers come from
+// fftwf_malloc, aligned as the ones the plans were made on.
 struct SToolPlans
 {
     fftwf_plan forward = nullptr;
     fftwf_plan inverse = nullptr;
+    bool owned = false;
     SToolPlans(int n0, int n1, float* real, fftwf_complex* spectrum)
     {
         std::lock_guard<std::mutex> guard(GetFFTWPlannerMutex());
+        std::vector<SToolCachedPlans>& cache = ToolPlanCache();
+        for (const SToolCachedPlans& entry : cache)
+            if (entry.n0 == n0 && entry.n1 == n1)
+            {
+                forward = entry.forward;
+                inverse = entry.inverse;
+                return;
+            }
+        // Measuring writes the buffers: they are filled only after this.
         forward = fftwf_plan_dft_r2c_2d(n0, n1, real, spectrum, 0);
         inverse = fftwf_plan_dft_c2r_2d(n0, n1, spectrum, real, 0);
+        if (forward && inverse && cache.size() < kToolPlanCacheSize)
+            cache.push_back({n0, n1, forward, inverse});
+        else
+            owned = true;
     }
     ~SToolPlans()
     {
+        if (!owned)
+            return;
         std::lock_guard<std::mutex> guard(GetFFTWPlannerMutex());
         if (forward)
             fftwf_destroy_plan(forward);
@@ -182,6 +221,9 @@ struct SToolPlans
     SToolPlans(const SToolPlans&) = delete;
     SToolPlans& operator=(const SToolPlans&) = delete;
     bool Ready() const { return forward && inverse; }
+    void Forward(float* real, fftwf_complex* spectrum) const { fftwf_execute_dft_r2c(forward, real, spectrum); }
+    // Destroys the spectrum, as the plan was made to.
+    void Inverse(fftwf_complex* spectrum, float* real) const { fftwf_execute_dft_c2r(inverse, spectrum, real); }
 };
 
 struct SToolBuffers
@@ -258,11 +300,15 @@ void FFTFilterTextureChannels(uint8_t* texels, int32_t width, int32_t height, co
             cosine[at] = std::cos(g);
             sine[at] = std::sin(g);
         }
+    // Each byte's b / 255, divided once rather than per texel and channel.
+    float unit[256];
+    for (int32_t b = 0; b < 256; ++b)
+        unit[b] = static_cast<float>(b) / 255.0f;
     for (int32_t k = 0; k < 4; ++k)
     {
         for (size_t m = 0; m < count; ++m)
-            buffers.real[m] = static_cast<float>(texels[m * 4 + static_cast<size_t>(k)]) / 255.0f;
-        fftwf_execute(plans.forward);
+            buffers.real[m] = unit[texels[m * 4 + static_cast<size_t>(k)]];
+        plans.Forward(buffers.real, buffers.spectrum);
         for (size_t at = 0; at < coefficients; ++at)
         {
             fftwf_complex& c = buffers.spectrum[at];
@@ -271,7 +317,7 @@ void FFTFilterTextureChannels(uint8_t* texels, int32_t width, int32_t height, co
             c[0] = (re * cosine[at] - im * sine[at]) * gain[at];
             c[1] = (re * sine[at] + im * cosine[at]) * gain[at];
         }
-        fftwf_execute(plans.inverse);
+        plans.Inverse(buffers.spectrum, buffers.real);
         for (size_t m = 0; m < count; ++m)
         {
             float v = buffers.real[m] * inverseCount;
@@ -294,7 +340,7 @@ void FFTFilterImage(float* image, int32_t rows, int32_t columns, const S2FloatTa
     if (!plans.Ready())
         return;
     std::memcpy(buffers.real, image, count * sizeof(float));
-    fftwf_execute(plans.forward);
+    plans.Forward(buffers.real, buffers.spectrum);
     const auto halfN = static_cast<float>(rows / 2);
     const auto halfC = static_cast<float>(halfColumns);
     const float R = std::sqrt(halfN * halfN + halfC * halfC);
@@ -310,7 +356,7 @@ void FFTFilterImage(float* image, int32_t rows, int32_t columns, const S2FloatTa
             c[0] *= t;
             c[1] *= t;
         }
-    fftwf_execute(plans.inverse);
+    plans.Inverse(buffers.spectrum, buffers.real);
     const float inverseCount = 1.0f / static_cast<float>(count);
     for (size_t m = 0; m < count; ++m)
         image[m] = buffers.real[m] * inverseCount;
