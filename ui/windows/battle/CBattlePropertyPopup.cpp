@@ -252,7 +252,7 @@ void CBattlePropertyPopup::OnEvent(E2Event event, uint64_t parameter, void*)
         break;
     }
     case kPopupEventArtifactChanged:
-        if (artifact != nullptr && parameter == artifact->id)
+        if (artifact != nullptr && parameter == m_nArtifactId)
             Clear();
         break;
     default:
@@ -264,6 +264,7 @@ void CBattlePropertyPopup::Clear()
 {
     owner = nullptr;
     artifact = nullptr;
+    m_nArtifactId = 0;
 }
 
 uint32_t CBattlePropertyPopup::CallerWindowOf(uint32_t caller)
@@ -597,6 +598,7 @@ void CBattlePropertyPopup::ShowArtifact(CHero* newOwner, CArtifact* newArtifact,
     ++m_nBuildCount;
     owner = newOwner;
     artifact = newArtifact;
+    m_nArtifactId = newArtifact != nullptr ? newArtifact->id : 0;
     sourceKind = newSourceKind;
     ctrlHeld = PopupCtrlHeld();
     BuildMouseLines();

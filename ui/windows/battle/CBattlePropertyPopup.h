@@ -74,6 +74,9 @@ private:
     uint32_t callerWindowId = 0;
     CHero* owner = nullptr;       // not owned
     CArtifact* artifact = nullptr; // not owned
+    // The shown item's id: a change event is matched against it, as the item
+    // may be gone by the time the event arrives.
+    uint32_t m_nArtifactId = 0;
     C2Point position;
     C2Rect frame;
     bool ctrlHeld = false;

@@ -16,6 +16,7 @@
 #include "ui/C2Window.h"
 #include "ui/windows/battle/CBattleInventoryWindow.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
+#include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 
 #include <algorithm>
@@ -33,6 +34,8 @@ constexpr uint32_t kRowsFirstPopup = 61;
 constexpr int32_t kRowsPopupCount = 3;
 constexpr int32_t kRowsColumnTop = 145;
 constexpr int32_t kRowsRedColour = 113;
+constexpr int32_t kRowsFirstRing = 10;
+constexpr int32_t kRowsSecondRing = 11;
 constexpr const char16_t* kRowsCoin = u"UI\\BATTLE_UI\\PropertyPopup\\Arany_kep.tga";
 
 C2UIText* RowsAddText(C2Window* window, uint32_t control, int32_t x, int32_t y, uint32_t size, uint32_t fontType,
@@ -286,6 +289,38 @@ void DrawItemRows(C2Window* window, const A2Array<uint32_t>& itemIds, const SRow
     }
 }
 
+void PlaceRowsFocus(C2Window* window, uint32_t backgroundControl, uint32_t scrollBarControl, int32_t count,
+                    const SRowsView& view, int32_t focusRow)
+{
+    if (window == nullptr)
+        return;
+    C2UI* manager = window->GetManager();
+    C2UIElement* background = window->ElementAt(backgroundControl);
+    const bool empty = count <= 0;
+    if (background != nullptr)
+        background->SetGamepadFocusable(view.active && empty);
+    // Only the active window of a row takes the focus: the others would pull it away.
+    if (manager != nullptr && view.active)
+    {
+        C2UIElement* focus = manager->GetFocus();
+        if (empty)
+            manager->SetFocus(background);
+        else if (focus == nullptr || focus == background)
+            manager->SetFocus(window->ElementAt(view.firstControl + kBackground +
+                                                static_cast<uint32_t>(std::clamp(focusRow, 0, kRowCount - 1))));
+    }
+    if (C2UIElement* slider = window->ElementAt(scrollBarControl))
+    {
+        slider->SetVisible(count > kRowCount);
+        if (count > kRowCount)
+        {
+            slider->SetProperty(UIProp::Maximum, static_cast<float>(count - kRowCount), nullptr, 0);
+            slider->SetProperty(UIProp::Span, static_cast<float>(kRowCount), nullptr, 0);
+            slider->SetProperty(UIProp::Value, static_cast<float>(view.firstVisible), nullptr, 0);
+        }
+    }
+}
+
 CArtifact* ItemAtRow(const A2Array<uint32_t>& itemIds, const SRowsView& view, uint32_t control)
 {
     if (control < view.firstControl + kBackground || control >= view.firstControl + kBackground + kRowCount)
@@ -297,7 +332,7 @@ CArtifact* ItemAtRow(const A2Array<uint32_t>& itemIds, const SRowsView& view, ui
 }
 
 void ShowItemTooltips(C2Window* window, CHero* owner, const A2Array<CArtifact*>& items, const C2Point& base,
-                      bool openLeft)
+                      bool openLeft, const STooltipValue& value)
 {
     C2UI* manager = window != nullptr ? window->GetManager() : nullptr;
     if (manager == nullptr)
@@ -315,7 +350,8 @@ void ShowItemTooltips(C2Window* window, CHero* owner, const A2Array<CArtifact*>&
         // without the modal flag over a modal one is refused: the tooltips of
         // a modal window open modal too.
         popup->Show(window->IsModal());
-        popup->ShowArtifact(owner, items[l], base, window->GetWindowId(), 1, openLeft, true, true);
+        popup->ShowArtifact(owner, items[l], base, window->GetWindowId(), value.sourceKind, openLeft,
+                            l == 0 || !value.valueOnFirstOnly, value.sellValue);
         popups[l] = popup;
         heights[l] = popup->GetFrame().bottom - popup->GetFrame().top;
     }
@@ -336,6 +372,23 @@ void ShowItemTooltips(C2Window* window, CHero* owner, const A2Array<CArtifact*>&
             at -= heights[l];
         popups[l]->SetPosition(popups[l]->GetLayoutX(), static_cast<float>(at));
     }
+}
+
+void AddComparedItems(CHero* hero, CArtifact* item, A2Array<CArtifact*>& items)
+{
+    if (hero == nullptr || item == nullptr || item->equipped)
+        return;
+    if (item->GetType() == ARTIFACT_TYPE_RING)
+    {
+        for (int32_t slot : {kRowsFirstRing, kRowsSecondRing})
+            if (CArtifact* worn = hero->GetEquippedItem(slot, false))
+                items.Add(worn);
+        return;
+    }
+    const int32_t slot = hero->FindEquipSlot(item, true);
+    if (slot >= 0 && slot < CHero::kEquipmentSlotCount)
+        if (CArtifact* worn = hero->GetEquippedItem(slot, false))
+            items.Add(worn);
 }
 
 void HideItemTooltips(const C2Window* window)

@@ -72,15 +72,33 @@ void AddItemRows(C2Window* window, uint32_t firstControl);
 // visible items. An id that no longer names an item leaves its row empty.
 void DrawItemRows(C2Window* window, const A2Array<uint32_t>& itemIds, const SRowsView& view);
 
+// After DrawItemRows, for a list of count items: the window's background
+// (the control that binds the pad's up and down) is focusable only while an
+// active list is empty and then takes the focus; with items, an active list
+// gives the focus to focusRow when nothing or the background holds it. The
+// scroll bar shows a list longer than the rows, at the first visible index.
+void PlaceRowsFocus(C2Window* window, uint32_t backgroundControl, uint32_t scrollBarControl, int32_t count,
+                    const SRowsView& view, int32_t focusRow);
+
 // The item of a list at a focused row's control, null outside the list.
 CArtifact* ItemAtRow(const A2Array<uint32_t>& itemIds, const SRowsView& view, uint32_t control);
 
 // Opens property popups 61.. for the focused item and the items it is compared
 // with (at most three in all), filled for this window and placed at the base
 // point, then stacks them in a column above the first whose top never goes
-// above y 145.
+// above y 145. The popups show the value the caller trades at.
+struct STooltipValue
+{
+    int32_t sourceKind = 1;        // the caller's kind, as the popups tell their sources apart
+    bool valueOnFirstOnly = false; // the compared items' popups without a price
+    bool sellValue = true;         // else the buy value
+};
 void ShowItemTooltips(C2Window* window, CHero* owner, const A2Array<CArtifact*>& items, const C2Point& base,
-                      bool openLeft);
+                      bool openLeft, const STooltipValue& value = STooltipValue());
+// Appends the items the hero's tooltip column compares the item with: both
+// worn rings for a ring, else what the slot the item would take holds; none
+// for a worn item.
+void AddComparedItems(CHero* hero, CArtifact* item, A2Array<CArtifact*>& items);
 // Closes the property popups this window filled.
 void HideItemTooltips(const C2Window* window);
 } // namespace gamepadrows
