@@ -3,7 +3,11 @@
 //   essence, an essence in the second slot and the result, against the mouse
 //   alchemy window's Refresh of the same inputs (goal: within 1.2x);
 // - the alchemy window's frame with the same slot focused: no popup refilled
-//   and no allocation after the first frame (refills and allocs/iter are 0).
+//   and no allocation after the first frame (refills and allocs/iter are 0);
+// - the vendor's Refresh(true) over a shop of 80 items, a row focused with
+//   its tooltip, against the mouse vendor's Refresh(true) (goal: within 1.3x);
+// - the stash's Refresh over a page of 80 items, against the mouse stash's
+//   (goal: within 1.3x).
 #include "bench/support/CountingAllocator.h"
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
@@ -19,11 +23,20 @@
 #include "profile/character/CCharacterProfile.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/HostGamePath.h"
+#include "tests/support/TestShop.h"
 #include "ui/C2UI.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "ui/windows/gamepad/CBattleAlchemyWindow_XBOX.h"
+#include "ui/windows/gamepad/CBattleCombinedWindowManager_XBOX.h"
+#include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
+#include "ui/windows/gamepad/CBattleStorageWindow_XBOX.h"
+#include "ui/windows/gamepad/CBattleVendorWindow_XBOX.h"
 #include "ui/windows/mouse/CBattleAlchemyWindow_Win.h"
+#include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
+#include "ui/windows/mouse/CBattleStorageWindow_Win.h"
+#include "ui/windows/mouse/CBattleVendorWindow_Win.h"
 #include "units/hero/CHero.h"
+#include "world/interactions/CInteraction_Storage.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -161,4 +174,124 @@ void BM_GamepadAlchemyUpdateVisibleSameSlot(benchmark::State& state)
         state.SkipWithError("the tooltip closed");
 }
 BENCHMARK(BM_GamepadAlchemyUpdateVisibleSameSlot)->Unit(benchmark::kMicrosecond);
+
+constexpr int32_t kPadTradeItems = 80;
+
+// A battle with its local hero and companion, the three property popups and
+// the inventory windows of the layout; 80 one-cell weapons fill a page of
+// the given inventory, one tab of the gamepad vendor.
+struct SPadShopWorld
+{
+    explicit SPadShopWorld(bool gamepad)
+    {
+        g_bGamepadEnabled = gamepad;
+        C2ConstArray::RegisterGameConstants();
+        definitions = new CArtifactPropertiesMap();
+        DefineTestTradeArtifacts(*definitions);
+        DefineTestArtifact(*definitions, u"Dagger", ARTIFACT_TYPE_WEAPON, ARTIFACT_SUBTYPE_SWORD, 1, 1)
+            ->properties.Set(ARTIFACT_PROPERTY_VALUE, 30);
+        battle.Core()->SetArtifactPropertiesMap(definitions);
+        battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
+        profile = new CCharacterProfile();
+        profile->SetGameState(new C2GameStateData());
+        profile->GetGameState()->gold = 1000;
+        battle.Core()->SetProfile(profile);
+        CPlayer* own = battle.AddPlayer();
+        battle.SetLocalPlayer(own);
+        hero = battle.AddHero(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
+        battle.AddHero(own, D3DXVECTOR3(150.0f, 100.0f, 0.0f), true);
+        battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
+        ui = battle.UseUI();
+        for (uint32_t id : {61u, 62u, 63u})
+            new CBattlePropertyPopup(ui, id);
+        if (gamepad)
+        {
+            new CBattleInventoryWindow_XBOX(ui, 19, 0);
+            new CBattleInventoryWindow_XBOX(ui, 20, 1);
+            new CBattleCombinedWindowManager_XBOX(ui, 57);
+        }
+        else
+            new CBattleInventoryWindow_Win(ui, 19);
+    }
+    ~SPadShopWorld() { g_bGamepadEnabled = false; }
+    SPadShopWorld(const SPadShopWorld&) = delete;
+    SPadShopWorld& operator=(const SPadShopWorld&) = delete;
+
+    void FillPage(CInventory& inventory, int32_t page)
+    {
+        for (int32_t cell = 0; cell < kPadTradeItems; ++cell)
+        {
+            CArtifact* item = CArtifact::Create(definitions->FindByName(C2String(u"Dagger"))->id);
+            item->identified = true;
+            item->isNew = false;
+            inventory.PlaceItem(SInventoryIndex(page, cell), item);
+        }
+    }
+
+    CBattleFixture battle;
+    CArtifactPropertiesMap* definitions = nullptr;
+    CCharacterProfile* profile = nullptr;
+    CHero* hero = nullptr;
+    C2UI* ui = nullptr;
+};
+
+void BM_GamepadVendorRefresh(benchmark::State& state)
+{
+    SPadShopWorld world(true);
+    CTestShop shop;
+    world.FillPage(shop.GetStock(), 0);
+    auto* window = new CBattleVendorWindow_XBOX(world.ui, 28);
+    window->Open(false, &shop);
+    if (window->GetItemIds().GetCount() != kPadTradeItems || world.ui->GetFocus() == nullptr)
+        state.SkipWithError("the vendor did not list the shop with a row focused");
+    window->Refresh(true);
+    bench::MeasureCountingAllocations(state, [&] { window->Refresh(true); });
+    state.counters["listed"] = window->GetItemIds().GetCount();
+}
+BENCHMARK(BM_GamepadVendorRefresh)->Unit(benchmark::kMicrosecond);
+
+// Reference: the mouse vendor's Refresh(true) over the same shop.
+void BM_GamepadVendorMouseRefreshReference(benchmark::State& state)
+{
+    SPadShopWorld world(false);
+    CTestShop shop;
+    world.FillPage(shop.GetStock(), 0);
+    auto* window = new CBattleVendorWindow_Win(world.ui, 28);
+    window->Open(false, &shop);
+    if (!window->IsVisible())
+        state.SkipWithError("the vendor did not open");
+    window->Refresh(true);
+    bench::MeasureCountingAllocations(state, [&] { window->Refresh(true); });
+}
+BENCHMARK(BM_GamepadVendorMouseRefreshReference)->Unit(benchmark::kMicrosecond);
+
+void BM_GamepadStashRefresh(benchmark::State& state)
+{
+    SPadShopWorld world(true);
+    world.FillPage(world.profile->StorageInventory, 0);
+    CInteraction_Storage storage;
+    auto* window = new CBattleStorageWindow_XBOX(world.ui, 29);
+    window->Open(true, &storage);
+    if (window->GetItemIds().GetCount() != kPadTradeItems || world.ui->GetFocus() == nullptr)
+        state.SkipWithError("the stash did not list the page with a row focused");
+    window->Refresh(false);
+    bench::MeasureCountingAllocations(state, [&] { window->Refresh(false); });
+    state.counters["listed"] = window->GetItemIds().GetCount();
+}
+BENCHMARK(BM_GamepadStashRefresh)->Unit(benchmark::kMicrosecond);
+
+// Reference: the mouse stash's Refresh over the same page.
+void BM_GamepadStashMouseRefreshReference(benchmark::State& state)
+{
+    SPadShopWorld world(false);
+    world.FillPage(world.profile->StorageInventory, 0);
+    CInteraction_Storage storage;
+    auto* window = new CBattleStorageWindow_Win(world.ui, 29);
+    window->Open(false, &storage);
+    if (!window->IsVisible())
+        state.SkipWithError("the stash did not open");
+    window->Refresh(false);
+    bench::MeasureCountingAllocations(state, [&] { window->Refresh(false); });
+}
+BENCHMARK(BM_GamepadStashMouseRefreshReference)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -19,6 +19,7 @@
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestShop.h"
 #include "tests/support/UIHarness.h"
+#include "tests/ui/windows/gamepad/VirtualPadPath.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIIcon.h"
@@ -607,4 +608,162 @@ TEST_F(GamepadTrade, EveryStashTooltipShowsTheSellValue)
     EXPECT_EQ(TextOf(stash, Stash::kFirstRow + gamepadrows::kPrice),
               C2String::FromFormat(u"%d", ring->GetBuyPrice(false)).GetBuffer());
     EXPECT_TRUE(TextOf(stash, Stash::kFirstRow + gamepadrows::kPriceLabel).empty());
+}
+
+TEST_F(GamepadTrade, RandomPadPressesConserveItemsPiecesAndGold)
+{
+    const char16_t* const names[] = {u"Potion", u"Sword", u"Ring", u"Dagger", u"Flask", u"Helmet"};
+    for (int32_t i = 0; i < 3; ++i)
+        AddTo(profile->HeroInventory, u"Potion", 3 + 4 * i);
+    AddTo(profile->HeroInventory, u"Sword");
+    AddTo(profile->HeroInventory, u"Ring");
+    AddTo(profile->CompanionInventory, u"Potion", 6);
+    AddTo(profile->CompanionInventory, u"Dagger");
+    for (int32_t i = 0; i < 9; ++i)
+        Stock(i % 3 == 0 ? u"Ring" : u"Dagger");
+    Stock(u"Potion", 20);
+    Stock(u"Helmet");
+    for (int32_t page = 0; page < 3; ++page)
+    {
+        AddTo(profile->StorageInventory, u"Potion", 10, page);
+        AddTo(profile->StorageInventory, u"Flask", 1, page);
+        AddTo(profile->StorageInventory, u"Sword", 1, page);
+    }
+    std::map<std::u16string, int64_t> pieces;
+    for (const char16_t* name : names)
+        pieces[name] = Pieces(name);
+    OpenVendor();
+
+    // The program's rand() sequence, seeded.
+    uint32_t state = 2026;
+    auto next = [&state](int32_t range) {
+        state = state * 214013u + 2531011u;
+        return static_cast<int32_t>((state >> 16) & 0x7FFF) % range;
+    };
+    const uint64_t buttons[] = {kUp, kDown, kUp, kDown, kLB, kRB, kA, kA, kY, kX, kLT, kRT, kRT, 14, kB};
+    struct SHeld
+    {
+        int32_t count;
+        int32_t unit;
+    };
+    int32_t trades = 0;
+    int32_t stashMoves = 0;
+    int32_t splits = 0;
+    auto stashed = [&] {
+        int64_t total = 0;
+        for (const auto& [index, item] : profile->StorageInventory.GetItems())
+            total += item->stackCount;
+        return total;
+    };
+    for (int32_t step = 0; step < 1000; ++step)
+    {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        if (!vendor->IsVisible() && !stash->IsVisible())
+        {
+            if (next(2) == 0)
+                OpenVendor();
+            else
+                OpenStash();
+        }
+        // What the shop holds before the press, and at what price each piece sells.
+        std::map<uint32_t, SHeld> stockBefore;
+        for (const auto& [index, item] : shop->GetStock().GetItems())
+            stockBefore[item->id] = SHeld{item->stackCount, item->GetBuyPrice(false)};
+        const int64_t goldBefore = profile->GetGold();
+        const int64_t stashedBefore = stashed();
+
+        Press(buttons[next(static_cast<int32_t>(std::size(buttons)))]);
+        if (split->IsVisible())
+        {
+            ++splits;
+            split->Close(next(4) != 0, next(split->GetMaximum() + 2));
+            Frame();
+        }
+
+        // Every item in one place.
+        std::map<uint32_t, int32_t> places;
+        for (const CInventory* inventory : {&profile->HeroInventory, &profile->CompanionInventory,
+                                            &profile->StorageInventory, &shop->GetStock()})
+            for (const auto& [index, item] : inventory->GetItems())
+            {
+                ASSERT_NE(item, nullptr);
+                ASSERT_EQ(battle.Entities()->GetArtifact(item->id), item);
+                ++places[item->id];
+            }
+        for (const CHero* unit : {hero, companion})
+            for (int32_t slot = 0; slot < 12; ++slot)
+                if (const CArtifact* worn = unit->GetEquippedItem(slot, false))
+                    ++places[worn->id];
+        for (const auto& [id, count] : places)
+            ASSERT_EQ(count, 1) << "item " << id;
+        // Pieces per definition.
+        for (const char16_t* name : names)
+            ASSERT_EQ(Pieces(name), pieces[name]) << std::string(name, name + std::char_traits<char16_t>::length(name));
+        // Gold only by the prices of the purchases and sales made.
+        int64_t expected = goldBefore;
+        std::map<uint32_t, int32_t> stockAfter;
+        for (const auto& [index, item] : shop->GetStock().GetItems())
+            stockAfter[item->id] = item->stackCount;
+        for (const auto& [id, held] : stockBefore)
+        {
+            const auto now = stockAfter.find(id);
+            expected -= static_cast<int64_t>(held.count - (now != stockAfter.end() ? now->second : 0)) * held.unit;
+        }
+        for (const auto& [index, item] : shop->GetStock().GetItems())
+        {
+            const auto before = stockBefore.find(item->id);
+            const int32_t gained = item->stackCount - (before != stockBefore.end() ? before->second.count : 0);
+            if (gained > 0)
+                expected += static_cast<int64_t>(gained) * item->fixedPrice;
+        }
+        ASSERT_EQ(profile->GetGold(), expected);
+        trades += profile->GetGold() != goldBefore ? 1 : 0;
+        stashMoves += stashed() != stashedBefore ? 1 : 0;
+    }
+    // The run bought, sold, took, stored and split, not only moved the focus.
+    EXPECT_GT(trades, 20);
+    EXPECT_GT(stashMoves, 20);
+    EXPECT_GT(splits, 20);
+}
+
+TEST_F(GamepadTrade, TheVirtualPadBuysASwordSellsItBackAndFindsItOnTheBuybackPage)
+{
+    CVirtualPadPath pad(&harness->UI());
+    ASSERT_TRUE(pad.Attach());
+    auto press = [&](platform::ControllerButton button) {
+        pad.Press(button);
+        Frame();
+    };
+    auto pull = [&](platform::ControllerAxis trigger) {
+        pad.PressTrigger(trigger);
+        Frame();
+    };
+    CArtifact* sword = Stock(u"Sword");
+    const int64_t gold = profile->GetGold();
+    OpenVendor();
+    ASSERT_EQ(vendor->GetFocusedItem(), sword);
+
+    press(platform::ControllerButton::A);
+    ASSERT_TRUE(profile->HeroInventory.Contains(sword));
+    const int64_t paid = gold - profile->GetGold();
+    EXPECT_GT(paid, 0);
+
+    pull(platform::ControllerAxis::TriggerRight);
+    ASSERT_TRUE(heroInventory->IsActive());
+    EXPECT_FALSE(vendor->IsActive());
+    ASSERT_EQ(heroInventory->GetFocusedItem(), sword);
+    press(platform::ControllerButton::A);
+    EXPECT_FALSE(profile->HeroInventory.Contains(sword));
+    SInventoryIndex place;
+    ASSERT_TRUE(shop->GetStock().FindIndexOf(sword, place));
+    EXPECT_EQ(place.page, Vendor::kFirstBuybackPage);
+    EXPECT_EQ(profile->GetGold(), gold - paid + sword->GetSellPrice(false));
+
+    pull(platform::ControllerAxis::TriggerLeft);
+    ASSERT_TRUE(vendor->IsActive());
+    press(platform::ControllerButton::LeftShoulder);
+    EXPECT_EQ(vendor->GetCurrentTab(), Vendor::kFirstBuybackPage);
+    EXPECT_EQ(IconState(vendor, Vendor::kBuybackTab), 9);
+    ASSERT_EQ(vendor->GetItemIds().GetCount(), 1);
+    EXPECT_EQ(vendor->GetFocusedItem(), sword);
 }
