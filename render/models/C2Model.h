@@ -31,6 +31,7 @@ class C2ModelInstanceContainer;
 class C2PhysicsObjectBase;
 struct S2AuxMeshEntry;
 struct S2CameraParams;
+struct S2ModelCullFrame;
 struct S2OctreeNode;
 
 // What one visibility pass looks against: the frustum's planes and the billboard-detail option. A copy, so
@@ -191,6 +192,12 @@ public:
     void PrepareFrame();
     void PrepareFrame(const S2ModelCullView& view);
     void MarkAllInstancesVisible();
+    // Visibility, level of detail and counts of the meshes of the record, from the view-projection and the
+    // camera's ground position; the first also marks the sun shadow cascades each mesh's distance overlaps.
+    void CullAndSelectLODs(const D3DXMATRIX& viewProjection, float groundX, float groundY,
+                           S2ModelCullFrame& frame) const;
+    void CullAndSelectLODsNoCascades(const D3DXMATRIX& viewProjection, float groundX, float groundY,
+                                     S2ModelCullFrame& frame) const;
     void RebuildLODBuffers();
     void SetAllInstanceTimes(float time);
     void RenderInstances();

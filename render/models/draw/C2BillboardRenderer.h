@@ -125,6 +125,13 @@ public:
     void UploadInstances();
     // The draw of every record's instance lists in the pass; the alpha reference byte is the pass's.
     void Render(EPass pass, uint8_t alphaReference);
+    // The set's archive form both ways: the aligned flag, the number of billboard types, and per type its
+    // key, record count and records. Loading clears the set first, checks every count against the bytes
+    // left before reading on, then builds the geometry and loads the textures from the calling thread's
+    // folder; a short or hostile archive leaves the set cleared and answers false.
+    bool Serialize(C2Archive& archive);
+    // Every record's instance groups with hardware instancing, the technique chosen by the render stage.
+    void RenderInstances(uint8_t alphaReference);
 
     // The billboard type of an animation type.
     static E2BillboardAnimType AnimTypeOf(int32_t animationType);
