@@ -150,8 +150,8 @@ void C2UI::RemoveHandler(C2UIHandler* handler)
 
 uint32_t C2UI::GetElementId(uint32_t controlKey) const
 {
-    const uint32_t* id = m_ElementKeys.Find(controlKey);
-    return id != nullptr ? *id : kNoElementId;
+    const auto found = m_ElementKeys.find(controlKey);
+    return found != m_ElementKeys.end() ? found->second : kNoElementId;
 }
 
 namespace
@@ -164,18 +164,19 @@ uint64_t ElementKeyPair(uint32_t elementId, uint32_t controlKey)
 
 void C2UI::RegisterElementKey(uint32_t controlKey, uint32_t elementId)
 {
-    if (m_ElementKeys.Contains(controlKey))
-        m_KeysByElement.erase(ElementKeyPair(m_ElementKeys.Get(controlKey), controlKey));
-    m_ElementKeys.Set(controlKey, elementId);
+    if (const auto found = m_ElementKeys.find(controlKey); found != m_ElementKeys.end())
+        m_KeysByElement.erase(ElementKeyPair(found->second, controlKey));
+    m_ElementKeys[controlKey] = elementId;
     m_KeysByElement.insert(ElementKeyPair(elementId, controlKey));
 }
 
 void C2UI::RemoveElementKey(uint32_t controlKey)
 {
-    if (!m_ElementKeys.Contains(controlKey))
+    const auto found = m_ElementKeys.find(controlKey);
+    if (found == m_ElementKeys.end())
         return;
-    m_KeysByElement.erase(ElementKeyPair(m_ElementKeys.Get(controlKey), controlKey));
-    m_ElementKeys.Erase(controlKey);
+    m_KeysByElement.erase(ElementKeyPair(found->second, controlKey));
+    m_ElementKeys.erase(found);
 }
 
 void C2UI::RemoveElementKeys(uint32_t elementId)
@@ -183,7 +184,7 @@ void C2UI::RemoveElementKeys(uint32_t elementId)
     auto it = m_KeysByElement.lower_bound(ElementKeyPair(elementId, 0));
     while (it != m_KeysByElement.end() && (*it >> 32) == elementId)
     {
-        m_ElementKeys.Erase(static_cast<uint32_t>(*it));
+        m_ElementKeys.erase(static_cast<uint32_t>(*it));
         it = m_KeysByElement.erase(it);
     }
 }

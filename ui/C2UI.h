@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <set>
 #include <functional>
+#include <unordered_map>
 
 class C2Rect;
 class C2SenseMapRegistry;
@@ -254,7 +255,7 @@ public:
     uint32_t GetLastPressElement() const { return m_nLastPressElement; }
 
     C2SenseMapRegistry* GetSenseMapRegistry() const { return m_pSenseMaps; }
-    int32_t GetElementKeyCount() const { return m_ElementKeys.GetCount(); }
+    int32_t GetElementKeyCount() const { return static_cast<int32_t>(m_ElementKeys.size()); }
 
 private:
     // Input may reach the container's window: not blocked, enabled, visible,
@@ -301,7 +302,9 @@ private:
     A2Array<C2String> m_FontFiles;
     C2String m_FontNames[5];
     A2Array<EUIFontType> m_UppercaseFontTypes;
-    A2Map<uint32_t, uint32_t> m_ElementKeys; // control key -> element id
+    // Control key -> element id. Every window looks its children up by key
+    // many times a frame, and only single keys are ever asked for: hashed.
+    std::unordered_map<uint32_t, uint32_t> m_ElementKeys;
     // The same pairs ordered by element id, then key ((id << 32) | key): every
     // element asks for its key when it fires a handler, each frame.
     std::set<uint64_t> m_KeysByElement;

@@ -370,7 +370,10 @@ void ShowItemTooltips(C2Window* window, CHero* owner, const A2Array<CArtifact*>&
             continue;
         if (l > 0)
             at -= heights[l];
-        popups[l]->SetPosition(popups[l]->GetLayoutX(), static_cast<float>(at));
+        // A popup shown again for the same item already stands there: moving
+        // it would lay out its ninety elements for nothing.
+        if (popups[l]->GetLayoutY() != static_cast<float>(at))
+            popups[l]->SetPosition(popups[l]->GetLayoutX(), static_cast<float>(at));
     }
 }
 
