@@ -790,6 +790,12 @@ void CUIGridColumn::LoadCheckImages(const C2String& folder)
 {
     m_CheckFolder = folder;
     DeletePictures();
+    // Copies of columns that never had a check folder (every column but a
+    // grid's boolean ones) would ask for "\GridColumn_True.tga" at the top
+    // of the data, a picture that is nowhere: they get none, as a cell
+    // without its pictures draws nothing.
+    if (m_CheckFolder.GetLength() == 0)
+        return;
     auto make = [this](const char16_t* file) {
         auto* picture = new C2UIImage();
         picture->SetManager(m_pManager);

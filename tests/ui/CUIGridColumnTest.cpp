@@ -108,6 +108,13 @@ TEST_F(GridColumnFixture, CellsTooltipsAndRowData)
     EXPECT_TRUE(copy == column);
     EXPECT_NE(copy.GetTruePicture(), column.GetTruePicture());
     EXPECT_NE(copy.GetTruePicture(), nullptr);
+    // A column without a check folder asks for no pictures, and nor does its copy.
+    CUIGridColumn plain(2, CUIGridColumn::kText);
+    plain.LoadCheckImages(C2String());
+    CUIGridColumn plainCopy(plain);
+    EXPECT_EQ(plain.GetTruePicture(), nullptr);
+    EXPECT_EQ(plainCopy.GetTruePicture(), nullptr);
+    EXPECT_EQ(plainCopy.GetFalsePicture(), nullptr);
 }
 
 TEST_F(GridColumnFixture, HeightsAreMeasuredOncePerCellAndTextsScaleToFit)
