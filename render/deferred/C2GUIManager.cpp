@@ -198,7 +198,12 @@ const C2GUIManager::SGUITextureEntry* C2GUIManager::GetTexture(uint32_t id, cons
     SGUITextureEntry entry;
     entry.sPath = GUIAbsolutePath(path);
     CGFXTexture2D* texture = nullptr;
-    if (C2TextureLoader::GetInstance()->LoadTexture2D(entry.sPath, &texture, true) == D3D_OK)
+    // The interface's placeholder look is named "White texture", a name that
+    // is no file: it is the loader's own white texture, which draws as the
+    // untextured quad a failed load would, without looking for a file.
+    if (path == kGUIWhiteTextureName)
+        entry.pTexture = C2TextureLoader::GetInstance()->GetWhiteTexture();
+    else if (C2TextureLoader::GetInstance()->LoadTexture2D(entry.sPath, &texture, true) == D3D_OK)
         entry.pTexture = texture;
     m_textures.Set(id, entry);
     return nullptr;

@@ -36,6 +36,9 @@ class C2GUIManager
 public:
     // A texture the interface loaded under an id: the loader owns the texture
     // (null when it did not load: its items draw untextured).
+    // The name the interface gives its placeholder look.
+    static constexpr const char16_t* kGUIWhiteTextureName = u"White texture";
+
     struct SGUITextureEntry
     {
         CGFXTexture2D* pTexture = nullptr;

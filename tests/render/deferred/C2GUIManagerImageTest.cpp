@@ -8,6 +8,7 @@
 #include "render/deferred/C2GUIManager.h"
 #include "render/device/MainCoreReplies.h"
 #include "render/device/media/CWMVPlayer.h"
+#include "render/device/resources/C2TextureLoader.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
@@ -353,6 +354,19 @@ TEST_F(GUIImageTest, APathThatAlreadyStartsAtTheProgramsFolderIsNotPutBelowItAga
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->sPath, absolute);
     EXPECT_NE(gui->FindTexture(kAbsoluteId), nullptr) << "the picture loads";
+}
+
+// The placeholder look is the loader's white texture, found without a file.
+TEST_F(GUIImageTest, TheWhiteTextureIsTheLoadersOwn)
+{
+    constexpr uint32_t kWhiteId = 4322;
+    EXPECT_EQ(gui->GetTexture(kWhiteId, C2GUIManager::kGUIWhiteTextureName), nullptr);
+    ASSERT_NE(C2TextureLoader::GetInstance()->GetWhiteTexture(), nullptr);
+    EXPECT_EQ(gui->FindTexture(kWhiteId), C2TextureLoader::GetInstance()->GetWhiteTexture());
+    // A file of another name that is not there still loads as nothing.
+    EXPECT_EQ(gui->GetTexture(kWhiteId + 1, u"White texture.tga"), nullptr);
+    EXPECT_TRUE(gui->HasTexture(kWhiteId + 1));
+    EXPECT_EQ(gui->FindTexture(kWhiteId + 1), nullptr);
 }
 
 TEST_F(GUIImageTest, VideosThatDoNotOpenAreDroppedAndUnknownIdsIgnored)
