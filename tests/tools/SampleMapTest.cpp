@@ -224,6 +224,7 @@ TEST_F(SampleMapLoadTest, BothLevelsLoadThroughTheRenderCoreWithTheirNetAndPrope
         std::unique_ptr<C2LevelPropertyContainer> container(containers[0]->TakeContainer());
         ASSERT_NE(net, nullptr);
         EXPECT_NE(container, nullptr);
+        EXPECT_EQ(core->GetWeatherSystem()->m_pFFTWater, nullptr) << "the sample levels have no sea";
         ASSERT_NE(core->GetTerrain(), nullptr);
         ASSERT_EQ(core->GetTerrain()->GetModelCount(), 1);
         const C2MeshGroup* ground = core->GetTerrain()->GetModel(0)->GetMeshGroup();
@@ -261,10 +262,10 @@ TEST_F(SampleMapLoadTest, TheLevelsAndModelsCarryWhatTheirSceneIsDrawnAndLitWith
     struct Level
     {
         const char16_t* path;
-        float side; // of the walkable square the ground covers
+        float side; // of the ground square
     };
     for (const Level& level :
-         {Level{u"Terrains\\terep\\terep.QZT", 1200.0f}, Level{u"Terrains\\fomenu\\fomenu.QZT", 1200.0f}})
+         {Level{u"Terrains\\terep\\terep.QZT", 5200.0f}, Level{u"Terrains\\fomenu\\fomenu.QZT", 5200.0f}})
     {
         SCOPED_TRACE(SampleMap::NarrowText(C2String(level.path)));
         core->LoadLevel(folder.GamePath(level.path));
@@ -282,11 +283,13 @@ TEST_F(SampleMapLoadTest, TheLevelsAndModelsCarryWhatTheirSceneIsDrawnAndLitWith
             EXPECT_EQ(tone.rangeStart, 0.0f);
             EXPECT_EQ(tone.rangeLength, 1.0f);
         }
+        EXPECT_EQ(core->GetWeatherSystem()->m_pFFTWater, nullptr) << "the sample levels have no sea";
         ASSERT_NE(core->GetTerrain(), nullptr);
         ASSERT_EQ(core->GetTerrain()->GetModelCount(), 1);
         C2Model* ground = core->GetTerrain()->GetModel(0);
         EXPECT_EQ(ground->GetInstances().m_nCount, 1);
-        // Level models are culled by their instances' boxes: the ground's spans the whole ground.
+        // Level models are culled by their instances' boxes: the ground's spans the whole ground, which
+        // reaches 2000 beyond the 1200 x 1200 net on every side.
         EXPECT_EQ(ground->m_vBoxSize.x, level.side);
         EXPECT_EQ(ground->m_vBoxSize.y, level.side);
         expectTexturedMaterials(ground->GetMeshGroup());

@@ -150,11 +150,13 @@ std::vector<std::string> WrittenFiles()
         "Models/Wayfarer_Base/Wayfarer_Base.tga",
         "Terrains/arena/arena.QZT",
         "Terrains/arena/ground.tga",
+        "Terrains/arena/map.tga",
         "Terrains/fomenu/fomenu.QZR",
         "Terrains/fomenu/fomenu.QZT",
         "Terrains/fomenu/ground.tga",
         "Terrains/terep/terep.QZT",
         "Terrains/terep/ground.tga",
+        "Terrains/terep/map.tga",
     };
 }
 } // namespace SampleMap

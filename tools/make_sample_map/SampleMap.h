@@ -49,6 +49,8 @@ A2Array<C2String> SectionLines(const A2Array<C2CfgLoader::CSection>& sections);
 // with the picture WriteGroundTexture writes into the level's folder.
 C2MeshGroup* BuildGroundGroup(float minX, float minY, float maxX, float maxY);
 bool WriteGroundTexture(const C2String& levelFolder, std::string& errors);
+// The level's minimap picture, "map.tga" in its folder (the map settings' default name).
+bool WriteMinimapPicture(const C2String& levelFolder, std::string& errors);
 
 // The menu scene's camera flight, as the menu's camera file stores it.
 void BuildMenuFlight(CCameraPath& flight);

@@ -124,6 +124,9 @@ std::unique_ptr<C2QuadNet> LoadFlatNet(const SFlatNet& layout, std::string& erro
     return net;
 }
 
+// How far the ground reaches beyond the net on every side.
+constexpr float kGroundBorder = 2000.0f;
+
 // Every weather setting's tone curve as the identity: a made sun's tone table is all zero,
 // which maps every scene colour to black.
 void SetNeutralToneCurves(C2WeatherSystem& weather)
@@ -180,24 +183,31 @@ bool WriteLevelFile(const C2String& path, const SFlatNet& layout, std::initializ
     auto terrain = std::make_unique<C2Terrain>();
     if (!WriteGroundTexture(GetDirectoryPart(path), errors))
         return false;
+    // The ground runs on past the walkable net, so that the battle camera,
+    // looking out over the net's edge, sees ground to the top of the screen
+    // (the frame draws no sky).
+    const float groundMin[2] = {layout.minX - kGroundBorder, layout.minY - kGroundBorder};
+    const float groundMax[2] = {layout.maxX + kGroundBorder, layout.maxY + kGroundBorder};
     auto* ground = new C2Model();
-    ground->SetMeshGroup(BuildGroundGroup(layout.minX, layout.minY, layout.maxX, layout.maxY), false);
+    ground->SetMeshGroup(BuildGroundGroup(groundMin[0], groundMin[1], groundMax[0], groundMax[1]), false);
     ground->SetRenderFlag(1);
     // A model draws once for each of its instances: the ground stands once, where it was built. A level
     // model is culled by its instances' boxes (the always-visible flag is not kept in level files), so
     // the box spans the whole ground.
-    const float center[3] = {(layout.minX + layout.maxX) * 0.5f, (layout.minY + layout.maxY) * 0.5f, 0.0f};
-    const float size[3] = {layout.maxX - layout.minX, layout.maxY - layout.minY, 1.0f};
+    const float center[3] = {(groundMin[0] + groundMax[0]) * 0.5f, (groundMin[1] + groundMax[1]) * 0.5f, 0.0f};
+    const float size[3] = {groundMax[0] - groundMin[0], groundMax[1] - groundMin[1], 1.0f};
     ground->SetBoxCenter(center);
     ground->SetBoxSize(size);
     D3DXMATRIX identity;
     D3DXMatrixIdentity(&identity);
     ground->AddInstance(0, &identity, -1, 0, nullptr, nullptr, 0, 1.0f);
     terrain->AddModel(ground);
-    terrain->SetBox(D3DXVECTOR3(layout.minX, layout.minY, -100.0f), D3DXVECTOR3(layout.maxX, layout.maxY, 300.0f));
+    terrain->SetBox(D3DXVECTOR3(groundMin[0], groundMin[1], -100.0f), D3DXVECTOR3(groundMax[0], groundMax[1], 300.0f));
     auto properties = std::make_unique<C2LevelPropertyContainer>();
     auto weather = std::make_unique<C2WeatherSystem>();
     SetNeutralToneCurves(*weather);
+    // The sample levels have no sea: no ocean is made for them.
+    weather->m_fftWaterSettings.NoWater = true;
     for (const SLamp& lamp : lamps)
         AddLamp(*weather, lamp);
     bool stored = false;
@@ -279,9 +289,11 @@ bool WriteMenuCameraFile(const C2String& path, std::string& errors)
 bool WriteLevels(const C2String& dataFolder, std::string& errors)
 {
     bool ok = WriteLevelFile(dataFolder + u"Terrains\\terep\\terep.QZT", kMapNet, {kStartLamp}, errors);
+    ok = WriteMinimapPicture(dataFolder + u"Terrains\\terep\\", errors) && ok;
     ok = WriteLevelFile(dataFolder + u"Terrains\\fomenu\\fomenu.QZT", kMenuNet, {}, errors) && ok;
     ok = WriteMenuCameraFile(dataFolder + u"Terrains\\fomenu\\fomenu.QZR", errors) && ok;
     ok = WriteLevelFile(dataFolder + u"Terrains\\arena\\arena.QZT", kArenaNet, {}, errors) && ok;
+    ok = WriteMinimapPicture(dataFolder + u"Terrains\\arena\\", errors) && ok;
     return ok;
 }
 } // namespace SampleMap

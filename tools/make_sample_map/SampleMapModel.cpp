@@ -532,6 +532,13 @@ bool WriteGroundTexture(const C2String& levelFolder, std::string& errors)
     return WriteTexture(levelFolder, kGroundTexture, errors);
 }
 
+bool WriteMinimapPicture(const C2String& levelFolder, std::string& errors)
+{
+    // The map seen from above: the ground's grass in larger, calmer patches.
+    static const STextureRecipe kMinimap{u"map.tga", 128, {86, 108, 54}, 12, 4, 4};
+    return WriteTexture(levelFolder, kMinimap, errors);
+}
+
 C2MeshGroup* BuildGroundGroup(float minX, float minY, float maxX, float maxY)
 {
     constexpr float kGroundTextureSpan = 100.0f;
