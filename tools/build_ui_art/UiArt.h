@@ -1,6 +1,6 @@
 #pragma once
 // The interface's own pictures: every picture the windows and the loading
-// screen name, drawn by fixed recipes with integer arithmetic only (no clock,
+// screen name, and the renderer's few textures of fixed names, drawn by fixed recipes with integer arithmetic only (no clock,
 // no random numbers, no fonts), so that two runs give the same bytes. The
 // name's extension decides the file: ".tga" a 32-bit TGA, ".dds" a DDS (DXT1
 // when the recipe is opaque, else A8R8G8B8), ".bmp" a 32-bit BMP, all written
