@@ -31,6 +31,7 @@
 #include "ui/C2UIElement.h"
 #include "ui/WindowIds.h"
 #include "ui/windows/battle/CBattleMenuWindow.h"
+#include "ui/windows/menu/C2MenuMainWindow.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
 #include "ui/windows/menu/CMenuNewsWindow.h"
 #include "platform/VirtualKeys.h"
@@ -69,6 +70,17 @@ inline constexpr int32_t kPathWidth = 1280;
 inline constexpr int32_t kPathHeight = 720;
 // The main menu's news window.
 inline constexpr uint32_t kMenuNewsWindow = 16;
+// The main menu's controls on the way to a new game: the Characters button,
+// the list's Create, the new character's name box, Normal and Create, the
+// list's Play, and the game-mode page's upper button (Single player, then
+// Campaign).
+inline constexpr uint32_t kMenuCharacters = 2;
+inline constexpr uint32_t kMenuNewCharacter = 67;
+inline constexpr uint32_t kMenuPlay = 70;
+inline constexpr uint32_t kMenuNameBox = 74;
+inline constexpr uint32_t kMenuNormalDifficulty = 77;
+inline constexpr uint32_t kMenuCreate = 82;
+inline constexpr uint32_t kMenuUpperModeButton = 84;
 
 // The cursor the selector reads: the middle of the 1280 x 720 screen until a
 // test points it somewhere (the test has no real window to ask).
@@ -311,6 +323,66 @@ protected:
         ASSERT_TRUE(profile->CreateNewCharacter(kPathCharacter, DIFFICULTY_NORMAL, false, false));
         ASSERT_TRUE(profile->StartGame(kPathCharacter, C2String(), false, false));
         ASSERT_TRUE(FramesUntilTheLevelIsPlayed()) << "the level of the start map loads and the hero is made in it";
+    }
+
+    // From the main menu, as a player makes and starts a character: the
+    // news closed, Characters, Create, the name typed over the proposed one,
+    // Normal, Create; then Play, Single player and Campaign. The menu plays
+    // the intro first (there is none in the sample data), then the level of
+    // the character's map loads.
+    void StartANewCharacterByClicks()
+    {
+        C2Window* main = nullptr;
+        ASSERT_TRUE(FramesUntil([&main] {
+            CGLMenuCore* core = CMainCore::GetCoreMode() == CMainCore::kModeMenu
+                                    ? CMainCore::GetInstance(false)->GetMenuCore()
+                                    : nullptr;
+            main = core != nullptr ? core->FindWindow(WindowId::MenuMain) : nullptr;
+            return main != nullptr && main->IsVisible() && main->ElementAt(kMenuCharacters) != nullptr &&
+                   core->GetFadeTime() <= 0.0f;
+        })) << "the main menu shows";
+        ASSERT_NO_FATAL_FAILURE(CloseTheMenuNews());
+        auto* menu = dynamic_cast<C2MenuMainWindow*>(main);
+        ASSERT_NE(menu, nullptr);
+        auto page = [menu](int32_t expected) {
+            return [menu, expected] { return menu->GetPage() == expected; };
+        };
+        ClickElement(*menu->ElementAt(kMenuCharacters));
+        ASSERT_TRUE(FramesUntil(page(C2MenuMainWindow::kPageCharacters))) << "Characters opens the list";
+        ClickElement(*menu->ElementAt(kMenuNewCharacter));
+        ASSERT_TRUE(FramesUntil(page(C2MenuMainWindow::kPageNewCharacter))) << "Create opens the new character";
+
+        // The box proposes a name: a click puts the caret in it, End and
+        // Backspace clear it, and the name is typed.
+        C2UIElement* name = menu->ElementAt(kMenuNameBox);
+        ASSERT_NE(name, nullptr);
+        ClickElement(*name);
+        PressKey(platform::VK_END);
+        for (size_t unit = std::char_traits<char16_t>::length(name->GetText()); unit > 0; --unit)
+            PressKey(platform::VK_BACK);
+        for (const char16_t* c = kPathCharacter; *c != 0; ++c)
+        {
+            CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kChar, *c, 0));
+            Frame();
+        }
+        ASSERT_EQ(std::u16string(name->GetText()), std::u16string(kPathCharacter)) << "the name typed";
+        ClickElement(*menu->ElementAt(kMenuNormalDifficulty));
+        ASSERT_EQ(menu->GetNewDifficulty(), static_cast<int32_t>(DIFFICULTY_NORMAL));
+        ClickElement(*menu->ElementAt(kMenuCreate));
+        ASSERT_TRUE(FramesUntil(page(C2MenuMainWindow::kPageCharacters))) << "Create makes the character";
+        ASSERT_EQ(menu->GetCharacterList().GetCount(), 1);
+        ASSERT_EQ(std::u16string(menu->GetCharacterList()[0].displayName.GetBuffer()),
+                  std::u16string(kPathCharacter));
+
+        ClickElement(*menu->ElementAt(kMenuPlay));
+        ASSERT_TRUE(FramesUntil(page(C2MenuMainWindow::kPageGameMode))) << "Play offers the game modes";
+        ClickElement(*menu->ElementAt(kMenuUpperModeButton));
+        ASSERT_TRUE(FramesUntil(page(C2MenuMainWindow::kPageSinglePlayer))) << "Single player offers the campaign";
+        // The game's random streams start at the calendar time; from 0 every
+        // run of the path draws the same.
+        CMainCore::GetInstance(false)->GetRandomGenerator()->Reset();
+        ClickElement(*menu->ElementAt(kMenuUpperModeButton));
+        ASSERT_TRUE(FramesUntilTheLevelIsPlayed()) << "Campaign loads the level of the start map";
     }
 
     static float GroundHeight(const D3DXVECTOR2& point)

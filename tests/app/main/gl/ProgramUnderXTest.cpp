@@ -390,9 +390,11 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
     KeepLastShot("map");
     ExpectTheMap(map);
 
-    // The camera follows the hero's walk.
+    // The camera follows the hero's walk: the ground's grain moves under
+    // it, changing most pixels by a little (the scene of a hero standing
+    // still changes by less than 24 in under 1 %).
     Click(kWalkTarget);
-    ASSERT_TRUE(ShotUntil([&](const platform::DecodedImage& now) { return ChangedShare(map, now, kAboveTheHud, 24) > 0.2; },
+    ASSERT_TRUE(ShotUntil([&](const platform::DecodedImage& now) { return ChangedShare(map, now, kAboveTheHud, 8) > 0.2; },
                           "the walk moves the scene"));
     platform::DecodedImage walked;
     ASSERT_TRUE(SceneStill(walked, "the hero stands"));

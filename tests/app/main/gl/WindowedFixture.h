@@ -7,6 +7,7 @@
 // takes half the frames it would at 60.
 #include "app/main/CGraphicsCoreThread.h"
 #include "platform/D3D9Device.h"
+#include "platform/DebugOutput.h"
 #include "platform/VideoSystem.h"
 #include "profile/options/C2Options.h"
 #include "render/device/RenderCoreCommands.h"
@@ -17,19 +18,49 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <string>
 
 namespace playablepath
 {
 inline constexpr float kWindowedFrameMs = 33.0f;
 
+// The program's debug output over a run, line by line, passed on to
+// standard error as it comes.
+struct SWindowedOutput
+{
+    static std::mutex& Lock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+    static std::map<std::string, int32_t>& Lines()
+    {
+        static std::map<std::string, int32_t> lines;
+        return lines;
+    }
+    static void Sink(const char* text)
+    {
+        std::fputs(text, stderr);
+        std::lock_guard<std::mutex> guard(Lock());
+        std::string line(text);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        ++Lines()[line];
+    }
+};
+
 class WindowedFixture : public PlayablePathDriver
 {
 protected:
     void SetUp() override
     {
+        SWindowedOutput::Lines().clear();
+        m_previousSink = platform::SetDebugOutputSink(&SWindowedOutput::Sink);
         ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
         platform::ChooseDeviceBackend(platform::D3D9BackendKind::OpenGL);
         maincoretest::GraphicsStart() = {kPathWidth, kPathHeight};
@@ -44,6 +75,16 @@ protected:
             EXPECT_EQ(device->GetD3D()->CountBackendErrors(), 0u) << "the device reported GL errors";
         }
         PlayablePathDriver::TearDown();
+        platform::SetDebugOutputSink(m_previousSink);
+        // The texture loader and the text tables name nothing missing, and no
+        // line is written over and over.
+        std::lock_guard<std::mutex> guard(SWindowedOutput::Lock());
+        for (const auto& [line, count] : SWindowedOutput::Lines())
+        {
+            EXPECT_LE(count, 10) << line;
+            if (line.rfind("Textures: ", 0) == 0 || line.rfind("Texts: no text for the key", 0) == 0)
+                ADD_FAILURE() << line;
+        }
     }
 
     static CDevice* Device()
@@ -92,5 +133,6 @@ protected:
     }
 
     TempFolder m_output;
+    platform::DebugOutputSink m_previousSink = nullptr;
 };
 } // namespace playablepath

@@ -226,6 +226,11 @@ protected:
         EXPECT_GE(lit, 0.60);
         EXPECT_GE(spread, 8.0);
         EXPECT_LE(LargestChannelDifference(mean, panel), 24.0);
+        // The ground reaches the top of the screen: no black band past the map's edge.
+        const SArea top{0, 0, kPathWidth, kPathHeight / 8};
+        const double topLit = 1.0 - DarkShare(shot, top, 8);
+        std::printf("[ map      ] top eighth: %.1f %% lit\n", topLit * 100.0);
+        EXPECT_GE(topLit, 0.95);
     }
 
     // Two shots 200 ms of game time apart just after the cast, while its light
@@ -402,8 +407,8 @@ protected:
         EXPECT_TRUE(FramesUntil([skills] { return !skills->IsVisible(); })) << "K closes the skills window";
     }
 
-    // The path as a player plays it: the menu, a new character on the sample
-    // map, a walk, the fight and the cast, the chest's loot, a trade at the
+    // The path as a player plays it: the menu, a new character made with
+    // the menu's own clicks and keys and started on the sample map, a walk, the fight and the cast, the chest's loot, a trade at the
     // pedlar, then save, quit and load. The fight's mix must be heard. With
     // the screens measured, the four points of the path are photographed.
     // From where the hero stands to the two stalkers, both killed by mouse
@@ -436,7 +441,7 @@ protected:
         {
             PickLowDetail();
         }
-        ASSERT_NO_FATAL_FAILURE(StartANewCharacter());
+        ASSERT_NO_FATAL_FAILURE(StartANewCharacterByClicks());
         if (measureScreens)
         {
             ASSERT_NO_FATAL_FAILURE(ExpectTheMapWithItsHud());
