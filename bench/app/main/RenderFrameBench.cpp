@@ -4,6 +4,9 @@
 // type standing before the hero, the HUD up and the inventory opened by its
 // key. The same frame with the interface's drawing switched off is the
 // reference of the same run: the difference is what the interface costs.
+// The same frame with the high shaders off (the options' switch that turns
+// the post-process chain off, and with it the shadow maps, the forward
+// lights and the extra scene pass) is the reference of the post chain.
 //
 // Each iteration steps the clock by one 16 ms frame, runs the game core's
 // tick (not timed: it builds the frame record, the interface's element list
@@ -39,6 +42,7 @@
 #include "platform/Registry.h"
 #include "platform/VideoSystem.h"
 #include "profile/character/CCharacterProfile.h"
+#include "profile/options/C2Options.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/d3d/CDevice.h"
 #include "scripts/framework/SharedScriptFunctions.h"
@@ -77,6 +81,8 @@ constexpr int32_t kMaxLoadFrames = 1200;
 // Frames after the set-up before anything is timed: the spawned units'
 // models and the windows' pictures arrive.
 constexpr int32_t kSettleFrames = 120;
+// Frames after a switch of the settings before the frames are timed.
+constexpr int32_t kSwitchFrames = 10;
 
 void CursorAtTheMiddle(float& x, float& y)
 {
@@ -169,6 +175,17 @@ public:
         }
         // Never the whole screen for a window that shows nothing.
         return any ? rect : C2Rect(0, 0, 1, 1);
+    }
+    // The post-process entries the frame's chain may draw: the current
+    // weather's and the render core's timed ones.
+    static int32_t PostProcessEntries()
+    {
+        CRenderCore* core = CRenderCore::PeekInstance();
+        if (core == nullptr || core->GetWeatherSystem() == nullptr)
+            return 0;
+        A2Array<C2PostProcess> timed;
+        core->GetPostProcesses().CollectActive(timed);
+        return core->GetCurrentWeatherSetting()->PostProcesses.GetCount() + timed.GetCount();
     }
     int32_t SoldierCount() const
     {
@@ -340,7 +357,8 @@ private:
     std::string m_error;
 };
 
-// Argument: 1 draws the interface, 0 is the reference without it.
+// Arguments: gui 1 draws the interface, 0 is the reference without it;
+// post 1 keeps the high shaders on, 0 is the reference with them off.
 void BM_PlayableMapRenderFrame(benchmark::State& state)
 {
     CPlayableMapFrame& frame = CPlayableMapFrame::Get();
@@ -350,9 +368,13 @@ void BM_PlayableMapRenderFrame(benchmark::State& state)
         return;
     }
     const bool gui = state.range(0) != 0;
+    const bool post = state.range(1) != 0;
     CRenderCore::SetGUIRenderingEnabled(gui);
-    // The switch is read in the render core's frame: one frame to take it in.
-    frame.Frame();
+    // The settings go to the render core as a player's change of them does;
+    // the shaders' textures are made again for the other mode meanwhile.
+    C2Options::GetInstance()->SetHighShaders(post);
+    for (int32_t settle = 0; settle < kSwitchFrames; ++settle)
+        frame.Frame();
     const uint64_t errorsBefore = frame.BackendErrors();
     double gameSeconds = 0.0;
     for (auto _ : state)
@@ -369,20 +391,27 @@ void BM_PlayableMapRenderFrame(benchmark::State& state)
     // nothing is cheap, and these show it.
     state.counters["lit"] = frame.LitShare(C2Rect(0, 0, 0, 0));
     state.counters["inventory_lit"] = frame.LitShare(CPlayableMapFrame::WindowRect(WindowId::BattleInventory));
+    state.counters["post_entries"] = CPlayableMapFrame::PostProcessEntries();
     CRenderCore::SetGUIRenderingEnabled(true);
+    C2Options::GetInstance()->SetHighShaders(true);
+    for (int32_t settle = 0; settle < kSwitchFrames; ++settle)
+        frame.Frame();
     if (frame.BackendErrors() != errorsBefore)
         state.SkipWithError("the device reported GL errors");
     state.counters["game_tick_ms"] = benchmark::Counter(gameSeconds * 1000.0 / static_cast<double>(state.iterations()));
     state.counters["soldiers"] = frame.SoldierCount();
-    state.SetLabel(gui ? "interface drawn" : "interface off (reference)");
+    state.SetLabel(!post ? "high shaders off (reference of the post chain)"
+                   : gui ? "interface drawn"
+                         : "interface off (reference of the interface)");
 }
 // The CPU column is the whole process's, llvmpipe's threads included (the
 // game tick too): the work of a frame, which a loaded machine stretches less
 // than the wall time.
 BENCHMARK(BM_PlayableMapRenderFrame)
-    ->ArgName("gui")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"gui", "post"})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
     ->UseManualTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
