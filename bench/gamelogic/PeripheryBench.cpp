@@ -16,8 +16,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
+#include <random>
 #include <vector>
 
 namespace
@@ -72,31 +74,84 @@ struct SCritterField
     std::vector<CHero*> heroes;
 };
 
+// The share of critter frames spent walking, to show that the reference
+// walks as much as the measured critters do.
+double WalkingShare(int64_t walking, int64_t frames)
+{
+    return frames > 0 ? static_cast<double>(walking) / static_cast<double>(frames * kPeripheryCritters) : 0.0;
+}
+
 void BM_CritterUpdate300(benchmark::State& state)
 {
     SCritterField field;
     int32_t frame = 0;
+    int64_t walking = 0;
     for (auto _ : state)
     {
         field.WalkHeroes(++frame);
         for (CCritter* critter : field.critters)
+        {
             critter->Update(0.02f);
+            walking += critter->IsMoving() ? 1 : 0;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kPeripheryCritters);
+    state.counters["walking"] = WalkingShare(walking, state.iterations());
 }
 BENCHMARK(BM_CritterUpdate300);
 
+// The same critters walking as their wandering makes them walk - a new
+// point at half to all of the move range every 0.8 to 1 move intervals - with
+// the orders drawn here instead of by their AI, so that only the moving-unit
+// update is left to measure.
 void BM_CritterMovingUnitUpdate300Reference(benchmark::State& state)
 {
     SCritterField field;
+    std::mt19937 draws(2026);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    std::vector<float> timers;
+    std::vector<D3DXVECTOR2> homes;
+    int64_t walking = 0;
+    for (CCritter* critter : field.critters)
+    {
+        homes.emplace_back(critter->GetPosition().x, critter->GetPosition().y);
+        const float t = critter->GetCritterProperties()->timebetweenmovesec;
+        timers.push_back(t * (0.8f + 0.2f * unit(draws)));
+    }
     int32_t frame = 0;
     for (auto _ : state)
     {
         field.WalkHeroes(++frame);
-        for (CCritter* critter : field.critters)
+        for (size_t i = 0; i < field.critters.size(); ++i)
+        {
+            CCritter* critter = field.critters[i];
+            const CCritterProperties* type = critter->GetCritterProperties();
+            timers[i] -= 0.02f;
+            if (timers[i] <= 0.0f)
+            {
+                // Turned away from home by less the farther it is, as the
+                // wandering keeps a critter near where it started.
+                const D3DXVECTOR3& at = critter->GetPosition();
+                const float hx = homes[i].x - at.x;
+                const float hy = homes[i].y - at.y;
+                const float home = std::sqrt(hx * hx + hy * hy);
+                const float dx = home > 1.0e-3f ? hx / home : 1.0f;
+                const float dy = home > 1.0e-3f ? hy / home : 0.0f;
+                const float cone = home > 30.0f ? 360.0f - std::min(home, 100.0f) * 3.6f : 360.0f;
+                const float angle = cone * unit(draws) * 3.14159265f / 180.0f;
+                const float distance = type->randommoverange * (0.5f + 0.5f * unit(draws));
+                const float c = std::cos(angle);
+                const float sn = std::sin(angle);
+                critter->SetMoveAndFace(D3DXVECTOR2(at.x + distance * (dx * c - dy * sn), at.y + distance * (dx * sn + dy * c)),
+                                        D3DXVECTOR2(0.0f, 0.0f));
+                timers[i] = type->timebetweenmovesec * (0.8f + 0.2f * unit(draws));
+            }
             critter->CMovingUnitActor::Update(0.02f);
+            walking += critter->IsMoving() ? 1 : 0;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kPeripheryCritters);
+    state.counters["walking"] = WalkingShare(walking, state.iterations());
 }
 BENCHMARK(BM_CritterMovingUnitUpdate300Reference);
 
