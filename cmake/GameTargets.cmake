@@ -48,7 +48,12 @@ if(GAME_TSAN)
 endif()
 if(GAME_FUZZ)
   # Coverage for the fuzzer in every library; the fuzz binaries add the driver.
-  target_compile_options(game_flags INTERFACE -g -O1 -fsanitize=fuzzer-no-link,address,undefined)
+  # The pointer-overflow check compares raw heap addresses, which value
+  # profiling reads as new features wherever the heap happens to put things:
+  # the fuzzer then keeps chasing noise. The corpus replay in the sanitizer
+  # test build still runs that check over every input.
+  target_compile_options(game_flags INTERFACE -g -O1 -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize=pointer-overflow)
   target_link_options(game_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
