@@ -1,11 +1,14 @@
 // Reads the input as each of the developer records: a picking prism, a
-// twelve-slot record and a four-id record. A load either fails and leaves the
+// twelve-slot record, a four-id record and a billboard set (on the recording
+// device, with no model, so no geometry or textures are made). A load either fails and leaves the
 // record as it was, or what it loaded stores, loads again equal to itself and
 // stores to the same bytes. Texts are sized by the bytes that remain, so no
 // allocation outgrows the input.
 #include "foundation/C2Archive.h"
 #include "foundation/SQuadPrism.h"
 #include "gamedata/state/TwelveSlotRecord.h"
+#include "render/models/draw/C2BillboardRenderer.h"
+#include "tests/fuzz/FuzzRenderDevice.h"
 #include "tests/fuzz/FuzzArchive.h"
 
 #include <cstdlib>
@@ -118,6 +121,43 @@ void DevRecordsQuadId(const uint8_t* data, size_t size, uint32_t stringMode)
         record, C2Archive::CurrentVersion, [](SQuadIdRecord& r, C2Archive& a) { r.Serialize(a); },
         [](SQuadIdRecord& r, C2Archive& a) { return r.Serialize(a); });
 }
+void DevRecordsBillboards(const uint8_t* data, size_t size, uint32_t stringMode)
+{
+    CFuzzDeviceScope device;
+    C2BillboardRenderer set;
+    C2Archive archive;
+    DevRecordsOpen(archive, data, size, stringMode);
+    if (!set.Serialize(archive))
+    {
+        // A refused set is left cleared.
+        if (set.m_SideCoords.GetCount() != 0 || set.m_pVertexBuffer || set.m_pIndexBuffer)
+            std::abort();
+        return;
+    }
+    // Every record read holds eight rectangles and names: no more records than the bytes allow.
+    int64_t records = 0;
+    for (const auto& [type, list] : set.m_SideCoords)
+        records += list.GetCount();
+    if (records * 8 * 16 > static_cast<int64_t>(size))
+        std::abort();
+    auto store = [stringMode](C2BillboardRenderer& s, C2Archive& a) {
+        a.SetStringMode(stringMode);
+        s.Serialize(a);
+    };
+    C2Archive out;
+    store(set, out);
+    const std::vector<uint8_t> first = ArchiveBytes(out);
+    C2BillboardRenderer again;
+    C2Archive in;
+    DevRecordsOpen(in, first.data(), first.size(), stringMode);
+    if (!again.Serialize(in) || in.GetRemaining() != 0 || again.m_bAligned != set.m_bAligned ||
+        again.m_SideCoords.GetCount() != set.m_SideCoords.GetCount())
+        std::abort();
+    C2Archive second;
+    store(again, second);
+    if (ArchiveBytes(second) != first)
+        std::abort();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -131,5 +171,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DevRecordsPrism(data, size, stringMode);
     DevRecordsTwelveSlot(data, size, stringMode);
     DevRecordsQuadId(data, size, stringMode);
+    DevRecordsBillboards(data, size, stringMode);
     return 0;
 }
