@@ -229,6 +229,9 @@ private:
     float PulseValue(float milliseconds, float intensity);
     D3DXMATRIX ReflectedViewProjection(float waterLevel) const;
     void WriteScreenshot(const C2String& path, int32_t width, int32_t height);
+    // The cursor over everything, then the debug graphs: the first one times
+    // the interval between two frames at this point.
+    void DrawCursorAndGraphs();
 
     C2DebugGraph* m_apDebugGraphs[kDebugGraphCount] = {};
     C2GBuffer m_gBuffer;

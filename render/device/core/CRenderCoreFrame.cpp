@@ -412,11 +412,18 @@ void CRenderCore::RenderFrame(float milliseconds, CGameToGraphicsInterchangeData
     // R21
     if (enabled)
         RenderOverlay(record);
-    // R22
+    // R22-R23
+    DrawCursorAndGraphs();
+    // R24
+    if (device)
+        device->EndScene();
+}
+
+void CRenderCore::DrawCursorAndGraphs()
+{
     const S2RenderCoreHost& host = GetHost();
     if (CVirtualCursorSet* cursors = host.getVirtualCursors ? host.getVirtualCursors() : nullptr)
         cursors->DrawCurrent();
-    // R23
     for (int32_t slot = 0; slot < kDebugGraphCount; ++slot)
     {
         C2DebugGraph* graph = m_apDebugGraphs[slot];
@@ -428,9 +435,6 @@ void CRenderCore::RenderFrame(float milliseconds, CGameToGraphicsInterchangeData
         if (slot == 0)
             graph->StartTimer();
     }
-    // R24
-    if (device)
-        device->EndScene();
 }
 
 void CRenderCore::DiscardFrameLights()

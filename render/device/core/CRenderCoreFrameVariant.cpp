@@ -180,22 +180,8 @@ void CRenderCore::RenderFrameVariant(float milliseconds, CGameToGraphicsIntercha
     }
     // 21: also while rendering is disabled
     RenderOverlay(record);
-    // 22
-    const S2RenderCoreHost& host = GetHost();
-    if (CVirtualCursorSet* cursors = host.getVirtualCursors ? host.getVirtualCursors() : nullptr)
-        cursors->DrawCurrent();
-    // 23: the first graph times the interval between two frames at this point
-    for (int32_t slot = 0; slot < kDebugGraphCount; ++slot)
-    {
-        C2DebugGraph* graph = m_apDebugGraphs[slot];
-        if (!graph)
-            continue;
-        if (slot == 0)
-            graph->StopTimer();
-        graph->Render();
-        if (slot == 0)
-            graph->StartTimer();
-    }
+    // 22-23
+    DrawCursorAndGraphs();
     // 24
     if (m_pProfiler)
         m_pProfiler->Render(true);
