@@ -194,11 +194,23 @@ int32_t C2ModelInstanceContainer::AddStatic(int32_t group, const D3DXMATRIX* mat
         Grow(m_nCapacity / 10 + 10);
     SyncExtraBytes();
     const int32_t n = m_nCount;
-    m_pGroups[n] = group;
     if (matrix)
         m_pWorldMatrices[n] = *matrix;
     else
         D3DXMatrixIdentity(&m_pWorldMatrices[n]);
+    ResetNewSlot(n, group, set, value);
+    if (position)
+        std::memcpy(m_pPositions[n], position, sizeof(float[3]));
+    if (scale)
+        std::memcpy(m_pScales[n], scale, sizeof(float[3]));
+    SetClipBoxesFromOwner(n);
+    m_nCount = n + 1;
+    return n;
+}
+
+void C2ModelInstanceContainer::ResetNewSlot(int32_t n, int32_t group, int32_t set, float value)
+{
+    m_pGroups[n] = group;
     m_pVisible[n] = 1;
     m_pShadowVisible[n] = 1;
     if (m_pExtraData && m_nExtraBytesPerInstance > 0)
@@ -211,15 +223,8 @@ int32_t C2ModelInstanceContainer::AddStatic(int32_t group, const D3DXMATRIX* mat
     m_pEffectInstances[n] = 0;
     std::memcpy(m_pInstanceParams[n], kInitialParams, sizeof kInitialParams);
     m_pIDs[n] = 0;
-    if (position)
-        std::memcpy(m_pPositions[n], position, sizeof(float[3]));
-    if (scale)
-        std::memcpy(m_pScales[n], scale, sizeof(float[3]));
-    SetClipBoxesFromOwner(n);
     m_pOcclusionStates[n] = nullptr;
     m_pShadowCascadeMasks[n] = 0;
-    m_nCount = n + 1;
-    return n;
 }
 
 int32_t C2ModelInstanceContainer::AddStaticRange(int32_t group, const D3DXMATRIX* matrices, const float* scales,
@@ -239,39 +244,18 @@ int32_t C2ModelInstanceContainer::AddStaticRange(int32_t group, const D3DXMATRIX
         Grow(static_cast<int32_t>(capacity - m_nCapacity));
     }
     SyncExtraBytes();
-    D3DXVECTOR3 center(0.0f, 0.0f, 0.0f);
-    D3DXVECTOR3 size(0.0f, 0.0f, 0.0f);
-    if (m_pOwner)
-    {
-        center = m_pOwner->m_vBoxCenter;
-        size = m_pOwner->m_vBoxSize;
-        if (m_pOwner->m_nModelKind == C2Model::kModelKindInstancedSkinned)
-            size = D3DXVECTOR3(2.0f * size.x, 2.0f * size.y, 4.0f * size.z);
-    }
-    const bool extra = m_pExtraData && m_nExtraBytesPerInstance > 0;
+    D3DXVECTOR3 center;
+    D3DXVECTOR3 size;
+    OwnerClipBox(center, size);
     for (int32_t i = 0; i < count; ++i)
     {
         const int32_t n = first + i;
-        m_pGroups[n] = group;
         m_pWorldMatrices[n] = matrices[i];
-        m_pVisible[n] = 1;
-        m_pShadowVisible[n] = 1;
-        if (extra)
-            std::memset(m_pExtraData + static_cast<size_t>(n) * static_cast<size_t>(m_nExtraBytesPerInstance), 0xFF,
-                        static_cast<size_t>(m_nExtraBytesPerInstance));
-        m_pAnimations[n] = -1;
-        m_pFrames[n] = 0;
-        m_pInstanceValues[n] = value;
-        m_pSets[n] = set;
-        m_pEffectInstances[n] = 0;
-        std::memcpy(m_pInstanceParams[n], kInitialParams, sizeof kInitialParams);
-        m_pIDs[n] = 0;
+        ResetNewSlot(n, group, set, value);
         if (scales)
             std::memcpy(m_pScales[n], scales + size_t{3} * static_cast<size_t>(i), sizeof(float[3]));
         m_pClipBoxes[n].SetBox(center, size, 0.0f, &m_pWorldMatrices[n]);
         m_pShadowClipBoxes[n].SetCornersOf(m_pClipBoxes[n]);
-        m_pOcclusionStates[n] = nullptr;
-        m_pShadowCascadeMasks[n] = 0;
     }
     m_nCount = first + count;
     return first;
@@ -293,18 +277,24 @@ void C2ModelInstanceContainer::SyncExtraBytes()
     std::memset(m_pExtraData, 0xFF, static_cast<size_t>(bytes));
 }
 
+void C2ModelInstanceContainer::OwnerClipBox(D3DXVECTOR3& center, D3DXVECTOR3& size) const
+{
+    center = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    size = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    if (!m_pOwner)
+        return;
+    center = m_pOwner->m_vBoxCenter;
+    size = m_pOwner->m_vBoxSize;
+    // Instanced skinned models move within their box: the boxes are enlarged.
+    if (m_pOwner->m_nModelKind == C2Model::kModelKindInstancedSkinned)
+        size = D3DXVECTOR3(2.0f * size.x, 2.0f * size.y, 4.0f * size.z);
+}
+
 void C2ModelInstanceContainer::SetClipBoxesFromOwner(int32_t index)
 {
-    D3DXVECTOR3 center(0.0f, 0.0f, 0.0f);
-    D3DXVECTOR3 size(0.0f, 0.0f, 0.0f);
-    if (m_pOwner)
-    {
-        center = m_pOwner->m_vBoxCenter;
-        size = m_pOwner->m_vBoxSize;
-        // Instanced skinned models move within their box: the boxes are enlarged.
-        if (m_pOwner->m_nModelKind == C2Model::kModelKindInstancedSkinned)
-            size = D3DXVECTOR3(2.0f * size.x, 2.0f * size.y, 4.0f * size.z);
-    }
+    D3DXVECTOR3 center;
+    D3DXVECTOR3 size;
+    OwnerClipBox(center, size);
     m_pClipBoxes[index].SetBox(center, size, 0.0f, &m_pWorldMatrices[index]);
     // The shadow box starts as the same box: copied, not placed again.
     m_pShadowClipBoxes[index].SetCornersOf(m_pClipBoxes[index]);

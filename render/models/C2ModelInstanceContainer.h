@@ -94,6 +94,11 @@ public:
 
 private:
     void ClearStatistics();
+    // A new instance's state beside its matrix, place and size: visible, no
+    // animation, no effect, its extra bytes 0xFF, the initial parameters.
+    void ResetNewSlot(int32_t n, int32_t group, int32_t set, float value);
+    // The owner's box for the clip boxes (kind 4 enlarged); an empty box at the origin without an owner.
+    void OwnerClipBox(D3DXVECTOR3& center, D3DXVECTOR3& size) const;
 
     int32_t m_nAllocatedExtraBytes = 0; // the per-instance byte count m_pExtraData was made for
 };
