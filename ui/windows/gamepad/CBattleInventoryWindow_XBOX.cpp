@@ -540,31 +540,7 @@ void CBattleInventoryWindow_XBOX::UpdateRows()
     view.price = gamepadrows::EPrice::Sell;
     view.viewer = hero;
     gamepadrows::DrawItemRows(this, m_ItemIds, view);
-
-    C2UI* manager = GetManager();
-    C2UIElement* background = ElementAt(kBackground);
-    const bool empty = m_ItemIds.IsEmpty();
-    if (background != nullptr)
-        background->SetGamepadFocusable(IsActive() && empty);
-    if (manager != nullptr && IsActive())
-    {
-        C2UIElement* focus = manager->GetFocus();
-        if (empty)
-            manager->SetFocus(background);
-        else if (focus == nullptr || focus == background)
-            manager->SetFocus(ElementAt(kFirstRow));
-    }
-    if (C2UIElement* slider = ElementAt(kScrollBar))
-    {
-        const int32_t count = m_ItemIds.GetCount();
-        slider->SetVisible(count > kInvPadRows);
-        if (count > kInvPadRows)
-        {
-            slider->SetProperty(UIProp::Maximum, static_cast<float>(count - kInvPadRows), nullptr, 0);
-            slider->SetProperty(UIProp::Span, 7.0f, nullptr, 0);
-            slider->SetProperty(UIProp::Value, static_cast<float>(m_nScrollOffset), nullptr, 0);
-        }
-    }
+    gamepadrows::PlaceRowsFocus(this, kBackground, kScrollBar, m_ItemIds.GetCount(), view, 0);
     if (m_bEquipmentPanel)
         UpdateEquipmentSlots();
     UpdateSelection();

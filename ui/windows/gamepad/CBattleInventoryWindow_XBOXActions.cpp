@@ -34,7 +34,6 @@ using Inv = CBattleInventoryWindow_XBOX;
 constexpr int32_t kInvActSlots = 12;
 constexpr int32_t kInvActAnySlot = 12;
 constexpr int32_t kInvActSecondRing = 11;
-constexpr int32_t kInvActFirstRing = 10;
 constexpr int32_t kInvActTrophy = 3;
 constexpr int32_t kInvActRing = 5;
 constexpr int32_t kInvActPotion = 7;
@@ -228,22 +227,7 @@ void CBattleInventoryWindow_XBOX::UpdateTooltips(CArtifact* item)
 
     A2Array<CArtifact*> shown;
     shown.Add(item);
-    if (!item->equipped)
-    {
-        if (item->GetType() == kInvActRing)
-        {
-            for (int32_t slot : {kInvActFirstRing, kInvActSecondRing})
-                if (CArtifact* worn = hero->GetEquippedItem(slot, false))
-                    shown.Add(worn);
-        }
-        else
-        {
-            const int32_t slot = hero->FindEquipSlot(item, true);
-            if (slot >= 0 && slot < kInvActSlots)
-                if (CArtifact* worn = hero->GetEquippedItem(slot, false))
-                    shown.Add(worn);
-        }
-    }
+    gamepadrows::AddComparedItems(hero, item, shown);
     gamepadrows::ShowItemTooltips(this, hero, shown, base, !toRight);
 }
 
