@@ -47,7 +47,6 @@ constexpr int32_t kInvPadSlots = 12;
 constexpr int32_t kInvPadAnySlot = 12;
 constexpr int32_t kInvPadRows = gamepadrows::kRowCount;
 constexpr int32_t kInvPadSound = 4;
-constexpr uint32_t kInvPadControlMask = 0xFFFFu;
 constexpr int32_t kInvPadTypeTrophy = 3;
 constexpr int32_t kInvPadTypeRing = 5;
 constexpr int32_t kInvPadTypeComponent = 6;
@@ -594,15 +593,13 @@ void CBattleInventoryWindow_XBOX::UpdateEquipmentSlots()
 
 CArtifact* CBattleInventoryWindow_XBOX::GetFocusedItem() const
 {
-    C2UI* manager = GetManager();
-    C2UIElement* focus = manager != nullptr ? manager->GetFocus() : nullptr;
-    if (focus == nullptr || focus->GetWindow() != this)
+    const int32_t control = gamepadrows::FocusedControl(this);
+    if (control < 0)
         return nullptr;
-    const uint32_t control = manager->GetElementKey(focus->GetElementId()) & kInvPadControlMask;
     gamepadrows::SRowsView view;
     view.firstControl = kFirstRow;
     view.firstVisible = m_nScrollOffset;
-    CArtifact* item = gamepadrows::ItemAtRow(m_ItemIds, view, control);
+    CArtifact* item = gamepadrows::ItemAtRow(m_ItemIds, view, static_cast<uint32_t>(control));
     return OwnerHolds(item) ? item : nullptr;
 }
 
@@ -620,42 +617,14 @@ void CBattleInventoryWindow_XBOX::SwitchTab(uint32_t, EUIMsgType type, float, co
 
 void CBattleInventoryWindow_XBOX::ScrollRows(uint32_t, EUIMsgType type, float, const char16_t*, uint64_t)
 {
-    C2UI* manager = GetManager();
-    C2UIElement* focus = manager != nullptr ? manager->GetFocus() : nullptr;
-    if (focus == nullptr || focus->GetWindow() != this)
+    const int32_t control = gamepadrows::FocusedControl(this);
+    if (control < 0 || (type != kInvPadUp && type != kInvPadDown))
         return;
-    int32_t row = static_cast<int32_t>(manager->GetElementKey(focus->GetElementId()) & kInvPadControlMask) -
-                  static_cast<int32_t>(kFirstRow);
-    const int32_t count = m_ItemIds.GetCount();
-    if (type == kInvPadUp)
-    {
-        if (row != 0)
-            return;
-        if (m_nScrollOffset > 0)
-            --m_nScrollOffset;
-        else
-        {
-            m_nScrollOffset = std::max(0, count - kInvPadRows);
-            row = std::min(count, kInvPadRows) - 1;
-        }
-    }
-    else if (type == kInvPadDown)
-    {
-        if (row != kInvPadRows - 1)
-            return;
-        if (m_nScrollOffset + kInvPadRows - 1 == count - 1)
-        {
-            m_nScrollOffset = 0;
-            row = 0;
-        }
-        else
-            ++m_nScrollOffset;
-    }
-    else
-        return;
+    const int32_t row = gamepadrows::StepRows(type == kInvPadUp, control - static_cast<int32_t>(kFirstRow),
+                                              m_ItemIds.GetCount(), m_nScrollOffset);
     if (row < 0)
         return;
-    manager->SetFocus(ElementAt(kFirstRow + static_cast<uint32_t>(row)));
+    GetManager()->SetFocus(ElementAt(kFirstRow + static_cast<uint32_t>(row)));
     UpdateRows();
 }
 

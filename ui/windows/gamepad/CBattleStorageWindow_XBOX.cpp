@@ -236,11 +236,7 @@ void CBattleStorageWindow_XBOX::ClearItemViews()
 
 int32_t CBattleStorageWindow_XBOX::FocusedControl() const
 {
-    C2UI* manager = GetManager();
-    C2UIElement* focus = manager != nullptr ? manager->GetFocus() : nullptr;
-    if (focus == nullptr || focus->GetWindow() != this)
-        return -1;
-    return static_cast<int32_t>(manager->GetElementKey(focus->GetElementId()) & kStashPadControlMask);
+    return gamepadrows::FocusedControl(this);
 }
 
 CArtifact* CBattleStorageWindow_XBOX::GetFocusedItem() const
@@ -272,36 +268,10 @@ void CBattleStorageWindow_XBOX::SwitchPage(uint32_t, EUIMsgType type, float, con
 void CBattleStorageWindow_XBOX::ScrollRows(uint32_t, EUIMsgType type, float, const char16_t*, uint64_t)
 {
     const int32_t control = FocusedControl();
-    if (control < 0)
+    if (control < 0 || (type != kStashPadUp && type != kStashPadDown))
         return;
-    int32_t row = control - static_cast<int32_t>(kFirstRow);
-    const int32_t count = m_ItemIds.GetCount();
-    if (type == kStashPadUp)
-    {
-        if (row != 0)
-            return;
-        if (m_nFirstVisible > 0)
-            --m_nFirstVisible;
-        else
-        {
-            m_nFirstVisible = std::max(0, count - kStashPadRows);
-            row = count > kStashPadRows ? kStashPadRows - 1 : count - 1;
-        }
-    }
-    else if (type == kStashPadDown)
-    {
-        if (row != kStashPadRows - 1)
-            return;
-        if (m_nFirstVisible + kStashPadRows >= count)
-        {
-            m_nFirstVisible = 0;
-            row = 0;
-        }
-        else
-            ++m_nFirstVisible;
-    }
-    else
-        return;
+    const int32_t row = gamepadrows::StepRows(type == kStashPadUp, control - static_cast<int32_t>(kFirstRow),
+                                              m_ItemIds.GetCount(), m_nFirstVisible);
     if (row < 0)
         return;
     if (C2UI* manager = GetManager())

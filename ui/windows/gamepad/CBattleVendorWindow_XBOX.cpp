@@ -279,11 +279,7 @@ void CBattleVendorWindow_XBOX::UpdateRows()
 
 int32_t CBattleVendorWindow_XBOX::FocusedControl() const
 {
-    C2UI* manager = GetManager();
-    C2UIElement* focus = manager != nullptr ? manager->GetFocus() : nullptr;
-    if (focus == nullptr || focus->GetWindow() != this)
-        return -1;
-    return static_cast<int32_t>(manager->GetElementKey(focus->GetElementId()) & kVendorPadControlMask);
+    return gamepadrows::FocusedControl(this);
 }
 
 CArtifact* CBattleVendorWindow_XBOX::GetFocusedItem() const
@@ -302,36 +298,10 @@ CArtifact* CBattleVendorWindow_XBOX::GetFocusedItem() const
 void CBattleVendorWindow_XBOX::ScrollRows(uint32_t, EUIMsgType type, float, const char16_t*, uint64_t)
 {
     const int32_t control = FocusedControl();
-    if (control < 0)
+    if (control < 0 || (type != kVendorPadUp && type != kVendorPadDown))
         return;
-    int32_t row = control - static_cast<int32_t>(kFirstRow);
-    const int32_t count = m_ItemIds.GetCount();
-    if (type == kVendorPadUp)
-    {
-        if (row != 0)
-            return;
-        if (m_nFirstVisible > 0)
-            --m_nFirstVisible;
-        else
-        {
-            m_nFirstVisible = std::max(0, count - kVendorPadRows);
-            row = count > kVendorPadRows ? kVendorPadRows - 1 : count - 1;
-        }
-    }
-    else if (type == kVendorPadDown)
-    {
-        if (row != kVendorPadRows - 1)
-            return;
-        if (m_nFirstVisible + kVendorPadRows >= count)
-        {
-            m_nFirstVisible = 0;
-            row = 0;
-        }
-        else
-            ++m_nFirstVisible;
-    }
-    else
-        return;
+    const int32_t row = gamepadrows::StepRows(type == kVendorPadUp, control - static_cast<int32_t>(kFirstRow),
+                                              m_ItemIds.GetCount(), m_nFirstVisible);
     if (row < 0)
         return;
     if (C2UI* manager = GetManager())

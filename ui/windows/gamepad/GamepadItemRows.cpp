@@ -377,6 +377,42 @@ void ShowItemTooltips(C2Window* window, CHero* owner, const A2Array<CArtifact*>&
     }
 }
 
+int32_t FocusedControl(const C2Window* window)
+{
+    C2UI* manager = window != nullptr ? window->GetManager() : nullptr;
+    C2UIElement* focus = manager != nullptr ? manager->GetFocus() : nullptr;
+    if (focus == nullptr || focus->GetWindow() != window)
+        return -1;
+    return static_cast<int32_t>(manager->GetElementKey(focus->GetElementId()) & 0xFFFFu);
+}
+
+int32_t StepRows(bool up, int32_t row, int32_t count, int32_t& firstVisible)
+{
+    if (up)
+    {
+        if (row != 0)
+            return -1;
+        if (firstVisible > 0)
+            --firstVisible;
+        else
+        {
+            firstVisible = std::max(0, count - kRowCount);
+            row = std::min(count, kRowCount) - 1;
+        }
+        return row;
+    }
+    if (row != kRowCount - 1)
+        return -1;
+    if (firstVisible + kRowCount >= count)
+    {
+        firstVisible = 0;
+        row = 0;
+    }
+    else
+        ++firstVisible;
+    return row;
+}
+
 void AddComparedItems(CHero* hero, CArtifact* item, A2Array<CArtifact*>& items)
 {
     if (hero == nullptr || item == nullptr || item->equipped)

@@ -80,6 +80,15 @@ void DrawItemRows(C2Window* window, const A2Array<uint32_t>& itemIds, const SRow
 void PlaceRowsFocus(C2Window* window, uint32_t backgroundControl, uint32_t scrollBarControl, int32_t count,
                     const SRowsView& view, int32_t focusRow);
 
+// The control of this window that holds the pad focus (the key's low half),
+// -1 when the focus is elsewhere.
+int32_t FocusedControl(const C2Window* window);
+// One step up or down from a focused row of a list of count items: past the
+// first or the last row shown the rows scroll by one, and wrap round at either
+// end of the list. Answers the row to focus, or -1 where the rows stay as they
+// are (a step within the rows moves the focus by itself).
+int32_t StepRows(bool up, int32_t row, int32_t count, int32_t& firstVisible);
+
 // The item of a list at a focused row's control, null outside the list.
 CArtifact* ItemAtRow(const A2Array<uint32_t>& itemIds, const SRowsView& view, uint32_t control);
 

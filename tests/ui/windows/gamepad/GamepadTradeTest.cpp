@@ -266,7 +266,9 @@ TEST_F(GamepadTrade, TheShouldersStepTheTabRingThroughTheBuybackPages)
         auto checkBuybackIcon = [&] {
             EXPECT_EQ(Shown(vendor, Vendor::kBuybackTab), !c.buyback.empty());
             if (!c.buyback.empty())
+            {
                 EXPECT_EQ(IconState(vendor, Vendor::kBuybackTab), vendor->GetCurrentTab() == 4 ? 9 : 0);
+            }
         };
         for (int32_t tab : c.forward)
         {
@@ -429,7 +431,9 @@ TEST_F(GamepadTrade, AStackIsBoughtThroughTheSplitWindowAndTheAnswerIsCheckedAga
             EXPECT_EQ(vendor->GetFocusedItem(), battle.Entities()->GetArtifact(id));
         }
         if (c.bought == 20)
+        {
             EXPECT_EQ(FocusedControl(), Vendor::kFirstRow);
+        }
     }
 }
 
@@ -560,8 +564,10 @@ TEST_F(GamepadTrade, StashPagesFormARingAndTakesNeverLosePieces)
         EXPECT_EQ(profile->StorageInventory.GetItems().GetCount(), c.stashed > 0 ? 1 : 0);
         // A refused or cancelled take leaves no stack behind: ids are handed out in turn.
         if (c.taken == 0)
+        {
             for (uint32_t later = newest + 1; later <= newest + 3; ++later)
                 EXPECT_EQ(battle.Entities()->GetArtifact(later), nullptr);
+        }
     }
 }
 
