@@ -133,6 +133,10 @@ CRenderCore::CRenderCore()
 CRenderCore::~CRenderCore()
 {
     ClearScene();
+    // The effects hand their textures back to the loader (the shot effects'
+    // one is persistent, which the loader's own clear leaves alone): they go
+    // while the loader is still there.
+    CEffectManager::DestroyInstance();
     SetCinematicCameraPath(nullptr);
     C2TextureLoader::DestroyInstance();
     if (m_pSelection)
@@ -168,7 +172,6 @@ CRenderCore::~CRenderCore()
     delete m_pBlobShadows;
     m_heldPrimitives.DeleteAll();
     DestroyHelperTextures();
-    CEffectManager::DestroyInstance();
     C2MeshFaderManager::DestroyTable();
     delete m_pProfiler;
     delete m_pQuadNetRenderer;
@@ -459,7 +462,9 @@ void CRenderCore::ClearScene()
     m_lights.Clear();
     m_lightning.Clear();
     m_postProcesses.Clear();
-    CEffectManager::GetInstance()->Clear();
+    // Only an existing manager has anything to clear.
+    if (CEffectManager* effects = CEffectManager::PeekInstance())
+        effects->Clear();
     delete m_pBackgroundVideo;
     m_pBackgroundVideo = nullptr;
 
