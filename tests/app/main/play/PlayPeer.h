@@ -1,0 +1,60 @@
+// The pieces of a test copy of the game (test_play_peer) that every role
+// plays with: the results file, the frame on the real clock, the state dump,
+// and the player's hands on the mouse and in the menus.
+#pragma once
+
+#include "platform/D3DXMath.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class C2UIElement;
+class C2Window;
+class CGLBattleCore;
+class CHero;
+class CSoldier;
+
+namespace playpeer
+{
+// Frames a wait may take before it gives up.
+constexpr int32_t kPeerMaxFrames = 3000;
+
+// Opens the results file and starts the clock of its stamps and the watchdog,
+// which ends the copy after 60 seconds.
+bool PeerOpenResults(const std::string& path);
+void PeerCloseResults();
+// One line in the results file (stamped with the copy's milliseconds and frames).
+void PeerReport(const std::string& line);
+
+CGLBattleCore* PeerBattle();
+// The local hero while a level is played, else null.
+CHero* PeerLocalHero();
+void PeerFrame();
+bool PeerFramesUntil(const std::function<bool()>& done);
+// The users and every unit of the current map between "dump_begin" and "dump_end".
+void PeerDump();
+
+// The cursor as the selector reads it.
+void PeerCursor(float& x, float& y);
+void PeerMouseOnScreen(float x, float y, bool left);
+void PeerClickAt(float x, float y);
+void PeerClickElement(const C2UIElement& element);
+void PeerMouseAtWorld(const D3DXVECTOR3& world, bool left);
+float PeerGroundHeight(float x, float y);
+void PeerClickWorld(D3DXVECTOR3 world);
+C2Window* PeerMenuWindow(uint32_t id);
+bool PeerClickMenuElement(uint32_t window, uint32_t index);
+bool PeerWalkNear(float x, float y, float distance);
+CSoldier* PeerSoldierNamed(const char16_t* name);
+bool PeerKill(const char16_t* name);
+bool PeerOpenTheChestAndTakeTheLoot();
+void PeerCloseTheMenuNews();
+bool PeerToTheMultiplayerPage(const char16_t* character);
+bool PeerBothHeroesStand();
+bool PeerFileExists(const std::string& path);
+// "script_done", then the parent's "<results>.go", the quiet frames, the dump,
+// and the parent's "<results>.quit".
+int PeerQuietAndDump(const std::string& results, int32_t quietFrames);
+bool PeerPlaysInTheMap(const char* what);
+} // namespace playpeer

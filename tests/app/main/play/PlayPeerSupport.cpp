@@ -1,0 +1,430 @@
+// The pieces every test copy of the game is made of: its results file and
+// watchdog, its frame on the real clock, its state dump, and the player's
+// hands on the mouse and in the menus.
+#include "tests/app/main/play/PlayPeer.h"
+
+#include "app/core/InputCommands.h"
+#include "foundation/HashName.h"
+#include "gamecontrol/CServerGameControl.h"
+#include "gamecontrol/SUser.h"
+#include "gamelogic/cores/CGLMenuCore.h"
+#include "items/CInventory.h"
+#include "navigation/quadnet/C2QuadNet.h"
+#include "ui/C2UIElement.h"
+#include "ui/C2Window.h"
+#include "ui/WindowIds.h"
+#include "ui/windows/menu/CMenuNewsWindow.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CLootObject.h"
+#include "world/objects/CTreasureChest.h"
+#include "app/main/CBaseCore.h"
+#include "app/main/CMainCore.h"
+#include "cameras/CCameraManager.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "platform/Clock.h"
+#include "profile/character/CCharacterProfile.h"
+#include "tests/app/main/MainCoreTestSupport.h"
+#include "tests/gamecontrol/support/UnitStateDump.h"
+#include "units/hero/CHero.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace playpeer
+{
+constexpr unsigned kPeerWatchdogSeconds = 60;
+constexpr uint32_t kPeerFrameMs = 16;
+
+FILE* g_peerResults = nullptr;
+uint32_t g_peerStartMs = 0;
+int32_t g_peerFrames = 0;
+
+// Each line ends with the milliseconds since the copy started, for reading a
+// failed run; the dump's lines carry none.
+void PeerReport(const std::string& line)
+{
+    if (g_peerResults == nullptr)
+        return;
+    const bool dumpLine = line.rfind("unit ", 0) == 0 || line.rfind("dump_", 0) == 0;
+    const std::string stamped =
+        dumpLine ? line : line + " @" + std::to_string(platform::TimeGetTime() - g_peerStartMs) + " #" + std::to_string(g_peerFrames);
+    std::fputs((stamped + "\n").c_str(), g_peerResults);
+    std::fflush(g_peerResults);
+}
+
+// The watchdog's line is written with async-signal-safe calls only.
+void PeerWatchdog(int)
+{
+    static const char kLine[] = "watchdog\n";
+    if (g_peerResults != nullptr)
+        (void)::write(::fileno(g_peerResults), kLine, sizeof(kLine) - 1);
+    _exit(3);
+}
+
+bool PeerOpenResults(const std::string& path)
+{
+    g_peerResults = std::fopen(path.c_str(), "w");
+    if (g_peerResults == nullptr)
+        return false;
+    g_peerStartMs = platform::TimeGetTime();
+    std::signal(SIGALRM, &PeerWatchdog);
+    ::alarm(kPeerWatchdogSeconds);
+    return true;
+}
+
+void PeerCloseResults()
+{
+    if (g_peerResults != nullptr)
+        std::fclose(g_peerResults);
+    g_peerResults = nullptr;
+}
+
+CGLBattleCore* PeerBattle()
+{
+    return CMainCore::HasInstance() ? CMainCore::GetInstance(false)->GetBattleCore() : nullptr;
+}
+
+CHero* PeerLocalHero()
+{
+    CGLBattleCore* battle = PeerBattle();
+    return battle != nullptr && CMainCore::GetCoreMode() == CMainCore::kModeLevel ? battle->GetLocalHero() : nullptr;
+}
+
+// One frame on the real clock, in the order of the program's frame: the game
+// core, the base core's terrain preparation, the graphics core's answers.
+void PeerFrame()
+{
+    const uint32_t start = platform::TimeGetTime();
+    ++g_peerFrames;
+    CGameCoreThread::Tick();
+    if (CMainCore::HasInstance())
+        CBaseCore::PrepareTerrainFor(CCameraManager::GetInstance()->GetCameraParams());
+    maincoretest::RunGraphicsTick();
+    const uint32_t spent = platform::TimeGetTime() - start;
+    if (spent < kPeerFrameMs)
+        platform::Sleep(kPeerFrameMs - spent);
+}
+
+bool PeerFramesUntil(const std::function<bool()>& done)
+{
+    for (int32_t frame = 0; frame < kPeerMaxFrames; ++frame)
+    {
+        if (done())
+            return true;
+        PeerFrame();
+    }
+    return done();
+}
+
+void PeerDump()
+{
+    CMainCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(false) : nullptr;
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (core != nullptr && core->GetGameControl() != nullptr)
+        for (const auto& entry : core->GetGameControl()->GetUsers())
+            PeerReport("user " + std::to_string(entry.first) + " hero " + std::to_string(entry.second.m_HeroId) +
+                       " companion " + std::to_string(entry.second.m_CompanionId) + " state " +
+                       std::to_string(entry.second.m_UserState));
+    PeerReport("dump_begin");
+    if (core != nullptr && entities != nullptr)
+        for (const unitdump::SUnitState& unit : unitdump::DumpUnits(*entities, core->GetGameControl()))
+            PeerReport(unitdump::FormatUnit(unit));
+    PeerReport("dump_end");
+}
+
+
+// ---- the player's hands: the mouse as the base core reports it ----
+
+constexpr int32_t kPeerWidth = 1280;
+constexpr int32_t kPeerHeight = 720;
+constexpr uint32_t kPeerMenuNewsWindow = 16;
+float g_peerCursorX = 640.0f;
+float g_peerCursorY = 360.0f;
+
+void PeerCursor(float& x, float& y)
+{
+    x = g_peerCursorX;
+    y = g_peerCursorY;
+}
+
+void PeerMouseOnScreen(float x, float y, bool left)
+{
+    g_peerCursorX = x;
+    g_peerCursorY = y;
+    auto* state = new CCTID_MouseStateParams();
+    state->x = x;
+    state->y = y;
+    state->bLeft = left;
+    CGameCoreThread::PostCommand(state);
+}
+
+void PeerClickAt(float x, float y)
+{
+    for (const bool left : {false, true, false})
+    {
+        PeerMouseOnScreen(x, y, left);
+        PeerFrame();
+    }
+}
+
+void PeerClickElement(const C2UIElement& element)
+{
+    const C2Rect& rect = element.GetScreenRect();
+    PeerClickAt(static_cast<float>(rect.left + rect.right) * 0.5f, static_cast<float>(rect.top + rect.bottom) * 0.5f);
+}
+
+// The cursor on the pixel that shows the world point, the left button as given.
+void PeerMouseAtWorld(const D3DXVECTOR3& world, bool left)
+{
+    const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
+    D3DXVECTOR3 clip;
+    D3DXVec3TransformCoord(&clip, &world, &camera.mViewProjection);
+    PeerMouseOnScreen((clip.x + 1.0f) * 0.5f * static_cast<float>(kPeerWidth),
+                      (1.0f - clip.y) * 0.5f * static_cast<float>(kPeerHeight), left);
+}
+
+float PeerGroundHeight(float x, float y)
+{
+    const C2QuadNet* net = CMainCore::GetInstance(false)->GetQuadNet();
+    return net != nullptr ? net->GetHeightAt(C2QuadNet::kAnySubNet, x, y) : 0.0f;
+}
+
+void PeerClickWorld(D3DXVECTOR3 world)
+{
+    PeerMouseAtWorld(world, true);
+    PeerFrame();
+    PeerMouseAtWorld(world, false);
+    PeerFrame();
+}
+
+C2Window* PeerMenuWindow(uint32_t id)
+{
+    CGLMenuCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(false)->GetMenuCore() : nullptr;
+    return core != nullptr ? core->FindWindow(id) : nullptr;
+}
+
+bool PeerClickMenuElement(uint32_t window, uint32_t index)
+{
+    C2Window* shown = nullptr;
+    if (!PeerFramesUntil([&] {
+            shown = PeerMenuWindow(window);
+            return shown != nullptr && shown->IsVisible() && shown->ElementAt(index) != nullptr &&
+                   shown->ElementAt(index)->IsVisible();
+        }))
+    {
+        PeerReport("error window " + std::to_string(window) + " element " + std::to_string(index) + " not shown");
+        return false;
+    }
+    PeerClickElement(*shown->ElementAt(index));
+    return true;
+}
+
+// Walks the hero by clicks until it stands within the distance of the point.
+bool PeerWalkNear(float x, float y, float distance)
+{
+    for (int32_t click = 0; click < 30; ++click)
+    {
+        CHero* hero = PeerLocalHero();
+        if (hero == nullptr)
+            return false;
+        const D3DXVECTOR3 at = hero->GetPosition();
+        const float length = std::hypot(x - at.x, y - at.y);
+        if (length <= distance)
+            return true;
+        // A point the camera still shows: at most 150 units ahead; the next
+        // click comes when the hero has walked most of the way.
+        const float ahead = std::min(length - distance * 0.5f, 150.0f);
+        const float nx = at.x + (x - at.x) * ahead / length;
+        const float ny = at.y + (y - at.y) * ahead / length;
+        PeerClickWorld(D3DXVECTOR3(nx, ny, PeerGroundHeight(nx, ny)));
+        for (int32_t frame = 0; frame < 300; ++frame)
+        {
+            CHero* walker = PeerLocalHero();
+            if (walker == nullptr)
+                return false;
+            const D3DXVECTOR3 now = walker->GetPosition();
+            if (std::hypot(nx - now.x, ny - now.y) < 30.0f || std::hypot(x - now.x, y - now.y) <= distance ||
+                (frame > 10 && !walker->IsMoving()))
+                break;
+            PeerFrame();
+        }
+    }
+    return false;
+}
+
+CSoldier* PeerSoldierNamed(const char16_t* name)
+{
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return nullptr;
+    for (const auto& entry : entities->GetSoldiers())
+        if (entry.second->GetName().Equals(name))
+            return entry.second;
+    return nullptr;
+}
+
+// The left button held on the enemy until it dies, the cursor following it.
+bool PeerKill(const char16_t* name)
+{
+    CSoldier* enemy = PeerSoldierNamed(name);
+    if (enemy == nullptr)
+        return false;
+    const uint32_t id = enemy->id;
+    if (!PeerWalkNear(enemy->GetPosition().x, enemy->GetPosition().y, 300.0f))
+    {
+        PeerReport("error the walk to the enemy");
+        return false;
+    }
+    PeerReport("near " + unitdump::NarrowName(C2String(name)));
+    const auto alive = [id] {
+        CSoldier* soldier = CMainCore::FindEntityManager()->GetSoldier(id);
+        return soldier != nullptr && soldier->IsAlive();
+    };
+    for (int32_t frame = 0; frame < 1500 && alive() && PeerLocalHero() != nullptr && PeerLocalHero()->IsAlive();
+         ++frame)
+    {
+        CSoldier* soldier = CMainCore::FindEntityManager()->GetSoldier(id);
+        D3DXVECTOR3 at = soldier->GetPosition();
+        at.z += soldier->GetSize().z * 0.5f;
+        PeerMouseAtWorld(at, true);
+        PeerFrame();
+    }
+    if (PeerLocalHero() != nullptr)
+        PeerMouseAtWorld(PeerLocalHero()->GetPosition(), false);
+    PeerFrame();
+    return !alive();
+}
+
+// A click on the chest opens it; a click on the charm it drops takes it.
+bool PeerOpenTheChestAndTakeTheLoot()
+{
+    CGameObjectManager* objects = PeerBattle()->GetGameObjectManager();
+    if (objects->GetChests().GetCount() != 1)
+        return false;
+    CTreasureChest* chest = objects->GetChests()[0];
+    const D3DXVECTOR3 at = chest->GetPosition();
+    if (!PeerWalkNear(at.x, at.y, 60.0f))
+        return false;
+    PeerClickWorld(D3DXVECTOR3(at.x, at.y, at.z + chest->GetSize().z));
+    const uint32_t hero = PeerLocalHero()->id;
+    CLootObject* mine = nullptr;
+    const bool dropped = PeerFramesUntil([&] {
+        mine = nullptr;
+        for (CLootObject* loot : objects->GetLoot())
+            if (loot->GetOwner() == 0 || loot->GetOwner() == hero)
+                mine = loot;
+        return chest->GetState() == CTreasureChest::STATE_OPENED && mine != nullptr && mine->IsPickupReady();
+    });
+    PeerReport(std::string("chest ") + (dropped ? "opened" : "closed"));
+    if (!dropped)
+        return false;
+    PeerClickWorld(mine->GetPosition());
+    const uint32_t charm = HashName(u"wayfarer_charm");
+    const bool taken = PeerFramesUntil([&] {
+        return CMainCore::GetInstance(false)->GetProfile()->HeroInventory.FindItemOfType(charm, true) != nullptr;
+    });
+    PeerReport(std::string("loot ") + (taken ? "taken" : "not taken"));
+    return taken;
+}
+
+// A profile that has not seen the newest content is told of it over the main menu.
+void PeerCloseTheMenuNews()
+{
+    C2Window* news = PeerMenuWindow(kPeerMenuNewsWindow);
+    if (news != nullptr && news->IsVisible() && news->ElementAt(CMenuNewsWindow::kOkButton) != nullptr)
+        PeerClickElement(*news->ElementAt(CMenuNewsWindow::kOkButton));
+    PeerFramesUntil([news] { return news == nullptr || !news->IsVisible(); });
+}
+
+// A new character, then the main menu's Characters page, the character's
+// Play and the multiplayer page.
+bool PeerToTheMultiplayerPage(const char16_t* character)
+{
+    CCharacterProfile* profile = CMainCore::GetInstance(false)->GetProfile();
+    if (profile == nullptr || !profile->CreateNewCharacter(character, DIFFICULTY_NORMAL, false, false))
+    {
+        PeerReport("error new character");
+        return false;
+    }
+    if (!PeerFramesUntil([] {
+            C2Window* main = PeerMenuWindow(WindowId::MenuMain);
+            CGLMenuCore* core = CMainCore::GetInstance(false)->GetMenuCore();
+            return main != nullptr && main->IsVisible() && core->GetFadeTime() <= 0.0f;
+        }))
+    {
+        PeerReport("error no main menu");
+        return false;
+    }
+    PeerReport("window " + std::to_string(WindowId::MenuMain));
+    PeerCloseTheMenuNews();
+    // Characters; Play on the selected (only) character; Multiplayer.
+    return PeerClickMenuElement(WindowId::MenuMain, 2) && PeerClickMenuElement(WindowId::MenuMain, 70) &&
+           PeerClickMenuElement(WindowId::MenuMain, 85);
+}
+
+// Both heroes stand in this copy's map, each with its user.
+bool PeerBothHeroesStand()
+{
+    CClientGameControl* control = CMainCore::GetInstance(false)->GetGameControl();
+    if (PeerLocalHero() == nullptr || control == nullptr)
+        return false;
+    int32_t heroes = 0;
+    for (const auto& entry : control->GetUsers())
+        heroes += entry.second.m_HeroId > 0 &&
+                          CMainCore::FindEntityManager()->GetSoldier(static_cast<uint32_t>(entry.second.m_HeroId)) != nullptr
+                      ? 1
+                      : 0;
+    return heroes >= 2;
+}
+
+bool PeerFileExists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// After the script: the parent says when both copies are done; then quiet
+// frames and the dump.
+int PeerQuietAndDump(const std::string& results, int32_t quietFrames)
+{
+    PeerReport("script_done");
+    if (!PeerFramesUntil([&] { return PeerFileExists(results + ".go"); }))
+    {
+        PeerReport("error no go from the parent");
+        return 1;
+    }
+    for (int32_t frame = 0; frame < quietFrames; ++frame)
+        PeerFrame();
+    PeerDump();
+    // The copy stays until the other has dumped too: a copy that left would
+    // change the other's map.
+    if (!PeerFramesUntil([&] { return PeerFileExists(results + ".quit"); }))
+    {
+        PeerReport("error no quit from the parent");
+        return 1;
+    }
+    return 0;
+}
+
+bool PeerPlaysInTheMap(const char* what)
+{
+    if (!PeerFramesUntil([] { return PeerLocalHero() != nullptr && PeerBattle()->IsLevelLoaded(); }))
+    {
+        PeerReport(std::string("error ") + what + ": the level did not load");
+        return false;
+    }
+    PeerReport("map_loaded " + unitdump::NarrowName(CMainCore::GetInstance(false)->GetProfile()->GetCurrentMapPath()));
+    return true;
+}
+} // namespace playpeer
