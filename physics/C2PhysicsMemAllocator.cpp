@@ -37,65 +37,72 @@ void ErrorLine(const char* text)
 } // namespace
 
 // ---- the live-block set ----
-size_t C2PhysicsMemAllocator::CLiveSet::Slot(uintptr_t key) const
+C2PhysicsMemAllocator::CLiveSet::CLiveSet()
+    : m_aSlots(std::make_unique<uintptr_t[]>(64)), m_nMask(63), m_nShift(64 - 6)
 {
-    // Heap addresses are 16-aligned: mix the upper bits down before masking.
-    uint64_t h = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
-    return static_cast<size_t>(h >> 20) & (m_aSlots.size() - 1);
+}
+
+size_t C2PhysicsMemAllocator::CLiveSet::Home(uintptr_t key) const
+{
+    // Fibonacci hashing on the address without its always-zero low bits (heap
+    // blocks are 16-aligned): the top bits of the product spread neighbouring
+    // blocks over the whole table.
+    return static_cast<size_t>(((static_cast<uint64_t>(key) >> 4) * 0x9E3779B97F4A7C15ull) >> m_nShift);
+}
+
+void C2PhysicsMemAllocator::CLiveSet::Place(uintptr_t key)
+{
+    size_t i = Home(key);
+    for (; m_aSlots[i] != 0; i = (i + 1) & m_nMask)
+        if (m_aSlots[i] == key)
+            return;
+    m_aSlots[i] = key;
+    ++m_nCount;
 }
 
 void C2PhysicsMemAllocator::CLiveSet::Grow()
 {
-    std::vector<uintptr_t> old;
-    old.swap(m_aSlots);
-    m_aSlots.assign(old.empty() ? 64 : old.size() * 2, 0);
+    const size_t oldSize = m_nMask + 1;
+    std::unique_ptr<uintptr_t[]> old = std::move(m_aSlots);
+    m_aSlots = std::make_unique<uintptr_t[]>(oldSize * 2);
+    m_nMask = oldSize * 2 - 1;
+    m_nShift -= 1;
     m_nCount = 0;
-    for (uintptr_t key : old)
-        if (key != 0)
-            Insert(key);
+    for (size_t i = 0; i < oldSize; ++i)
+        if (old[i] != 0)
+            Place(old[i]);
 }
 
 void C2PhysicsMemAllocator::CLiveSet::Insert(uintptr_t key)
 {
-    if ((m_nCount + 1) * 2 > m_aSlots.size())
+    // At most half full keeps the probe runs short.
+    if ((m_nCount + 1) * 2 > m_nMask + 1)
         Grow();
-    const size_t mask = m_aSlots.size() - 1;
-    size_t i = Slot(key);
-    while (m_aSlots[i] != 0 && m_aSlots[i] != key)
-        i = (i + 1) & mask;
-    if (m_aSlots[i] == 0)
-    {
-        m_aSlots[i] = key;
-        ++m_nCount;
-    }
+    Place(key);
 }
 
 size_t C2PhysicsMemAllocator::CLiveSet::Find(uintptr_t key) const
 {
-    if (m_aSlots.empty() || key == 0)
+    if (key == 0)
         return kNotFound;
-    const size_t mask = m_aSlots.size() - 1;
-    for (size_t i = Slot(key); m_aSlots[i] != 0; i = (i + 1) & mask)
-        if (m_aSlots[i] == key)
-            return i;
-    return kNotFound;
-}
-
-bool C2PhysicsMemAllocator::CLiveSet::Contains(uintptr_t key) const
-{
-    return Find(key) != kNotFound;
-}
-
-void C2PhysicsMemAllocator::CLiveSet::EraseAt(size_t i)
-{
-    const size_t mask = m_aSlots.size() - 1;
-    // Backward-shift deletion keeps every probe chain unbroken without tombstones.
-    size_t hole = i;
-    for (size_t j = (i + 1) & mask; m_aSlots[j] != 0; j = (j + 1) & mask)
+    for (size_t i = Home(key);; i = (i + 1) & m_nMask)
     {
-        const size_t home = Slot(m_aSlots[j]);
-        const bool movable = hole <= j ? (home <= hole || home > j) : (home <= hole && home > j);
-        if (movable)
+        const uintptr_t slot = m_aSlots[i];
+        if (slot == key)
+            return i;
+        if (slot == 0)
+            return kNotFound;
+    }
+}
+
+void C2PhysicsMemAllocator::CLiveSet::EraseAt(size_t hole)
+{
+    // Backward-shift deletion keeps every probe run unbroken without tombstones:
+    // a later key moves into the hole when its home is no nearer to it than the hole.
+    for (size_t j = (hole + 1) & m_nMask; m_aSlots[j] != 0; j = (j + 1) & m_nMask)
+    {
+        const size_t home = Home(m_aSlots[j]);
+        if (((j - home) & m_nMask) >= ((j - hole) & m_nMask))
         {
             m_aSlots[hole] = m_aSlots[j];
             hole = j;
@@ -103,15 +110,6 @@ void C2PhysicsMemAllocator::CLiveSet::EraseAt(size_t i)
     }
     m_aSlots[hole] = 0;
     --m_nCount;
-}
-
-bool C2PhysicsMemAllocator::CLiveSet::Erase(uintptr_t key)
-{
-    const size_t i = Find(key);
-    if (i == kNotFound)
-        return false;
-    EraseAt(i);
-    return true;
 }
 
 // ---- the allocator ----
@@ -192,7 +190,8 @@ void* C2PhysicsMemAllocator::realloc(void* memory, size_t size)
     void* block = reinterpret_cast<void*>(key);
     // A block this allocator did not make (or already freed) is left untouched:
     // resizing it would hand the C heap a pointer it never gave out.
-    if (!m_LiveBlocks.Contains(key) || HeaderMarkerOfBlock(block) != kMarker)
+    const size_t slot = m_LiveBlocks.Find(key);
+    if (slot == CLiveSet::kNotFound || HeaderMarkerOfBlock(block) != kMarker)
     {
         ErrorLine("Error: realloc unknown memory!!\n");
         return nullptr;
@@ -204,7 +203,7 @@ void* C2PhysicsMemAllocator::realloc(void* memory, size_t size)
         return nullptr;
     if (grown != block)
     {
-        m_LiveBlocks.Erase(key);
+        m_LiveBlocks.EraseAt(slot);
         m_LiveBlocks.Insert(reinterpret_cast<uintptr_t>(grown));
     }
     WriteHeaderOfBlock(grown, size);

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 class C2PhysicsMemAllocator : public NxUserAllocator
 {
@@ -45,24 +45,28 @@ public:
 private:
     // The heap blocks this allocator handed out and has not freed: a release
     // or reallocation looks here instead of trusting a header that may belong
-    // to freed or foreign memory. Open addressing, so tracking a block costs no
-    // allocation of its own.
+    // to freed or foreign memory. Open addressing with backward-shift removal,
+    // so tracking a block costs no allocation of its own and no tombstones
+    // pile up (the table grows, never rehashes in a steady state).
     class CLiveSet
     {
     public:
         static constexpr size_t kNotFound = ~size_t{0};
+        CLiveSet();
+        // Adds the key once.
         void Insert(uintptr_t key);
         // The key's slot, or kNotFound.
         size_t Find(uintptr_t key) const;
-        bool Contains(uintptr_t key) const;
         void EraseAt(size_t slot);
-        bool Erase(uintptr_t key);
 
     private:
-        size_t Slot(uintptr_t key) const;
+        size_t Home(uintptr_t key) const;
+        void Place(uintptr_t key);
         void Grow();
 
-        std::vector<uintptr_t> m_aSlots; // 0 = empty
+        std::unique_ptr<uintptr_t[]> m_aSlots; // 0 = empty
+        size_t m_nMask = 0;
+        unsigned m_nShift = 64;
         size_t m_nCount = 0;
     };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include "physics/C2PhysicsMemAllocator.h"
 
@@ -56,4 +57,31 @@ void BM_MallocFreePairs(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MallocFreePairs)->Unit(benchmark::kMillisecond);
+
+// Not a goal's reference: the same pairs with one uncontended std::mutex
+// lock/unlock around each heap call, the least any allocator that takes its
+// lock once per call costs, so the allocator's own share can be told apart.
+void BM_MallocFreeLockedPairs(benchmark::State& state)
+{
+    std::mutex lock;
+    for (auto _ : state)
+    {
+        void* live[8] = {};
+        for (int32_t i = 0; i < kAllocatorPairs; ++i)
+        {
+            void*& slot = live[i & 7];
+            if (slot != nullptr)
+            {
+                std::lock_guard<std::mutex> guard(lock);
+                std::free(slot);
+            }
+            std::lock_guard<std::mutex> guard(lock);
+            slot = std::malloc(AllocatorBenchSize(i));
+            benchmark::DoNotOptimize(slot);
+        }
+        for (void* p : live)
+            std::free(p);
+    }
+}
+BENCHMARK(BM_MallocFreeLockedPairs)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -1,7 +1,10 @@
 #include "physics/C2PhysicsMemAllocator.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -175,4 +178,103 @@ TEST(C2PhysicsMemAllocator, ThreadsBalanceTheirCounts)
     const std::string report = ReportOf(allocator);
     EXPECT_EQ(report.find("leak"), std::string::npos);
     EXPECT_NE(report.find("Nb alloc: 80000\n"), std::string::npos);
+}
+
+// Random sequences of allocations, growths and releases (double ones included)
+// over enough live blocks to make the live set grow several times and shift
+// its entries back across the table's end; the counts must follow a plain model
+// after every step and every refused release must be named.
+TEST(C2PhysicsMemAllocator, RandomSequencesFollowAModel)
+{
+    C2PhysicsMemAllocator allocator;
+    std::map<void*, uint64_t> live;
+    std::vector<void*> released;
+    uint64_t inUse = 0;
+    uint64_t highWater = 0;
+    uint32_t allocations = 0;
+    uint32_t reallocations = 0;
+    uint32_t refused = 0;
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    auto pickLive = [&]() {
+        auto it = live.begin();
+        std::advance(it, next(static_cast<uint32_t>(live.size())));
+        return it;
+    };
+    testing::internal::CaptureStderr();
+    for (int step = 0; step < 20000; ++step)
+    {
+        // Some thousands of live blocks are built up, then a part of them released.
+        const uint32_t op = next(10);
+        const bool building = step < 12000;
+        if (live.empty() || (building ? op < 6 : op < 2))
+        {
+            const uint64_t size = 1 + next(700);
+            void* p = allocator.malloc(size, NX_MEMORY_TEMP);
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(live.count(p), 0u);
+            live[p] = size;
+            inUse += size;
+            ++allocations;
+        }
+        else if (op < 8 || released.empty())
+        {
+            auto it = pickLive();
+            void* p = it->first;
+            const uint64_t size = it->second;
+            if (op == 7 || op == 3)
+            {
+                const uint64_t grown = 1 + next(3000);
+                void* q = allocator.realloc(p, grown);
+                ASSERT_NE(q, nullptr);
+                live.erase(it);
+                ASSERT_EQ(live.count(q), 0u);
+                live[q] = grown;
+                inUse = inUse + grown - size;
+                ++reallocations;
+            }
+            else
+            {
+                allocator.free(p);
+                live.erase(it);
+                inUse -= size;
+                released.push_back(p);
+            }
+        }
+        else
+        {
+            // A block released before: refused unless the heap has handed its address out again.
+            void* p = released[next(static_cast<uint32_t>(released.size()))];
+            auto it = live.find(p);
+            allocator.free(p);
+            if (it != live.end())
+            {
+                inUse -= it->second;
+                live.erase(it);
+            }
+            else
+                ++refused;
+        }
+        highWater = std::max(highWater, inUse);
+        const auto stats = allocator.GetStatistics();
+        ASSERT_EQ(stats.nBytesInUse, inUse) << "step " << step;
+        ASSERT_EQ(stats.nLiveBlocks, live.size()) << "step " << step;
+        ASSERT_EQ(stats.nAllocations, allocations) << "step " << step;
+        ASSERT_EQ(stats.nReallocations, reallocations) << "step " << step;
+        ASSERT_EQ(stats.nHighWaterMark, highWater) << "step " << step;
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    size_t lines = 0;
+    for (size_t at = errors.find("Oops: free unknown memory!!\n"); at != std::string::npos;
+         at = errors.find("Oops: free unknown memory!!\n", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, refused);
+    EXPECT_GT(refused, 100u);
+    EXPECT_GT(highWater, 300000u);
+    for (const auto& [p, size] : live)
+        allocator.free(p);
+    EXPECT_EQ(allocator.GetStatistics().nLiveBlocks, 0u);
 }
