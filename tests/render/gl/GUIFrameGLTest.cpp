@@ -1,10 +1,12 @@
 // One interface frame on the OpenGL back-end: an image item lands on the
-// pixels its transform names, and a text item inks only inside the box the
-// game thread's text helper measured for it.
+// pixels its transform names, a text item inks only inside the box the game
+// thread's text helper measured for it, and the minimap's picture shows where
+// the explored grid says the ground is explored.
 #include "app/core/S2GUIRenderData.h"
 #include "render/deferred/C2Font.h"
 #include "render/deferred/C2FontHelper.h"
 #include "render/deferred/C2GUIManager.h"
+#include "render/device/resources/C2TextureLoader.h"
 #include "tests/render/gl/GLDeviceFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +24,29 @@ protected:
     void TearDown() override
     {
         ReleaseFontResources();
+        C2TextureLoader::DestroyInstance();
         GLDeviceFixture::TearDown();
     }
+
+    void DrawFrame(C2GUIManager& gui, const A2Array<S2GUIRenderData*>& elements)
+    {
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        device->Clear(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 0, 0, 0, 1.0f, 0);
+        gui.RenderElements(elements);
+        device->EndScene();
+        uint32_t width = 0, height = 0;
+        ASSERT_TRUE(device->ReadPixels(device->GetD3D()->BackBuffer(), m_pixels, width, height));
+        ASSERT_EQ(width, 256u);
+    }
+    // 0xRRGGBB of the last frame read.
+    uint32_t At(uint32_t x, uint32_t y) const
+    {
+        const uint8_t* p = &m_pixels[(y * 256u + x) * 4];
+        return static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
+    }
+
+private:
+    std::vector<uint8_t> m_pixels;
 };
 
 TEST_F(GUIFrameGLTest, TheImageLandsOnItsPixelsAndTheTextInksInsideItsMeasuredBox)
@@ -92,6 +115,46 @@ TEST_F(GUIFrameGLTest, TheImageLandsOnItsPixelsAndTheTextInksInsideItsMeasuredBo
                 << "ink at " << x << ", " << y << " outside (19, 29)-(" << right << ", " << bottom << ")";
         }
     EXPECT_GT(inked, 100);
+}
+
+TEST_F(GUIFrameGLTest, TheMinimapShowsItsPictureOnlyWhereTheGridIsExplored)
+{
+    C2GUIManager gui;
+    constexpr uint32_t kPicture = 77;
+    gui.GetTexture(kPicture, C2GUIManager::kGUIWhiteTextureName);
+    ASSERT_NE(gui.FindTexture(kPicture), nullptr);
+    // The white picture over 64 x 32 pixels at the top left.
+    S2GUIRenderData background;
+    background.nTextureId = kPicture;
+    background.nColor = 0xFFFFFFFFu;
+    background.nFlags |= S2GUIRenderData::kFlagMinimapBackground;
+    D3DXMatrixScaling(&background.mTransform, 64.0f, 32.0f, 1.0f);
+    // The grid's left half explored (255), the right half not (0).
+    S2GUIRenderData map;
+    map.nKind = S2GUIRenderData::kKindMinimap;
+    map.pMinimap = new S2MinimapRenderData();
+    S2MinimapRenderData& m = *map.pMinimap;
+    m.rcScreen = C2Rect(0, 0, 64, 32);
+    m.fWorldMaxX = 100.0f;
+    m.fWorldMaxY = 100.0f;
+    m.bFlag = false;
+    m.nMaskWidth = 4;
+    m.nMaskHeight = 1;
+    m.pMask = new uint8_t[4]{255, 255, 0, 0};
+    A2Array<S2GUIRenderData*> both;
+    both.Add(&map);
+    both.Add(&background);
+
+    // Before the grid's first upload the whole picture shows.
+    DrawFrame(gui, both);
+    EXPECT_EQ(At(4, 16), 0xFFFFFFu);
+    EXPECT_EQ(At(60, 16), 0xFFFFFFu);
+    for (int draw = 2; draw <= C2GUIManager::kOverlayUploadInterval; ++draw)
+        DrawFrame(gui, both);
+    ASSERT_NE(gui.GetOverlayTexture(gui.GetOverlayIndex()), nullptr);
+    EXPECT_EQ(At(4, 16), 0xFFFFFFu) << "explored ground shows the picture";
+    EXPECT_EQ(At(60, 16), 0u) << "unexplored ground is masked";
+    EXPECT_EQ(At(100, 16), 0u) << "nothing outside the minimap";
 }
 
 } // namespace
