@@ -27,6 +27,14 @@ constexpr int32_t kTutorialPopupClickSound = 1;
 constexpr uint32_t kTutorialPopupPadClose = 187;
 constexpr uint32_t kTutorialPopupPadStop = 185;
 constexpr uint32_t kTutorialPopupNoTargetAnchor = 34;
+// An element without a font draws no text, so the title, the text and the
+// box's caption take the faces the other popups use for the same roles.
+constexpr uint32_t kTutorialTitleFontSize = 16;
+constexpr uint32_t kTutorialTextFontSize = 13;
+constexpr uint32_t kTutorialBoxFontSize = 11;
+constexpr uint32_t kTutorialFontWeight = 3;
+constexpr uint32_t kTutorialAlignCentred = 12;
+constexpr uint32_t kTutorialAlignLeftTop = 0x11;
 // Flags of the item's placement (the anchor-flag bits).
 constexpr int32_t kTutorialPlaceLeft = 1;
 constexpr int32_t kTutorialPlaceRight = 2;
@@ -73,10 +81,14 @@ CBattleTutorialWindow::CBattleTutorialWindow(C2UI* manager, uint32_t windowId) :
 
     auto* title = new C2UIText();
     AddElement(title, kTitle);
+    title->SetFont(kTutorialTitleFontSize, UIFONT_TITLES, 0, kTutorialFontWeight);
+    title->SetAlignment(kTutorialAlignCentred);
     title->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kTutorialPopupTitleColour);
 
     auto* text = new C2UITextBox(0);
     AddElement(text, kText);
+    text->SetFont(kTutorialTextFontSize, UIFONT_TEXT, 0, kTutorialFontWeight);
+    text->SetAlignment(kTutorialAlignLeftTop);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kTutorialPopupTextColour);
 
     // In gamepad mode these two are gamepad buttons; until that element exists
@@ -98,6 +110,7 @@ CBattleTutorialWindow::CBattleTutorialWindow(C2UI* manager, uint32_t windowId) :
     box->SetUncheckedImage(u"UI\\common\\options\\checkbox\\Unchecked.tga");
     box->SetIndeterminateImage(u"UI\\common\\options\\checkbox\\Indeterminate.tga");
     box->SetRect(C2Rect(0, 0, 300, 20));
+    box->SetFont(kTutorialBoxFontSize, UIFONT_GENERAL, 0, kTutorialFontWeight);
     box->SetMessageHandler(UIMSG_VALUE_CHANGED,
                            new TutorialPopupHandler(this, &CBattleTutorialWindow::OnNoMoreTutorialsChanged));
     box->SetMessageHandler(UIMSG_RIGHT_CLICK, new TutorialPopupHandler(this, &CBattleTutorialWindow::OnHideRequest));

@@ -10,9 +10,12 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "app/core/S2GUIRenderData.h"
+#include "app/main/CMainCore.h"
 #include "profile/options/C2Options.h"
 #include "quests/CTutorialItem.h"
 #include "quests/CTutorialManager.h"
+#include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/UIHarness.h"
 #include "tests/ui/windows/lair/LairWindowSounds.h"
@@ -23,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -186,6 +190,33 @@ TEST_F(TutorialPopup, ClosingTheTargetClosesThePopupDropsItsQueueAndShowsTheNext
     EXPECT_FALSE(popup->IsVisible());
     EXPECT_EQ(Posted(E2EVENT_TUTORIAL_CLOSED), std::vector<uint64_t>{2u});
     EXPECT_EQ(tutorials->GetShown(), 0);
+}
+
+TEST_F(TutorialPopup, TheTitleTheTextAndTheBoxCaptionAreDrawn)
+{
+    // The text box shows the rows its screen rectangle holds.
+    CMainCore* core = CMainCore::GetInstance();
+    const int32_t width = core->GetScreenWidth(), height = core->GetScreenHeight();
+    core->SetScreenSize(1920, 1080);
+    CTutorialItem item(5); // new_item
+    item.advanced = true;
+    item.anchorFlags = 12;
+    item.point = C2Point(960, 540);
+    popup->ShowTutorial(item);
+    ASSERT_TRUE(popup->IsVisible());
+
+    CGameToGraphicsInterchangeData frame;
+    ui->SetFrameData(&frame);
+    popup->DrawWindow();
+    ui->SetFrameData(nullptr);
+    core->SetScreenSize(width, height);
+    std::vector<std::u16string> drawn;
+    for (const S2GUIRenderData* item : frame.GetGUIRenderData())
+        if (item->nKind == S2GUIRenderData::kKindText && item->pText != nullptr)
+            drawn.emplace_back(item->pText->GetBuffer());
+    for (const char16_t* text : {u"A new item", u"Look in the bag", u"No more advanced"})
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::u16string(text)), drawn.end())
+            << "not drawn: " << std::string(text, text + std::char_traits<char16_t>::length(text));
 }
 
 TEST_F(TutorialPopup, TheBoxSwitchesItsGroupWhileOpenAndThePopupStays)
