@@ -51,6 +51,8 @@ bool PeerKill(const char16_t* name);
 bool PeerOpenTheChestAndTakeTheLoot();
 void PeerCloseTheMenuNews();
 bool PeerToTheMultiplayerPage(const char16_t* character);
+// From the multiplayer page: the game list, its first game, Join.
+bool PeerJoinTheFirstListedGame();
 bool PeerBothHeroesStand();
 bool PeerFileExists(const std::string& path);
 // "script_done", then the parent's "<results>.go", the quiet frames, the dump,

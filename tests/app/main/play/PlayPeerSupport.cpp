@@ -11,8 +11,10 @@
 #include "items/CInventory.h"
 #include "navigation/quadnet/C2QuadNet.h"
 #include "ui/C2UIElement.h"
+#include "ui/C2UIGrid.h"
 #include "ui/C2Window.h"
 #include "ui/WindowIds.h"
+#include "ui/windows/menu/CMenuGameListWindow.h"
 #include "ui/windows/menu/CMenuNewsWindow.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
@@ -371,6 +373,39 @@ bool PeerToTheMultiplayerPage(const char16_t* character)
     // Characters; Play on the selected (only) character; Multiplayer.
     return PeerClickMenuElement(WindowId::MenuMain, 2) && PeerClickMenuElement(WindowId::MenuMain, 70) &&
            PeerClickMenuElement(WindowId::MenuMain, 85);
+}
+
+// The main menu's Join: the game list, the first game listed, then Join.
+bool PeerJoinTheFirstListedGame()
+{
+    if (!PeerClickMenuElement(WindowId::MenuMain, 85))
+        return false;
+    PeerReport("window " + std::to_string(WindowId::MenuGameList));
+    C2UIGrid* grid = nullptr;
+    // The host's game may not be listed yet: Refresh asks again, as a player would.
+    int32_t waited = 0;
+    if (!PeerFramesUntil([&] {
+            C2Window* list = PeerMenuWindow(WindowId::MenuGameList);
+            grid = list != nullptr ? dynamic_cast<C2UIGrid*>(list->ElementAt(CMenuGameListWindow::kGrid)) : nullptr;
+            if (grid != nullptr && grid->GetCount() > 0)
+                return true;
+            if (++waited % 120 == 0 && list != nullptr && list->ElementAt(CMenuGameListWindow::kRefresh) != nullptr)
+                PeerClickElement(*list->ElementAt(CMenuGameListWindow::kRefresh));
+            return false;
+        }))
+    {
+        PeerReport("error no game listed");
+        return false;
+    }
+    PeerReport("listed " + std::to_string(grid->GetCount()));
+    const C2Rect& rect = grid->GetScreenRect();
+    PeerClickAt(static_cast<float>(rect.left + rect.right) * 0.5f,
+                static_cast<float>(rect.top + grid->GetRowTop(0)) + grid->GetRowHeight(0) * 0.5f);
+    if (grid->GetSelectedIndex() != 0)
+        PeerClickAt(static_cast<float>(rect.left + rect.right) * 0.5f,
+                    static_cast<float>(grid->GetRowTop(0)) + grid->GetRowHeight(0) * 0.5f);
+    PeerReport("selected " + std::to_string(grid->GetSelectedIndex()));
+    return PeerClickMenuElement(WindowId::MenuGameList, CMenuGameListWindow::kJoin);
 }
 
 // Both heroes stand in this copy's map, each with its user.
