@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+class C2String;
 class C2UIElement;
 class C2Window;
 class CGLBattleCore;
@@ -32,8 +33,13 @@ CGLBattleCore* PeerBattle();
 CHero* PeerLocalHero();
 void PeerFrame();
 bool PeerFramesUntil(const std::function<bool()>& done);
-// The users and every unit of the current map between "dump_begin" and "dump_end".
+// The users, the heroes' teams, the battle chat's last lines, and every unit
+// of the current map between "dump_begin" and "dump_end".
 void PeerDump();
+// Printable ASCII, '?' for any other unit.
+std::string NarrowText(const C2String& text);
+// The folder the copy takes as the game's: see PlayPeerSupport.cpp.
+std::string PeerGameFolder(const std::string& data);
 
 // The cursor as the selector reads it.
 void PeerCursor(float& x, float& y);

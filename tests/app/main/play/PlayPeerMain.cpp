@@ -20,6 +20,7 @@
 // wait for the parent's "<results>.go" before their quiet frames and the dump,
 // and for "<results>.quit" before they end.
 #include "tests/app/main/play/PlayPeer.h"
+#include "tests/app/main/play/PlayPeerHostile.h"
 
 #include "app/core/GameCorePost.h"
 #include "gamecontrol/CServerGameControl.h"
@@ -190,7 +191,7 @@ int main(int argc, char** argv)
     C2ConstArray::RegisterDebugSwitches();
     if (arguments.lan)
         C2ConstArray::SetInt(ConstId::MULTIPLAYER_FORCE_LAN, 1);
-    GetBaseDirectory() = maincoretest::GamePath(std::string(GAME_SOURCE_DIR) + "/data/");
+    GetBaseDirectory() = maincoretest::GamePath(PeerGameFolder(std::string(GAME_SOURCE_DIR) + "/data"));
     maincoretest::GraphicsStart() = {1280, 720};
     SetGameCorePoster(&CGameCoreThread::PostCommand);
     maincoretest::StartGameCoreThread();
@@ -214,6 +215,8 @@ int main(int argc, char** argv)
         result = RunCoopHost(arguments.results, arguments.script == "fight");
     else if (arguments.role == "coop-join")
         result = RunCoopJoin(arguments.results, arguments.script == "fight");
+    else if (arguments.role == "hostile")
+        result = RunHostile(arguments.results);
     else
         PeerReport("error unknown role " + arguments.role);
 

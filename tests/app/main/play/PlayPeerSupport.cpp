@@ -5,6 +5,7 @@
 
 #include "app/core/InputCommands.h"
 #include "foundation/HashName.h"
+#include "gamelogic/BattleChatMessage.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/SUser.h"
 #include "gamelogic/cores/CGLMenuCore.h"
@@ -37,6 +38,7 @@
 #include <cstring>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -138,11 +140,85 @@ void PeerDump()
             PeerReport("user " + std::to_string(entry.first) + " hero " + std::to_string(entry.second.m_HeroId) +
                        " companion " + std::to_string(entry.second.m_CompanionId) + " state " +
                        std::to_string(entry.second.m_UserState));
+    if (entities != nullptr)
+        for (const auto& entry : entities->GetSoldiers())
+            if (const auto* hero = dynamic_cast<const CHero*>(entry.second))
+                PeerReport("team " + std::to_string(entry.first) + " " + std::to_string(hero->GetTeam()));
+    if (IBattleChatWindow* chat = FindBattleChatWindow())
+        for (const C2String& line : chat->GetLines(20))
+            PeerReport("chat " + NarrowText(line));
     PeerReport("dump_begin");
     if (core != nullptr && entities != nullptr)
         for (const unitdump::SUnitState& unit : unitdump::DumpUnits(*entities, core->GetGameControl()))
             PeerReport(unitdump::FormatUnit(unit));
     PeerReport("dump_end");
+}
+
+std::string NarrowText(const C2String& text)
+{
+    std::string out;
+    for (int32_t i = 0; i < text.GetLength(); ++i)
+    {
+        const char16_t unit = text.GetAt(i);
+        out.push_back(unit >= 0x20 && unit < 0x7F ? static_cast<char>(unit) : '?');
+    }
+    return out;
+}
+
+// The game's data seen through links in a folder of the copy's own, beside
+// which the copy's channel log gets a folder of its own (Logs), where the
+// parent test reads what each copy refused.
+std::string PeerGameFolder(const std::string& data)
+{
+    namespace fs = std::filesystem;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == 0)
+        return data;
+    const fs::path folder = fs::path(home) / "game";
+    std::error_code error;
+    fs::create_directories(folder / "Logs", error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(data, error))
+    {
+        const fs::path link = folder / entry.path().filename();
+        if (!fs::exists(fs::symlink_status(link)))
+            fs::create_symlink(entry.path(), link, error);
+        if (error)
+            return data;
+    }
+    return error ? data : folder.string() + "/";
+}
+
+bool PeerJoinTheFirstListedGame()
+{
+    // The game list; the first game listed, then Join.
+    if (!PeerClickMenuElement(WindowId::MenuMain, 85))
+        return false;
+    PeerReport("window " + std::to_string(WindowId::MenuGameList));
+    C2UIGrid* grid = nullptr;
+    // The host's game may not be listed yet: Refresh asks again, as a player would.
+    int32_t waited = 0;
+    if (!PeerFramesUntil([&] {
+            C2Window* list = PeerMenuWindow(WindowId::MenuGameList);
+            grid = list != nullptr ? dynamic_cast<C2UIGrid*>(list->ElementAt(CMenuGameListWindow::kGrid)) : nullptr;
+            if (grid != nullptr && grid->GetCount() > 0)
+                return true;
+            if (++waited % 120 == 0 && list != nullptr && list->ElementAt(CMenuGameListWindow::kRefresh) != nullptr)
+                PeerClickElement(*list->ElementAt(CMenuGameListWindow::kRefresh));
+            return false;
+        }))
+    {
+        PeerReport("error no game listed");
+        return false;
+    }
+    PeerReport("listed " + std::to_string(grid->GetCount()));
+    const C2Rect& rect = grid->GetScreenRect();
+    PeerClickAt(static_cast<float>(rect.left + rect.right) * 0.5f,
+                static_cast<float>(rect.top + grid->GetRowTop(0)) + grid->GetRowHeight(0) * 0.5f);
+    if (grid->GetSelectedIndex() != 0)
+        PeerClickAt(static_cast<float>(rect.left + rect.right) * 0.5f,
+                    static_cast<float>(grid->GetRowTop(0)) + grid->GetRowHeight(0) * 0.5f);
+    PeerReport("selected " + std::to_string(grid->GetSelectedIndex()));
+    return PeerClickMenuElement(WindowId::MenuGameList, CMenuGameListWindow::kJoin);
 }
 
 

@@ -261,3 +261,177 @@ TEST_F(PlayTogether, CoopOverLanBMeetsAAndBothConverge)
     MeetAndConverge({"--lan"}, "lan");
 }
 } // namespace
+
+namespace
+{
+// The channel log lines of a copy (its game folder's Logs, see the peer).
+std::string HostileLogOf(const fs::path& root, const std::string& name)
+{
+    std::string text;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root / name / "game" / "Logs", error))
+        text += TogetherReadFile(entry.path());
+    return text;
+}
+
+// The value after "<start> " on the first line that begins so; empty when none.
+std::string HostileField(const std::string& text, const std::string& start)
+{
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(start + " ", 0) == 0)
+            return line.substr(start.size() + 1);
+    return std::string();
+}
+
+const unitdump::SUnitState* HostileUnit(const std::vector<unitdump::SUnitState>& units, uint32_t id)
+{
+    for (const unitdump::SUnitState& unit : units)
+        if (unit.id == id)
+            return &unit;
+    return nullptr;
+}
+
+class PlayHostile : public PlayTogether
+{
+protected:
+    // A hosts, B joins, then H joins as a third player and sends its forged
+    // blocks while A and B play; A and B must refuse each, keep their state,
+    // survive and still agree.
+    void HostileJoinsAndIsRefused(const std::vector<std::string>& transport)
+    {
+        const fs::path root = m_root.Root();
+        CTogetherPeer a(root, "a");
+        CTogetherPeer b(root, "b");
+        CTogetherPeer h(root, "h");
+        std::vector<std::string> host = {"--role", "coop-host", "--script", "meet"};
+        std::vector<std::string> join = {"--role", "coop-join", "--script", "meet"};
+        std::vector<std::string> hostile = {"--role", "hostile"};
+        for (std::vector<std::string>* words : {&host, &join, &hostile})
+            words->insert(words->end(), transport.begin(), transport.end());
+        const auto start = std::chrono::steady_clock::now();
+        const auto waitFor = [&](CTogetherPeer& peer, const char* line) {
+            while (!TogetherHasLine(peer.Results(), line) && !peer.Ended() &&
+                   std::chrono::steady_clock::now() - start < std::chrono::seconds(40))
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        };
+        ASSERT_TRUE(a.Start(root, host));
+        waitFor(a, "started");
+        ASSERT_TRUE(b.Start(root, join));
+        // H comes once B has found the game, so that B is the second user.
+        waitFor(b, "listed");
+        ASSERT_TRUE(h.Start(root, hostile));
+
+        bool go = false;
+        bool quit = false;
+        while (!(a.Ended() && b.Ended() && h.Ended()))
+        {
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(kTogetherLimitSeconds + 25))
+            {
+                ADD_FAILURE() << "the copies did not end in time";
+                break;
+            }
+            const std::string ra = a.Results();
+            const std::string rb = b.Results();
+            const std::string rh = h.Results();
+            if (!go && TogetherHasLine(ra, "script_done") && TogetherHasLine(rb, "script_done") &&
+                (TogetherHasLine(rh, "forgeries_done") || h.Ended()))
+            {
+                go = true;
+                a.Signal(".go");
+                b.Signal(".go");
+            }
+            if (!quit && TogetherHasLine(ra, "dump_end") && TogetherHasLine(rb, "dump_end"))
+            {
+                quit = true;
+                for (CTogetherPeer* peer : {&a, &b, &h})
+                    peer->Signal(".quit");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        const std::string ra = a.Results();
+        const std::string rb = b.Results();
+        const std::string rh = h.Results();
+        const std::string logA = HostileLogOf(root, "a");
+        const std::string logB = HostileLogOf(root, "b");
+        SCOPED_TRACE("A's results:\n" + ra + "B's results:\n" + rb + "H's results:\n" + rh + "A's log:\n" + logA +
+                     "B's log:\n" + logB);
+        // Neither A nor B fell to H; H itself played its part to the end.
+        EXPECT_EQ(a.ExitCode(), 0);
+        EXPECT_EQ(b.ExitCode(), 0);
+        EXPECT_EQ(h.ExitCode(), 0);
+        EXPECT_TRUE(TogetherHasLine(rb, "own_user 2"));
+        EXPECT_TRUE(TogetherHasLine(rh, "own_user 3"));
+        EXPECT_TRUE(TogetherHasLine(rh, "other_user 2"));
+        ASSERT_TRUE(TogetherHasLine(rh, "forgeries_done"));
+
+        // Units whose command ended by itself may stand apart by up to 2.0
+        // units between copies (the protocol sends no place when a command
+        // ends); ids, types, owners, deaths and hit points must be equal.
+        const std::vector<unitdump::SUnitState> onA = TogetherDump(ra);
+        const std::vector<unitdump::SUnitState> onB = TogetherDump(rb);
+        ASSERT_FALSE(onA.empty());
+        EXPECT_EQ(unitdump::FirstDifference(onA, onB, 2.0f), "")
+            << "A:\n" << unitdump::FormatUnits(onA) << "B:\n" << unitdump::FormatUnits(onB);
+
+        // The moves H forged for B's hero and for an enemy moved neither.
+        for (const char* watched : {"other_hero", "enemy"})
+        {
+            std::istringstream in(HostileField(rh, std::string("watch ") + watched));
+            uint32_t id = 0;
+            float x = 0.0f;
+            float y = 0.0f;
+            ASSERT_TRUE(in >> id >> x >> y) << watched;
+            for (const std::vector<unitdump::SUnitState>* dump : {&onA, &onB})
+            {
+                const unitdump::SUnitState* unit = HostileUnit(*dump, id);
+                ASSERT_NE(unit, nullptr) << watched;
+                EXPECT_NEAR(unit->x, x, 2.0f) << watched;
+                EXPECT_NEAR(unit->y, y, 2.0f) << watched;
+            }
+        }
+        EXPECT_NE(logA.find("SOLDIER_COMMAND from user 3 dropped: not its unit"), std::string::npos);
+
+        // B's state as A and B hold it: the state B reported, not H's.
+        const std::string stateOnA = HostileField(ra, "user 2");
+        const std::string stateOnB = HostileField(rb, "user 2");
+        EXPECT_NE(stateOnA.find("state 4"), std::string::npos) << stateOnA;
+        EXPECT_NE(stateOnB.find("state 4"), std::string::npos) << stateOnB;
+
+        // No team changed: A and B list the same teams, none of them H's 7.
+        const auto teams = [](const std::string& results) {
+            std::vector<std::string> found;
+            std::istringstream in(results);
+            std::string line;
+            while (std::getline(in, line))
+                if (line.rfind("team ", 0) == 0)
+                    found.push_back(line.substr(0, line.find(" @")));
+            return found;
+        };
+        EXPECT_EQ(teams(ra), teams(rb));
+        for (const std::string& team : teams(ra))
+            EXPECT_NE(team.substr(team.rfind(' ') + 1), "7") << team;
+
+        // H's chat line is shown on both under H's name, B's name and the tag as plain text.
+        for (const std::string* results : {&ra, &rb})
+        {
+            EXPECT_NE(results->find("Hex: [/"), std::string::npos) << "the host names the sender";
+            EXPECT_NE(results->find("]Bo: red words"), std::string::npos) << "the line follows the host's name";
+            EXPECT_EQ(results->find("ffff0000"), std::string::npos) << "the sender's colour tag is gone";
+        }
+    }
+};
+
+// Through the local service: H is a third user of the service.
+TEST_F(PlayHostile, ThroughTheLocalServiceEveryForgeryIsRefused)
+{
+    HostileJoinsAndIsRefused({});
+}
+
+// Over LAN: H joins by the address discovery found.
+TEST_F(PlayHostile, OverLanEveryForgeryIsRefused)
+{
+    HostileJoinsAndIsRefused({"--lan"});
+}
+} // namespace

@@ -1,0 +1,225 @@
+// The hostile copy: it makes a character and joins the first game listed, as
+// a player would, then speaks past its own game logic: each forged block goes
+// out through the transport's own send (INetworkBase::Send, the one every
+// block of a client takes), so the transport and the online service stamp it
+// with this copy's sender as they stamp any block. The parent test reads the
+// other copies' dumps and logs to see each forgery refused.
+//
+// Results: "own_user <id>", "watch <name> <unit id> <x> <y>" for the units
+// the forgeries aim at, "forged <name> <sent yes|no>" per forgery,
+// "forgeries_done"; then the copy waits for the parent's "<results>.quit".
+#include "tests/app/main/play/PlayPeerHostile.h"
+
+#include "tests/app/main/play/PlayPeer.h"
+
+#include "app/main/CMainCore.h"
+#include "foundation/C2Archive.h"
+#include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/SUser.h"
+#include "gamecontrol/protocol/EGameControlMessages.h"
+#include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamecontrol/protocol/GameMessageEnvelopes.h"
+#include "gamecontrol/protocol/GameMessageRecords.h"
+#include "gamecontrol/protocol/UnitMessageRecords.h"
+#include "gamelogic/battle/SBattleCommand.h"
+#include "net/INetworkBase.h"
+#include "units/registry/CEntityManager.h"
+#include "units/soldier/CSoldier.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace playpeer
+{
+namespace
+{
+using HostileBlock = std::vector<uint8_t>;
+
+HostileBlock HostileFromArray(uint8_t* block, uint32_t length)
+{
+    std::unique_ptr<uint8_t[]> owned(block);
+    return owned != nullptr ? HostileBlock(owned.get(), owned.get() + length) : HostileBlock();
+}
+
+HostileBlock HostileArchiveBlock(int32_t id, const C2Archive& archive)
+{
+    uint32_t length = 0;
+    uint8_t* block = PackGameMessageArchive(id, archive, length);
+    return HostileFromArray(block, length);
+}
+
+HostileBlock HostileMove(uint32_t unit, float x, float y)
+{
+    SBattleCommand command(SBattleCommand::KIND_MOVE, 1);
+    command.UnitId = static_cast<int32_t>(unit);
+    command.Point = D3DXVECTOR2(x, y);
+    C2Archive archive;
+    command.Serialize(archive);
+    return HostileArchiveBlock(EGCM_SOLDIER_COMMAND, archive);
+}
+
+template <uint32_t SIZE> HostileBlock HostileRecord(const CGameMessageRecord<SIZE>& record)
+{
+    return HostileBlock(record.Data(), record.Data() + record.Size());
+}
+
+void HostilePut32(HostileBlock& block, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        block.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+HostileBlock HostileHeader(int32_t id)
+{
+    return HostileBlock{static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>((id >> 8) & 0xFF)};
+}
+
+bool HostileSend(const std::string& name, const HostileBlock& block)
+{
+    INetworkBase* transport = CMainCore::GetInstance(false)->GetNetwork();
+    const bool sent = transport != nullptr && !block.empty() &&
+                      transport->Send(block.data(), static_cast<uint32_t>(block.size()), true, 0);
+    PeerReport("forged " + name + (sent ? " sent yes" : " sent no"));
+    // A few frames between forgeries: each reaches the host on its own.
+    for (int32_t frame = 0; frame < 10; ++frame)
+        PeerFrame();
+    return sent;
+}
+
+void HostileWatch(const char* name, CSoldier* unit)
+{
+    if (unit == nullptr)
+        return;
+    char line[160];
+    std::snprintf(line, sizeof(line), "watch %s %u %.3f %.3f", name, unit->id, unit->GetPosition().x,
+                  unit->GetPosition().y);
+    PeerReport(line);
+}
+
+// Three heroes in this copy's map: the host's, the other joiner's and ours.
+bool HostileThreeHeroesStand()
+{
+    CClientGameControl* control = CMainCore::GetInstance(false)->GetGameControl();
+    if (PeerLocalHero() == nullptr || control == nullptr)
+        return false;
+    int32_t heroes = 0;
+    for (const auto& entry : control->GetUsers())
+        heroes += entry.second.m_HeroId > 0 &&
+                          CMainCore::FindEntityManager()->GetSoldier(static_cast<uint32_t>(entry.second.m_HeroId)) != nullptr
+                      ? 1
+                      : 0;
+    return heroes >= 3;
+}
+
+// The forged blocks of a joined player: each names another's user or unit,
+// speaks for the host, or lies about its own length.
+void HostileForgeGameBlocks(uint32_t own, uint32_t other, uint32_t otherHero, uint32_t enemy)
+{
+    CSoldier* hero = CMainCore::FindEntityManager()->GetSoldier(otherHero);
+    const float x = hero != nullptr ? hero->GetPosition().x : 0.0f;
+    const float y = hero != nullptr ? hero->GetPosition().y : 0.0f;
+
+    // MESSAGE_TO_REALM whose sender field names the other joiner, carrying a move of its hero.
+    {
+        const HostileBlock move = HostileMove(otherHero, x + 400.0f, y);
+        uint32_t length = 0;
+        uint8_t* wrapped = PackMessageToRealm(other, move.data(), static_cast<uint32_t>(move.size()), length);
+        HostileSend("message_to_realm_names_other", HostileFromArray(wrapped, length));
+    }
+    // USER_STATE naming the other joiner.
+    {
+        SGCM_UserState state;
+        state.m_UserId = static_cast<uint16_t>(other);
+        state.m_State = SUser::kStateChangingMap;
+        HostileSend("user_state_names_other", HostileRecord(state.ToRecord()));
+    }
+    // Moves for units that are not ours: the other joiner's hero, an enemy.
+    HostileSend("move_other_hero", HostileMove(otherHero, x + 400.0f, y));
+    if (CSoldier* target = CMainCore::FindEntityManager()->GetSoldier(enemy))
+        HostileSend("move_enemy", HostileMove(enemy, target->GetPosition().x + 400.0f, target->GetPosition().y));
+    // CHAT that writes the other's name in front, with a colour tag.
+    {
+        C2Archive archive;
+        archive.WriteString(C2String(u"Bo: [ffff0000]red words"));
+        HostileSend("chat_names_other", HostileArchiveBlock(EGCM_CHAT, archive));
+    }
+    // PVP_SET_TEAM from a player, for the other joiner's hero.
+    {
+        SGCM_PvpSetTeam team;
+        team.m_HeroId = static_cast<uint16_t>(otherHero);
+        team.m_Team = 7;
+        HostileSend("pvp_set_team", HostileRecord(team.ToRecord()));
+    }
+    // REFRESH_LOBBY with a count of 2^31 and two bytes behind it.
+    {
+        HostileBlock block = HostileHeader(EGCM_REFRESH_LOBBY);
+        HostilePut32(block, 0x80000000u);
+        block.push_back(1);
+        block.push_back(2);
+        HostileSend("refresh_lobby_huge_count", block);
+    }
+    // Envelopes whose inner length passes the bytes that follow.
+    {
+        HostileBlock toRealm = HostileHeader(EGCM_CLIENT_TO_REALM);
+        toRealm.push_back(1);
+        HostilePut32(toRealm, 0);
+        HostilePut32(toRealm, 4096);
+        toRealm.insert(toRealm.end(), {0x45, 0x02, 0, 0});
+        HostileSend("client_to_realm_inner_too_long", toRealm);
+        HostileBlock message = HostileHeader(EGCM_MESSAGE_TO_REALM);
+        message.insert(message.end(), {static_cast<uint8_t>(own), static_cast<uint8_t>(own >> 8)});
+        HostilePut32(message, 0x7FFFFFFFu);
+        message.insert(message.end(), {0x45, 0x02});
+        HostileSend("message_to_realm_inner_too_long", message);
+        HostileBlock relay = HostileHeader(EGCM_RELAY_MESSAGE);
+        relay.insert(relay.end(), {static_cast<uint8_t>(other), static_cast<uint8_t>(other >> 8)});
+        HostilePut32(relay, 70000);
+        relay.insert(relay.end(), {1, 0, 0x45, 0x02});
+        HostileSend("relay_inner_too_long", relay);
+    }
+    // A block of 70,000 bytes.
+    {
+        HostileBlock big = HostileHeader(EGCM_SOLDIER_COMMAND);
+        big.resize(70000, 0xA5);
+        HostileSend("block_70000", big);
+    }
+}
+} // namespace
+
+int RunHostile(const std::string& results)
+{
+    if (!PeerToTheMultiplayerPage(u"Hex") || !PeerJoinTheFirstListedGame() || !PeerPlaysInTheMap("hostile"))
+        return 1;
+    CClientGameControl* control = CMainCore::GetInstance(false)->GetGameControl();
+    const uint32_t own = control != nullptr ? control->GetOwnUserId() : 0;
+    PeerReport("own_user " + std::to_string(own));
+    if (!PeerFramesUntil(&HostileThreeHeroesStand))
+    {
+        PeerReport("error the other heroes are not here");
+        return 1;
+    }
+    uint32_t other = 0;
+    uint32_t otherHero = 0;
+    for (const auto& entry : control->GetUsers())
+        if (entry.first != own && entry.first != 1)
+        {
+            other = entry.first;
+            otherHero = static_cast<uint32_t>(entry.second.m_HeroId);
+        }
+    PeerReport("other_user " + std::to_string(other));
+    CSoldier* enemy = PeerSoldierNamed(u"stalker_left");
+    HostileWatch("other_hero", CMainCore::FindEntityManager()->GetSoldier(otherHero));
+    HostileWatch("enemy", enemy);
+
+    HostileForgeGameBlocks(own, other, otherHero, enemy != nullptr ? enemy->id : 0);
+    PeerReport("forgeries_done");
+    if (!PeerFramesUntil([&] { return PeerFileExists(results + ".quit"); }))
+    {
+        PeerReport("error no quit from the parent");
+        return 1;
+    }
+    return 0;
+}
+} // namespace playpeer
