@@ -12,6 +12,7 @@
 #include "render/device/resources/CGFXResource.h"
 #include "render/device/resources/VertexTypes.h"
 #include "render/environment/S2TextureRing.h"
+#include "render/environment/FFTWPlanCache.h"
 #include "render/environment/WeatherParts.h"
 
 #include <fftw3.h>
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 using namespace platform;
@@ -160,70 +160,23 @@ uint8_t ToolByte(float value)
     return value >= 255.0f ? 255 : static_cast<uint8_t>(value);
 }
 
-// Plans by size, kept for the process: measured planning costs more than the
-// transforms it plans, and the tools meet the same sizes level after level and
-// call after call. The cache is bounded; a size beyond it is planned for the
-// call alone.
-struct SToolCachedPlans
-{
-    int n0 = 0;
-    int n1 = 0;
-    fftwf_plan forward = nullptr;
-    fftwf_plan inverse = nullptr;
-};
-constexpr size_t kToolPlanCacheSize = 64;
-
-// Guarded by the planner mutex; never destroyed, so no plan outlives it.
-std::vector<SToolCachedPlans>& ToolPlanCache()
-{
-    static auto* cache = new std::vector<SToolCachedPlans>();
-    return *cache;
-}
-
-// FFTW's planner is not thread-safe: plans are made, found and destroyed under
-// the one lock. They run on each call's own buffers through the new-array
-// interface, which FFTW allows from any thread; the buffers come from
-// fftwf_malloc, aligned as the ones the plans were made on.
+// The forward and inverse plans of one image size, kept for the process by
+// the shared cache: the tools meet the same sizes level after level and call
+// after call.
 struct SToolPlans
 {
-    fftwf_plan forward = nullptr;
-    fftwf_plan inverse = nullptr;
-    bool owned = false;
+    C2FFTWPlan forward;
+    C2FFTWPlan inverse;
+    // Measuring writes the buffers: they are filled only after this.
     SToolPlans(int n0, int n1, float* real, fftwf_complex* spectrum)
     {
-        std::lock_guard<std::mutex> guard(GetFFTWPlannerMutex());
-        std::vector<SToolCachedPlans>& cache = ToolPlanCache();
-        for (const SToolCachedPlans& entry : cache)
-            if (entry.n0 == n0 && entry.n1 == n1)
-            {
-                forward = entry.forward;
-                inverse = entry.inverse;
-                return;
-            }
-        // Measuring writes the buffers: they are filled only after this.
-        forward = fftwf_plan_dft_r2c_2d(n0, n1, real, spectrum, 0);
-        inverse = fftwf_plan_dft_c2r_2d(n0, n1, spectrum, real, 0);
-        if (forward && inverse && cache.size() < kToolPlanCacheSize)
-            cache.push_back({n0, n1, forward, inverse});
-        else
-            owned = true;
+        if (forward.MakeR2C(n0, n1, real, spectrum, 0))
+            inverse.MakeC2R(n0, n1, spectrum, real, 0);
     }
-    ~SToolPlans()
-    {
-        if (!owned)
-            return;
-        std::lock_guard<std::mutex> guard(GetFFTWPlannerMutex());
-        if (forward)
-            fftwf_destroy_plan(forward);
-        if (inverse)
-            fftwf_destroy_plan(inverse);
-    }
-    SToolPlans(const SToolPlans&) = delete;
-    SToolPlans& operator=(const SToolPlans&) = delete;
-    bool Ready() const { return forward && inverse; }
-    void Forward(float* real, fftwf_complex* spectrum) const { fftwf_execute_dft_r2c(forward, real, spectrum); }
+    bool Ready() const { return forward.Ready() && inverse.Ready(); }
+    void Forward(float* real, fftwf_complex* spectrum) const { forward.ExecuteR2C(real, spectrum); }
     // Destroys the spectrum, as the plan was made to.
-    void Inverse(fftwf_complex* spectrum, float* real) const { fftwf_execute_dft_c2r(inverse, spectrum, real); }
+    void Inverse(fftwf_complex* spectrum, float* real) const { inverse.ExecuteC2R(spectrum, real); }
 };
 
 struct SToolBuffers

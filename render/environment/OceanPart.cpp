@@ -204,7 +204,7 @@ void COldFFTWater::WriteWaveTexture()
 {
     void* bits = nullptr;
     int32_t pitch = 0;
-    if (!WaveTexture || !HeightPlan || WaveTexture->LockLevel(0, platform::D3DLOCK_DISCARD, &bits, &pitch) < 0 ||
+    if (!WaveTexture || !HeightPlan.Ready() || WaveTexture->LockLevel(0, platform::D3DLOCK_DISCARD, &bits, &pitch) < 0 ||
         !bits)
         return;
     ExecutePlans();

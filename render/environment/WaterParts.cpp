@@ -350,12 +350,6 @@ void C2Water::Render()
 
 // ---- wave textures ----
 
-std::mutex& GetFFTWPlannerMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
 C2WaveTextures::~C2WaveTextures()
 {
     Reset();
@@ -366,32 +360,23 @@ bool S2WaveFieldTransforms::MakeTransforms(int32_t n)
 {
     const size_t complexCount = static_cast<size_t>(n) * static_cast<size_t>(n / 2 + 1);
     const size_t realCount = static_cast<size_t>(n) * static_cast<size_t>(n);
-    std::lock_guard<std::mutex> lock(GetFFTWPlannerMutex());
     fftwf_complex** spectra[3] = {&HeightSpectrum, &SlopeXSpectrum, &SlopeYSpectrum};
     float** fields[3] = {&HeightField, &SlopeXField, &SlopeYField};
-    fftwf_plan* plans[3] = {&HeightPlan, &SlopeXPlan, &SlopeYPlan};
+    C2FFTWPlan* plans[3] = {&HeightPlan, &SlopeXPlan, &SlopeYPlan};
     bool ok = true;
     for (int32_t i = 0; i < 3 && ok; ++i)
     {
         *spectra[i] = static_cast<fftwf_complex*>(fftwf_malloc(complexCount * sizeof(fftwf_complex)));
         *fields[i] = static_cast<float*>(fftwf_malloc(realCount * sizeof(float)));
-        ok = *spectra[i] && *fields[i];
-        if (ok)
-            *plans[i] = fftwf_plan_dft_c2r_2d(n, n, *spectra[i], *fields[i], FFTW_PATIENT | FFTW_DESTROY_INPUT);
-        ok = ok && *plans[i];
+        ok = *spectra[i] && *fields[i] && plans[i]->MakeC2R(n, n, *spectra[i], *fields[i], FFTW_PATIENT | FFTW_DESTROY_INPUT);
     }
     return ok;
 }
 
 void S2WaveFieldTransforms::DestroyTransforms()
 {
-    std::lock_guard<std::mutex> lock(GetFFTWPlannerMutex());
-    for (fftwf_plan* plan : {&HeightPlan, &SlopeXPlan, &SlopeYPlan})
-        if (*plan)
-        {
-            fftwf_destroy_plan(*plan);
-            *plan = nullptr;
-        }
+    for (C2FFTWPlan* plan : {&HeightPlan, &SlopeXPlan, &SlopeYPlan})
+        plan->Reset();
     for (fftwf_complex** buffer : {&HeightSpectrum, &SlopeXSpectrum, &SlopeYSpectrum})
     {
         fftwf_free(*buffer);
@@ -406,9 +391,9 @@ void S2WaveFieldTransforms::DestroyTransforms()
 
 void S2WaveFieldTransforms::ExecutePlans()
 {
-    fftwf_execute(HeightPlan);
-    fftwf_execute(SlopeXPlan);
-    fftwf_execute(SlopeYPlan);
+    HeightPlan.ExecuteC2R(HeightSpectrum, HeightField);
+    SlopeXPlan.ExecuteC2R(SlopeXSpectrum, SlopeXField);
+    SlopeYPlan.ExecuteC2R(SlopeYSpectrum, SlopeYField);
 }
 
 void C2WaveTextures::DestroyPlans()
@@ -453,7 +438,7 @@ void C2WaveTextures::Build(const S2WaveSettings& settings, const S2WaveSpectrum&
     }
     if (n != oldSize)
         DestroyPlans();
-    if (!HeightPlan && !MakePlans(n))
+    if (!HeightPlan.Ready() && !MakePlans(n))
     {
         DestroyPlans();
         return;
@@ -555,7 +540,7 @@ void C2WaveTextures::FillSpectra(float t)
 
 void C2WaveTextures::Update(float milliseconds)
 {
-    if (!Settings.Enabled || !SourceTexture || !HeightPlan || PhaseArray.empty())
+    if (!Settings.Enabled || !SourceTexture || !HeightPlan.Ready() || PhaseArray.empty())
         return;
     Time += milliseconds;
     if (Time > 1e8)

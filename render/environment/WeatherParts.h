@@ -9,12 +9,11 @@
 #include "platform/D3DXMath.h"
 #include "render/deferred/C2LightningMesh.h"
 #include "render/device/resources/S2PrimitiveMesh.h"
+#include "render/environment/FFTWPlanCache.h"
 #include "render/environment/S2TextureRing.h"
 #include "render/environment/WeatherDraw.h"
 #include "render/environment/WeatherPartRecords.h"
 #include "render/environment/WeatherRecords.h"
-
-#include <fftw3.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -76,20 +75,18 @@ public:
     CGFXTextureBase* Wave3 = nullptr;
 };
 
-// The one lock of FFTW's planner: plans are made and destroyed only under it,
-// as the planner is not thread-safe and later FFTW users may plan elsewhere.
-std::mutex& GetFFTWPlannerMutex();
-
 // Three inverse real FFTs of one N x N size, the height field and its x and y
 // slopes, with their buffers: the wave generator and the open sea each keep one.
 struct S2WaveFieldTransforms
 {
-    // Allocates the buffers and plans the transforms (FFTW_PATIENT) under the
-    // planner lock; false when one cannot be made (what was made stays for
-    // DestroyTransforms).
+    // Allocates the buffers and finds or makes the plans (FFTW_PATIENT) under
+    // the planner lock; false when one cannot be made (what was made stays for
+    // DestroyTransforms). The plans of a size are kept for the process, so a
+    // rebuild of the same size plans nothing.
     bool MakeTransforms(int32_t n);
+    // Frees the buffers; the shared plans stay for the next holder.
     void DestroyTransforms();
-    // Runs the three plans.
+    // Runs the three plans on this holder's buffers.
     void ExecutePlans();
 
     fftwf_complex* HeightSpectrum = nullptr;
@@ -98,9 +95,9 @@ struct S2WaveFieldTransforms
     float* HeightField = nullptr;
     float* SlopeXField = nullptr;
     float* SlopeYField = nullptr;
-    fftwf_plan HeightPlan = nullptr;
-    fftwf_plan SlopeXPlan = nullptr;
-    fftwf_plan SlopeYPlan = nullptr;
+    C2FFTWPlan HeightPlan;
+    C2FFTWPlan SlopeXPlan;
+    C2FFTWPlan SlopeYPlan;
 };
 
 // The wave field: an N x N tileable height field with its x and y slopes,

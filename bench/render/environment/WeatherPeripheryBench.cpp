@@ -4,7 +4,8 @@
 //   the same drift, edge fade and wrap, two-plane culling and std::sort
 //   (goal: within 1.5x);
 // - COldFFTWater::Update with its own transforms against the three
-//   fftwf_execute calls alone on the same plans (goal: within 1.5x);
+//   fftwf_execute calls alone on the same plans and buffers (goal: within
+//   1.5x; the new-array form, as the plans are shared by size);
 // - CGrass::Update of 20,000 pattern positions against the same placement
 //   writing the matrices into an array (goal: within 2x).
 #include "app/core/S2CameraParams.h"
@@ -183,9 +184,9 @@ void BM_OceanTransformsAlone(benchmark::State& state)
         for (int32_t i = 0; i < 3; ++i)
             std::memcpy(spectra[i], saved[i].data(), count * sizeof(fftwf_complex));
         state.ResumeTiming();
-        fftwf_execute(ocean.HeightPlan);
-        fftwf_execute(ocean.SlopeXPlan);
-        fftwf_execute(ocean.SlopeYPlan);
+        fftwf_execute_dft_c2r(ocean.HeightPlan.Get(), ocean.HeightSpectrum, ocean.HeightField);
+        fftwf_execute_dft_c2r(ocean.SlopeXPlan.Get(), ocean.SlopeXSpectrum, ocean.SlopeXField);
+        fftwf_execute_dft_c2r(ocean.SlopeYPlan.Get(), ocean.SlopeYSpectrum, ocean.SlopeYField);
     }
 }
 BENCHMARK(BM_OceanTransformsAlone)->Unit(benchmark::kMicrosecond);

@@ -229,3 +229,38 @@ TEST_F(FFTOceanTest, TheGridFollowsTheViewAndSnapsToItsScale)
     ocean.Render(params);
     EXPECT_TRUE(Draws().empty());
 }
+
+TEST_F(FFTOceanTest, ARebuiltOceanFindsItsPlansAndRunsThemOnItsOwnBuffers)
+{
+    COldFFTWater first;
+    ASSERT_TRUE(first.Init(OceanSettings()));
+    const fftwf_plan plan = first.HeightPlan.Get();
+    ASSERT_NE(plan, nullptr);
+    EXPECT_EQ(first.SlopeXPlan.Get(), plan); // one shape, one plan
+    EXPECT_EQ(first.SlopeYPlan.Get(), plan);
+
+    COldFFTWater second;
+    ASSERT_TRUE(second.Init(OceanSettings()));
+    EXPECT_EQ(second.HeightPlan.Get(), plan);
+    // The plan was made on the first ocean's buffers; they go, the plan stays.
+    first.Release();
+    EXPECT_FALSE(first.HeightPlan.Ready());
+    EXPECT_EQ(first.HeightSpectrum, nullptr);
+
+    // A constant term of 1, 2 and 3 gives fields of 1, 2 and 3 in the second ocean's own buffers.
+    constexpr int32_t n = COldFFTWater::kFieldSize, columns = COldFFTWater::kColumns;
+    fftwf_complex* spectra[3] = {second.HeightSpectrum, second.SlopeXSpectrum, second.SlopeYSpectrum};
+    for (int32_t f = 0; f < 3; ++f)
+    {
+        std::memset(spectra[f], 0, sizeof(fftwf_complex) * n * columns);
+        spectra[f][0][0] = static_cast<float>(f + 1);
+    }
+    second.ExecutePlans();
+    const float* fields[3] = {second.HeightField, second.SlopeXField, second.SlopeYField};
+    for (int32_t f = 0; f < 3; ++f)
+        for (int32_t i : {0, 1, n, n * n - 1})
+            EXPECT_NEAR(fields[f][i], static_cast<float>(f + 1), 1e-6) << f << " " << i;
+
+    ASSERT_TRUE(first.Init(OceanSettings()));
+    EXPECT_EQ(first.HeightPlan.Get(), plan);
+}
