@@ -188,39 +188,6 @@ std::string PeerGameFolder(const std::string& data)
     return error ? data : folder.string() + "/";
 }
 
-bool PeerJoinTheFirstListedGame()
-{
-    // The game list; the first game listed, then Join.
-    if (!PeerClickMenuElement(WindowId::MenuMain, 85))
-        return false;
-    PeerReport("window " + std::to_string(WindowId::MenuGameList));
-    C2UIGrid* grid = nullptr;
-    // The host's game may not be listed yet: Refresh asks again, as a player would.
-    int32_t waited = 0;
-    if (!PeerFramesUntil([&] {
-            C2Window* list = PeerMenuWindow(WindowId::MenuGameList);
-            grid = list != nullptr ? dynamic_cast<C2UIGrid*>(list->ElementAt(CMenuGameListWindow::kGrid)) : nullptr;
-            if (grid != nullptr && grid->GetCount() > 0)
-                return true;
-            if (++waited % 120 == 0 && list != nullptr && list->ElementAt(CMenuGameListWindow::kRefresh) != nullptr)
-                PeerClickElement(*list->ElementAt(CMenuGameListWindow::kRefresh));
-            return false;
-        }))
-    {
-        PeerReport("error no game listed");
-        return false;
-    }
-    PeerReport("listed " + std::to_string(grid->GetCount()));
-    const C2Rect& rect = grid->GetScreenRect();
-    PeerClickAt(static_cast<float>(rect.left + rect.right) * 0.5f,
-                static_cast<float>(rect.top + grid->GetRowTop(0)) + grid->GetRowHeight(0) * 0.5f);
-    if (grid->GetSelectedIndex() != 0)
-        PeerClickAt(static_cast<float>(rect.left + rect.right) * 0.5f,
-                    static_cast<float>(grid->GetRowTop(0)) + grid->GetRowHeight(0) * 0.5f);
-    PeerReport("selected " + std::to_string(grid->GetSelectedIndex()));
-    return PeerClickMenuElement(WindowId::MenuGameList, CMenuGameListWindow::kJoin);
-}
-
 
 // ---- the player's hands: the mouse as the base core reports it ----
 
