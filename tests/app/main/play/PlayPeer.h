@@ -20,6 +20,8 @@ namespace playpeer
 {
 // Frames a wait may take before it gives up.
 constexpr int32_t kPeerMaxFrames = 3000;
+// The program's frame on the real clock.
+constexpr uint32_t kPeerFrameMs = 16;
 
 // Opens the results file and starts the clock of its stamps and the watchdog,
 // which ends the copy after 60 seconds.
@@ -31,7 +33,13 @@ void PeerReport(const std::string& line);
 CGLBattleCore* PeerBattle();
 // The local hero while a level is played, else null.
 CHero* PeerLocalHero();
+// One frame's work, unpaced; PeerFrame paces it to the program's 16 ms.
+void PeerFrameWork();
 void PeerFrame();
+// Called in each frame after the game core's tick, before the graphics core
+// takes the frame's commands (a benchmark reads what the frame posted); null
+// for none.
+void PeerSetGameTickObserver(void (*observer)());
 bool PeerFramesUntil(const std::function<bool()>& done);
 // The users, the heroes' teams, the battle chat's last lines, and every unit
 // of the current map between "dump_begin" and "dump_end".

@@ -48,7 +48,6 @@
 namespace playpeer
 {
 constexpr unsigned kPeerWatchdogSeconds = 60;
-constexpr uint32_t kPeerFrameMs = 16;
 
 FILE* g_peerResults = nullptr;
 uint32_t g_peerStartMs = 0;
@@ -105,16 +104,31 @@ CHero* PeerLocalHero()
     return battle != nullptr && CMainCore::GetCoreMode() == CMainCore::kModeLevel ? battle->GetLocalHero() : nullptr;
 }
 
-// One frame on the real clock, in the order of the program's frame: the game
-// core, the base core's terrain preparation, the graphics core's answers.
-void PeerFrame()
+void (*g_peerGameTickObserver)() = nullptr;
+
+void PeerSetGameTickObserver(void (*observer)())
 {
-    const uint32_t start = platform::TimeGetTime();
+    g_peerGameTickObserver = observer;
+}
+
+// The program's frame order: the game core, the base core's terrain
+// preparation, the graphics core's answers.
+void PeerFrameWork()
+{
     ++g_peerFrames;
     CGameCoreThread::Tick();
+    if (g_peerGameTickObserver != nullptr)
+        g_peerGameTickObserver();
     if (CMainCore::HasInstance())
         CBaseCore::PrepareTerrainFor(CCameraManager::GetInstance()->GetCameraParams());
     maincoretest::RunGraphicsTick();
+}
+
+// One frame on the real clock.
+void PeerFrame()
+{
+    const uint32_t start = platform::TimeGetTime();
+    PeerFrameWork();
     const uint32_t spent = platform::TimeGetTime() - start;
     if (spent < kPeerFrameMs)
         platform::Sleep(kPeerFrameMs - spent);
