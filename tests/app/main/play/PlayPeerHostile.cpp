@@ -22,7 +22,15 @@
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamecontrol/protocol/UnitMessageRecords.h"
 #include "gamelogic/battle/SBattleCommand.h"
+#include "gamelogic/cores/CGLBattleCore.h"
+#include "units/hero/CHero.h"
+#include "net/CNetworkEnet.h"
+#include "net/CNetworkSteam.h"
+#include "net/EnetControlPackets.h"
 #include "net/INetworkBase.h"
+#include "net/SteamPackets.h"
+#include "platform/EnetLibrary.h"
+#include "platform/SteamApi.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
@@ -76,18 +84,120 @@ HostileBlock HostileHeader(int32_t id)
     return HostileBlock{static_cast<uint8_t>(id & 0xFF), static_cast<uint8_t>((id >> 8) & 0xFF)};
 }
 
-bool HostileSend(const std::string& name, const HostileBlock& block)
+// frames: how many frames run after the send, so that each forgery reaches
+// the host on its own.
+bool HostileSend(const std::string& name, const HostileBlock& block, int32_t frames = 10)
 {
     INetworkBase* transport = CMainCore::GetInstance(false)->GetNetwork();
     const bool sent = transport != nullptr && !block.empty() &&
                       transport->Send(block.data(), static_cast<uint32_t>(block.size()), true, 0);
     PeerReport("forged " + name + (sent ? " sent yes" : " sent no"));
-    // A few frames between forgeries: each reaches the host on its own.
-    for (int32_t frame = 0; frame < 10; ++frame)
+    for (int32_t frame = 0; frame < frames; ++frame)
         PeerFrame();
     return sent;
 }
 
+// A packet straight to a user of the online service, past the transport.
+bool HostileSendP2P(const std::string& name, CSteamID target, const HostileBlock& packet)
+{
+    ISteamNetworking* networking = SteamNetworking();
+    const bool sent = networking != nullptr && target.IsValid() &&
+                      networking->SendP2PPacket(target, packet.data(), static_cast<uint32>(packet.size()),
+                                                k_EP2PSendReliable, 0);
+    PeerReport("forged " + name + (sent ? " sent yes" : " sent no"));
+    return sent;
+}
+
+HostileBlock HostileChat(const char16_t* line)
+{
+    C2Archive archive;
+    archive.WriteString(C2String(line));
+    return HostileArchiveBlock(EGCM_CHAT, archive);
+}
+
+// While this copy's own join waits for the game server's verdict: ticket
+// packets that lie about their length, and a game block.
+void HostileBeforeTheVerdict(CNetworkSteam& steam)
+{
+    namespace sp = steam_packets;
+    const CSteamID server = steam.GetServerId();
+    HostileBlock longTicket(sp::kTicketSize, 0);
+    sp::PutUInt16(longTicket.data(), sp::kTicket);
+    sp::PutUInt32(longTicket.data() + sp::kTicketLengthOffset, 2000);
+    HostileSendP2P("ticket_length_2000", server, longTicket);
+    HostileBlock shortTicket(sp::kTicketSize - 1, 0);
+    sp::PutUInt16(shortTicket.data(), sp::kTicket);
+    sp::PutUInt32(shortTicket.data() + sp::kTicketLengthOffset - 4, 16);
+    HostileSendP2P("ticket_1031_bytes", server, shortTicket);
+    HostileSend("game_block_before_the_verdict", HostileChat(u"before the verdict"), 0);
+}
+
+// One connect from a host of our own to a link port, with the connect data
+// given; once connected, a link address (packet 3) as only the server may
+// send it, and a game block. True when the other side accepted the link.
+bool HostileConnectToLinkPort(platform::EnetHost* host, uint16_t port, uint32_t data, bool& connected)
+{
+    platform::EnetPeer* peer = platform::EnetConnect(host, "127.0.0.1", port, 2, data);
+    connected = false;
+    bool accepted = false;
+    for (int32_t round = 0; round < 40 && peer != nullptr && !accepted; ++round)
+    {
+        platform::EnetEvent event;
+        while (platform::EnetService(host, event, 0) > 0)
+        {
+            if (event.type == platform::EnetEventType::Connect && !connected)
+            {
+                connected = true;
+                const auto address = enet_packets::MakeLinkAddress(1, "127.0.0.1", port);
+                platform::EnetSend(peer, 0, address.data(), address.size(), true);
+                const HostileBlock chat = HostileChat(u"through a side door");
+                platform::EnetSend(peer, 0, chat.data(), chat.size(), true);
+            }
+            else if (event.type == platform::EnetEventType::Receive && event.length >= 2 &&
+                     enet_packets::GetUInt16(event.bytes) == enet_packets::kAccept)
+                accepted = true;
+        }
+        PeerFrame();
+    }
+    if (peer != nullptr)
+        platform::EnetReset(peer);
+    return accepted;
+}
+
+// Direct links over LAN that no server vouched for. The other joiner's link
+// port is learnt as a player's copy learns it: a link asked of the server.
+// That link dropped, a host of our own connects to the port giving the
+// host's id (1), then our own id from an address the server does not know.
+void HostileForgeLinks(CNetworkEnet& lan, uint32_t own, uint32_t other)
+{
+    lan.ConnectToPeer(other);
+    uint16_t port = 0;
+    PeerFramesUntil([&] {
+        const CNetworkEnet::SP2PClient* link = lan.GetLinks().Find(other);
+        if (link != nullptr && link->m_nState == CNetworkEnet::kLinkConnected && link->m_pPeer != nullptr)
+            port = platform::EnetPeerPort(link->m_pPeer);
+        return port != 0;
+    });
+    PeerReport("link_port_of_the_other " + std::to_string(port));
+    lan.RemovePeer(other);
+    for (int32_t frame = 0; frame < 30; ++frame)
+        PeerFrame();
+    platform::EnetHost* host = port != 0 ? platform::EnetCreateHost(false, 0, 2, 2) : nullptr;
+    if (host != nullptr)
+    {
+        for (const uint32_t data : {1u, own})
+        {
+            bool connected = false;
+            const bool accepted = HostileConnectToLinkPort(host, port, data, connected);
+            PeerReport("forged link_as_" + std::string(data == 1 ? "host" : "self") + " connected " +
+                       (connected ? "yes" : "no") + " accepted " + (accepted ? "yes" : "no"));
+        }
+        platform::EnetDestroyHost(host);
+    }
+    // Packet 3 to the server, as if the server had sent it.
+    const auto address = enet_packets::MakeLinkAddress(static_cast<int32_t>(other), "127.0.0.1", port);
+    HostileSend("link_address_to_the_server", HostileBlock(address.begin(), address.end()));
+}
 void HostileWatch(const char* name, CSoldier* unit)
 {
     if (unit == nullptr)
@@ -140,11 +250,7 @@ void HostileForgeGameBlocks(uint32_t own, uint32_t other, uint32_t otherHero, ui
     if (CSoldier* target = CMainCore::FindEntityManager()->GetSoldier(enemy))
         HostileSend("move_enemy", HostileMove(enemy, target->GetPosition().x + 400.0f, target->GetPosition().y));
     // CHAT that writes the other's name in front, with a colour tag.
-    {
-        C2Archive archive;
-        archive.WriteString(C2String(u"Bo: [ffff0000]red words"));
-        HostileSend("chat_names_other", HostileArchiveBlock(EGCM_CHAT, archive));
-    }
+    HostileSend("chat_names_other", HostileChat(u"Bo: [ffff0000]red words"));
     // PVP_SET_TEAM from a player, for the other joiner's hero.
     {
         SGCM_PvpSetTeam team;
@@ -190,7 +296,22 @@ void HostileForgeGameBlocks(uint32_t own, uint32_t other, uint32_t otherHero, ui
 
 int RunHostile(const std::string& results)
 {
-    if (!PeerToTheMultiplayerPage(u"Hex") || !PeerJoinTheFirstListedGame() || !PeerPlaysInTheMap("hostile"))
+    if (!PeerToTheMultiplayerPage(u"Hex") || !PeerJoinTheFirstListedGame())
+        return 1;
+    INetworkBase* transport = CMainCore::GetInstance(false)->GetNetwork();
+    auto* steam = dynamic_cast<CNetworkSteam*>(transport);
+    bool beforeTheVerdict = false;
+    PeerFramesUntil([&] {
+        // Greeted (1) or the ticket sent (2), and no verdict yet.
+        if (steam != nullptr && !beforeTheVerdict && steam->GetServerId().IsValid() &&
+            (steam->m_nConnectionState == 1 || steam->m_nConnectionState == 2))
+        {
+            HostileBeforeTheVerdict(*steam);
+            beforeTheVerdict = true;
+        }
+        return PeerLocalHero() != nullptr && PeerBattle()->IsLevelLoaded();
+    });
+    if (!PeerPlaysInTheMap("hostile"))
         return 1;
     CClientGameControl* control = CMainCore::GetInstance(false)->GetGameControl();
     const uint32_t own = control != nullptr ? control->GetOwnUserId() : 0;
@@ -202,8 +323,9 @@ int RunHostile(const std::string& results)
     }
     uint32_t other = 0;
     uint32_t otherHero = 0;
+    // The other joiner came first: the lowest remote user but ours.
     for (const auto& entry : control->GetUsers())
-        if (entry.first != own && entry.first != 1)
+        if (entry.first != own && entry.first != 1 && (other == 0 || entry.first < other))
         {
             other = entry.first;
             otherHero = static_cast<uint32_t>(entry.second.m_HeroId);
@@ -214,6 +336,17 @@ int RunHostile(const std::string& results)
     HostileWatch("enemy", enemy);
 
     HostileForgeGameBlocks(own, other, otherHero, enemy != nullptr ? enemy->id : 0);
+    if (steam != nullptr)
+    {
+        // Straight to the other joiner, which takes packets only from its
+        // server and its links.
+        const CSteamID target(control->GetUsers().Contains(other) ? control->GetUsers().Get(other).m_PlatformId : 0);
+        HostileSendP2P("p2p_to_the_other_chat", target, HostileChat(u"through a side door"));
+        HostileSendP2P("p2p_to_the_other_move", target,
+                       HostileMove(otherHero, PeerLocalHero()->GetPosition().x, PeerLocalHero()->GetPosition().y));
+    }
+    if (auto* lan = dynamic_cast<CNetworkEnet*>(transport))
+        HostileForgeLinks(*lan, own, other);
     PeerReport("forgeries_done");
     if (!PeerFramesUntil([&] { return PeerFileExists(results + ".quit"); }))
     {

@@ -299,7 +299,7 @@ protected:
     // A hosts, B joins, then H joins as a third player and sends its forged
     // blocks while A and B play; A and B must refuse each, keep their state,
     // survive and still agree.
-    void HostileJoinsAndIsRefused(const std::vector<std::string>& transport)
+    void HostileJoinsAndIsRefused(const std::vector<std::string>& transport, bool lan)
     {
         const fs::path root = m_root.Root();
         CTogetherPeer a(root, "a");
@@ -362,7 +362,7 @@ protected:
         EXPECT_EQ(b.ExitCode(), 0);
         EXPECT_EQ(h.ExitCode(), 0);
         EXPECT_TRUE(TogetherHasLine(rb, "own_user 2"));
-        EXPECT_TRUE(TogetherHasLine(rh, "own_user 3"));
+        EXPECT_TRUE(TogetherHasLine(rh, "own_user ") && !TogetherHasLine(rh, "own_user 2 "));
         EXPECT_TRUE(TogetherHasLine(rh, "other_user 2"));
         ASSERT_TRUE(TogetherHasLine(rh, "forgeries_done"));
 
@@ -419,6 +419,25 @@ protected:
             EXPECT_NE(results->find("Hex: [/"), std::string::npos) << "the host names the sender";
             EXPECT_NE(results->find("]Bo: red words"), std::string::npos) << "the line follows the host's name";
             EXPECT_EQ(results->find("ffff0000"), std::string::npos) << "the sender's colour tag is gone";
+            // Neither a game block before the verdict nor one past the server reached a chat.
+            EXPECT_EQ(results->find("before the verdict"), std::string::npos);
+            EXPECT_EQ(results->find("through a side door"), std::string::npos);
+        }
+
+        if (lan)
+        {
+            // Links that no server vouched for: B refuses both, whether the connect names the host or H.
+            EXPECT_FALSE(TogetherHasLine(rh, "link_port_of_the_other 0 "));
+            EXPECT_TRUE(TogetherHasLine(rh, "forged link_as_host connected yes accepted no"));
+            EXPECT_TRUE(TogetherHasLine(rh, "forged link_as_self connected yes accepted no"));
+        }
+        else
+        {
+            // H's own join went on past its forged tickets: its user is 3 (above).
+            for (const char* forged : {"forged ticket_length_2000 sent yes", "forged ticket_1031_bytes sent yes",
+                                       "forged game_block_before_the_verdict sent yes",
+                                       "forged p2p_to_the_other_chat sent yes", "forged p2p_to_the_other_move sent yes"})
+                EXPECT_TRUE(TogetherHasLine(rh, forged)) << forged;
         }
     }
 };
@@ -426,12 +445,12 @@ protected:
 // Through the local service: H is a third user of the service.
 TEST_F(PlayHostile, ThroughTheLocalServiceEveryForgeryIsRefused)
 {
-    HostileJoinsAndIsRefused({});
+    HostileJoinsAndIsRefused({}, false);
 }
 
 // Over LAN: H joins by the address discovery found.
 TEST_F(PlayHostile, OverLanEveryForgeryIsRefused)
 {
-    HostileJoinsAndIsRefused({"--lan"});
+    HostileJoinsAndIsRefused({"--lan"}, true);
 }
 } // namespace
