@@ -305,27 +305,61 @@ std::string StartHost(const fs::path& root, bool lan)
     return std::string();
 }
 
+bool HostTextHasLine(const std::string& text, const std::string& start)
+{
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(start, 0) == 0)
+            return true;
+    return false;
+}
+
 // Waits, on the host's paced frames, until the client's hero stands on the
-// host's map beside the host's.
+// host's map beside the host's. A client that plays in a map with two heroes
+// while the host sees none of them joined another copy's game (over LAN every
+// run on the machine shares the ports and the discovery).
 std::string WaitForClient(CHostClient& client)
 {
-    const bool joined = PeerFramesUntil([&] { return PeerBothHeroesStand() || client.Ended(); }) &&
-                        PeerBothHeroesStand();
+    int32_t frame = 0;
+    int32_t reportedAt = -1;
+    bool elsewhere = false;
+    const bool joined = PeerFramesUntil([&] {
+        if (PeerBothHeroesStand() || client.Ended())
+            return true;
+        // The client's own report, read now and then; the host's side of a
+        // join lags the client's by a few frames, not by seconds.
+        if (++frame % 60 == 0 && reportedAt < 0 && HostTextHasLine(client.Results(), "both_heroes"))
+            reportedAt = frame;
+        elsewhere = reportedAt >= 0 && frame - reportedAt > 240;
+        return elsewhere;
+    }) && PeerBothHeroesStand();
     if (!joined)
-        return "the client did not join; its results:\n" + client.Results();
+        return std::string(elsewhere ? "the client joined another game" : "the client did not join") +
+               "; its results:\n" + client.Results();
     return std::string();
 }
 
 // Scenario a's fight, the bytes counted from the moment both heroes stand.
-SHostTraffic MeasureFight(CHostClient& client, bool lan)
+// A client that joined another copy's game is stopped and another started.
+SHostTraffic MeasureFight(const fs::path& root, const std::string& name, bool lan)
 {
+    constexpr int32_t kJoinAttempts = 3;
     SHostTraffic traffic;
-    if (!client.Start("fight", lan))
+    std::unique_ptr<CHostClient> client;
+    for (int32_t attempt = 0; attempt < kJoinAttempts; ++attempt)
     {
-        traffic.error = "the client did not start";
-        return traffic;
+        client = std::make_unique<CHostClient>(root, name + "_" + std::to_string(attempt));
+        if (!client->Start("fight", lan))
+        {
+            traffic.error = "the client did not start";
+            return traffic;
+        }
+        traffic.error = WaitForClient(*client);
+        if (traffic.error.empty())
+            break;
+        client->Stop();
     }
-    traffic.error = WaitForClient(client);
     if (!traffic.error.empty())
         return traffic;
     g_hostSentBytes = 0;
@@ -336,8 +370,11 @@ SHostTraffic MeasureFight(CHostClient& client, bool lan)
     const auto start = std::chrono::steady_clock::now();
     traffic.hostKilled = PeerKill(u"stalker_left");
     int32_t frames = 0;
-    while (!HostStalkerDead(u"stalker_right") && frames++ < kHostFightFrames && !client.Ended())
+    while (!HostStalkerDead(u"stalker_right") && frames++ < kHostFightFrames && !client->Ended())
         PeerFrame();
+    // The main core reads the counter at the start of a frame: the next
+    // frame's reading holds what the last death sent.
+    PeerFrame();
     const auto end = std::chrono::steady_clock::now();
     PeerSetGameTickObserver(nullptr);
     traffic.bothDead = HostStalkerDead(u"stalker_left") && HostStalkerDead(u"stalker_right");
@@ -346,7 +383,7 @@ SHostTraffic MeasureFight(CHostClient& client, bool lan)
     traffic.unreadFrames = g_hostUnreadFrames;
     traffic.seconds = std::chrono::duration<double>(end - start).count();
     if (!traffic.bothDead)
-        traffic.error = "the fight did not end on the host; the client's results:\n" + client.Results();
+        traffic.error = "the fight did not end on the host; the client's results:\n" + client->Results();
     // The LAN ports are the program's fixed ones: a copy of another run on
     // this machine may find this host and join it too.
     if (g_hostMostUsers != 2)
@@ -383,11 +420,7 @@ SHostTraffic MeasureLanFightInACopy(const fs::path& root)
         SHostTraffic measured;
         measured.error = StartHost(root, true);
         if (measured.error.empty())
-        {
-            CHostClient client(root, "lan_client");
-            measured = MeasureFight(client, true);
-            client.Stop();
-        }
+            measured = MeasureFight(root, "lan_client", true);
         std::ostringstream line;
         line << measured.bytes << ' ' << measured.seconds << ' ' << measured.frames << ' ' << measured.unreadFrames
              << ' ' << (measured.hostKilled ? 1 : 0) << ' ' << (measured.bothDead ? 1 : 0) << ' ' << measured.error;
@@ -482,10 +515,7 @@ public:
             }
             m_standing.reset();
         }
-        CHostClient client(m_root, "fight_client");
-        traffic = MeasureFight(client, false);
-        client.Stop();
-        return traffic;
+        return MeasureFight(m_root, "fight_client", false);
     }
 
 private:
