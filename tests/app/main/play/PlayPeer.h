@@ -72,5 +72,15 @@ bool PeerFileExists(const std::string& path);
 // "script_done", then the parent's "<results>.go", the quiet frames, the dump,
 // and the parent's "<results>.quit".
 int PeerQuietAndDump(const std::string& results, int32_t quietFrames);
+// Waits until the local hero stands in a loaded level; a password given to
+// the copy is typed when the host asks for it.
 bool PeerPlaysInTheMap(const char* what);
+// The password the copy hosts with or answers with (its --password), else empty.
+std::string& PeerPassword();
+// Text typed and keys pressed as the base core hands them on.
+bool PeerType(const std::string& text);
+void PeerPressKey(uint32_t virtualKey);
+// The host asked for the password: its input window shows.
+bool PeerAskedForThePassword();
+void PeerAnswerThePassword();
 } // namespace playpeer

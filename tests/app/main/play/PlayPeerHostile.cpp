@@ -1,12 +1,23 @@
 // The hostile copy: it makes a character and joins the first game listed, as
-// a player would, then speaks past its own game logic: each forged block goes
-// out through the transport's own send (INetworkBase::Send, the one every
-// block of a client takes), so the transport and the online service stamp it
-// with this copy's sender as they stamp any block. The parent test reads the
-// other copies' dumps and logs to see each forgery refused.
+// a player would, then speaks past its own game logic. Game blocks go out
+// through the transport's own send (INetworkBase::Send, the one every block
+// of a client takes), so the transport and the online service stamp them
+// with this copy's sender as they stamp any block; packets of the transports
+// themselves go out through the online service's peer send or a LAN host of
+// the copy's own. The parent test reads the other copies' results and logs
+// to see each forgery refused.
 //
-// Results: "own_user <id>", "watch <name> <unit id> <x> <y>" for the units
-// the forgeries aim at, "forged <name> <sent yes|no>" per forgery,
+// In order: while its join waits for the game server's verdict (local
+// service), forged tickets and a game block; asked for the password, blocks
+// a user may not send before its admission and forty wrong passwords, then
+// the right one; admitted, blocks naming another's user or units, speaking
+// for the host or lying about their length; then blocks straight to the
+// other joiner (local service) or links to it no server vouched for (LAN).
+//
+// Results: "forged <name> sent yes|no" per forgery, "wrong_passwords <n>
+// answered <n> admitted yes|no", "own_user <id>", "other_user <id>", "watch
+// <name> <unit id> <x> <y>" for the units the forgeries aim at,
+// "forged link_as_<host|self> connected yes|no accepted yes|no",
 // "forgeries_done"; then the copy waits for the parent's "<results>.quit".
 #include "tests/app/main/play/PlayPeerHostile.h"
 
@@ -14,6 +25,7 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
+#include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
@@ -31,6 +43,9 @@
 #include "net/SteamPackets.h"
 #include "platform/EnetLibrary.h"
 #include "platform/SteamApi.h"
+#include "ui/C2Window.h"
+#include "ui/WindowIds.h"
+#include "ui/windows/menu/C2MsgBoxWindow.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
@@ -292,6 +307,48 @@ void HostileForgeGameBlocks(uint32_t own, uint32_t other, uint32_t otherHero, ui
         HostileSend("block_70000", big);
     }
 }
+// Blocks a connected user may not send before its admission: only the
+// checksum and the password pass the host's gate.
+void HostileBeforeAdmission()
+{
+    HostileSend("chat_before_admission", HostileChat(u"before admission"), 2);
+    HostileSend("move_before_admission", HostileMove(1, 0.0f, 0.0f), 2);
+    SGCM_UserState state;
+    state.m_UserId = 2;
+    state.m_State = SUser::kStateChangingMap;
+    HostileSend("user_state_before_admission", HostileRecord(state.ToRecord()), 2);
+}
+
+// Wrong passwords one at a time: each answer of the host (REQUEST_PASSWORD)
+// shows the player the "wrong password" message, which is closed before the
+// next try. The copy must stay outside the game throughout.
+void HostileWrongPasswords(int32_t count)
+{
+    int32_t answered = 0;
+    bool admitted = false;
+    for (int32_t attempt = 0; attempt < count; ++attempt)
+    {
+        CGameMessageRecord<8> password(EGCM_PASSWORD);
+        password.Put<4>(static_cast<int32_t>(HashName(C2String::FromFormat(u"wrong%d", attempt).GetBuffer())));
+        HostileSend("wrong_password", HostileRecord(password), 0);
+        C2Window* box = nullptr;
+        bool shown = false;
+        for (int32_t frame = 0; frame < 300 && !shown; ++frame)
+        {
+            PeerFrame();
+            box = PeerMenuWindow(WindowId::MessageBox);
+            shown = box != nullptr && box->IsVisible();
+        }
+        admitted = admitted || PeerLocalHero() != nullptr;
+        if (!shown)
+            break;
+        ++answered;
+        PeerClickMenuElement(WindowId::MessageBox, C2MsgBoxWindow::kOkButton);
+        PeerFramesUntil([&] { return !box->IsVisible(); });
+    }
+    PeerReport("wrong_passwords " + std::to_string(count) + " answered " + std::to_string(answered) + " admitted " +
+               (admitted ? "yes" : "no"));
+}
 } // namespace
 
 int RunHostile(const std::string& results)
@@ -301,6 +358,7 @@ int RunHostile(const std::string& results)
     INetworkBase* transport = CMainCore::GetInstance(false)->GetNetwork();
     auto* steam = dynamic_cast<CNetworkSteam*>(transport);
     bool beforeTheVerdict = false;
+    bool asked = false;
     PeerFramesUntil([&] {
         // Greeted (1) or the ticket sent (2), and no verdict yet.
         if (steam != nullptr && !beforeTheVerdict && steam->GetServerId().IsValid() &&
@@ -309,8 +367,16 @@ int RunHostile(const std::string& results)
             HostileBeforeTheVerdict(*steam);
             beforeTheVerdict = true;
         }
-        return PeerLocalHero() != nullptr && PeerBattle()->IsLevelLoaded();
+        asked = !PeerPassword().empty() && PeerAskedForThePassword();
+        return asked || (PeerLocalHero() != nullptr && PeerBattle()->IsLevelLoaded());
     });
+    if (asked)
+    {
+        // Connected, the checksum passed, the password asked for: not admitted yet.
+        HostileBeforeAdmission();
+        HostileWrongPasswords(40);
+        PeerAnswerThePassword();
+    }
     if (!PeerPlaysInTheMap("hostile"))
         return 1;
     CClientGameControl* control = CMainCore::GetInstance(false)->GetGameControl();

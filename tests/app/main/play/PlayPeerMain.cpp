@@ -3,7 +3,7 @@
 // process of its own, whose HOME and XDG folders the parent test gives. Its
 // own arguments (not the game's switches) name its role and its results file:
 //   test_play_peer --results <file> --role <role> [--script meet|fight] [--lan]
-//                  [--service <socket folder> <data folder>]
+//                  [--service <socket folder> <data folder>] [--password <text>]
 // The online back-end is chosen in code before the layer starts: the local
 // service in the given folders, else none. The results file takes one line
 // per event the copy saw ("map_loaded <name>", "window <id>") and, on request,
@@ -18,7 +18,9 @@
 // each kills one stalker, the joiner opens the chest and takes its loot; with
 // "--script meet" nothing once both heroes stand), report "script_done", and
 // wait for the parent's "<results>.go" before their quiet frames and the dump,
-// and for "<results>.quit" before they end.
+// and for "<results>.quit" before they end. With "--password" the host's game
+// has that password and a joiner types it when asked. "hostile" joins as a
+// third player and sends forged blocks (PlayPeerHostile.cpp).
 #include "tests/app/main/play/PlayPeer.h"
 #include "tests/app/main/play/PlayPeerHostile.h"
 
@@ -82,6 +84,8 @@ bool ParsePeerArguments(int argc, char** argv, SPeerArguments& out)
             out.lan = true;
         else if (word == "--script" && i + 1 < argc)
             out.script = argv[++i];
+        else if (word == "--password" && i + 1 < argc)
+            PeerPassword() = argv[++i];
         else if (word == "--service" && i + 2 < argc)
         {
             out.socketFolder = argv[++i];
@@ -101,6 +105,12 @@ int RunCoopHost(const std::string& results, bool fight)
     if (!PeerClickMenuElement(WindowId::MenuMain, 84))
         return 1;
     PeerReport("window " + std::to_string(WindowId::MenuServerCreator));
+    // A password: its box ticked, the text typed into its field.
+    if (!PeerPassword().empty() &&
+        (!PeerClickMenuElement(WindowId::MenuServerCreator, CMenuServerCreatorWindow::kPasswordBox) ||
+         !PeerClickMenuElement(WindowId::MenuServerCreator, CMenuServerCreatorWindow::kPassword) ||
+         !PeerType(PeerPassword())))
+        return 1;
     if (!PeerClickMenuElement(WindowId::MenuServerCreator, CMenuServerCreatorWindow::kCreate))
         return 1;
     if (!PeerPlaysInTheMap("host"))
@@ -170,7 +180,7 @@ int main(int argc, char** argv)
     SPeerArguments arguments;
     if (!ParsePeerArguments(argc, argv, arguments))
     {
-        std::fprintf(stderr, "usage: test_play_peer --results <file> --role <role> [--script meet|fight] [--lan] [--service <socket> <data>]\n");
+        std::fprintf(stderr, "usage: test_play_peer --results <file> --role <role> [--script meet|fight] [--lan] [--service <socket> <data>] [--password <text>]\n");
         return 2;
     }
     if (!PeerOpenResults(arguments.results))

@@ -3,6 +3,7 @@
 // hands on the mouse and in the menus.
 #include "tests/app/main/play/PlayPeer.h"
 
+#include "app/core/CoreCommandTypes.h"
 #include "app/core/InputCommands.h"
 #include "foundation/HashName.h"
 #include "gamelogic/BattleChatMessage.h"
@@ -48,6 +49,7 @@
 namespace playpeer
 {
 constexpr unsigned kPeerWatchdogSeconds = 60;
+constexpr uint32_t kPeerReturnKey = 0x0D;
 
 FILE* g_peerResults = nullptr;
 uint32_t g_peerStartMs = 0;
@@ -509,9 +511,62 @@ int PeerQuietAndDump(const std::string& results, int32_t quietFrames)
     return 0;
 }
 
+std::string& PeerPassword()
+{
+    static std::string password;
+    return password;
+}
+
+// Characters as the base core hands the window's WM_CHAR on.
+bool PeerType(const std::string& text)
+{
+    for (const char letter : text)
+    {
+        CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kChar, static_cast<uint8_t>(letter), 0));
+        PeerFrame();
+    }
+    return true;
+}
+
+// A key pressed and released, as the base core hands WM_KEYDOWN and WM_KEYUP on.
+void PeerPressKey(uint32_t virtualKey)
+{
+    CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyDown, virtualKey, 0));
+    PeerFrame();
+    CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyUp, virtualKey, 0));
+    PeerFrame();
+}
+
+bool PeerAskedForThePassword()
+{
+    C2Window* input = PeerMenuWindow(WindowId::MenuInput);
+    return input != nullptr && input->IsVisible();
+}
+
+// The password typed into the window the host's question opens, and Enter.
+void PeerAnswerThePassword()
+{
+    // Once: the window stays open until the host's map comes.
+    static bool typed = false;
+    if (typed)
+        return;
+    typed = true;
+    PeerType(PeerPassword());
+    PeerPressKey(kPeerReturnKey);
+    PeerReport("password typed");
+}
+
 bool PeerPlaysInTheMap(const char* what)
 {
-    if (!PeerFramesUntil([] { return PeerLocalHero() != nullptr && PeerBattle()->IsLevelLoaded(); }))
+    bool answered = false;
+    if (!PeerFramesUntil([&] {
+            if (!answered && !PeerPassword().empty() && PeerAskedForThePassword())
+            {
+                PeerAnswerThePassword();
+                answered = true;
+            }
+            return PeerLocalHero() != nullptr && PeerBattle()->IsLevelLoaded();
+        }))
     {
         PeerReport(std::string("error ") + what + ": the level did not load");
         return false;

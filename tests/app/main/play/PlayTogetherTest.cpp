@@ -305,9 +305,10 @@ protected:
         CTogetherPeer a(root, "a");
         CTogetherPeer b(root, "b");
         CTogetherPeer h(root, "h");
-        std::vector<std::string> host = {"--role", "coop-host", "--script", "meet"};
-        std::vector<std::string> join = {"--role", "coop-join", "--script", "meet"};
-        std::vector<std::string> hostile = {"--role", "hostile"};
+        // The game has a password, which B and H type when asked: H tries forty wrong ones first.
+        std::vector<std::string> host = {"--role", "coop-host", "--script", "meet", "--password", "ember"};
+        std::vector<std::string> join = {"--role", "coop-join", "--script", "meet", "--password", "ember"};
+        std::vector<std::string> hostile = {"--role", "hostile", "--password", "ember"};
         for (std::vector<std::string>* words : {&host, &join, &hostile})
             words->insert(words->end(), transport.begin(), transport.end());
         const auto start = std::chrono::steady_clock::now();
@@ -365,6 +366,9 @@ protected:
         EXPECT_TRUE(TogetherHasLine(rh, "own_user ") && !TogetherHasLine(rh, "own_user 2 "));
         EXPECT_TRUE(TogetherHasLine(rh, "other_user 2"));
         ASSERT_TRUE(TogetherHasLine(rh, "forgeries_done"));
+        // Each wrong password was answered with the host's question again, and none let H in.
+        EXPECT_TRUE(TogetherHasLine(rb, "password typed"));
+        EXPECT_TRUE(TogetherHasLine(rh, "wrong_passwords 40 answered 40 admitted no"));
 
         // Units whose command ended by itself may stand apart by up to 2.0
         // units between copies (the protocol sends no place when a command
@@ -421,6 +425,7 @@ protected:
             EXPECT_EQ(results->find("ffff0000"), std::string::npos) << "the sender's colour tag is gone";
             // Neither a game block before the verdict nor one past the server reached a chat.
             EXPECT_EQ(results->find("before the verdict"), std::string::npos);
+            EXPECT_EQ(results->find("before admission"), std::string::npos);
             EXPECT_EQ(results->find("through a side door"), std::string::npos);
         }
 
