@@ -88,7 +88,7 @@ constexpr int32_t kHostSettleFrames = 120;
 // Frames the fight may take on the host before the window closes anyway.
 constexpr int32_t kHostFightFrames = 4000;
 // The LAN run's forked host ends itself after this, whatever it waits for.
-constexpr unsigned kLanHostLimitSeconds = 150;
+constexpr unsigned kLanHostLimitSeconds = 240;
 // The network graph the main core feeds with the kilobits sent each frame.
 constexpr int32_t kSentGraph = 4;
 
@@ -344,7 +344,7 @@ std::string WaitForClient(CHostClient& client)
 // A client that joined another copy's game is stopped and another started.
 SHostTraffic MeasureFight(const fs::path& root, const std::string& name, bool lan)
 {
-    constexpr int32_t kJoinAttempts = 3;
+    constexpr int32_t kJoinAttempts = 6;
     SHostTraffic traffic;
     std::unique_ptr<CHostClient> client;
     for (int32_t attempt = 0; attempt < kJoinAttempts; ++attempt)
