@@ -17,7 +17,10 @@
 // Counters: the game tick's own time (the same work in both runs), the share
 // of the last frame's pixels that are not black ("lit") and the same inside
 // the inventory window's rectangle ("inventory_lit"), which show whether the
-// frames timed drew the scene and the interface at all.
+// frames timed drew the scene and the interface at all, and the device calls
+// of a frame by kind (draws, render states, textures, shader and constant
+// sets, target changes, clears, locks), which show what a difference between
+// two runs is made of.
 #include "GameSourceDir.h"
 #include "app/core/CCoreThreadInterchangeData.h"
 #include "app/core/CoreCommandTypes.h"
@@ -64,6 +67,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -125,6 +129,13 @@ public:
         GraphicsTick();
     }
     uint64_t BackendErrors() const { return m_device->GetD3D()->CountBackendErrors(); }
+    uint64_t CountCalls(std::initializer_list<platform::D3DCall> calls) const
+    {
+        uint64_t count = 0;
+        for (platform::D3DCall call : calls)
+            count += m_device->GetD3D()->CountCalls(call);
+        return count;
+    }
     // The share of the back buffer's pixels inside the rectangle that are
     // not black, read after a frame; the whole screen for an empty rectangle.
     double LitShare(C2Rect rect) const
@@ -375,6 +386,25 @@ void BM_PlayableMapRenderFrame(benchmark::State& state)
     C2Options::GetInstance()->SetHighShaders(post);
     for (int32_t settle = 0; settle < kSwitchFrames; ++settle)
         frame.Frame();
+    using platform::D3DCall;
+    struct SCallKind
+    {
+        const char* name;
+        std::initializer_list<D3DCall> calls;
+        uint64_t before = 0;
+    };
+    SCallKind callKinds[] = {
+        {"calls_draw", {D3DCall::DrawPrimitive, D3DCall::DrawIndexedPrimitive}},
+        {"calls_render_state", {D3DCall::SetRenderState}},
+        {"calls_texture", {D3DCall::SetTexture}},
+        {"calls_shader", {D3DCall::SetVertexShader, D3DCall::SetPixelShader}},
+        {"calls_constants", {D3DCall::SetVertexShaderConstantF, D3DCall::SetPixelShaderConstantF}},
+        {"calls_target", {D3DCall::SetRenderTarget, D3DCall::SetDepthStencilSurface}},
+        {"calls_clear", {D3DCall::Clear}},
+        {"calls_lock", {D3DCall::Lock}},
+    };
+    for (SCallKind& kind : callKinds)
+        kind.before = frame.CountCalls(kind.calls);
     const uint64_t errorsBefore = frame.BackendErrors();
     double gameSeconds = 0.0;
     for (auto _ : state)
@@ -387,6 +417,10 @@ void BM_PlayableMapRenderFrame(benchmark::State& state)
         gameSeconds += std::chrono::duration<double>(start - gameStart).count();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     }
+    // The device calls of a timed frame, on average.
+    for (const SCallKind& kind : callKinds)
+        state.counters[kind.name] = static_cast<double>(frame.CountCalls(kind.calls) - kind.before) /
+                                    static_cast<double>(state.iterations());
     // What the timed frames drew, read from the last one: a frame that draws
     // nothing is cheap, and these show it.
     state.counters["lit"] = frame.LitShare(C2Rect(0, 0, 0, 0));
