@@ -1,5 +1,7 @@
 #include "platform/Thread.h"
 
+#include <SDL.h>
+
 #include <system_error>
 
 namespace platform
@@ -46,6 +48,10 @@ void Thread::Main(Routine routine, void* parameter)
         cancelled = m_cancelled;
     }
     const uint32_t exitCode = cancelled ? 0 : routine(parameter);
+    // SDL keeps per-thread data (its error text, set by any failing call) that
+    // it releases only for the threads it starts itself: a thread of ours that
+    // called into SDL would leave it behind when it ends.
+    SDL_TLSCleanup();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_exitCode = exitCode;

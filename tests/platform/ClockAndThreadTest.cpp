@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/Thread.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -87,4 +88,37 @@ TEST(Thread, NeverResumedThreadEndsWithoutRunning)
     started->Wait();
     EXPECT_EQ(runs.load(), 1);
     EXPECT_GE(GetProcessorCount(), 1);
+}
+
+namespace
+{
+struct SThreadLocalProbe
+{
+    SDL_TLSID id = 0;
+    std::atomic<int> released{0};
+};
+
+void ReleaseProbe(void* value)
+{
+    static_cast<SThreadLocalProbe*>(value)->released.fetch_add(1);
+}
+
+// What a thread of the game leaves in SDL: a failing call's error text, and a value of its own.
+uint32_t CallIntoSDL(void* parameter)
+{
+    auto* probe = static_cast<SThreadLocalProbe*>(parameter);
+    SDL_SetError("a call of this thread failed");
+    SDL_TLSSet(probe->id, probe, &ReleaseProbe);
+    return 0;
+}
+} // namespace
+
+TEST(Thread, WhatSDLKeepsForTheThreadGoesWhenItEnds)
+{
+    SThreadLocalProbe probe;
+    probe.id = SDL_TLSCreate();
+    std::unique_ptr<Thread> thread = Thread::Create(CallIntoSDL, &probe, false);
+    ASSERT_NE(thread, nullptr);
+    thread->Wait();
+    EXPECT_EQ(probe.released.load(), 1);
 }
