@@ -12,7 +12,9 @@
 // a user may not send before its admission and forty wrong passwords, then
 // the right one; admitted, blocks naming another's user or units, speaking
 // for the host or lying about their length; then blocks straight to the
-// other joiner (local service) or links to it no server vouched for (LAN).
+// other joiner (local service) or links to it no server vouched for (LAN);
+// last (local service, with --replay-ticket), gone from the game, the other
+// joiner's ticket presented as its own.
 //
 // Results: "forged <name> sent yes|no" per forgery, "wrong_passwords <n>
 // answered <n> admitted yes|no", "own_user <id>", "other_user <id>", "watch
@@ -349,7 +351,65 @@ void HostileWrongPasswords(int32_t count)
     PeerReport("wrong_passwords " + std::to_string(count) + " answered " + std::to_string(answered) + " admitted " +
                (admitted ? "yes" : "no"));
 }
+// Gone from the game, a fresh greeting to its server and another user's
+// ticket as if it were ours; then a game block, which would be heard only
+// had the ticket let us in.
+void HostileReplayTicket(CNetworkSteam& steam)
+{
+    namespace sp = steam_packets;
+    std::vector<uint8_t> ticket;
+    if (FILE* file = std::fopen(PeerReplayTicket().c_str(), "rb"))
+    {
+        uint8_t bytes[sp::kTicketMaxBytes];
+        const size_t read = std::fread(bytes, 1, sizeof(bytes), file);
+        std::fclose(file);
+        ticket.assign(bytes, bytes + read);
+    }
+    if (ticket.empty())
+    {
+        PeerReport("error no ticket to replay");
+        return;
+    }
+    const CSteamID server = steam.GetServerId();
+    steam.Disconnect(1);
+    for (int32_t frame = 0; frame < 60; ++frame)
+        PeerFrame();
+    const auto greeting = sp::MakeBare(sp::kGreeting);
+    HostileSendP2P("greeting_again", server, HostileBlock(greeting.begin(), greeting.end()));
+    const auto replay = sp::MakeTicket(ticket.data(), static_cast<uint32_t>(ticket.size()));
+    HostileSendP2P("replayed_ticket_of_the_other", server, HostileBlock(replay.begin(), replay.end()));
+    for (int32_t frame = 0; frame < 120; ++frame)
+        PeerFrame();
+    HostileSendP2P("chat_on_the_other_ticket", server, HostileChat(u"on another's ticket"));
+    for (int32_t frame = 0; frame < 30; ++frame)
+        PeerFrame();
+}
 } // namespace
+
+std::string& PeerReplayTicket()
+{
+    static std::string path;
+    return path;
+}
+
+void PeerShareTicket(const std::string& path)
+{
+    uint8_t ticket[steam_packets::kTicketMaxBytes] = {};
+    uint32 length = 0;
+    ISteamUser* user = SteamUser();
+    if (user == nullptr || user->GetAuthSessionTicket(ticket, static_cast<int>(sizeof(ticket)), &length) ==
+                               k_HAuthTicketInvalid || length == 0 || length > sizeof(ticket))
+    {
+        PeerReport("error no ticket to share");
+        return;
+    }
+    if (FILE* file = std::fopen(path.c_str(), "wb"))
+    {
+        std::fwrite(ticket, 1, length, file);
+        std::fclose(file);
+        PeerReport("ticket_shared " + std::to_string(length));
+    }
+}
 
 int RunHostile(const std::string& results)
 {
@@ -413,6 +473,8 @@ int RunHostile(const std::string& results)
     }
     if (auto* lan = dynamic_cast<CNetworkEnet*>(transport))
         HostileForgeLinks(*lan, own, other);
+    if (steam != nullptr && !PeerReplayTicket().empty())
+        HostileReplayTicket(*steam);
     PeerReport("forgeries_done");
     if (!PeerFramesUntil([&] { return PeerFileExists(results + ".quit"); }))
     {

@@ -4,6 +4,7 @@
 // own arguments (not the game's switches) name its role and its results file:
 //   test_play_peer --results <file> --role <role> [--script meet|fight] [--lan]
 //                  [--service <socket folder> <data folder>] [--password <text>]
+//                  [--share-ticket <file>] [--replay-ticket <file>]
 // The online back-end is chosen in code before the layer starts: the local
 // service in the given folders, else none. The results file takes one line
 // per event the copy saw ("map_loaded <name>", "window <id>") and, on request,
@@ -69,6 +70,8 @@ struct SPeerArguments
     std::string script = "fight";
     // The LAN transport, forced in the constant table, with no online service.
     bool lan = false;
+    // A file that takes one ticket of this copy's user (for the hostile copy to replay).
+    std::string shareTicket;
 };
 
 bool ParsePeerArguments(int argc, char** argv, SPeerArguments& out)
@@ -86,6 +89,10 @@ bool ParsePeerArguments(int argc, char** argv, SPeerArguments& out)
             out.script = argv[++i];
         else if (word == "--password" && i + 1 < argc)
             PeerPassword() = argv[++i];
+        else if (word == "--share-ticket" && i + 1 < argc)
+            out.shareTicket = argv[++i];
+        else if (word == "--replay-ticket" && i + 1 < argc)
+            PeerReplayTicket() = argv[++i];
         else if (word == "--service" && i + 2 < argc)
         {
             out.socketFolder = argv[++i];
@@ -180,7 +187,7 @@ int main(int argc, char** argv)
     SPeerArguments arguments;
     if (!ParsePeerArguments(argc, argv, arguments))
     {
-        std::fprintf(stderr, "usage: test_play_peer --results <file> --role <role> [--script meet|fight] [--lan] [--service <socket> <data>] [--password <text>]\n");
+        std::fprintf(stderr, "usage: test_play_peer --results <file> --role <role> [--script meet|fight] [--lan] [--service <socket> <data>] [--password <text>] [--share-ticket <file>] [--replay-ticket <file>]\n");
         return 2;
     }
     if (!PeerOpenResults(arguments.results))
@@ -217,6 +224,9 @@ int main(int argc, char** argv)
                (dynamic_cast<CNetworkSteam*>(transport) != nullptr  ? "steam"
                 : dynamic_cast<CNetworkEnet*>(transport) != nullptr ? "lan"
                                                                      : "none"));
+
+    if (!arguments.shareTicket.empty())
+        PeerShareTicket(arguments.shareTicket);
 
     int result = 2;
     if (arguments.role == "solo")

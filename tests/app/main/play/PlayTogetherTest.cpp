@@ -311,6 +311,13 @@ protected:
         std::vector<std::string> hostile = {"--role", "hostile", "--password", "ember"};
         for (std::vector<std::string>* words : {&host, &join, &hostile})
             words->insert(words->end(), transport.begin(), transport.end());
+        if (!lan)
+        {
+            // B leaves one ticket of its user in a file, for H to present as its own.
+            const std::string ticket = (root / "b.ticket").string();
+            join.insert(join.end(), {"--share-ticket", ticket});
+            hostile.insert(hostile.end(), {"--replay-ticket", ticket});
+        }
         const auto start = std::chrono::steady_clock::now();
         const auto waitFor = [&](CTogetherPeer& peer, const char* line) {
             while (!TogetherHasLine(peer.Results(), line) && !peer.Ended() &&
@@ -426,6 +433,7 @@ protected:
             // Neither a game block before the verdict nor one past the server reached a chat.
             EXPECT_EQ(results->find("before the verdict"), std::string::npos);
             EXPECT_EQ(results->find("before admission"), std::string::npos);
+            EXPECT_EQ(results->find("on another's ticket"), std::string::npos);
             EXPECT_EQ(results->find("through a side door"), std::string::npos);
         }
 
@@ -441,8 +449,16 @@ protected:
             // H's own join went on past its forged tickets: its user is 3 (above).
             for (const char* forged : {"forged ticket_length_2000 sent yes", "forged ticket_1031_bytes sent yes",
                                        "forged game_block_before_the_verdict sent yes",
-                                       "forged p2p_to_the_other_chat sent yes", "forged p2p_to_the_other_move sent yes"})
+                                       "forged p2p_to_the_other_chat sent yes", "forged p2p_to_the_other_move sent yes",
+                                       "forged replayed_ticket_of_the_other sent yes"})
                 EXPECT_TRUE(TogetherHasLine(rh, forged)) << forged;
+            // B's ticket let H in under no user: after H left, A and B know users 1 and 2 only.
+            EXPECT_TRUE(TogetherHasLine(rb, "ticket_shared "));
+            for (const std::string* results : {&ra, &rb})
+            {
+                EXPECT_FALSE(TogetherHasLine(*results, "user 3 "));
+                EXPECT_FALSE(TogetherHasLine(*results, "user 4 "));
+            }
         }
     }
 };
