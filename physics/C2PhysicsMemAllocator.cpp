@@ -37,8 +37,7 @@ void ErrorLine(const char* text)
 } // namespace
 
 // ---- the live-block set ----
-C2PhysicsMemAllocator::CLiveSet::CLiveSet()
-    : m_aSlots(std::make_unique<uintptr_t[]>(64)), m_nMask(63), m_nShift(64 - 6)
+C2PhysicsMemAllocator::CLiveSet::CLiveSet() : m_aSlots(std::make_unique<uintptr_t[]>(64)), m_nMask(63), m_nShift(64 - 6)
 {
 }
 

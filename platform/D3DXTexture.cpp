@@ -92,7 +92,27 @@ bool MakeNextMipLevel(D3DFORMAT format, uint32_t width, uint32_t height, const u
     const uint32_t unit = FormatUnitBytes(format);
     const uint32_t nw = std::max(1u, width / 2), nh = std::max(1u, height / 2);
     next.assign(static_cast<size_t>(nw) * nh * unit, 0);
-    const uint32_t channels = floats ? unit / 4 : unit;
+    if (bytes)
+    {
+        // Rows and columns of the 2 x 2 found once per row and pixel, not per channel.
+        for (uint32_t y = 0; y < nh; ++y)
+        {
+            const uint8_t* top = pixels + static_cast<size_t>(std::min(2 * y, height - 1)) * width * unit;
+            const uint8_t* bottom = pixels + static_cast<size_t>(std::min(2 * y + 1, height - 1)) * width * unit;
+            uint8_t* to = next.data() + static_cast<size_t>(y) * nw * unit;
+            for (uint32_t x = 0; x < nw; ++x, to += unit)
+            {
+                // An odd edge averages the pixels that exist.
+                const size_t left = static_cast<size_t>(std::min(2 * x, width - 1)) * unit;
+                const size_t right = static_cast<size_t>(std::min(2 * x + 1, width - 1)) * unit;
+                for (uint32_t c = 0; c < unit; ++c)
+                    to[c] = static_cast<uint8_t>(
+                        AverageOf(uint32_t{top[left + c]} + top[right + c] + bottom[left + c] + bottom[right + c], 4));
+            }
+        }
+        return true;
+    }
+    const uint32_t channels = unit / 4;
     for (uint32_t y = 0; y < nh; ++y)
         for (uint32_t x = 0; x < nw; ++x)
         {
@@ -101,27 +121,16 @@ bool MakeNextMipLevel(D3DFORMAT format, uint32_t width, uint32_t height, const u
             const uint32_t ys[2] = {std::min(2 * y, height - 1), std::min(2 * y + 1, height - 1)};
             for (uint32_t c = 0; c < channels; ++c)
             {
-                if (floats)
-                {
-                    float sum = 0.0f;
-                    for (uint32_t sy : ys)
-                        for (uint32_t sx : xs)
-                        {
-                            float v;
-                            std::memcpy(&v, pixels + (static_cast<size_t>(sy) * width + sx) * unit + c * 4, 4);
-                            sum += v;
-                        }
-                    const float average = sum / 4.0f;
-                    std::memcpy(next.data() + (static_cast<size_t>(y) * nw + x) * unit + c * 4, &average, 4);
-                }
-                else
-                {
-                    uint32_t sum = 0;
-                    for (uint32_t sy : ys)
-                        for (uint32_t sx : xs)
-                            sum += pixels[(static_cast<size_t>(sy) * width + sx) * unit + c];
-                    next[(static_cast<size_t>(y) * nw + x) * unit + c] = static_cast<uint8_t>(AverageOf(sum, 4));
-                }
+                float sum = 0.0f;
+                for (uint32_t sy : ys)
+                    for (uint32_t sx : xs)
+                    {
+                        float v;
+                        std::memcpy(&v, pixels + (static_cast<size_t>(sy) * width + sx) * unit + c * 4, 4);
+                        sum += v;
+                    }
+                const float average = sum / 4.0f;
+                std::memcpy(next.data() + (static_cast<size_t>(y) * nw + x) * unit + c * 4, &average, 4);
             }
         }
     return true;

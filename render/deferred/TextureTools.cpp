@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace platform;
@@ -153,11 +154,12 @@ void StoreToolLevelBytes(const SToolLevel& level, const std::vector<uint8_t>& by
                     &bytes[size_t{y} * level.width * 4], size_t{level.width} * 4);
 }
 
+// Truncated into 0 .. 255; not a number gives 0. Written without branches so
+// that the loops over whole levels vectorise.
 uint8_t ToolByte(float value)
 {
-    if (!(value > 0.0f))
-        return 0;
-    return value >= 255.0f ? 255 : static_cast<uint8_t>(value);
+    const float low = value > 0.0f ? value : 0.0f;
+    return static_cast<uint8_t>(low < 255.0f ? low : 255.0f);
 }
 
 // The forward and inverse plans of one image size, kept for the process by
@@ -213,71 +215,126 @@ float SampleToolTable(const S2FloatTable& table, float t)
     return table.samples[i] + (table.samples[i + 1] - table.samples[i]) * (p - static_cast<float>(i));
 }
 
+namespace
+{
+// What one channel filter run needs beyond its input and output, kept by a
+// caller across the levels of a mip chain so that level after level reuses
+// the largest level's memory instead of allocating and faulting in its own.
+struct SToolFilterScratch
+{
+    std::unique_ptr<SToolBuffers> buffers;
+    size_t realCapacity = 0;
+    size_t complexCapacity = 0;
+    // Per coefficient: its turn; per row below the middle and column: gain and phase spread.
+    std::vector<float> cosine;
+    std::vector<float> sine;
+    std::vector<float> gain;
+    std::vector<float> spread;
+
+    bool Reserve(size_t realCount, size_t complexCount)
+    {
+        if (!buffers || realCount > realCapacity || complexCount > complexCapacity)
+        {
+            buffers = std::make_unique<SToolBuffers>(realCount, complexCount);
+            realCapacity = realCount;
+            complexCapacity = complexCount;
+        }
+        return buffers->real != nullptr && buffers->spectrum != nullptr;
+    }
+};
+
+// The channel filter from `in` into `out` (which may be the same texels);
+// false, with `out` not written, when its buffers or plans cannot be had.
+bool FilterToolChannels(const uint8_t* in, uint8_t* out, int32_t width, int32_t height, const S2FloatTable& amplitude,
+                        const S2FloatTable& phase, uint32_t seed, SToolFilterScratch& scratch)
+{
+    const auto count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const int32_t halfColumns = height / 2 + 1;
+    const auto columns = static_cast<size_t>(halfColumns);
+    const size_t coefficients = static_cast<size_t>(width) * columns;
+    if (!scratch.Reserve(count, coefficients))
+        return false;
+    float* const real = scratch.buffers->real;
+    fftwf_complex* const spectrum = scratch.buffers->spectrum;
+    SToolPlans plans(width, height, real, spectrum);
+    if (!plans.Ready())
+        return false;
+    const auto halfW = static_cast<float>(width / 2);
+    const auto halfH = static_cast<float>(halfColumns);
+    const float R = std::sqrt(halfW * halfW + halfH * halfH);
+    const float inverseCount = 1.0f / static_cast<float>(count);
+    // Rows j and W - 1 - j share their radial frequency, so the frequency's
+    // power and the two table samples are worked out for the lower half only.
+    const int32_t mirroredRows = (width + 1) / 2;
+    scratch.gain.resize(static_cast<size_t>(mirroredRows) * columns);
+    scratch.spread.resize(static_cast<size_t>(mirroredRows) * columns);
+    for (int32_t fyRow = 0; fyRow < mirroredRows; ++fyRow)
+        for (int32_t i = 0; i < halfColumns; ++i)
+        {
+            const auto fy = static_cast<float>(fyRow);
+            const auto fx = static_cast<float>(i);
+            const float r = std::sqrt(fy * fy + fx * fx) / R;
+            const float w = std::pow(r, 0.25f);
+            const size_t at = static_cast<size_t>(fyRow) * columns + static_cast<size_t>(i);
+            scratch.gain[at] = SampleToolTable(amplitude, w);
+            scratch.spread[at] = SampleToolTable(phase, w);
+        }
+    // Every channel seeds rand() alike, so each coefficient gets the same
+    // gain and turn in all four: they are worked out once, in the channels'
+    // order of draws (column by column, row by row), and the thread's rand()
+    // is left where one channel's draws leave it.
+    scratch.cosine.resize(coefficients);
+    scratch.sine.resize(coefficients);
+    SeedRandom(seed);
+    for (int32_t i = 0; i < halfColumns; ++i)
+        for (int32_t j = 0; j < width; ++j)
+        {
+            const size_t at = static_cast<size_t>(j) * columns + static_cast<size_t>(i);
+            const float p =
+                scratch.spread[static_cast<size_t>(std::min(j, width - 1 - j)) * columns + static_cast<size_t>(i)];
+            const float g = (static_cast<float>(NextRandom()) * (1.0f / 32767.0f) * 2.0f - 1.0f) * p * 3.1415927f;
+            scratch.cosine[at] = std::cos(g);
+            scratch.sine[at] = std::sin(g);
+        }
+    const float* const cosine = scratch.cosine.data();
+    const float* const sine = scratch.sine.data();
+    for (size_t k = 0; k < 4; ++k)
+    {
+        for (size_t m = 0; m < count; ++m)
+            real[m] = static_cast<float>(in[m * 4 + k]) / 255.0f;
+        plans.Forward(real, spectrum);
+        for (int32_t j = 0; j < width; ++j)
+        {
+            const float* gain = &scratch.gain[static_cast<size_t>(std::min(j, width - 1 - j)) * columns];
+            const size_t row = static_cast<size_t>(j) * columns;
+            for (size_t i = 0; i < columns; ++i)
+            {
+                fftwf_complex& c = spectrum[row + i];
+                const float re = c[0];
+                const float im = c[1];
+                c[0] = (re * cosine[row + i] - im * sine[row + i]) * gain[i];
+                c[1] = (re * sine[row + i] + im * cosine[row + i]) * gain[i];
+            }
+        }
+        plans.Inverse(spectrum, real);
+        for (size_t m = 0; m < count; ++m)
+        {
+            const float v = real[m] * inverseCount;
+            const float clamped = v >= 1.0f ? 1.0f : (v > 0.0f ? v : 0.0f);
+            out[m * 4 + k] = static_cast<uint8_t>(clamped * 255.0f);
+        }
+    }
+    return true;
+}
+} // namespace
+
 void FFTFilterTextureChannels(uint8_t* texels, int32_t width, int32_t height, const S2FloatTable& amplitude,
                               const S2FloatTable& phase, uint32_t seed)
 {
     if (texels == nullptr || width <= 0 || height <= 0 || uint64_t(width) * uint64_t(height) > kMaxToolTexels)
         return;
-    const auto count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const int32_t halfColumns = height / 2 + 1;
-    SToolBuffers buffers(count, static_cast<size_t>(width) * static_cast<size_t>(halfColumns));
-    if (buffers.real == nullptr || buffers.spectrum == nullptr)
-        return;
-    SToolPlans plans(width, height, buffers.real, buffers.spectrum);
-    if (!plans.Ready())
-        return;
-    const auto halfW = static_cast<float>(width / 2);
-    const auto halfH = static_cast<float>(halfColumns);
-    const float R = std::sqrt(halfW * halfW + halfH * halfH);
-    const float inverseCount = 1.0f / static_cast<float>(count);
-    // Every channel seeds rand() alike, so each coefficient gets the same
-    // gain and turn in all four: they are worked out once, in the channels'
-    // order of draws (column by column, row by row), and the thread's rand()
-    // is left where one channel's draws leave it.
-    const size_t coefficients = static_cast<size_t>(width) * static_cast<size_t>(halfColumns);
-    std::vector<float> gain(coefficients);
-    std::vector<float> cosine(coefficients);
-    std::vector<float> sine(coefficients);
-    SeedRandom(seed);
-    for (int32_t i = 0; i < halfColumns; ++i)
-        for (int32_t j = 0; j < width; ++j)
-        {
-            const size_t at = static_cast<size_t>(j) * static_cast<size_t>(halfColumns) + static_cast<size_t>(i);
-            const auto fy = static_cast<float>(std::min(j, width - 1 - j));
-            const auto fx = static_cast<float>(i);
-            const float r = std::sqrt(fy * fy + fx * fx) / R;
-            const float w = std::pow(r, 0.25f);
-            const float p = SampleToolTable(phase, w);
-            const float g = (static_cast<float>(NextRandom()) * (1.0f / 32767.0f) * 2.0f - 1.0f) * p * 3.1415927f;
-            gain[at] = SampleToolTable(amplitude, w);
-            cosine[at] = std::cos(g);
-            sine[at] = std::sin(g);
-        }
-    // Each byte's b / 255, divided once rather than per texel and channel.
-    float unit[256];
-    for (int32_t b = 0; b < 256; ++b)
-        unit[b] = static_cast<float>(b) / 255.0f;
-    for (int32_t k = 0; k < 4; ++k)
-    {
-        for (size_t m = 0; m < count; ++m)
-            buffers.real[m] = unit[texels[m * 4 + static_cast<size_t>(k)]];
-        plans.Forward(buffers.real, buffers.spectrum);
-        for (size_t at = 0; at < coefficients; ++at)
-        {
-            fftwf_complex& c = buffers.spectrum[at];
-            const float re = c[0];
-            const float im = c[1];
-            c[0] = (re * cosine[at] - im * sine[at]) * gain[at];
-            c[1] = (re * sine[at] + im * cosine[at]) * gain[at];
-        }
-        plans.Inverse(buffers.spectrum, buffers.real);
-        for (size_t m = 0; m < count; ++m)
-        {
-            float v = buffers.real[m] * inverseCount;
-            v = v >= 1.0f ? 1.0f : (v > 0.0f ? v : 0.0f);
-            texels[m * 4 + static_cast<size_t>(k)] = static_cast<uint8_t>(v * 255.0f);
-        }
-    }
+    SToolFilterScratch scratch;
+    FilterToolChannels(texels, texels, width, height, amplitude, phase, seed, scratch);
 }
 
 void FFTFilterImage(float* image, int32_t rows, int32_t columns, const S2FloatTable& table)
@@ -315,6 +372,58 @@ void FFTFilterImage(float* image, int32_t rows, int32_t columns, const S2FloatTa
         image[m] = buffers.real[m] * inverseCount;
 }
 
+namespace
+{
+// The mip filter's blend of every byte: v = trunc((q + 0.5) E + (o + 0.5)(1 - E))
+// of the filtered byte q and the loaded byte o, then trunc((v + 0.5) G + (m + 0.5)(1 - G))
+// with the channel's mean m, written over the loaded bytes.
+void BlendToolLevel(uint8_t* original, const uint8_t* filtered, size_t bytes, float E, float G,
+                    const uint8_t (&mean)[4], std::vector<uint8_t>& pairScratch)
+{
+    float meanShare[4];
+    for (size_t k = 0; k < 4; ++k)
+        meanShare[k] = (static_cast<float>(mean[k]) + 0.5f) * (1.0f - G);
+    // Below some 16,000 texels a table of all pairs costs more than it saves.
+    constexpr size_t kPairTableFrom = 65536;
+    if (bytes < kPairTableFrom)
+    {
+        for (size_t t = 0; t + 4 <= bytes; t += 4)
+            for (size_t k = 0; k < 4; ++k)
+            {
+                const float o = static_cast<float>(original[t + k]);
+                const float q = static_cast<float>(filtered[t + k]);
+                const float v = static_cast<float>(ToolByte((q + 0.5f) * E + (o + 0.5f) * (1.0f - E)));
+                original[t + k] = ToolByte((v + 0.5f) * G + meanShare[k]);
+            }
+        return;
+    }
+    // Each product depends on one byte only, and the first blend on the two
+    // bytes only: tables of them give the same float operations' results.
+    float filteredShare[256];
+    float originalShare[256];
+    for (int32_t b = 0; b < 256; ++b)
+    {
+        filteredShare[b] = (static_cast<float>(b) + 0.5f) * E;
+        originalShare[b] = (static_cast<float>(b) + 0.5f) * (1.0f - E);
+    }
+    pairScratch.resize(256 * 256);
+    uint8_t* const pairs = pairScratch.data();
+    for (size_t q = 0; q < 256; ++q)
+    {
+        const float share = filteredShare[q];
+        for (size_t o = 0; o < 256; ++o)
+            pairs[q * 256 + o] = ToolByte(share + originalShare[o]);
+    }
+    uint8_t meanBlend[4][256];
+    for (size_t k = 0; k < 4; ++k)
+        for (int32_t v = 0; v < 256; ++v)
+            meanBlend[k][v] = ToolByte((static_cast<float>(v) + 0.5f) * G + meanShare[k]);
+    for (size_t t = 0; t + 4 <= bytes; t += 4)
+        for (size_t k = 0; k < 4; ++k)
+            original[t + k] = meanBlend[k][pairs[size_t{filtered[t + k]} * 256 + original[t + k]]];
+}
+} // namespace
+
 bool FilterMipChainFFT(const C2String& source, const C2String& destination, const S2FloatTable& amplitude,
                        const S2FloatTable& phase, const S2FloatTable& keep)
 {
@@ -340,27 +449,34 @@ bool FilterMipChainFFT(const C2String& source, const C2String& destination, cons
             mean[k] = ToolByte(sum / static_cast<float>(texels) * 255.0f);
         }
     }
+    SToolFilterScratch scratch;
+    std::vector<uint8_t> filtered;
+    std::vector<uint8_t> gathered;
+    std::vector<uint8_t> pairBlend;
     for (uint32_t i = 1; i < n; ++i)
     {
         SToolLevel level;
         if (!LockToolLevel(texture.p, i, level))
             return false;
-        std::vector<uint8_t> original = ToolLevelBytes(level);
-        std::vector<uint8_t> filtered = original;
-        FFTFilterTextureChannels(filtered.data(), static_cast<int32_t>(level.width), static_cast<int32_t>(level.height),
-                                 amplitude, phase, i);
+        const size_t rowBytes = size_t{level.width} * 4;
+        const size_t bytes = rowBytes * level.height;
+        // A level whose rows lie back to back is worked in place.
+        const bool packed = static_cast<size_t>(level.locked.Pitch) == rowBytes;
+        if (!packed)
+            gathered = ToolLevelBytes(level);
+        uint8_t* const original = packed ? static_cast<uint8_t*>(level.locked.pBits) : gathered.data();
+        filtered.resize(bytes);
+        // A level the filter cannot take is blended as it is.
+        if (uint64_t{level.width} * level.height > kMaxToolTexels ||
+            !FilterToolChannels(original, filtered.data(), static_cast<int32_t>(level.width),
+                                static_cast<int32_t>(level.height), amplitude, phase, i, scratch))
+            std::memcpy(filtered.data(), original, bytes);
         const float F = static_cast<float>(i) / static_cast<float>(n - 1);
         const float G = SampleToolTable(keep, F);
         const float E = std::pow(F, 0.55f);
-        for (size_t b = 0; b < original.size(); ++b)
-        {
-            const float o = static_cast<float>(original[b]);
-            const float q = static_cast<float>(filtered[b]);
-            const float m = static_cast<float>(mean[b % 4]);
-            const float v = static_cast<float>(ToolByte((q + 0.5f) * E + (o + 0.5f) * (1.0f - E)));
-            original[b] = ToolByte((v + 0.5f) * G + (m + 0.5f) * (1.0f - G));
-        }
-        StoreToolLevelBytes(level, original);
+        BlendToolLevel(original, filtered.data(), bytes, E, G, mean, pairBlend);
+        if (!packed)
+            StoreToolLevelBytes(level, gathered);
         texture.p->UnlockRect(i);
     }
     return D3DXSaveTextureToFile(ToolPath(destination), D3DXIFF_DDS, texture.p, nullptr) == D3D_OK;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -216,5 +218,48 @@ TEST(ImageFile, TexturesGetOneLevelTheFilesOrAFullChain)
             EXPECT_EQ(p[2], (0x30 + 0x60 + 0xFF + 0xFF + 2) / 4);
             texture->UnlockRect(1);
         }
+    }
+}
+
+// The next level of byte pictures of every unit size, odd edges included,
+// against the rule worked out pixel by pixel: the rounded mean of the 2 x 2
+// whose rows and columns past the edge repeat the last one.
+TEST(ImageFile, NextMipLevelOfBytesAveragesTheTwoByTwoThatExist)
+{
+    struct Case
+    {
+        D3DFORMAT format;
+        uint32_t unit, width, height;
+    };
+    const Case cases[] = {
+        {D3DFMT_A8R8G8B8, 4, 1, 1}, {D3DFMT_A8R8G8B8, 4, 8, 4}, {D3DFMT_A8R8G8B8, 4, 5, 7},
+        {D3DFMT_R8G8B8, 3, 3, 2},   {D3DFMT_L8, 1, 1, 9},       {D3DFMT_L8, 1, 9, 1},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> pixels(size_t{c.width} * c.height * c.unit);
+        uint32_t seed = c.width * 31 + c.height;
+        for (uint8_t& b : pixels)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            b = static_cast<uint8_t>(seed >> 24);
+        }
+        std::vector<uint8_t> next;
+        ASSERT_TRUE(MakeNextMipLevel(c.format, c.width, c.height, pixels.data(), next));
+        const uint32_t nw = std::max(1u, c.width / 2), nh = std::max(1u, c.height / 2);
+        ASSERT_EQ(next.size(), size_t{nw} * nh * c.unit);
+        auto at = [&](uint32_t x, uint32_t y, uint32_t channel) {
+            return uint32_t{
+                pixels[(size_t{std::min(y, c.height - 1)} * c.width + std::min(x, c.width - 1)) * c.unit + channel]};
+        };
+        for (uint32_t y = 0; y < nh; ++y)
+            for (uint32_t x = 0; x < nw; ++x)
+                for (uint32_t channel = 0; channel < c.unit; ++channel)
+                {
+                    const uint32_t sum = at(2 * x, 2 * y, channel) + at(2 * x + 1, 2 * y, channel) +
+                                         at(2 * x, 2 * y + 1, channel) + at(2 * x + 1, 2 * y + 1, channel);
+                    ASSERT_EQ(next[(size_t{y} * nw + x) * c.unit + channel], (sum + 2) / 4)
+                        << c.width << " x " << c.height << " unit " << c.unit << " at " << x << ", " << y;
+                }
     }
 }

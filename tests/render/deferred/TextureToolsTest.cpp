@@ -239,6 +239,79 @@ TEST_F(TextureToolsTest, MipChainFilterBlendsEveryLevelBelowTheFirstTowardsTheMe
     }
 }
 
+// The filter's exact bytes, pinned: how the work is arranged (mirrored rows
+// sharing their frequency, buffers reused across levels) must not move a byte.
+TEST_F(TextureToolsTest, ChannelFilterGivesItsPinnedBytes)
+{
+    struct Case
+    {
+        int32_t width, height;
+        uint32_t seed;
+        uint32_t hash; // FNV-1a of the filtered texels
+    };
+    const Case cases[] = {
+        {16, 8, 3, 1842952436u}, {7, 5, 1, 588338529u},    {1, 6, 2, 3240690733u},
+        {6, 1, 4, 3986599111u},  {32, 32, 9, 1853499331u},
+    };
+    const S2FloatTable amplitude = ToolTable({1.0f, 0.8f, 1.3f, 0.5f});
+    const S2FloatTable phase = ToolTable({0.0f, 0.4f, 1.0f});
+    for (const Case& c : cases)
+    {
+        const SToolPicture picture =
+            Noise(static_cast<uint32_t>(c.width), static_cast<uint32_t>(c.height), c.seed + 20);
+        std::vector<uint8_t> texels(picture.texels.size() * 4);
+        std::memcpy(texels.data(), picture.texels.data(), texels.size());
+        FFTFilterTextureChannels(texels.data(), c.width, c.height, amplitude, phase, c.seed);
+        uint32_t hash = 2166136261u;
+        for (uint8_t b : texels)
+            hash = (hash ^ b) * 16777619u;
+        EXPECT_EQ(hash, c.hash) << c.width << " x " << c.height;
+    }
+}
+
+// Every level of a chain large enough for both ways of blending (level 1 of
+// 128 x 128 takes the table of byte pairs, the smaller ones the direct sums)
+// is the channel filter of the loaded level with the level's seed, blended
+// as the plain formula says.
+TEST_F(TextureToolsTest, MipChainFilterIsTheChannelFilterOfEachLevelBlended)
+{
+    const SToolPicture picture = Noise(256, 256, 5);
+    const S2FloatTable amplitude = ToolTable({1.0f, 0.9f, 1.4f, 0.6f});
+    const S2FloatTable phase = ToolTable({0.0f, 0.5f, 1.0f});
+    const S2FloatTable keep = ToolTable({1.0f, 0.7f, 0.2f});
+    ASSERT_TRUE(FilterMipChainFFT(Write("big.tga", picture), Path("big.dds"), amplitude, phase, keep));
+    const auto loaded = Read("big.tga", 0);
+    const auto levels = Read("big.dds");
+    ASSERT_EQ(loaded.size(), 9u);
+    ASSERT_EQ(levels.size(), 9u);
+    EXPECT_EQ(levels[0], picture.texels);
+    const uint32_t mean = loaded[8][0];
+    for (size_t level = 1; level < 9; ++level)
+    {
+        const uint32_t side = 256u >> level;
+        std::vector<uint8_t> filtered(loaded[level].size() * 4);
+        std::memcpy(filtered.data(), loaded[level].data(), filtered.size());
+        FFTFilterTextureChannels(filtered.data(), static_cast<int32_t>(side), static_cast<int32_t>(side), amplitude,
+                                 phase, static_cast<uint32_t>(level));
+        const float F = static_cast<float>(level) / 8.0f;
+        const float G = SampleToolTable(keep, F);
+        const float E = std::pow(F, 0.55f);
+        size_t wrong = 0;
+        for (size_t t = 0; t < loaded[level].size(); ++t)
+            for (int32_t c = 0; c < 4; ++c)
+            {
+                const auto o = static_cast<float>(ToolTestByte(loaded[level][t], c));
+                const auto q = static_cast<float>(filtered[t * 4 + static_cast<size_t>(c)]);
+                const auto m = static_cast<float>(ToolTestByte(mean, c));
+                const auto v = static_cast<float>(static_cast<uint32_t>((q + 0.5f) * E + (o + 0.5f) * (1.0f - E)));
+                const auto expected = static_cast<uint32_t>((v + 0.5f) * G + (m + 0.5f) * (1.0f - G));
+                if (ToolTestByte(levels[level][t], c) != expected && wrong++ < 3)
+                    ADD_FAILURE() << "level " << level << " texel " << t << " channel " << c;
+            }
+        EXPECT_EQ(wrong, 0u) << "level " << level;
+    }
+}
+
 TEST_F(TextureToolsTest, MixedBumpNameComesFromTheFileNamesLastDot)
 {
     struct Case
