@@ -69,7 +69,9 @@ float ReferenceNoise3(const CGradientNoise& n, float x, float y, float z)
     return ReferenceLerp(wz, lower, ReferenceLerp(wy, a, b));
 }
 
-void BM_GradientNoise3(benchmark::State& state)
+// Sums the noise over the bench's points, once per iteration.
+template <class FNoise>
+void SumNoiseOverPoints(benchmark::State& state, FNoise noise)
 {
     SNoiseBench& bench = NoiseBench();
     for (auto _ : state)
@@ -77,23 +79,21 @@ void BM_GradientNoise3(benchmark::State& state)
         float sum = 0.0f;
         const float* p = bench.points.data();
         for (int32_t k = 0; k < kNoisePoints; ++k, p += 3)
-            sum += bench.noise->Noise3(p[0], p[1], p[2]);
+            sum += noise(*bench.noise, p[0], p[1], p[2]);
         benchmark::DoNotOptimize(sum);
     }
+}
+
+void BM_GradientNoise3(benchmark::State& state)
+{
+    SumNoiseOverPoints(state, [](const CGradientNoise& n, float x, float y, float z) { return n.Noise3(x, y, z); });
 }
 BENCHMARK(BM_GradientNoise3)->Unit(benchmark::kMicrosecond);
 
 void BM_GradientNoise3SCurveReference(benchmark::State& state)
 {
-    SNoiseBench& bench = NoiseBench();
-    for (auto _ : state)
-    {
-        float sum = 0.0f;
-        const float* p = bench.points.data();
-        for (int32_t k = 0; k < kNoisePoints; ++k, p += 3)
-            sum += ReferenceNoise3(*bench.noise, p[0], p[1], p[2]);
-        benchmark::DoNotOptimize(sum);
-    }
+    SumNoiseOverPoints(state,
+                       [](const CGradientNoise& n, float x, float y, float z) { return ReferenceNoise3(n, x, y, z); });
 }
 BENCHMARK(BM_GradientNoise3SCurveReference)->Unit(benchmark::kMicrosecond);
 } // namespace

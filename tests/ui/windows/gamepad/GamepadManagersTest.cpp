@@ -98,8 +98,12 @@ TEST_F(GamepadManagersTest, TriggersStepTheTabsAndTheInventoriesOpenAsAPair)
         EXPECT_TRUE(Window(step.open)->IsVisible());
         EXPECT_TRUE(bar->IsVisible());
         for (uint32_t id : {18u, 25u, 26u})
+        {
             if (id != step.open)
+            {
                 EXPECT_FALSE(Window(id)->IsVisible()) << id;
+            }
+        }
     }
     // From 20 to 19 the pair opened again with the roles swapped.
     CBattleInventoryWindow_XBOX* hero = Inventory(19);
