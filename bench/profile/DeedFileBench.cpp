@@ -47,9 +47,7 @@ struct SDeedFileBenchCharacter
         setenv("HOME", DeedFileBenchFolder().c_str(), 1);
         platform::SetRegistryFilePath(DeedFileBenchFolder() + "/registry.reg");
         C2Options::SetRenderCommandSink(&DiscardDeedFileBenchCommand);
-        profile = new CCharacterProfile();
-        battle->Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle->UseProfile();
         CBadassManager& deeds = *battle->Battle()->GetBadassManager();
         A2Array<int32_t> levels;
         levels.Add(10);

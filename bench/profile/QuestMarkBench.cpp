@@ -67,9 +67,7 @@ struct SQuestMarkLevel
         savedBase = GetBaseDirectory();
         GetBaseDirectory() = QuestMarkText(folder.string() + "/");
 
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         profile->CurrentMapPath = u"Vale";
         C2MapData map;
         map.name = u"Vale";

@@ -32,9 +32,7 @@ struct SBenchRouteWorld
 {
     SBenchRouteWorld()
     {
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         profile->SetCurrentMapPath(C2String(u"Elsewhere"));
         adjacency.resize(kBenchRouteMaps);
         for (int32_t i = 0; i < kBenchRouteMaps; ++i)

@@ -50,9 +50,7 @@ struct SChapterTwoBattle
         battle.SetLocalPlayer(local);
         enemy = battle.AddPlayer(true);
         CBattleFixture::MakeEnemies(local, enemy);
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
     }
     ~SChapterTwoBattle() { battle.Core()->SetScriptingModule(nullptr); }
     CBattleFixture battle{40, 40, 50.0f};

@@ -36,9 +36,7 @@ struct SGasField
         CPlayer* sewer = battle.AddPlayer(true);
         CBattleFixture::MakeEnemies(local, sewer);
         hero = battle.AddHero(local, D3DXVECTOR3(20.0f, 20.0f, 0.0f));
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         CBattleFixture::SSoldierOptions barrelType;
         barrelType.typeName = u"gas_machine_barrel";
         std::vector<D3DXVECTOR2> spots;

@@ -99,9 +99,7 @@ struct SLateBattle
         battle.AddSoldier(others, D3DXVECTOR3(1500.0f, 1500.0f, 0.0f))->SetName(C2String(u"Innkeeper"));
         g_lateRat = battle.AddSoldier(others, D3DXVECTOR3(1600.0f, 1500.0f, 0.0f));
         CScript_Ch2_White_Rat::SetRatAccess(&kLateRat);
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         window.Show(true);
     }
     ~SLateBattle()

@@ -150,9 +150,7 @@ struct SScenarioIdleField
         auto* exit = new CEntranceObject(record);
         battle.Battle()->GetGameObjectManager()->GetEntrances().Add(exit);
         exit->SetInteractionEnabled(false);
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
     }
     ~SScenarioIdleField()
     {

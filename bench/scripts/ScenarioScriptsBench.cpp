@@ -44,9 +44,7 @@ struct SScarecrowWaveField
             map.dummy.Add(spawn);
         }
         battle.Battle()->SetMapDescription(&map);
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
     }
     ~SScarecrowWaveField() { battle.Battle()->SetMapDescription(nullptr); }
     // 25 living AI units: the waves' cap.

@@ -52,9 +52,7 @@ struct SSiegeLairFrame
         battle.SetLocalPlayer(local);
         CPlayer* enemy = battle.AddPlayer(true);
         CBattleFixture::MakeEnemies(local, enemy);
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         SiegeAddDummy(description, u"Siege_start_position", 1000.0f, 1000.0f);
         for (int32_t i = 1; i <= 4; ++i)
             SiegeAddDummy(description, UnitsOf(C2String::FromFormat(u"Siege_spawn_%d", i)), 100.0f,

@@ -77,9 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     UseDeedFileFuzzHome();
     CBattleForInput input;
     CBattleFixture& battle = input.Battle();
-    auto* profile = new CCharacterProfile();
-    battle.Core()->SetProfile(profile);
-    profile->SetGameState(new C2GameStateData());
+    auto* profile = battle.UseProfile();
     CBadassManager& deeds = *battle.Battle()->GetBadassManager();
     DefineDeedFileRecords(deeds);
 

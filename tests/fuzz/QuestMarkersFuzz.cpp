@@ -80,9 +80,7 @@ struct SQuestMarkersFuzzWorld
 {
     SQuestMarkersFuzzWorld()
     {
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         profile->CurrentMapPath = u"Fuzzvale";
         C2MapData map;
         map.name = u"Fuzzvale";

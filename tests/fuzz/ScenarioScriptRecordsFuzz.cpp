@@ -326,9 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bombType->properties.Set(ARTIFACT_PROPERTY_SIZEY, 1);
     bombType->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 20);
     battle.Core()->SetArtifactPropertiesMap(definitions);
-    auto* profile = new CCharacterProfile();
-    battle.Core()->SetProfile(profile);
-    profile->SetGameState(new C2GameStateData());
+    auto* profile = battle.UseProfile();
     if (CArtifact* bombs = CArtifact::Create(bombType->id))
     {
         bombs->stackCount = 3;

@@ -101,9 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ShopOpsDefine(*definitions, u"Gem", ARTIFACT_TYPE_COMPONENT, ARTIFACT_SUBTYPE_NONE, 1, 1);
     battle.Core()->SetArtifactPropertiesMap(definitions);
     battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-    auto* profile = new CCharacterProfile();
-    profile->SetGameState(new C2GameStateData());
-    battle.Core()->SetProfile(profile);
+    battle.UseProfile();
     const std::string lootText = "Mixed\n{\nItem\n{\nName=Ring\nChance=10\n}\nItem\n{\nName=Gem\nChance=5\n}\n"
                                       "Item\n{\nName=HealingPotion\nChance=5\n}\ngold\n{\nAmount=5\nChance=5\n}\n}\n"
                                       "Big\n{\nItem\n{\nName=Slab\nChance=10\n}\n}\n"

@@ -119,9 +119,7 @@ protected:
             ->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 10);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        auto* profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        battle.UseProfile();
         own = battle.AddPlayer();
         foes = battle.AddPlayer();
         hero = battle.AddHero(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));

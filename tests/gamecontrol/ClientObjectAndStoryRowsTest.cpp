@@ -84,9 +84,7 @@ protected:
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
         battle.Core()->SetRandomLootLists(new CRandomLootLists(C2String(u"none")));
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         own = battle.AddPlayer();
         hero = battle.AddHero(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         control = battle.PlayAsLocalUser(hero);

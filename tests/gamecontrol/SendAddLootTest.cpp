@@ -35,9 +35,7 @@ protected:
         DefineTestArtifact(*definitions, u"Ring", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING, 1, 1);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         CPlayer* own = battle.AddPlayer();
         battle.SetLocalPlayer(own);
         local = AddTestHero(battle, own, D3DXVECTOR3(50.0f, 50.0f, 0.0f));

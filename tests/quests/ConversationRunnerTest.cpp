@@ -402,9 +402,7 @@ TEST_F(ConversationRunnerTest, OnlyTheTalkingUserSteers)
 }
 TEST_F(ConversationRunnerTest, TheTalkingMachineAnswersTheStartWithItsValues)
 {
-    auto* profile = new CCharacterProfile();
-    m_battle.Core()->SetProfile(profile);
-    profile->SetGameState(new C2GameStateData());
+    auto* profile = m_battle.UseProfile();
     profile->AddGold(75);
     ASSERT_EQ(profile->GetGold(), 75);
     struct SCase

@@ -18,6 +18,7 @@
 #include "foundation/C2RandomGenerator.h"
 #include "foundation/CIDHolder.h"
 #include "foundation/HashName.h"
+#include "gamedata/state/C2GameStateData.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/SUser.h"
@@ -30,6 +31,7 @@
 #include "navigation/regions/C2Obstacle.h"
 #include "physics/C2PhysicsHandler.h"
 #include "platform/Registry.h"
+#include "profile/character/CCharacterProfile.h"
 #include "profile/options/C2Options.h"
 #include "quests/CTutorialManager.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
@@ -965,6 +967,16 @@ CRealmControl* CBattleFixture::BecomeRealmMaster(const std::vector<uint32_t>& us
     return realm;
 }
 
+SUser& CBattleFixture::BecomeRealmUser(CHero* hero, CHero* companion)
+{
+    BecomeRealmMaster({1});
+    SUser& user = m_control->GetUsers()[1];
+    user.m_UserId = 1;
+    user.m_HeroId = static_cast<int32_t>(hero->id);
+    user.m_CompanionId = static_cast<int32_t>(companion->id);
+    return user;
+}
+
 void CBattleFixture::TakeBlock(void* context, const uint8_t* block, uint32_t length, bool reliable, int32_t user)
 {
     static_cast<CBattleFixture*>(context)->m_sent.push_back(
@@ -1025,6 +1037,14 @@ int32_t CBattleFixture::RunCursor()
 {
     static_cast<CFixtureBattleCore*>(m_battle)->RunCursorForTest();
     return m_core->GetCursorIndex();
+}
+
+CCharacterProfile* CBattleFixture::UseProfile()
+{
+    auto* profile = new CCharacterProfile();
+    profile->SetGameState(new C2GameStateData());
+    m_core->SetProfile(profile);
+    return profile;
 }
 
 C2UI* CBattleFixture::UseUI() { return static_cast<CFixtureBattleCore*>(m_battle)->UseUIForTest(); }

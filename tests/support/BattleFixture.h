@@ -40,9 +40,11 @@ class CMainCore;
 class CPlayer;
 class CRealmControl;
 class CAnimActor;
+class CCharacterProfile;
 class CSoldier;
 class CTutorialManager;
 class CWorld;
+struct SUser;
 
 // Heroes run their frame only while a level is the main core's mode: a test
 // of heroes in play holds one of these; it gives back the mode it found.
@@ -170,6 +172,8 @@ public:
     // Makes this machine (user 1) the realm master of the listed users; every
     // block the realm sends is kept for SentBlocks.
     CRealmControl* BecomeRealmMaster(const std::vector<uint32_t>& users);
+    // The realm master of user 1 alone, whose hero and companion these are.
+    SUser& BecomeRealmUser(CHero* hero, CHero* companion);
     // Makes this machine user 1 (of a client game control made on first use)
     // playing with the hero as its own, and the hero the battle's local hero.
     CClientGameControl* PlayAsLocalUser(CHero* hero);
@@ -199,6 +203,8 @@ public:
     // Gives the battle core an interface manager (made on first use, owned by
     // the battle core), and a label popup that stays the test's (null takes it back).
     C2UI* UseUI();
+    // Gives the main core a new profile with an empty game state (owned by the core).
+    CCharacterProfile* UseProfile();
     void UsePopup(C2UIPopup* popup);
     // Gives the battle core a tutorial manager (made on first use, owned by
     // the battle core), with nothing pending.

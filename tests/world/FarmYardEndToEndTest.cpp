@@ -57,9 +57,7 @@ TEST_F(FarmYardEndToEndTest, TheDogTheCatAndTheChickenLoadAndLiveThroughAMinuteO
     units.Load();
     CBattleFixture battle(20, 20, 50.0f); // 1000 x 1000, as the yard
     battle.Entities()->m_SoldierPropertiesMap = &units;
-    auto* profile = new CCharacterProfile();
-    battle.Core()->SetProfile(profile);
-    profile->SetGameState(new C2GameStateData());
+    battle.UseProfile();
     battle.BecomeRealmMaster({1});
 
     C2MapData yard;

@@ -57,9 +57,7 @@ TEST_F(MapObjectsEndToEndTest, TheMarshLoadsItsChestOpensTheHeroTakesTheGoldAndT
     CGLBattleCore* core = battle.Battle();
     CGameObjectManager* objects = core->GetGameObjectManager();
     ASSERT_NE(objects, nullptr);
-    auto* profile = new CCharacterProfile();
-    battle.Core()->SetProfile(profile);
-    profile->SetGameState(new C2GameStateData());
+    auto* profile = battle.UseProfile();
 
     C2MapData marsh;
     ASSERT_TRUE(marsh.LoadFromCfg(GetBaseDirectory() + u"Cfg\\Map\\ReedMarsh.cfg"));

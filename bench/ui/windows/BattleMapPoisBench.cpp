@@ -77,9 +77,7 @@ struct SMapBenchWorld
     SMapBenchWorld()
     {
         C2ConstArray::RegisterGameConstants();
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         CCharacterProfile::SExploredArea area;
         int32_t width = 0, height = 0;
         if (CCharacterProfile::GetExploredArea(area) && CCharacterProfile::GetExploredGridSize(area, width, height))

@@ -78,19 +78,13 @@ struct SCompanionBenchWorld
         CompanionBenchDefine(*definitions, u"Sword", ARTIFACT_TYPE_WEAPON, ARTIFACT_SUBTYPE_SWORD, 1, 3);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         CPlayer* own = battle.AddPlayer();
         hero = battle.AddHero(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         companion = new CCompanionBenchUnit(battle);
         battle.PlaceHero(companion, own, D3DXVECTOR3(150.0f, 100.0f, 0.0f));
         companion->AttachToOwner(hero->id);
-        battle.BecomeRealmMaster({1});
-        SUser& self = battle.Control()->GetUsers()[1];
-        self.m_UserId = 1;
-        self.m_HeroId = static_cast<int32_t>(hero->id);
-        self.m_CompanionId = static_cast<int32_t>(companion->id);
+        battle.BecomeRealmUser(hero, companion);
         for (uint32_t id = 2; id < 2 + kCompanionBenchUsers; ++id)
         {
             CHero* other = battle.AddHero(battle.AddPlayer(), D3DXVECTOR3(100.0f + 50.0f * id, 300.0f, 0.0f));

@@ -88,10 +88,8 @@ struct SCraftWorld
         auto* recipes = new CArtifactAlchemyRecipeMap(GamePath("alchemyrecipes.cfg"));
         recipes->Load();
         battle.Core()->SetAlchemyRecipeMap(recipes);
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         profile->GetGameState()->gold = 1000000;
-        battle.Core()->SetProfile(profile);
         hero = battle.AddHero(battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         hero->SetLevel(10);
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));

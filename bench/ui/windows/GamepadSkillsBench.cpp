@@ -87,9 +87,7 @@ struct SPadBenchWorld
         trees->Load();
         battle.Core()->SetSkillTreeMap(trees);
         battle.Core()->SetScreenSize(1920, 1080);
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
 
         CPlayer* own = battle.AddPlayer();
         hero = battle.AddHero(own, D3DXVECTOR3(0.0f, 0.0f, 0.0f));
@@ -98,11 +96,7 @@ struct SPadBenchWorld
         battle.PlaceHero(companion, own, D3DXVECTOR3(50.0f, 0.0f, 0.0f));
         companion->herocaste = HERO_CLASS_KELMOTH;
         companion->AttachToOwner(hero->id);
-        battle.BecomeRealmMaster({1});
-        SUser& user = battle.Control()->GetUsers()[1];
-        user.m_UserId = 1;
-        user.m_HeroId = static_cast<int32_t>(hero->id);
-        user.m_CompanionId = static_cast<int32_t>(companion->id);
+        battle.BecomeRealmUser(hero, companion);
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
 
         C2Skill* tiers[2] = {battle.AddSkill(u"e0"), battle.AddSkill(u"e1")};

@@ -73,10 +73,8 @@ struct SPadTradeWorld
         auto* recipes = new CArtifactAlchemyRecipeMap(HostGamePath((folder / "alchemyrecipes.cfg").string()));
         recipes->Load();
         battle.Core()->SetAlchemyRecipeMap(recipes);
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         profile->GetGameState()->gold = 1000000;
-        battle.Core()->SetProfile(profile);
         hero = battle.AddHero(battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         hero->SetLevel(10);
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
@@ -192,10 +190,8 @@ struct SPadShopWorld
             ->properties.Set(ARTIFACT_PROPERTY_VALUE, 30);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         profile->GetGameState()->gold = 1000;
-        battle.Core()->SetProfile(profile);
         CPlayer* own = battle.AddPlayer();
         battle.SetLocalPlayer(own);
         hero = battle.AddHero(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));

@@ -60,10 +60,8 @@ struct SPadWinWorld
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
         battle.Core()->SetScreenSize(1920, 1080);
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         profile->GetGameState()->gold = 1000;
-        battle.Core()->SetProfile(profile);
         CPlayer* own = battle.AddPlayer();
         battle.SetLocalPlayer(own);
         hero = battle.AddHero(own, D3DXVECTOR3(0.0f, 0.0f, 0.0f));

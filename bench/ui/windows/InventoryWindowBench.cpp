@@ -45,9 +45,7 @@ struct SInvBenchWorld
         const uint32_t ringId = ring->id;
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         hero = battle.AddHero(battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
         for (int32_t slot = 0; slot < CBattleInventoryWindow_Win::kSlotCount; ++slot)

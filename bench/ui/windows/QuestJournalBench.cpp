@@ -62,9 +62,7 @@ struct SJournalBenchWorld
         C2ConstArray::RegisterGameConstants();
         WriteJournalBenchQuests(folder.path + "/Cfg/Quests/Bench");
         GetBaseDirectory() = C2String(folder.Game("").c_str());
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         profile->QuestManager->LoadQuests(u"Bench");
         for (CQuest* quest : profile->QuestManager->GetQuests())
             quest->SetState(1);

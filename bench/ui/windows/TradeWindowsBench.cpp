@@ -60,11 +60,9 @@ struct STradeWorld
         Define(u"Ring", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING, 80, 0);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         profile->GetGameState()->extraInventoryPages = 4;
         profile->GetGameState()->gold = 1000;
-        battle.Core()->SetProfile(profile);
         hero = battle.AddHero(battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
         ui = battle.UseUI();

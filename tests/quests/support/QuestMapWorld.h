@@ -20,9 +20,7 @@ class QuestMapWorld : public ::testing::Test
 protected:
     void SetUp() override
     {
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         profile->SetCurrentMapPath(C2String(u"Here"));
         C2MapData here;
         here.name = u"Here";

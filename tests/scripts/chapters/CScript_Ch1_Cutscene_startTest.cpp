@@ -46,9 +46,7 @@ struct SOpeningScene
             user->m_CompanionId = static_cast<int32_t>(companion->id);
         }
         battle.MarkLevelRunning();
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         for (const char16_t* name : {u"Viraveze_start_pos", u"Viraveze_target_pos"})
         {
             C2DummyData point;

@@ -69,9 +69,7 @@ struct SMayorVillage
         record.m_HeroId = static_cast<int32_t>(hero->id);
         battle.Control()->GetUsers().Set(1, record);
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         profile->SetCurrentMapPath(C2String(u"Maps\\Terep_Falu"));
 
         AddDummy(u"PointOriginal", 100.0f, 100.0f);

@@ -53,9 +53,7 @@ struct SForest
             battle.Control()->GetUsers().Set(user, record);
         }
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(inside->id));
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         AddTrigger(u"ancient_waypoint_trigger", 100.0f, 300.0f);
         AddTrigger(u"hunting_party_preparing", 100.0f, 300.0f);
         // The fenced area holds the line-up spots near (-1050, -1515).

@@ -66,9 +66,7 @@ struct SLairSiegeMap
                 user.m_UserState = SUser::kStatePlaying;
             }
         }
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         AddDummy(u"Siege_start_position", 500.0f, 500.0f);
         for (int32_t i = 1; i <= 4; ++i)
             AddDummy(UnitsOf(C2String::FromFormat(u"Siege_spawn_%d", i)), 100.0f, 100.0f * static_cast<float>(i));
@@ -732,9 +730,7 @@ TEST(CScript_Scenario_Siege, TheSampleLairMapsFirstWaveRunsToItsEnd)
         for (const char16_t* name : {u"Goblin", u"Goblin_Shaman", u"Troll"})
             types.Add(name, 30, 10.0f, SOLDIER_BEHAVIOUR_BASE)->soldier->xpvalue = 25;
         battle.BecomeRealmMaster({1});
-        auto* profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        battle.UseProfile();
         auto* module = new CScriptingModule();
         battle.Core()->SetScriptingModule(module);
 

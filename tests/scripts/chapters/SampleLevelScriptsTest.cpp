@@ -64,9 +64,7 @@ protected:
     // the sample map loaded as the game loads it.
     CScriptingModule* LoadSampleLevel(CBattleFixture& battle, C2MapData& map, const char16_t* file)
     {
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         battle.BecomeRealmMaster({1});
         battle.Control()->CreateServerControl();
         auto* module = new CScriptingModule();

@@ -59,9 +59,7 @@ struct SWormCave
         battle.Control()->CreateServerControl(); // story data is kept where the server runs
         battle.MarkLevelRunning();
         battle.Battle()->OnRenderResumed();
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
 
         for (D3DXVECTOR2 at : {D3DXVECTOR2(500.0f, 500.0f), D3DXVECTOR2(1200.0f, 900.0f)})
         {

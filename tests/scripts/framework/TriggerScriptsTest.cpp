@@ -332,9 +332,7 @@ TEST(CScriptTriggerAddStoryData, AnInteractionSetsTheStoryDataWithoutBanter)
     battle.SetLocalPlayer(local);
     battle.BecomeRealmMaster({1});
     battle.Control()->CreateServerControl();
-    auto* profile = new CCharacterProfile();
-    battle.Core()->SetProfile(profile);
-    profile->SetGameState(new C2GameStateData());
+    auto* profile = battle.UseProfile();
 
     CScriptTriggerAddStoryData story;
     story.TriggerParameter = C2String(u"Met_The_Miller");

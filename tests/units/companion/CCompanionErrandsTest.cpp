@@ -70,9 +70,7 @@ protected:
         }
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         CPlayer* own = battle.AddPlayer();
         owner = battle.AddHero(own, D3DXVECTOR3(300.0f, 300.0f, 0.0f));
         companion = new CErrandCompanion(battle);

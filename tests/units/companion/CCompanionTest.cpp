@@ -394,9 +394,7 @@ TEST_F(Companion, LootChoiceByKindRarityAndPrice)
     definition->properties.Set(ARTIFACT_PROPERTY_SIZEY, 1);
     battle.Core()->SetArtifactPropertiesMap(definitions);
     battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-    auto* profile = new CCharacterProfile();
-    profile->SetGameState(new C2GameStateData());
-    battle.Core()->SetProfile(profile);
+    auto* profile = battle.UseProfile();
     CTestCompanion* companion = world->MakeCompanion();
 
     CArtifact* ring = CArtifact::Create(definition->id);

@@ -59,9 +59,7 @@ protected:
         DefineTestArtifact(*definitions, u"CellarKey", ARTIFACT_TYPE_QUESTITEM, ARTIFACT_SUBTYPE_QUESTITEM, 1, 1);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         CPlayer* own = battle.AddPlayer();
         battle.SetLocalPlayer(own);
         hero = new CLockTestHero(battle);

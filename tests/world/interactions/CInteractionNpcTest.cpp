@@ -339,9 +339,7 @@ protected:
         DefineTestArtifact(*definitions, u"Stone", ARTIFACT_TYPE_COMPONENT, ARTIFACT_SUBTYPE_COMPONENT, 1, 1);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         boneSpell = UnitSkill(u"bone_blessing");
         skullSpell = UnitSkill(u"skull_blessing");
         auto* altars = new CAltarPropertiesMap(C2String(u"missing.cfg"));

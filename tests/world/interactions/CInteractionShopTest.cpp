@@ -51,9 +51,7 @@ protected:
         DefineTestArtifact(*definitions, u"Slab", ARTIFACT_TYPE_ARMOR, ARTIFACT_SUBTYPE_ARMOR, 2, 3);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        auto* profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        battle.UseProfile();
         CPlayer* own = battle.AddPlayer();
         battle.SetLocalPlayer(own);
         hero = AddTestHero(battle, own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));

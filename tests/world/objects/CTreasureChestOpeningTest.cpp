@@ -45,9 +45,7 @@ protected:
         types->Load();
         battle.Core()->SetChestPropertiesMap(types);
         battle.Core()->SetRandomGenerator(new C2RandomGenerator());
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         CPlayer* own = battle.AddPlayer();
         battle.SetLocalPlayer(own);
         hero = battle.AddHero(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));

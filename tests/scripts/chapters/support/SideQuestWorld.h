@@ -142,9 +142,7 @@ public:
             definition->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 20);
         }
         battle.Core()->SetArtifactPropertiesMap(definitions);
-        profile = new CCharacterProfile();
-        battle.Core()->SetProfile(profile);
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         battle.Core()->SetScriptingModule(new CScriptingModule());
         if (!banters.empty())
         {

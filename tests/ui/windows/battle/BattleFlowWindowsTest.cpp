@@ -75,9 +75,7 @@ protected:
     // A profile, the local hero and user, and the interface, in the battle as it stands.
     void Lay()
     {
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         hero = battle.AddHero(battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         control = battle.PlayAsLocalUser(hero);
         ui = battle.UseUI();

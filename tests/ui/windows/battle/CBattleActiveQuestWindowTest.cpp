@@ -48,9 +48,7 @@ protected:
         m_savedBase = GetBaseDirectory();
         GetBaseDirectory() = m_folder.GamePath(u"game\\");
         m_folder.WriteFile("game/Cfg/Quests/Tracker/q.cfg", TrackerQuestFile());
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         profile->QuestManager->LoadQuests(u"Tracker");
         ui = battle.UseUI();
         window = new Tracker(ui, 9);

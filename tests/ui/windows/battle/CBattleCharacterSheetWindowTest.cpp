@@ -125,9 +125,7 @@ protected:
     CharacterSheet()
     {
         C2ConstArray::RegisterGameConstants();
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         CPlayer* own = battle.AddPlayer();
         hero = AddTestHero(battle, own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         other = AddTestHero(battle, own, D3DXVECTOR3(200.0f, 100.0f, 0.0f));

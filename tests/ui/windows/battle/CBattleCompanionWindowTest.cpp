@@ -63,18 +63,12 @@ protected:
     CompanionSheet()
     {
         C2ConstArray::RegisterGameConstants();
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         CPlayer* own = battle.AddPlayer();
         hero = AddTestHero(battle, own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         companion = new CSheetTestCompanion(battle);
         battle.PlaceHero(companion, own, D3DXVECTOR3(150.0f, 100.0f, 0.0f));
-        battle.BecomeRealmMaster({1});
-        SUser& user = battle.Control()->GetUsers()[1];
-        user.m_UserId = 1;
-        user.m_HeroId = static_cast<int32_t>(hero->id);
-        user.m_CompanionId = static_cast<int32_t>(companion->id);
+        battle.BecomeRealmUser(hero, companion);
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
         window = new CCompanionTestWindow(battle.UseUI(), 26);
     }

@@ -56,9 +56,7 @@ protected:
         m_savedBase = GetBaseDirectory();
         GetBaseDirectory() = m_folder.GamePath(u"game\\");
         m_folder.WriteFile("game/Cfg/Quests/Journal/q.cfg", JournalQuestFile());
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         profile->QuestManager->LoadQuests(u"Journal");
         ui = battle.UseUI();
         window = new Journal(ui, 21);

@@ -52,17 +52,11 @@ protected:
         DefineTestArtifact(*definitions, u"Slab", ARTIFACT_TYPE_ARMOR, ARTIFACT_SUBTYPE_ARMOR, 10, 5);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         CPlayer* own = battle.AddPlayer();
         hero = AddTestHero(battle, own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         companion = AddTestHero(battle, own, D3DXVECTOR3(150.0f, 100.0f, 0.0f), true);
-        battle.BecomeRealmMaster({1});
-        SUser& user = battle.Control()->GetUsers()[1];
-        user.m_UserId = 1;
-        user.m_HeroId = static_cast<int32_t>(hero->id);
-        user.m_CompanionId = static_cast<int32_t>(companion->id);
+        battle.BecomeRealmUser(hero, companion);
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
         window = new CBattleStorageWindow_Win(battle.UseUI(), 29);
     }

@@ -84,9 +84,7 @@ protected:
     TrainerWin()
     {
         C2ConstArray::RegisterGameConstants();
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         hero = AddTestHero(battle, battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
         for (const char16_t* name : {u"aura1", u"aura2", u"aura3", u"aura4", u"buff1", u"known"})

@@ -41,9 +41,7 @@ protected:
         DefineTestTradeArtifacts(*definitions);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         SetGold(1000);
         CPlayer* own = battle.AddPlayer();
         hero = battle.AddHero(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));

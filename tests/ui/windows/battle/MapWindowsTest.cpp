@@ -28,9 +28,7 @@ protected:
     {
         C2ConstArray::RegisterGameConstants();
         g_bGamepadEnabled = false;
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         battle.SetHumanPlayer(battle.AddPlayer());
         battle.LevelProperties()->m_vViewDirection = D3DXVECTOR2(0.0f, 1.0f); // the map is not turned
         ui = battle.UseUI();

@@ -48,9 +48,7 @@ protected:
         sharp->levels.Add(SArtifactEnchantment::SLevel{15, 9});
         enchantments->Set(sharp->id, sharp);
         battle.Core()->SetEnchantmentMap(enchantments);
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         CPlayer* own = battle.AddPlayer();
         hero = battle.AddHero(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));

@@ -114,9 +114,7 @@ protected:
         auto* trees = new CSkillTreeMap(folder.GamePath(u"skilltree.cfg"));
         trees->Load();
         battle.Core()->SetSkillTreeMap(trees);
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         hero = AddTestHero(battle, battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         hero->herocaste = HERO_CLASS_KELMOTH;
         hero->m_Level = 50;

@@ -163,9 +163,7 @@ protected:
     {
         g_bGamepadEnabled = true;
         C2ConstArray::RegisterGameConstants();
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         hero = AddTestHero(battle, battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
         sheet = new PadSheet(battle.UseUI(), 18);

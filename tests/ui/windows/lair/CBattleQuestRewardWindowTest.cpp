@@ -80,9 +80,7 @@ protected:
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
         battle.AddSkill(u"fire_bolt");
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         profile->QuestManager->LoadQuests(u"Rewards");
         window = new CBattleQuestRewardWindow(battle.UseUI(), 51);
         battle.Battle()->AddWindow(window);

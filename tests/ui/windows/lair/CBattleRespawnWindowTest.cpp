@@ -46,9 +46,7 @@ protected:
     {
         C2ConstArray::RegisterGameConstants();
         g_bGamepadEnabled = false;
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         hero = battle.AddHero(battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         control = battle.PlayAsLocalUser(hero);
         ui = battle.UseUI();

@@ -70,9 +70,7 @@ protected:
     SkillsWindowMouse()
     {
         C2ConstArray::RegisterGameConstants();
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         hero = AddTestHero(battle, battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
         for (const char16_t* name : {u"aura", u"aura2", u"buff", u"buff2"})
@@ -288,9 +286,7 @@ protected:
         auto* trees = new CSkillTreeMap(folder.GamePath(u"skilltree.cfg"));
         trees->Load();
         battle.Core()->SetSkillTreeMap(trees);
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         hero = AddTestHero(battle, battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         hero->herocaste = HERO_CLASS_KELMOTH;
         hero->m_Level = 50;

@@ -45,18 +45,12 @@ protected:
         DefineTestTradeArtifacts(*definitions);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
+        profile = battle.UseProfile();
         profile->GetGameState()->gold = 100000;
-        battle.Core()->SetProfile(profile);
         CPlayer* own = battle.AddPlayer();
         hero = battle.AddHero(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         companion = battle.AddHero(own, D3DXVECTOR3(150.0f, 100.0f, 0.0f), true);
-        battle.BecomeRealmMaster({1});
-        SUser& user = battle.Control()->GetUsers()[1];
-        user.m_UserId = 1;
-        user.m_HeroId = static_cast<int32_t>(hero->id);
-        user.m_CompanionId = static_cast<int32_t>(companion->id);
+        battle.BecomeRealmUser(hero, companion);
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
         window = new CBattleVendorWindow_Win(battle.UseUI(), 28);
     }

@@ -72,9 +72,7 @@ public:
         DefineTestArtifact(*definitions, u"Sword", ARTIFACT_TYPE_WEAPON, ARTIFACT_SUBTYPE_SWORD, 1, 3);
         battle.Core()->SetArtifactPropertiesMap(definitions);
         battle.Core()->SetEnchantmentMap(new CArtifactEnchantmentMap(C2String(u"none")));
-        profile = new CCharacterProfile();
-        profile->SetGameState(new C2GameStateData());
-        battle.Core()->SetProfile(profile);
+        profile = battle.UseProfile();
         CPlayer* own = battle.AddPlayer();
         hero = AddTestHero(battle, own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         companion = new CCompanionTestUnit(battle);
@@ -89,11 +87,7 @@ public:
             if (i != skipSpell)
                 battle.Learn(companion, skill)->learned = false;
         }
-        battle.BecomeRealmMaster({1});
-        SUser& user = battle.Control()->GetUsers()[1];
-        user.m_UserId = 1;
-        user.m_HeroId = static_cast<int32_t>(hero->id);
-        user.m_CompanionId = static_cast<int32_t>(companion->id);
+        battle.BecomeRealmUser(hero, companion);
         battle.Battle()->SetLocalHeroId(static_cast<int32_t>(hero->id));
         battle.Core()->SetScreenSize(1600, 1080);
     }
