@@ -23,7 +23,8 @@
 // service's run is this process's host (a second client, after the first has
 // left); the LAN run's host is a copy of this process forked before anything
 // started (the transport is chosen once per process), with both copies on
-// the LAN transport and the program's fixed ports.
+// the LAN transport and the program's fixed ports, on a loopback of their own
+// where the process may make one.
 //
 // Run these alone (--benchmark_filter=BM_Host): the game's cores start once
 // per process, and the frame benchmark beside them starts them on OpenGL.
@@ -59,6 +60,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -68,7 +70,12 @@
 #include <thread>
 #include <vector>
 
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,6 +148,8 @@ struct SHostTraffic
     int64_t unreadFrames = 0;
     bool hostKilled = false;
     bool bothDead = false;
+    // The LAN run played on a loopback of its own.
+    bool ownNetwork = false;
 };
 
 // ---- a client: a test copy in a process and home of its own ----
@@ -391,6 +400,26 @@ SHostTraffic MeasureFight(const fs::path& root, const std::string& name, bool la
     return traffic;
 }
 
+// A network namespace with its loopback up, where the LAN run's copies find
+// only each other: every LAN run on the machine takes the program's fixed
+// ports and answers the same discovery. False where the process may not make
+// one; the run then shares the machine's loopback.
+bool HostOwnLoopback()
+{
+    if (::unshare(CLONE_NEWNET) != 0)
+        return false;
+    const int socket = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (socket < 0)
+        return false;
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    bool up = ::ioctl(socket, SIOCGIFFLAGS, &request) == 0;
+    request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP);
+    up = up && ::ioctl(socket, SIOCSIFFLAGS, &request) == 0;
+    ::close(socket);
+    return up;
+}
+
 // The LAN run, in a forked copy of this process made before any core started:
 // it hosts over LAN, a LAN client joins and both fight; the figures come back
 // through the pipe as one line.
@@ -417,13 +446,15 @@ SHostTraffic MeasureLanFightInACopy(const fs::path& root)
         ::close(pipeEnds[0]);
         // A copy that hangs ends itself; its client goes with it below.
         ::alarm(kLanHostLimitSeconds);
+        const bool ownNetwork = HostOwnLoopback();
         SHostTraffic measured;
         measured.error = StartHost(root, true);
         if (measured.error.empty())
             measured = MeasureFight(root, "lan_client", true);
         std::ostringstream line;
         line << measured.bytes << ' ' << measured.seconds << ' ' << measured.frames << ' ' << measured.unreadFrames
-             << ' ' << (measured.hostKilled ? 1 : 0) << ' ' << (measured.bothDead ? 1 : 0) << ' ' << measured.error;
+             << ' ' << (measured.hostKilled ? 1 : 0) << ' ' << (measured.bothDead ? 1 : 0) << ' '
+             << (ownNetwork ? 1 : 0) << ' ' << measured.error;
         const std::string text = line.str();
         size_t written = 0;
         while (written < text.size())
@@ -447,14 +478,15 @@ SHostTraffic MeasureLanFightInACopy(const fs::path& root)
     int status = 0;
     ::waitpid(pid, &status, 0);
     std::istringstream in(text);
-    int killed = 0, dead = 0;
-    if (!(in >> traffic.bytes >> traffic.seconds >> traffic.frames >> traffic.unreadFrames >> killed >> dead))
+    int killed = 0, dead = 0, own = 0;
+    if (!(in >> traffic.bytes >> traffic.seconds >> traffic.frames >> traffic.unreadFrames >> killed >> dead >> own))
     {
         traffic.error = "the LAN run's copy ended without its figures (status " + std::to_string(status) + ")";
         return traffic;
     }
     traffic.hostKilled = killed != 0;
     traffic.bothDead = dead != 0;
+    traffic.ownNetwork = own != 0;
     std::getline(in >> std::ws, traffic.error, '\0');
     return traffic;
 }
@@ -622,6 +654,8 @@ void BM_HostFightTraffic(benchmark::State& state)
     state.counters["KiB_per_s"] = traffic.seconds > 0.0 ? static_cast<double>(traffic.bytes) / 1024.0 / traffic.seconds : 0.0;
     state.counters["unread_frames"] = static_cast<double>(traffic.unreadFrames);
     state.counters["host_killed"] = traffic.hostKilled ? 1 : 0;
+    if (lan)
+        state.counters["own_loopback"] = traffic.ownNetwork ? 1 : 0;
     if (!traffic.error.empty())
         state.SkipWithError(traffic.error.c_str());
     state.SetLabel(lan ? "over LAN" : "through the local service");
