@@ -402,7 +402,10 @@ protected:
                 EXPECT_NEAR(unit->y, y, 2.0f) << watched;
             }
         }
+        // What the host's dispatchers log of H's blocks: the moves (and the 70,000 bytes read as
+        // one) and the relay envelope. The other refusals are silent; the state above shows them.
         EXPECT_NE(logA.find("SOLDIER_COMMAND from user 3 dropped: not its unit"), std::string::npos);
+        EXPECT_NE(logA.find("Relay from user 3 dropped: no realm or a broken envelope"), std::string::npos);
 
         // B's state as A and B hold it: the state B reported, not H's.
         const std::string stateOnA = HostileField(ra, "user 2");
