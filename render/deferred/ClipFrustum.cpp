@@ -161,7 +161,9 @@ void C2ClipBox::PlaceCorners(const float (&xs)[2], const float (&ys)[2], const f
     m_fHalfDiagonalSquared = half[0] * half[0] + half[1] * half[1] + half[2] * half[2];
     m_fRadiusSquared = m_fHalfDiagonalSquared;
     m_vCenter = D3DXVECTOR3(center[0], center[1], center[2]);
-    m_vCenterCopy = m_vCenter;
+    // From the lanes, not read back from m_vCenter: a load from the bytes just
+    // stored waits for the store, and so for the box's cache line to arrive.
+    m_vCenterCopy = D3DXVECTOR3(center[0], center[1], center[2]);
 }
 
 void C2ClipBox::SetBounds(float minX, float maxX, float minY, float maxY, float minZ, float maxZ)

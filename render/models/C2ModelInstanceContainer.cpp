@@ -105,6 +105,7 @@ void C2ModelInstanceContainer::Destroy()
     FreeRaw(m_pShadowVisible);
     delete[] m_pShadowClipBoxes;
     m_pShadowClipBoxes = nullptr;
+    FreeRaw(m_pShadowClipBoxShared);
     FreeRaw(m_pExtraData);
     m_nAllocatedExtraBytes = 0;
     m_nCapacity = 0;
@@ -148,6 +149,7 @@ void C2ModelInstanceContainer::Grow(int32_t delta)
     GrowRaw(m_pInstanceParams, old, capacity);
     GrowRaw(m_pShadowVisible, old, capacity);
     GrowBoxes(m_pShadowClipBoxes, old, capacity);
+    GrowRaw(m_pShadowClipBoxShared, old, capacity);
     if (m_nExtraBytesPerInstance > 0)
     {
         const int64_t bytes = int64_t{capacity} * m_nExtraBytesPerInstance;
@@ -255,7 +257,7 @@ int32_t C2ModelInstanceContainer::AddStaticRange(int32_t group, const D3DXMATRIX
         if (scales)
             std::memcpy(m_pScales[n], scales + size_t{3} * static_cast<size_t>(i), sizeof(float[3]));
         m_pClipBoxes[n].SetBox(center, size, 0.0f, &m_pWorldMatrices[n]);
-        m_pShadowClipBoxes[n].SetCornersOf(m_pClipBoxes[n]);
+        m_pShadowClipBoxShared[n] = 1;
     }
     m_nCount = first + count;
     return first;
@@ -296,8 +298,17 @@ void C2ModelInstanceContainer::SetClipBoxesFromOwner(int32_t index)
     D3DXVECTOR3 size;
     OwnerClipBox(center, size);
     m_pClipBoxes[index].SetBox(center, size, 0.0f, &m_pWorldMatrices[index]);
-    // The shadow box starts as the same box: copied, not placed again.
+    // The shadow box starts as the same box.
+    m_pShadowClipBoxShared[index] = 1;
+}
+
+void C2ModelInstanceContainer::KeepShadowClipBox(int32_t index)
+{
+    if (!m_pShadowClipBoxShared[index])
+        return;
+    // What the add once copied: the main box's corners and the bounds they made.
     m_pShadowClipBoxes[index].SetCornersOf(m_pClipBoxes[index]);
+    m_pShadowClipBoxShared[index] = 0;
 }
 
 void C2ModelInstanceContainer::RemoveInstances(const A2Array<int>& indices)
@@ -347,7 +358,9 @@ void C2ModelInstanceContainer::RemoveInstances(const A2Array<int>& indices)
                 m_pEffectInstances[to] = m_pEffectInstances[from];
                 std::memcpy(m_pInstanceParams[to], m_pInstanceParams[from], sizeof(float[4]));
                 m_pShadowVisible[to] = m_pShadowVisible[from];
-                m_pShadowClipBoxes[to] = m_pShadowClipBoxes[from];
+                m_pShadowClipBoxShared[to] = m_pShadowClipBoxShared[from];
+                if (!m_pShadowClipBoxShared[from])
+                    m_pShadowClipBoxes[to] = m_pShadowClipBoxes[from];
                 if (m_pExtraData && extra > 0)
                     std::memcpy(m_pExtraData + static_cast<size_t>(to) * extra,
                                 m_pExtraData + static_cast<size_t>(from) * extra, extra);

@@ -61,6 +61,17 @@ public:
     void SyncExtraBytes();
     // Both clip boxes of an instance from the owner's box (kind 4 enlarged) and its matrix.
     void SetClipBoxesFromOwner(int32_t index);
+    // The instance's shadow box. It starts as its main box and is stored apart
+    // only once the main box changes alone: nothing reads it while a frame
+    // runs, and a second box written per added instance made placing
+    // thousands of them twice the work.
+    const C2ClipBox& GetShadowClipBox(int32_t index) const
+    {
+        return m_pShadowClipBoxShared[index] ? m_pClipBoxes[index] : m_pShadowClipBoxes[index];
+    }
+    // Run before an instance's main box changes without its shadow box: the
+    // shadow box keeps what it was.
+    void KeepShadowClipBox(int32_t index);
 
     D3DXMATRIX* m_pWorldMatrices = nullptr; // 16-byte aligned
     float (*m_pPositions)[3] = nullptr;
@@ -79,7 +90,8 @@ public:
     uint16_t* m_pEffectInstances = nullptr;
     float (*m_pInstanceParams)[4] = nullptr;
     uint8_t* m_pShadowVisible = nullptr;
-    C2ClipBox* m_pShadowClipBoxes = nullptr; // new[]: constructed boxes
+    C2ClipBox* m_pShadowClipBoxes = nullptr; // new[]: constructed boxes; read through GetShadowClipBox
+    uint8_t* m_pShadowClipBoxShared = nullptr; // 1: the instance's shadow box is its main box
     uint8_t* m_pExtraData = nullptr;
     int32_t m_nCapacity = 0;
     int32_t m_nCount = 0;

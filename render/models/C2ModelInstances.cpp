@@ -135,6 +135,7 @@ void C2Model::SetInstanceBounds(int32_t index, const float* center, const float*
         placement = *matrix;
     else
         D3DXMatrixIdentity(&placement);
+    container.KeepShadowClipBox(index);
     container.m_pClipBoxes[index].SetBox(c, s, 0.0f, &placement);
     container.m_pOcclusionStates[index] = nullptr;
 }
@@ -238,7 +239,10 @@ void C2Model::ResetInstanceClipBoxes()
 {
     C2ModelInstanceContainer& container = *m_pInstances;
     for (int32_t i = 0; i < container.m_nCount; ++i)
+    {
+        container.KeepShadowClipBox(i);
         container.m_pClipBoxes[i].SetBox(m_vBoxCenter, m_vBoxSize, m_fBoxParam, &container.m_pWorldMatrices[i]);
+    }
 }
 
 int32_t C2Model::ReloadMeshes(const C2String& path)

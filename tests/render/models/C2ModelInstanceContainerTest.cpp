@@ -1,5 +1,6 @@
 #include "render/models/C2ModelInstanceContainer.h"
 
+#include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
 #include "render/deferred/ClipFrustum.h"
 #include "render/effects/CEffect.h"
@@ -70,12 +71,18 @@ TEST(C2ModelInstanceContainer, RemovalKeepsTheSurvivorsInOrderInEveryArray)
     C2ModelInstanceContainer& c = model.GetInstances();
     AddNumbered(model, 5);
     int32_t states[5] = {};
+    // Instances 0, 3 and 4 get main boxes of their own about (50 + i, 0, 0);
+    // their shadow boxes keep the boxes of the adds, 1 and 2 share theirs.
+    for (int32_t i : {0, 3, 4})
+    {
+        const float center[3] = {50.0f + static_cast<float>(i), 0.0f, 0.0f};
+        const float size[3] = {1.0f, 1.0f, 1.0f};
+        model.SetInstanceBounds(i, center, size, nullptr);
+    }
     for (int32_t i = 0; i < 5; ++i)
     {
         c.m_pExtraData[i] = static_cast<uint8_t>(0x10 + i);
         c.m_pOcclusionStates[i] = &states[i];
-        c.m_pShadowClipBoxes[i].SetBox(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(1, 1, 1), 0.0f, nullptr);
-        c.m_pShadowClipBoxes[i].GetCorner(0)->x = 50.0f + static_cast<float>(i);
     }
     A2Array<int> indices;
     for (int index : {3, 1, 3, 99, -1}) // a repeat, and two indices that name no instance
@@ -97,9 +104,10 @@ TEST(C2ModelInstanceContainer, RemovalKeepsTheSurvivorsInOrderInEveryArray)
         EXPECT_EQ(c.m_pIDs[k], 1000u + static_cast<uint32_t>(i));
         EXPECT_EQ(c.m_pOcclusionStates[k], &states[i]);
         EXPECT_EQ(c.m_pExtraData[k], 0x10 + i);
-        // The main box sits around the instance's own translation; the second box carries its mark.
-        EXPECT_FLOAT_EQ(c.m_pClipBoxes[k].GetCorner(0)->x, static_cast<float>(i) - 1.0f);
-        EXPECT_EQ(c.m_pShadowClipBoxes[k].GetCorner(0)->x, 50.0f + static_cast<float>(i));
+        // The shadow box sits around the instance's own translation; a main box set alone carries its mark.
+        const float mark = i == 2 ? static_cast<float>(i) - 1.0f : 49.5f + static_cast<float>(i);
+        EXPECT_FLOAT_EQ(c.m_pClipBoxes[k].GetCorner(0)->x, mark);
+        EXPECT_FLOAT_EQ(c.GetShadowClipBox(k).GetCorners()[0].x, static_cast<float>(i) - 1.0f);
     }
     A2Array<int> all;
     for (int index = 0; index < 3; ++index)
@@ -129,13 +137,28 @@ TEST(C2ModelInstanceContainer, AddedInstancesTakeTheirDefaultsAndClipBoxes)
     EXPECT_FLOAT_EQ(size.x, 2.0f);
     EXPECT_FLOAT_EQ(size.y, 2.0f);
     EXPECT_FLOAT_EQ(size.z, 4.0f);
-    EXPECT_FLOAT_EQ(c.m_pShadowClipBoxes[0].GetSize().z, 4.0f);
+    EXPECT_FLOAT_EQ(c.GetShadowClipBox(0).GetSize().z, 4.0f);
     EXPECT_FLOAT_EQ(c.m_pClipBoxes[0].GetCorner(0)->x, 9.0f);
     EXPECT_FLOAT_EQ(c.m_pClipBoxes[0].GetCorner(0)->z, -1.5f);
 }
 
 namespace
 {
+// Every field a box's reader can see, bit for bit.
+void ExpectSameBoxBits(const C2ClipBox& x, const C2ClipBox& y, int32_t i)
+{
+    auto same = [](const void* p, const void* q, size_t bytes) { return std::memcmp(p, q, bytes) == 0; };
+    EXPECT_EQ(x.GetKind(), y.GetKind()) << i;
+    EXPECT_TRUE(same(x.GetCorners(), y.GetCorners(), 8 * sizeof(D3DXVECTOR3))) << i;
+    EXPECT_TRUE(same(x.GetExtent(), y.GetExtent(), sizeof(D3DXVECTOR3))) << i;
+    EXPECT_TRUE(same(x.GetShapeData(), y.GetShapeData(), sizeof(D3DXVECTOR3))) << i;
+    EXPECT_TRUE(same(x.GetCenterCopy(), y.GetCenterCopy(), sizeof(D3DXVECTOR3))) << i;
+    EXPECT_TRUE(same(x.GetExtentCopy(), y.GetExtentCopy(), sizeof(D3DXVECTOR3))) << i;
+    const float r[2] = {x.GetRadiusSquared(), y.GetRadiusSquared()};
+    const float d[2] = {x.GetHalfDiagonalSquared(), y.GetHalfDiagonalSquared()};
+    EXPECT_TRUE(same(&r[0], &r[1], sizeof(float)) && same(&d[0], &d[1], sizeof(float))) << i;
+}
+
 // Bit-for-bit comparison of n instances of two containers, boxes included.
 void ExpectSameInstanceBits(const C2ModelInstanceContainer& a, const C2ModelInstanceContainer& b, int32_t n)
 {
@@ -157,18 +180,10 @@ void ExpectSameInstanceBits(const C2ModelInstanceContainer& a, const C2ModelInst
     EXPECT_TRUE(same(a.m_pOcclusionStates, b.m_pOcclusionStates, count * sizeof(int32_t*)));
     EXPECT_TRUE(same(a.m_pExtraData, b.m_pExtraData, count * static_cast<size_t>(a.m_nExtraBytesPerInstance)));
     for (int32_t i = 0; i < n; ++i)
-        for (const C2ClipBox* boxes : {a.m_pClipBoxes, a.m_pShadowClipBoxes})
-        {
-            const C2ClipBox& x = boxes[i];
-            const C2ClipBox& y = (boxes == a.m_pClipBoxes ? b.m_pClipBoxes : b.m_pShadowClipBoxes)[i];
-            EXPECT_TRUE(same(x.GetCorners(), y.GetCorners(), 8 * sizeof(D3DXVECTOR3))) << i;
-            EXPECT_TRUE(same(x.GetExtent(), y.GetExtent(), sizeof(D3DXVECTOR3))) << i;
-            EXPECT_TRUE(same(x.GetShapeData(), y.GetShapeData(), sizeof(D3DXVECTOR3))) << i;
-            EXPECT_TRUE(same(x.GetCenterCopy(), y.GetCenterCopy(), sizeof(D3DXVECTOR3))) << i;
-            const float r[2] = {x.GetRadiusSquared(), y.GetRadiusSquared()};
-            const float d[2] = {x.GetHalfDiagonalSquared(), y.GetHalfDiagonalSquared()};
-            EXPECT_TRUE(same(&r[0], &r[1], sizeof(float)) && same(&d[0], &d[1], sizeof(float))) << i;
-        }
+    {
+        ExpectSameBoxBits(a.m_pClipBoxes[i], b.m_pClipBoxes[i], i);
+        ExpectSameBoxBits(a.GetShadowClipBox(i), b.GetShadowClipBox(i), i);
+    }
 }
 } // namespace
 
@@ -227,6 +242,91 @@ TEST(C2ModelInstanceContainer, BulkAddGivesWhatTheSingleAddsGive)
         EXPECT_EQ(a.m_nCapacity, b.m_nCapacity) << k.count;
         ExpectSameInstanceBits(a, b, a.m_nCount);
     }
+}
+
+TEST(C2ModelInstanceContainer, TheShadowBoxReadsAsTheCopyTheAddsOnceMade)
+{
+    // The reference keeps each instance's shadow box as a box of its own,
+    // the copy of the main box made when the instance was added or loaded.
+    C2Model model;
+    model.m_vBoxCenter = D3DXVECTOR3(0.25f, -1.0f, 2.0f);
+    model.m_vBoxSize = D3DXVECTOR3(3.0f, 1.5f, 0.5f);
+    C2ModelInstanceContainer& c = model.GetInstances();
+    std::vector<C2ClipBox> reference;
+    auto copied = [&c](int32_t i) {
+        C2ClipBox box;
+        box.SetCornersOf(c.m_pClipBoxes[i]);
+        return box;
+    };
+    enum EOp { kAddOne, kAddRange, kOwnBounds, kRemove, kReload };
+    struct Step
+    {
+        EOp op;
+        int32_t a; // instances to add, the index to set or the first to remove
+    };
+    // Growth past 10 and 21 instances moves both box arrays; removals shift
+    // shared and own shadow boxes; a reload over own boxes shares them again.
+    const Step steps[] = {{kAddOne, 4},    {kOwnBounds, 1}, {kOwnBounds, 3}, {kAddRange, 9},  {kOwnBounds, 12},
+                          {kRemove, 0},    {kRemove, 2},    {kAddRange, 12}, {kOwnBounds, 0}, {kOwnBounds, 0},
+                          {kAddOne, 2},    {kReload, 0},    {kOwnBounds, 5}, {kRemove, 4}};
+    int32_t placed = 0;
+    for (const Step& step : steps)
+    {
+        switch (step.op)
+        {
+        case kAddOne:
+        case kAddRange: {
+            std::vector<D3DXMATRIX> matrices;
+            for (int32_t k = 0; k < step.a; ++k, ++placed)
+            {
+                D3DXMATRIX m;
+                D3DXMatrixRotationYawPitchRoll(&m, 0.1f * static_cast<float>(placed), 0.5f, -0.25f);
+                m._41 = static_cast<float>(placed) * 3.0f, m._43 = -1.0f;
+                matrices.push_back(m);
+            }
+            const int32_t first = c.m_nCount;
+            if (step.op == kAddOne)
+                for (const D3DXMATRIX& m : matrices)
+                    model.AddInstance(0, &m, -1, 0, nullptr, nullptr, 0, 1.0f);
+            else
+                model.AddStaticInstances(0, matrices.data(), nullptr, step.a, 0, 1.0f);
+            for (int32_t i = first; i < c.m_nCount; ++i)
+                reference.push_back(copied(i));
+            break;
+        }
+        case kOwnBounds: {
+            const float center[3] = {100.0f + static_cast<float>(step.a), 0.0f, 0.0f};
+            const float size[3] = {2.0f, 2.0f, 2.0f};
+            model.SetInstanceBounds(step.a, center, size, nullptr);
+            break;
+        }
+        case kRemove: {
+            A2Array<int> indices;
+            indices.Add(step.a);
+            indices.Add(step.a + 3);
+            model.RemoveInstances(indices);
+            reference.erase(reference.begin() + step.a + 3);
+            reference.erase(reference.begin() + step.a);
+            break;
+        }
+        case kReload: {
+            C2Archive archive;
+            archive.SetVersion(721);
+            archive.RewindForStore();
+            ASSERT_TRUE(c.Serialize(archive, true));
+            archive.RewindForLoad();
+            ASSERT_TRUE(c.Serialize(archive, true));
+            for (int32_t i = 0; i < c.m_nCount; ++i)
+                reference[static_cast<size_t>(i)] = copied(i);
+            break;
+        }
+        }
+        ASSERT_EQ(static_cast<size_t>(c.m_nCount), reference.size());
+        for (int32_t i = 0; i < c.m_nCount; ++i)
+            ExpectSameBoxBits(c.GetShadowClipBox(i), reference[static_cast<size_t>(i)], i);
+    }
+    // The boxes set alone are not the shadow boxes.
+    EXPECT_NE(c.m_pClipBoxes[4].GetCorner(0)->x, c.GetShadowClipBox(4).GetCorners()[0].x); // the fifth, set after the reload
 }
 
 TEST(C2ModelInstanceContainer, BoundsSetsAndScales)
