@@ -20,6 +20,8 @@
 namespace
 {
 constexpr int32_t kOceanVertexType = 2;
+typedef float OceanF4 __attribute__((vector_size(16)));
+static_assert(COldFFTWater::kFieldSize % 4 == 0);
 constexpr float kOceanPi = 3.14159265358979323846f;
 constexpr uint32_t kOceanCellsPerUnit = 128;
 constexpr float kOceanSkirt = 2000.0f;
@@ -77,6 +79,7 @@ void COldFFTWater::Release()
     RandomTable.clear();
     m_radius.clear();
     m_falloff.clear();
+    m_bandKnown = false;
     delete WaveTexture;
     WaveTexture = nullptr;
     Time = 0.0f;
@@ -157,47 +160,93 @@ bool COldFFTWater::Init(const S2FFTWaterSettings& settings)
 
 void COldFFTWater::FillSpectra(const S2FFTWaterDynamicParams& params)
 {
-    constexpr size_t complexBytes = size_t{kFieldSize} * kColumns * sizeof(fftwf_complex);
-    for (fftwf_complex* spectrum : {HeightSpectrum, SlopeXSpectrum, SlopeYSpectrum})
-        std::memset(spectrum, 0, complexBytes);
+    constexpr size_t rowBytes = size_t{kColumns} * sizeof(fftwf_complex);
+    fftwf_complex* const spectra[3] = {HeightSpectrum, SlopeXSpectrum, SlopeYSpectrum};
     const float a = params.WaveAmplitude * 4.0f;
     const float c = params.Choppiness / (params.WaveAmplitude + 0.00001f) * 4.0f;
     if (!(std::fabs(a) <= kOceanLargestAmplitude) || !(std::fabs(a * c) <= kOceanLargestAmplitude) ||
         !std::isfinite(Time) || m_falloff.empty())
+    {
+        for (fftwf_complex* spectrum : spectra)
+            std::memset(spectrum, 0, rowBytes * kFieldSize);
         return;
-    // Every angle of the band at once, then the band's frequencies.
+    }
+    // The transforms destroy their input, so every frame writes all of it:
+    // rows 0 and 65 to 127 hold no frequency of the band, and each band row
+    // is cleared around its run of frequencies.
+    for (fftwf_complex* spectrum : spectra)
+    {
+        std::memset(spectrum, 0, rowBytes);
+        std::memset(spectrum + size_t{kBand} * kColumns, 0, rowBytes * (kFieldSize - kBand));
+    }
+    const float lo = params.MinFrequency;
+    const float hi = params.MaxFrequency;
+    uint32_t bits[2];
+    std::memcpy(&bits[0], &lo, 4);
+    std::memcpy(&bits[1], &hi, 4);
+    if (!m_bandKnown || bits[0] != m_bandBits[0] || bits[1] != m_bandBits[1])
+    {
+        // r = sqrt(j^2 + k^2) does not decrease along a row, so the columns
+        // inside (lo, hi) are one run (none when either is not a number).
+        for (int32_t j = 1; j < kBand; ++j)
+        {
+            int32_t k = 1;
+            while (k < kBand && !(lo < m_radius[static_cast<size_t>(j * kColumns + k)]))
+                ++k;
+            const int32_t first = k;
+            while (k < kBand && m_radius[static_cast<size_t>(j * kColumns + k)] < hi)
+                ++k;
+            m_bandFirst[j] = static_cast<uint8_t>(first);
+            m_bandEnd[j] = static_cast<uint8_t>(k);
+        }
+        std::memcpy(m_bandBits, bits, sizeof bits);
+        m_bandKnown = true;
+    }
+    // The angles of the band's frequencies alone, then their sines and cosines at once.
     constexpr size_t band = size_t{kBand} * kBand;
     m_angles.resize(band);
     m_cosines.resize(band);
     const float* table = RandomTable.data();
-    for (size_t i = 0; i < band; ++i)
-        m_angles[i] = table[2 * i + 1] * Time + table[2 * i];
-    SinCosBlock(m_angles.data(), m_angles.data(), m_cosines.data(), band);
-    const float* sines = m_angles.data();
-    const float lo = params.MinFrequency;
-    const float hi = params.MaxFrequency;
+    size_t m = 0;
     for (int32_t j = 1; j < kBand; ++j)
-        for (int32_t k = 1; k < kBand; ++k)
+        for (int32_t k = m_bandFirst[j]; k < m_bandEnd[j]; ++k, ++m)
         {
             const auto i = static_cast<size_t>(j * kColumns + k);
-            const float r = m_radius[i];
-            if (!(lo < r && r < hi))
-                continue;
+            m_angles[m] = table[2 * i + 1] * Time + table[2 * i];
+        }
+    SinCosBlock(m_angles.data(), m_angles.data(), m_cosines.data(), m);
+    const float* sines = m_angles.data();
+    const float* cosines = m_cosines.data();
+    m = 0;
+    for (int32_t j = 1; j < kBand; ++j)
+    {
+        const int32_t first = m_bandFirst[j];
+        const int32_t end = m_bandEnd[j];
+        const auto row = static_cast<size_t>(j * kColumns);
+        for (fftwf_complex* spectrum : spectra)
+        {
+            std::memset(spectrum + row, 0, sizeof(fftwf_complex) * static_cast<size_t>(first));
+            std::memset(spectrum + row + end, 0, sizeof(fftwf_complex) * static_cast<size_t>(kColumns - end));
+        }
+        const float jw = static_cast<float>(j) / 65.0f;
+        for (int32_t k = first; k < end; ++k, ++m)
+        {
+            const size_t i = row + static_cast<size_t>(k);
             const float t = a * m_falloff[i];
-            const float cosH = m_cosines[i];
-            const float sinH = sines[i];
+            const float cosH = cosines[m];
+            const float sinH = sines[m];
             HeightSpectrum[i][0] = t * cosH;
             HeightSpectrum[i][1] = t * sinH;
             // The slopes lead the height by a quarter turn: (cos, sin)(h + pi / 2) = (-sin h, cos h).
             const float sr = -t * c * sinH;
             const float si = t * c * cosH;
             const float kw = static_cast<float>(k) / 65.0f;
-            const float jw = static_cast<float>(j) / 65.0f;
             SlopeXSpectrum[i][0] = sr * kw;
             SlopeXSpectrum[i][1] = si * kw;
             SlopeYSpectrum[i][0] = sr * jw;
             SlopeYSpectrum[i][1] = si * jw;
         }
+    }
 }
 
 void COldFFTWater::WriteWaveTexture()
@@ -220,11 +269,24 @@ void COldFFTWater::WriteWaveTexture()
         const float* sy = SlopeYField + source;
         const float* h = HeightField + source;
         // Blue stays as it was: the texel's third float is not part of the wave.
-        for (int32_t x = 0; x < kFieldSize; ++x)
+        // Red and green go in one 8-byte store per texel, four texels a step.
+        for (int32_t x = 0; x < kFieldSize; x += 4)
         {
-            row[4 * x] = sx[x];
-            row[4 * x + 1] = sy[x] * green;
-            row[4 * x + 3] = h[x];
+            OceanF4 reds, greens;
+            std::memcpy(&reds, sx + x, sizeof reds);
+            std::memcpy(&greens, sy + x, sizeof greens);
+            greens = greens * green;
+            const OceanF4 first = __builtin_shufflevector(reds, greens, 0, 4, 1, 5);
+            const OceanF4 second = __builtin_shufflevector(reds, greens, 2, 6, 3, 7);
+            float* texel = row + 4 * x;
+            std::memcpy(texel, &first, 8);
+            std::memcpy(texel + 4, reinterpret_cast<const float*>(&first) + 2, 8);
+            std::memcpy(texel + 8, &second, 8);
+            std::memcpy(texel + 12, reinterpret_cast<const float*>(&second) + 2, 8);
+            texel[3] = h[x];
+            texel[7] = h[x + 1];
+            texel[11] = h[x + 2];
+            texel[15] = h[x + 3];
         }
     }
     WaveTexture->UnlockLevel(0);

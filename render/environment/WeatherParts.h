@@ -211,6 +211,13 @@ private:
     std::vector<float> m_falloff;
     std::vector<float> m_angles;
     std::vector<float> m_cosines;
+    // Per row j of the band, the columns [first, end) with MinFrequency < r <
+    // MaxFrequency (r grows along a row, so they are one run), kept for the
+    // frequencies they were found for.
+    uint8_t m_bandFirst[kBand] = {};
+    uint8_t m_bandEnd[kBand] = {};
+    uint32_t m_bandBits[2] = {};
+    bool m_bandKnown = false;
 };
 
 // Soft camera-facing sprites filling a cube around the camera: fixed in the

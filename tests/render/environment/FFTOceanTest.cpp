@@ -1,3 +1,4 @@
+#include "foundation/SinCosBlock.h"
 #include "render/device/resources/CGFXResource.h"
 #include "render/environment/WeatherParts.h"
 #include "tests/render/environment/WeatherPartsFixture.h"
@@ -6,6 +7,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <cstring>
 #include <vector>
 
@@ -112,6 +114,69 @@ TEST_F(FFTOceanTest, TheFieldIsTheInverseTransformOfTheBandAndFlipTurnsItOver)
             EXPECT_EQ(a[1], -b[1]) << r << " " << x;
             EXPECT_EQ(a[3], b[3]) << r << " " << x;
         }
+}
+
+TEST_F(FFTOceanTest, TheSpectraAreTheBandFrequencyByFrequencyToTheBit)
+{
+    // The plain form: every frequency of the band in turn, the rest zero.
+    constexpr int32_t n = COldFFTWater::kFieldSize, columns = COldFFTWater::kColumns;
+    auto plain = [](const COldFFTWater& ocean, const S2FFTWaterDynamicParams& p) {
+        std::vector<float> out(size_t{3} * n * columns * 2, 0.0f);
+        const float a = p.WaveAmplitude * 4.0f;
+        const float c = p.Choppiness / (p.WaveAmplitude + 0.00001f) * 4.0f;
+        for (int32_t j = 1; j < 65; ++j)
+            for (int32_t k = 1; k < 65; ++k)
+            {
+                const auto i = static_cast<size_t>(j * columns + k);
+                const float r = std::sqrt(static_cast<float>(j * j + k * k));
+                if (!(p.MinFrequency < r && r < p.MaxFrequency))
+                    continue;
+                const float t = a * (1.0f / std::pow(r + 0.8f, 4.5f) * static_cast<float>(j) * static_cast<float>(k));
+                const float angle = ocean.RandomTable[2 * i + 1] * ocean.Time + ocean.RandomTable[2 * i];
+                float sinH = 0.0f, cosH = 0.0f;
+                SinCosBlock(&angle, &sinH, &cosH, 1);
+                const float sr = -t * c * sinH, si = t * c * cosH;
+                const float kw = static_cast<float>(k) / 65.0f, jw = static_cast<float>(j) / 65.0f;
+                const float values[6] = {t * cosH, t * sinH, sr * kw, si * kw, sr * jw, si * jw};
+                for (int32_t f = 0; f < 3; ++f)
+                {
+                    out[(f * n * columns + i) * 2] = values[2 * f];
+                    out[(f * n * columns + i) * 2 + 1] = values[2 * f + 1];
+                }
+            }
+        return out;
+    };
+    COldFFTWater ocean;
+    ASSERT_TRUE(ocean.Init(OceanSettings()));
+    struct Case
+    {
+        float lo, hi, time, amplitude;
+    };
+    // One band twice (found once), a narrower and a wider one, a single ring,
+    // bands beyond the field, none (lo not below hi, a NaN bound).
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {{4.0f, 60.0f, 1234.5f, 4.7f}, {4.0f, 60.0f, 99.0f, 4.7f}, {10.0f, 20.5f, 7.0f, 0.5f},
+                          {0.0f, 100.0f, 5e6f, 2.0f},   {5.0f, 5.0001f, 1.0f, 1.0f}, {-3.0f, 1.5f, 3.0f, 1.0f},
+                          {60.0f, 4.0f, 3.0f, 1.0f},    {nan, 60.0f, 3.0f, 1.0f},    {4.0f, 60.0f, 0.0f, 4.7f}};
+    for (const Case& k : cases)
+    {
+        S2FFTWaterDynamicParams params;
+        params.MinFrequency = k.lo;
+        params.MaxFrequency = k.hi;
+        params.WaveAmplitude = k.amplitude;
+        ocean.Time = k.time;
+        // What the previous transforms left in the input must not show.
+        for (fftwf_complex* spectrum : {ocean.HeightSpectrum, ocean.SlopeXSpectrum, ocean.SlopeYSpectrum})
+            std::memset(spectrum, 0x7F, sizeof(fftwf_complex) * n * columns);
+        ocean.FillSpectra(params);
+        const std::vector<float> expected = plain(ocean, params);
+        const fftwf_complex* spectra[3] = {ocean.HeightSpectrum, ocean.SlopeXSpectrum, ocean.SlopeYSpectrum};
+        for (int32_t f = 0; f < 3; ++f)
+            EXPECT_EQ(std::memcmp(spectra[f], &expected[size_t{2} * f * n * columns],
+                                  sizeof(fftwf_complex) * n * columns),
+                      0)
+                << "spectrum " << f << " band " << k.lo << ".." << k.hi;
+    }
 }
 
 TEST_F(FFTOceanTest, AnEmptyBandIsFlatWater)
