@@ -3,7 +3,6 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"

@@ -20,7 +20,6 @@
 #include "cameras/CCameraScripted.h"
 #include "cameras/CCameraWASD.h"
 #include "cameras/CameraWorld.h"
-#include "foundation/GameUnbuilt.h"
 #include "ui/C2UI.h"
 #include "units/soldier/CSoldier.h"
 

@@ -5,7 +5,6 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamecontrol/CClientEffectAction.h"
 #include "gamecontrol/CClientGameModeInfo.h"
 #include "gamecontrol/CMagicDummy.h"

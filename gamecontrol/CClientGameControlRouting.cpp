@@ -5,7 +5,6 @@
 #include "gamecontrol/CClientGameControl.h"
 
 #include "foundation/C2Archive.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/CServerRealm.h"

@@ -4,7 +4,6 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CMagicDummy.h"
 #include "gamecontrol/CServerGameControl.h"

@@ -4,7 +4,6 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CGameModeBase.h"

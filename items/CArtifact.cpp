@@ -4,7 +4,6 @@
 #include "foundation/C2Archive.h"
 #include "foundation/C2IntOps.h"
 #include "foundation/CEventHandler.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/GetText.h"
 #include "foundation/HashName.h"
 #include "foundation/NamedColors.h"

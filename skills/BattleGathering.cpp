@@ -4,7 +4,6 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2String.h"
-#include "foundation/GameUnbuilt.h"
 #include "app/core/C2PrimitiveRenderData.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/cores/CGLBattleCore.h"

@@ -3,7 +3,6 @@
 #include "app/core/C2Mouse.h"
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "render/deferred/C2FontHelper.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"

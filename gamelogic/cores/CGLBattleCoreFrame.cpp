@@ -14,7 +14,6 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/CEventHandler.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/units/CUnitProperties.h"
 #include "gamelogic/C2Selector.h"

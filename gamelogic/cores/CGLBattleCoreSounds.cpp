@@ -9,7 +9,6 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/PathUtils.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamelogic/cores/CGLBattleCore.h"

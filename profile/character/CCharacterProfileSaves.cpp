@@ -11,7 +11,6 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/CLogger.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"

@@ -1,7 +1,6 @@
 #include "render/effects/CParticleSystem.h"
 
 #include "foundation/C2Archive.h"
-#include "foundation/GameUnbuilt.h"
 #include "render/deferred/C2DebugGraph.h"
 #include "render/deferred/ClipFrustum.h"
 #include "render/device/core/CRenderCore.h"

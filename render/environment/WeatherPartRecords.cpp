@@ -1,7 +1,6 @@
 #include "render/environment/WeatherPartRecords.h"
 
 #include "foundation/C2Archive.h"
-#include "foundation/GameUnbuilt.h"
 #include "render/effects/CPSNode.h"
 #include "render/environment/WeatherRecordOps.h"
 

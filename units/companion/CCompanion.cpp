@@ -4,7 +4,6 @@
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "foundation/RandomShuffle.h"
 #include "gamecontrol/CRealmControl.h"

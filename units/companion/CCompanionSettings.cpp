@@ -10,7 +10,6 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/CEventHandler.h"
-#include "foundation/GameUnbuilt.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"

@@ -5,7 +5,6 @@
 #include "foundation/C2Archive.h"
 #include "foundation/CLogger.h"
 #include "foundation/FreeIdChoice.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/HashName.h"
 #include "gamedata/units/CCritterProperties.h"
 #include "gamedata/units/CSoldierPropertiesMap.h"

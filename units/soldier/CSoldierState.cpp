@@ -6,7 +6,6 @@
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
 #include "foundation/C2RandomGenerator.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/GetText.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamedata/keywords/UnitItemKeywords.h"

@@ -11,7 +11,6 @@
 #include "app/core/GameCorePost.h"
 #include "app/core/S2CameraParams.h"
 #include "app/core/S2CinematicCameraPath.h"
-#include "foundation/GameUnbuilt.h"
 #include "render/deferred/C2DebugGraph.h"
 #include "render/deferred/C2GUIManager.h"
 #include "render/device/MainCoreReplies.h"

@@ -1,7 +1,6 @@
 #include "ui/windows/battle/C2BattleIdentifyProgressWindow.h"
 
 #include "app/main/CMainCore.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/GetText.h"
 #include "foundation/NamedColors.h"
 #include "foundation/SIDHolder.h"
