@@ -217,10 +217,17 @@ TEST_F(TwoMachineCoop, BothHeroesFightTheChestIsOpenedByBAndBothCopiesConverge)
         },
         1000))
         << "B's charm lies out";
+    // B's hero steps to where the charm lies, then B clicks it: A's realm
+    // sends the use back to B, whose hero takes it.
+    D3DXVECTOR2 charmAt;
+    {
+        CMachineTurn turn(b.world);
+        charmAt = D3DXVECTOR2(bsCharm()->GetPosition().x, bsCharm()->GetPosition().y);
+    }
+    ASSERT_TRUE(Walk(b, charmAt));
+    RunFrames(100, 16.0f);
     uint32_t charmLoot = 0;
     {
-        // The click on the charm: B's hero walks there on both copies, A's
-        // realm sends the use back to B, whose hero takes it.
         CMachineTurn turn(b.world);
         charmLoot = bsCharm()->id;
         b.LocalHero()->InteractWith(SIDHolder(*bsCharm()));

@@ -188,6 +188,9 @@ public:
                                           "--script", script};
         if (lan)
             words.push_back("--lan");
+        // The host here fights once the client's hero has come: the client
+        // starts its own fight without waiting for a word.
+        std::ofstream(m_results.string() + ".fight").put('\n');
         words.insert(words.end(), {"--service", (m_root / "run" / "zadkelmoth").string(),
                                    (m_root / "share" / "zadkelmoth" / "online").string()});
         const std::vector<std::string> own = {"HOME=" + m_home.string(),
@@ -219,10 +222,12 @@ public:
     }
 
     std::string Results() const { return HostReadText(m_results); }
-    // The copy's "<results>.go" and "<results>.quit": it rests, dumps and ends.
+    // The copy's "<results>.go", "<results>.dump" and "<results>.quit": it
+    // rests, dumps and ends.
     void Release() const
     {
         std::ofstream(m_results.string() + ".go").put('\n');
+        std::ofstream(m_results.string() + ".dump").put('\n');
         std::ofstream(m_results.string() + ".quit").put('\n');
     }
     bool Ended()

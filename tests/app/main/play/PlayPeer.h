@@ -68,9 +68,18 @@ bool PeerToTheMultiplayerPage(const char16_t* character);
 // From the multiplayer page: the game list, its first game, Join.
 bool PeerJoinTheFirstListedGame();
 bool PeerBothHeroesStand();
+// The hero of the other user in this copy's map has stopped within the
+// distance of the point: what a player sees before moving on together.
+bool PeerOtherHeroStandsAt(float x, float y, float distance);
+// The other user's hero id in this copy's map, 0 while there is none.
+uint32_t PeerOtherHero();
 bool PeerFileExists(const std::string& path);
-// "script_done", then the parent's "<results>.go", the quiet frames, the dump,
-// and the parent's "<results>.quit".
+// Frames until the parent test writes "<results><suffix>"; false, reported,
+// when it never does.
+bool PeerWaitForTheParent(const std::string& results, const char* suffix);
+// "script_done", then the parent's "<results>.go", the quiet frames,
+// "quiet_done", the parent's "<results>.dump", the dump, and the parent's
+// "<results>.quit".
 int PeerQuietAndDump(const std::string& results, int32_t quietFrames);
 // Waits until the local hero stands in a loaded level; a password given to
 // the copy is typed when the host asks for it.

@@ -15,9 +15,11 @@
 // ends (exit code 0 when the map loaded with the hero on it). "coop-host"
 // makes a character and hosts it through the main menu and the server
 // creator; "coop-join" makes one, opens the game list, joins the first game
-// listed and plays in the host's map. Both then play the co-op script (walk,
-// each kills one stalker, the joiner opens the chest and takes its loot; with
-// "--script meet" nothing once both heroes stand), report "script_done", and
+// listed and plays in the host's map. Both then play the co-op script (each
+// walks to its ground point and waits for the other's hero at its own, each
+// kills one stalker, the joiner opens the chest and takes its loot while the
+// host watches its own copy of the chest; with "--script meet" nothing once
+// both heroes stand), report "script_done", and
 // wait for the parent's "<results>.go" before their quiet frames and the dump,
 // and for "<results>.quit" before they end. With "--password" the host's game
 // has that password and a joiner types it when asked. "hostile" joins as a
@@ -32,6 +34,11 @@
 #include "gamecontrol/SUser.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLMenuCore.h"
+#include "units/hero/CHero.h"
+#include "units/soldier/CSoldier.h"
+#include "world/CGameObjectManager.h"
+#include "world/objects/CLootObject.h"
+#include "world/objects/CTreasureChest.h"
 #include "ui/C2Window.h"
 #include "ui/WindowIds.h"
 #include "ui/windows/menu/CMenuServerCreatorWindow.h"
@@ -104,6 +111,90 @@ bool ParsePeerArguments(int argc, char** argv, SPeerArguments& out)
     return !out.results.empty() && !out.role.empty() && (out.script == "meet" || out.script == "fight");
 }
 
+// The ground point a hero walks to first: 16 units from the stalker it
+// fights, on the side where the heroes came in. A hero stops a few units
+// short of its point, still within a blow's reach of the stalker, and the
+// stalker's of it: neither fighter walks while they fight (a unit's place
+// where its command ends by itself is not sent, and two copies would stop a
+// walking fighter apart).
+struct SPeerStand
+{
+    float x = 0.0f;
+    float y = 0.0f;
+};
+constexpr float kStandFromTheStalker = 16.0f;
+// How near a hero comes to its point: a click a few units ahead of the hero
+// does not move it.
+constexpr float kStandSpread = 8.0f;
+
+bool StandBeside(const char16_t* stalker, const D3DXVECTOR3& cameIn, SPeerStand& out)
+{
+    CSoldier* enemy = PeerSoldierNamed(stalker);
+    if (enemy == nullptr)
+        return false;
+    const D3DXVECTOR3 at = enemy->GetPosition();
+    const float length = std::hypot(cameIn.x - at.x, cameIn.y - at.y);
+    if (!(length > kStandFromTheStalker))
+        return false;
+    out.x = at.x + (cameIn.x - at.x) * kStandFromTheStalker / length;
+    out.y = at.y + (cameIn.y - at.y) * kStandFromTheStalker / length;
+    return true;
+}
+
+// Walks to the own point, waits until the other copy's hero has come to its
+// point too, then for the parent's "<results>.fight", which both copies get
+// at once: a stalker struck first calls the other to help, and the other
+// would walk to its mate's attacker unless its own hero strikes it too.
+bool WalkToTheStand(const std::string& results, const char16_t* mine, const char16_t* theOthers)
+{
+    // Both heroes came in at the map's start point, where this one stands.
+    const D3DXVECTOR3 cameIn = PeerLocalHero()->GetPosition();
+    SPeerStand own;
+    SPeerStand other;
+    if (!StandBeside(mine, cameIn, own) || !StandBeside(theOthers, cameIn, other))
+    {
+        PeerReport("error no stalkers to stand beside");
+        return false;
+    }
+    const bool came = PeerWalkNear(own.x, own.y, kStandSpread);
+    const D3DXVECTOR3 at = PeerLocalHero() != nullptr ? PeerLocalHero()->GetPosition() : D3DXVECTOR3(0, 0, 0);
+    PeerReport(std::string(came ? "stands " : "error the walk to the ground point ended at ") + std::to_string(at.x) +
+               " " + std::to_string(at.y));
+    if (!came)
+        return false;
+    // Its copy here stops it a little apart from where its own copy did.
+    if (!PeerFramesUntil([&] { return PeerOtherHeroStandsAt(other.x, other.y, kStandSpread * 2.0f); }))
+    {
+        PeerReport("error the other hero never came to its point");
+        return false;
+    }
+    PeerReport("other_stands");
+    return PeerWaitForTheParent(results, ".fight");
+}
+
+// The joiner's chest as the host's copy shows it: the click reached the
+// realm, which opened the chest here and dropped the joiner's charm; once the
+// joiner took it, the charm is gone from the ground here too.
+bool HostSeesTheChestLooted()
+{
+    CGameObjectManager* objects = PeerBattle()->GetGameObjectManager();
+    const auto charmOnTheGround = [objects] {
+        const uint32_t other = PeerOtherHero();
+        for (CLootObject* loot : objects->GetLoot())
+            if (loot->GetOwner() == 0 || loot->GetOwner() == other)
+                return true;
+        return false;
+    };
+    const bool dropped = PeerFramesUntil([&] {
+        return objects->GetChests().GetCount() == 1 &&
+               objects->GetChests()[0]->GetState() == CTreasureChest::STATE_OPENED && charmOnTheGround();
+    });
+    PeerReport(std::string("host_chest ") + (dropped ? "opened" : "closed"));
+    const bool gone = dropped && PeerFramesUntil([&] { return !charmOnTheGround(); });
+    PeerReport(std::string("host_loot ") + (gone ? "gone" : "lies"));
+    return gone;
+}
+
 int RunCoopHost(const std::string& results, bool fight)
 {
     if (!PeerToTheMultiplayerPage(u"Ann"))
@@ -132,9 +223,12 @@ int RunCoopHost(const std::string& results, bool fight)
     PeerReport("user_joined 2");
     if (!fight)
         return PeerQuietAndDump(results, 300);
+    if (!WalkToTheStand(results, u"stalker_left", u"stalker_right"))
+        return 1;
     const bool killed = PeerKill(u"stalker_left");
     PeerReport(std::string("killed stalker_left ") + (killed ? "yes" : "no"));
-    return PeerQuietAndDump(results, 300) == 0 && killed ? 0 : 1;
+    const bool looted = killed && HostSeesTheChestLooted();
+    return PeerQuietAndDump(results, 300) == 0 && killed && looted ? 0 : 1;
 }
 
 int RunCoopJoin(const std::string& results, bool fight)
@@ -155,6 +249,8 @@ int RunCoopJoin(const std::string& results, bool fight)
     PeerReport("both_heroes");
     if (!fight)
         return PeerQuietAndDump(results, 300);
+    if (!WalkToTheStand(results, u"stalker_right", u"stalker_left"))
+        return 1;
     const bool killed = PeerKill(u"stalker_right");
     PeerReport(std::string("killed stalker_right ") + (killed ? "yes" : "no"));
     const bool looted = PeerOpenTheChestAndTakeTheLoot();

@@ -304,18 +304,20 @@ bool PeerWalkNear(float x, float y, float distance)
         if (length <= distance)
             return true;
         // A point the camera still shows: at most 150 units ahead; the next
-        // click comes when the hero has walked most of the way.
+        // click comes when the hero has walked most of the way, and after the
+        // last one the hero walks on until it is near enough.
         const float ahead = std::min(length - distance * 0.5f, 150.0f);
+        const bool last = ahead < 150.0f;
         const float nx = at.x + (x - at.x) * ahead / length;
         const float ny = at.y + (y - at.y) * ahead / length;
         PeerClickWorld(D3DXVECTOR3(nx, ny, PeerGroundHeight(nx, ny)));
-        for (int32_t frame = 0; frame < 300; ++frame)
+        for (int32_t frame = 0; frame < 450; ++frame)
         {
             CHero* walker = PeerLocalHero();
             if (walker == nullptr)
                 return false;
             const D3DXVECTOR3 now = walker->GetPosition();
-            if (std::hypot(nx - now.x, ny - now.y) < 30.0f || std::hypot(x - now.x, y - now.y) <= distance ||
+            if ((!last && std::hypot(nx - now.x, ny - now.y) < 30.0f) || std::hypot(x - now.x, y - now.y) <= distance ||
                 (frame > 10 && !walker->IsMoving()))
                 break;
             PeerFrame();
@@ -390,7 +392,18 @@ bool PeerOpenTheChestAndTakeTheLoot()
     PeerReport(std::string("chest ") + (dropped ? "opened" : "closed"));
     if (!dropped)
         return false;
-    PeerClickWorld(mine->GetPosition());
+    // A step to where the charm lies, then the click on it, taken where the
+    // hero stands: a joiner's click that first walks its hero to the charm
+    // often takes nothing (left to the realm's replication).
+    const uint32_t lootId = mine->id;
+    const D3DXVECTOR3 lies = mine->GetPosition();
+    PeerWalkNear(lies.x, lies.y, 12.0f);
+    mine = nullptr;
+    for (CLootObject* loot : objects->GetLoot())
+        if (loot->id == lootId)
+            mine = loot;
+    if (mine != nullptr)
+        PeerClickWorld(mine->GetPosition());
     const uint32_t charm = HashName(u"wayfarer_charm");
     const bool taken = PeerFramesUntil([&] {
         return CMainCore::GetInstance(false)->GetProfile()->HeroInventory.FindItemOfType(charm, true) != nullptr;
@@ -482,33 +495,57 @@ bool PeerBothHeroesStand()
     return heroes >= 2;
 }
 
+uint32_t PeerOtherHero()
+{
+    CClientGameControl* control = CMainCore::GetInstance(false)->GetGameControl();
+    if (control == nullptr)
+        return 0;
+    for (const auto& entry : control->GetUsers())
+        if (entry.first != control->GetOwnUserId() && entry.second.m_HeroId > 0 &&
+            CMainCore::FindEntityManager()->GetSoldier(static_cast<uint32_t>(entry.second.m_HeroId)) != nullptr)
+            return static_cast<uint32_t>(entry.second.m_HeroId);
+    return 0;
+}
+
+bool PeerOtherHeroStandsAt(float x, float y, float distance)
+{
+    const uint32_t id = PeerOtherHero();
+    CSoldier* other = id != 0 ? CMainCore::FindEntityManager()->GetSoldier(id) : nullptr;
+    return other != nullptr && !other->IsMoving() &&
+           std::hypot(other->GetPosition().x - x, other->GetPosition().y - y) <= distance;
+}
+
 bool PeerFileExists(const std::string& path)
 {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
 }
 
+bool PeerWaitForTheParent(const std::string& results, const char* suffix)
+{
+    if (PeerFramesUntil([&] { return PeerFileExists(results + suffix); }))
+        return true;
+    PeerReport(std::string("error no ") + (suffix + 1) + " from the parent");
+    return false;
+}
+
 // After the script: the parent says when both copies are done; then quiet
-// frames and the dump.
+// frames, and the dump once both copies have rested: the heroes' hit points
+// grow back on each copy's own clock, so the dumps are taken together.
 int PeerQuietAndDump(const std::string& results, int32_t quietFrames)
 {
     PeerReport("script_done");
-    if (!PeerFramesUntil([&] { return PeerFileExists(results + ".go"); }))
-    {
-        PeerReport("error no go from the parent");
+    if (!PeerWaitForTheParent(results, ".go"))
         return 1;
-    }
     for (int32_t frame = 0; frame < quietFrames; ++frame)
         PeerFrame();
+    PeerReport("quiet_done");
+    if (!PeerWaitForTheParent(results, ".dump"))
+        return 1;
     PeerDump();
     // The copy stays until the other has dumped too: a copy that left would
     // change the other's map.
-    if (!PeerFramesUntil([&] { return PeerFileExists(results + ".quit"); }))
-    {
-        PeerReport("error no quit from the parent");
-        return 1;
-    }
-    return 0;
+    return PeerWaitForTheParent(results, ".quit") ? 0 : 1;
 }
 
 std::string& PeerPassword()

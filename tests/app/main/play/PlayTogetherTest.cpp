@@ -32,6 +32,13 @@ namespace fs = std::filesystem;
 // Above the copies' own 60 s watchdogs.
 constexpr int kTogetherLimitSeconds = 75;
 
+// How far apart two copies may place a unit. The protocol sends a unit's
+// place when a command starts, not where a command that ended by itself (a
+// walk that reached its point or its target's reach) left it: each copy stops
+// the unit where its own replay got, and nothing corrects it later. Ids,
+// types, owners, deaths and hit points must still be equal.
+constexpr float kTogetherPlaceSpread = 2.0f;
+
 std::string TogetherReadFile(const fs::path& path)
 {
     std::ifstream in(path);
@@ -165,12 +172,16 @@ protected:
         ::chmod((m_root.Root() / "run").c_str(), 0700);
     }
 
-    // Runs both copies to their end: "<results>.go" once both have played
-    // their script, "<results>.quit" once both have dumped.
+    // Runs both copies to their end: "<results>.fight" once both stand at
+    // their ground points, "<results>.go" once both have played their script,
+    // "<results>.dump" once both have rested, "<results>.quit" once both have
+    // dumped.
     void RunBoth(CTogetherPeer& a, CTogetherPeer& b)
     {
         const auto start = std::chrono::steady_clock::now();
+        bool fight = false;
         bool go = false;
+        bool dump = false;
         bool quit = false;
         while (!(a.Ended() && b.Ended()))
         {
@@ -181,12 +192,19 @@ protected:
             }
             const std::string ra = a.Results();
             const std::string rb = b.Results();
+            if (!fight && TogetherHasLine(ra, "other_stands") && TogetherHasLine(rb, "other_stands"))
+            {
+                fight = true;
+                a.Signal(".fight");
+                b.Signal(".fight");
+            }
             if (!go && TogetherHasLine(ra, "script_done") && TogetherHasLine(rb, "script_done"))
             {
                 go = true;
                 a.Signal(".go");
                 b.Signal(".go");
             }
+            SignalTheDump(a, b, ra, rb, dump);
             if (!quit && TogetherHasLine(ra, "dump_end") && TogetherHasLine(rb, "dump_end"))
             {
                 quit = true;
@@ -197,25 +215,40 @@ protected:
         }
     }
 
+    // "<results>.dump" to both once both have rested, so that they dump together.
+    static void SignalTheDump(CTogetherPeer& a, CTogetherPeer& b, const std::string& ra, const std::string& rb,
+                              bool& signalled)
+    {
+        if (signalled || !TogetherHasLine(ra, "quiet_done") || !TogetherHasLine(rb, "quiet_done"))
+            return;
+        signalled = true;
+        a.Signal(".dump");
+        b.Signal(".dump");
+    }
+
     static void ExpectConverged(const std::string& ra, const std::string& rb)
     {
         const std::vector<unitdump::SUnitState> onA = TogetherDump(ra);
         const std::vector<unitdump::SUnitState> onB = TogetherDump(rb);
         EXPECT_FALSE(onA.empty()) << "A dumped its units";
-        EXPECT_EQ(unitdump::FirstDifference(onA, onB), "")
+        EXPECT_EQ(unitdump::FirstDifference(onA, onB, kTogetherPlaceSpread), "")
             << "A:\n" << unitdump::FormatUnits(onA) << "B:\n" << unitdump::FormatUnits(onB);
     }
 
     // A hosts through the main menu and the server creator (co-op, public,
     // no password); B finds A's game in the game list and joins: user 2, the
-    // host's map loaded, both heroes standing on both copies. After 300 quiet
+    // host's map loaded, both heroes standing on both copies. With the fight
+    // script each hero walks to its ground point; A kills stalker_left, B
+    // stalker_right; B opens the chest and takes its charm, and A's copy shows
+    // the chest open and the charm gone from the ground. After 300 quiet
     // frames both copies list the same units alike.
-    void MeetAndConverge(const std::vector<std::string>& transport, const std::string& transportName)
+    void PlayAndConverge(const std::string& script, const std::vector<std::string>& transport,
+                         const std::string& transportName)
     {
         CTogetherPeer a(m_root.Root(), "a");
         CTogetherPeer b(m_root.Root(), "b");
-        std::vector<std::string> host = {"--role", "coop-host", "--script", "meet"};
-        std::vector<std::string> join = {"--role", "coop-join", "--script", "meet"};
+        std::vector<std::string> host = {"--role", "coop-host", "--script", script};
+        std::vector<std::string> join = {"--role", "coop-join", "--script", script};
         host.insert(host.end(), transport.begin(), transport.end());
         join.insert(join.end(), transport.begin(), transport.end());
         ASSERT_TRUE(a.Start(m_root.Root(), host));
@@ -239,7 +272,21 @@ protected:
         EXPECT_TRUE(TogetherHasLine(rb, "own_user 2"));
         EXPECT_TRUE(TogetherHasLine(rb, "map_loaded terep")) << "B plays in A's map";
         EXPECT_TRUE(TogetherHasLine(rb, "both_heroes")) << "A's hero stands on B";
+        if (script == "fight")
+            ExpectTheFight(ra, rb);
         ExpectConverged(ra, rb);
+    }
+
+    static void ExpectTheFight(const std::string& ra, const std::string& rb)
+    {
+        EXPECT_TRUE(TogetherHasLine(ra, "other_stands")) << "B's hero came to its point on A";
+        EXPECT_TRUE(TogetherHasLine(rb, "other_stands")) << "A's hero came to its point on B";
+        EXPECT_TRUE(TogetherHasLine(ra, "killed stalker_left yes"));
+        EXPECT_TRUE(TogetherHasLine(rb, "killed stalker_right yes"));
+        EXPECT_TRUE(TogetherHasLine(rb, "chest opened"));
+        EXPECT_TRUE(TogetherHasLine(rb, "loot taken")) << "the charm is in B's bag";
+        EXPECT_TRUE(TogetherHasLine(ra, "host_chest opened")) << "B's click reached A's realm";
+        EXPECT_TRUE(TogetherHasLine(ra, "host_loot gone")) << "B's pickup reached A";
     }
 
     TempFolder m_root;
@@ -250,7 +297,7 @@ protected:
 // verdict.
 TEST_F(PlayTogether, CoopThroughTheLocalServiceBMeetsAAndBothConverge)
 {
-    MeetAndConverge({}, "steam");
+    PlayAndConverge("meet", {}, "steam");
 }
 
 // Over LAN, without the service: the game list holds what discovery found
@@ -258,7 +305,7 @@ TEST_F(PlayTogether, CoopThroughTheLocalServiceBMeetsAAndBothConverge)
 // program's transport takes its fixed ports (discovery 4095, game 27015).
 TEST_F(PlayTogether, CoopOverLanBMeetsAAndBothConverge)
 {
-    MeetAndConverge({"--lan"}, "lan");
+    PlayAndConverge("meet", {"--lan"}, "lan");
 }
 } // namespace
 
@@ -332,6 +379,7 @@ protected:
         ASSERT_TRUE(h.Start(root, hostile));
 
         bool go = false;
+        bool dump = false;
         bool quit = false;
         while (!(a.Ended() && b.Ended() && h.Ended()))
         {
@@ -350,6 +398,7 @@ protected:
                 a.Signal(".go");
                 b.Signal(".go");
             }
+            SignalTheDump(a, b, ra, rb, dump);
             if (!quit && TogetherHasLine(ra, "dump_end") && TogetherHasLine(rb, "dump_end"))
             {
                 quit = true;
