@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 using namespace platform;
@@ -230,6 +231,8 @@ struct SToolFilterScratch
     std::vector<float> sine;
     std::vector<float> gain;
     std::vector<float> spread;
+    // The four filtered channels, one plane each.
+    std::vector<uint8_t> planes;
 
     bool Reserve(size_t realCount, size_t complexCount)
     {
@@ -242,6 +245,53 @@ struct SToolFilterScratch
         return buffers->real != nullptr && buffers->spectrum != nullptr;
     }
 };
+
+// The radial frequency w = (sqrt(fy^2 + i^2) / R)^0.25 of each mirrored row
+// fy and column i of a W x H transform. It depends on the size alone, and the
+// tools meet the same sizes level after level and call after call, so it is
+// kept for the process, up to a bound on the floats held; beyond it a call
+// works out its own.
+std::shared_ptr<const std::vector<float>> ToolFrequencies(int32_t width, int32_t height)
+{
+    struct SEntry
+    {
+        int32_t width;
+        int32_t height;
+        std::shared_ptr<const std::vector<float>> w;
+    };
+    constexpr size_t kMaxCachedFloats = size_t{4} << 20;
+    static std::mutex lock;
+    static auto* cache = new std::vector<SEntry>(); // never destroyed: holders may outlive statics
+    static size_t cachedFloats = 0;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (const SEntry& entry : *cache)
+            if (entry.width == width && entry.height == height)
+                return entry.w;
+    }
+    const int32_t halfColumns = height / 2 + 1;
+    const int32_t mirroredRows = (width + 1) / 2;
+    const auto halfW = static_cast<float>(width / 2);
+    const auto halfH = static_cast<float>(halfColumns);
+    const float R = std::sqrt(halfW * halfW + halfH * halfH);
+    auto w = std::make_shared<std::vector<float>>(static_cast<size_t>(mirroredRows) * static_cast<size_t>(halfColumns));
+    for (int32_t fyRow = 0; fyRow < mirroredRows; ++fyRow)
+        for (int32_t i = 0; i < halfColumns; ++i)
+        {
+            const auto fy = static_cast<float>(fyRow);
+            const auto fx = static_cast<float>(i);
+            const float r = std::sqrt(fy * fy + fx * fx) / R;
+            (*w)[static_cast<size_t>(fyRow) * static_cast<size_t>(halfColumns) + static_cast<size_t>(i)] =
+                std::pow(r, 0.25f);
+        }
+    std::lock_guard<std::mutex> guard(lock);
+    if (cachedFloats + w->size() <= kMaxCachedFloats)
+    {
+        cachedFloats += w->size();
+        cache->push_back({width, height, w});
+    }
+    return w;
+}
 
 // The channel filter from `in` into `out` (which may be the same texels);
 // false, with `out` not written, when its buffers or plans cannot be had.
@@ -259,26 +309,22 @@ bool FilterToolChannels(const uint8_t* in, uint8_t* out, int32_t width, int32_t 
     SToolPlans plans(width, height, real, spectrum);
     if (!plans.Ready())
         return false;
-    const auto halfW = static_cast<float>(width / 2);
-    const auto halfH = static_cast<float>(halfColumns);
-    const float R = std::sqrt(halfW * halfW + halfH * halfH);
     const float inverseCount = 1.0f / static_cast<float>(count);
-    // Rows j and W - 1 - j share their radial frequency, so the frequency's
-    // power and the two table samples are worked out for the lower half only.
-    const int32_t mirroredRows = (width + 1) / 2;
-    scratch.gain.resize(static_cast<size_t>(mirroredRows) * columns);
-    scratch.spread.resize(static_cast<size_t>(mirroredRows) * columns);
-    for (int32_t fyRow = 0; fyRow < mirroredRows; ++fyRow)
-        for (int32_t i = 0; i < halfColumns; ++i)
-        {
-            const auto fy = static_cast<float>(fyRow);
-            const auto fx = static_cast<float>(i);
-            const float r = std::sqrt(fy * fy + fx * fx) / R;
-            const float w = std::pow(r, 0.25f);
-            const size_t at = static_cast<size_t>(fyRow) * columns + static_cast<size_t>(i);
-            scratch.gain[at] = SampleToolTable(amplitude, w);
-            scratch.spread[at] = SampleToolTable(phase, w);
-        }
+    // Rows j and W - 1 - j share their radial frequency, so the two table
+    // samples are worked out for the lower half only; this finds a row's half.
+    auto mirroredRow = [width, columns](int32_t j) {
+        return static_cast<size_t>(std::min(j, width - 1 - j)) * columns;
+    };
+    const std::shared_ptr<const std::vector<float>> frequencies = ToolFrequencies(width, height);
+    const size_t mirrored = frequencies->size();
+    scratch.gain.resize(mirrored);
+    scratch.spread.resize(mirrored);
+    for (size_t at = 0; at < mirrored; ++at)
+    {
+        const float w = (*frequencies)[at];
+        scratch.gain[at] = SampleToolTable(amplitude, w);
+        scratch.spread[at] = SampleToolTable(phase, w);
+    }
     // Every channel seeds rand() alike, so each coefficient gets the same
     // gain and turn in all four: they are worked out once, in the channels'
     // order of draws (column by column, row by row), and the thread's rand()
@@ -290,14 +336,14 @@ bool FilterToolChannels(const uint8_t* in, uint8_t* out, int32_t width, int32_t 
         for (int32_t j = 0; j < width; ++j)
         {
             const size_t at = static_cast<size_t>(j) * columns + static_cast<size_t>(i);
-            const float p =
-                scratch.spread[static_cast<size_t>(std::min(j, width - 1 - j)) * columns + static_cast<size_t>(i)];
+            const float p = scratch.spread[mirroredRow(j) + static_cast<size_t>(i)];
             const float g = (static_cast<float>(NextRandom()) * (1.0f / 32767.0f) * 2.0f - 1.0f) * p * 3.1415927f;
             scratch.cosine[at] = std::cos(g);
             scratch.sine[at] = std::sin(g);
         }
     const float* const cosine = scratch.cosine.data();
     const float* const sine = scratch.sine.data();
+    scratch.planes.resize(4 * count);
     for (size_t k = 0; k < 4; ++k)
     {
         for (size_t m = 0; m < count; ++m)
@@ -305,7 +351,7 @@ bool FilterToolChannels(const uint8_t* in, uint8_t* out, int32_t width, int32_t 
         plans.Forward(real, spectrum);
         for (int32_t j = 0; j < width; ++j)
         {
-            const float* gain = &scratch.gain[static_cast<size_t>(std::min(j, width - 1 - j)) * columns];
+            const float* gain = &scratch.gain[mirroredRow(j)];
             const size_t row = static_cast<size_t>(j) * columns;
             for (size_t i = 0; i < columns; ++i)
             {
@@ -317,13 +363,21 @@ bool FilterToolChannels(const uint8_t* in, uint8_t* out, int32_t width, int32_t 
             }
         }
         plans.Inverse(spectrum, real);
+        // Into a plane of its own first: the clamp and conversion then run
+        // over contiguous bytes, and the input stays whole for later channels.
+        uint8_t* const plane = &scratch.planes[k * count];
         for (size_t m = 0; m < count; ++m)
         {
             const float v = real[m] * inverseCount;
-            const float clamped = v >= 1.0f ? 1.0f : (v > 0.0f ? v : 0.0f);
-            out[m * 4 + k] = static_cast<uint8_t>(clamped * 255.0f);
+            const float low = v > 0.0f ? v : 0.0f; // not a number gives 0 too
+            const float clamped = low < 1.0f ? low : 1.0f;
+            plane[m] = static_cast<uint8_t>(static_cast<int32_t>(clamped * 255.0f));
         }
     }
+    const uint8_t* const planes = scratch.planes.data();
+    for (size_t m = 0; m < count; ++m)
+        for (size_t k = 0; k < 4; ++k)
+            out[m * 4 + k] = planes[k * count + m];
     return true;
 }
 } // namespace

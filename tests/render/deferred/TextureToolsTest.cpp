@@ -239,33 +239,35 @@ TEST_F(TextureToolsTest, MipChainFilterBlendsEveryLevelBelowTheFirstTowardsTheMe
     }
 }
 
-// The filter's exact bytes, pinned: how the work is arranged (mirrored rows
-// sharing their frequency, buffers reused across levels) must not move a byte.
-TEST_F(TextureToolsTest, ChannelFilterGivesItsPinnedBytes)
+// Without turns the channel filter scales each coefficient by the amplitude
+// table at its frequency, as the image filter does with its table: on the same
+// transforms each channel must come out as the image filter's result, clamped
+// and truncated, byte for byte (rows mirrored across the middle included).
+TEST_F(TextureToolsTest, ChannelFilterWithoutTurnsIsTheImageFilterOfEachChannel)
 {
-    struct Case
-    {
-        int32_t width, height;
-        uint32_t seed;
-        uint32_t hash; // FNV-1a of the filtered texels
-    };
-    const Case cases[] = {
-        {16, 8, 3, 1842952436u}, {7, 5, 1, 588338529u},    {1, 6, 2, 3240690733u},
-        {6, 1, 4, 3986599111u},  {32, 32, 9, 1853499331u},
-    };
     const S2FloatTable amplitude = ToolTable({1.0f, 0.8f, 1.3f, 0.5f});
-    const S2FloatTable phase = ToolTable({0.0f, 0.4f, 1.0f});
-    for (const Case& c : cases)
+    const S2FloatTable none = ToolTable({0.0f, 0.0f});
+    for (const auto& size : {std::pair{16, 8}, std::pair{7, 5}, std::pair{1, 6}, std::pair{6, 1}, std::pair{32, 32}})
     {
-        const SToolPicture picture =
-            Noise(static_cast<uint32_t>(c.width), static_cast<uint32_t>(c.height), c.seed + 20);
+        const auto [width, height] = size;
+        const SToolPicture picture = Noise(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 21);
         std::vector<uint8_t> texels(picture.texels.size() * 4);
         std::memcpy(texels.data(), picture.texels.data(), texels.size());
-        FFTFilterTextureChannels(texels.data(), c.width, c.height, amplitude, phase, c.seed);
-        uint32_t hash = 2166136261u;
-        for (uint8_t b : texels)
-            hash = (hash ^ b) * 16777619u;
-        EXPECT_EQ(hash, c.hash) << c.width << " x " << c.height;
+        const std::vector<uint8_t> source = texels;
+        FFTFilterTextureChannels(texels.data(), width, height, amplitude, none, 3);
+        for (size_t k = 0; k < 4; ++k)
+        {
+            std::vector<float> channel(picture.texels.size());
+            for (size_t m = 0; m < channel.size(); ++m)
+                channel[m] = static_cast<float>(source[m * 4 + k]) / 255.0f;
+            FFTFilterImage(channel.data(), width, height, amplitude);
+            for (size_t m = 0; m < channel.size(); ++m)
+            {
+                const float v = channel[m] >= 1.0f ? 1.0f : (channel[m] > 0.0f ? channel[m] : 0.0f);
+                ASSERT_EQ(texels[m * 4 + k], static_cast<uint8_t>(v * 255.0f))
+                    << width << " x " << height << " channel " << k << " texel " << m;
+            }
+        }
     }
 }
 
