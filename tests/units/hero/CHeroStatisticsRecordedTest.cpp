@@ -333,19 +333,20 @@ const std::vector<SRecordedCase>& RecordedCases()
              // Set 1 (melee): the precast skill, then a basic attack; set 2: the fireball.
              hero->SetSkillBarSlot(0, SHeroAction{ACTION_SLOT_SKILL, static_cast<int32_t>(hasty->id)}, 1);
              hero->SetSkillBarSlot(0, SHeroAction{ACTION_SLOT_SKILL, static_cast<int32_t>(fireball->id)}, 2);
-             // The hero's own 0.1 sums to nothing after 2^24 and back, but to
-             // 0.1 once the preview has moved it behind them.
-             AddRecordedModifier(hero, SIDHolder(EID_SOLDIER, hero->id), PROPERTY_DAMAGE, MODIFIER_PRIORITY_BASE_FIX, 0.1f);
+             // The hero's own 0.6 sums to nothing before 2^24 and back, but to
+             // 0.6 once the preview has moved it behind them: 10-20 becomes 11-21.
+             AddRecordedModifier(hero, SIDHolder(EID_SOLDIER, hero->id), PROPERTY_DAMAGE, MODIFIER_PRIORITY_BASE_FIX,
+                                 0.6f);
              w.Mod(PROPERTY_DAMAGE, MODIFIER_PRIORITY_BASE_FIX, 16777216.0f);
              w.Mod(PROPERTY_DAMAGE, MODIFIER_PRIORITY_BASE_FIX, -16777216.0f);
              w.Mod(PROPERTY_FIRE_DAMAGE, MODIFIER_PRIORITY_BONUS_PERCENT, 10.0f);
          },
          {
-          0, 200010, 10, 10, 10, 10, 7, 50, 150, 100, 30, 0, 0, 0, 0, 22522, 47, 0, 200010, 10, 10, 10, 10, 7, 50,
-          150, 100, 30, 0, 0, 0, 0, 22522, 47, 400040, 90006, 10, 10, 10, 10, 7, 50, 150, 100, 30, 0, 0, 0, 16842,
-          8662, 7, 1102327316, 1091213722, 0, 1102327316, 0, 0, 1092616192, 1101004800, 0, 0, 1092616192, 1101004800,
-          1109419622, 1109419622, 1086324736, 1091567616, 1092616192, 1101004800, 10, 20, 10, 20, 1, 1101004800,
-          1092616192, 1101004800, 10, 20, 10, 20, 1, 1101004800, 1086324736, 1091567616, 6, 9, 6, 9, 1, 1091567616}},
+          0, 200010, 10, 10, 10, 10, 7, 50, 150, 100, 30, 0, 0, 0, 0, 24023, 47, 0, 210011, 10, 10, 10, 10, 7, 50,
+          150, 100, 30, 0, 0, 0, 0, 24023, 47, 400040, 100007, 10, 10, 10, 10, 7, 50, 150, 100, 30, 0, 0, 0, 17052,
+          9817, 7, 1103114534, 1092424827, 0, 1103114534, 0, 0, 1093664768, 1101529088, 0, 0, 1093664768, 1101529088,
+          1109550694, 1109550694, 1088421888, 1092616192, 1093664768, 1101529088, 11, 21, 11, 21, 1, 1101529088,
+          1093664768, 1101529088, 11, 21, 11, 21, 1, 1101529088, 1088421888, 1092616192, 7, 10, 7, 10, 1, 1092616192}},
         {"companion with a damage factor",
          [](SRecordedWorld& w)
          {
