@@ -401,6 +401,15 @@ protected:
     A2Map<uint32_t, SCooldown> m_KeptCooldowns;
 
 private:
+    // What one statistics pass has worked out already (CHeroStatistics.cpp).
+    struct SStatPassMemo;
+    // GetActionDamage, GetActionAttackRate and GetActionDps with the pass's
+    // figures: taken from the memo when it holds them, put into it otherwise.
+    // A rate that put a precast modifier on and off reports it in previewed.
+    void ActionDamage(int32_t slot, int32_t weaponSet, float& minimum, float& maximum, SStatPassMemo* memo);
+    float ActionAttackRate(int32_t weaponSet, int32_t slot, bool& previewed);
+    float ActionRate(int32_t weaponSet, int32_t slot, SStatPassMemo* memo);
+    float ActionDps(int32_t slot, SStatPassMemo* memo);
     // Takes an item out of the slots and the consumed items and deletes it
     // through the entity manager.
     void DeleteLoadedItem(CArtifact* item);

@@ -152,8 +152,7 @@ void CHero::GetDamageRange(int32_t& minimum, int32_t& maximum, CIDHolder* target
         low = static_cast<float>(ranged ? soldierProperties->rangeddmg : soldierProperties->meleedmg);
         high = static_cast<float>(ranged ? soldierProperties->rangeddmgmax : soldierProperties->meleedmgmax);
     }
-    ApplyDamageBonuses(ranged, low, target);
-    ApplyDamageBonuses(ranged, high, target);
+    ApplyDamageBonusesToRange(ranged, low, high, target);
     if (ranged && target != nullptr)
     {
         const int32_t marksman = GetProperty(PROPERTY_MARKSMAN_DAMAGE_BONUS, nullptr);

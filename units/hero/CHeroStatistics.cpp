@@ -76,6 +76,46 @@ float HeroStatSkillValues(CHero& hero, const int32_t* extraSlots, int32_t valueT
 }
 } // namespace
 
+// The figures of one statistics pass, each asked for again only while nothing
+// since could have changed it. The getters a pass calls between them change
+// nothing; only a precast preview does: it takes the hero's own modifiers of
+// its source off and adds them again at the end of the list, and sums in
+// another order may round differently. A preview forgets everything.
+struct CHero::SStatPassMemo
+{
+    struct SDamage
+    {
+        int32_t skillId;
+        int32_t set;
+        float minimum;
+        float maximum;
+    };
+    struct SRate
+    {
+        int32_t weaponSet;
+        int32_t slot;
+        float rate;
+    };
+    // At most the two slots of the sheet and the two of the damage per second.
+    SDamage damages[4] = {};
+    int32_t damageCount = 0;
+    SRate rates[4] = {};
+    int32_t rateCount = 0;
+    bool hasCritical = false;
+    float multiplier = 0.0f;
+    float chance = 0.0f;
+    // Some preview has moved the modifiers during the pass.
+    bool previewed = false;
+
+    void Forget()
+    {
+        damageCount = 0;
+        rateCount = 0;
+        hasCritical = false;
+        previewed = true;
+    }
+};
+
 void CHero::GetActionDamage(int32_t slot, float& minimum, float& maximum, int32_t weaponSet)
 {
     minimum = 0.0f;
@@ -87,11 +127,58 @@ void CHero::GetActionDamage(int32_t slot, float& minimum, float& maximum, int32_
             spell->GetDamageRange(minimum, maximum, weaponSet);
         return;
     }
-    minimum = SumDamage(weaponSet, 1);
-    maximum = SumDamage(weaponSet, 2);
+    SumDamageRange(weaponSet, minimum, maximum);
+}
+
+void CHero::ActionDamage(int32_t slot, int32_t weaponSet, float& minimum, float& maximum, SStatPassMemo* memo)
+{
+    if (memo == nullptr)
+    {
+        GetActionDamage(slot, minimum, maximum, weaponSet);
+        return;
+    }
+    // A skill's damage depends on the skill and the selector it is asked
+    // with; a basic attack's only on whether it strikes melee or ranged (the
+    // damage range's mode, 0 being the hero's own kind).
+    const int32_t skillId = GetActionSlot(slot, weaponSet).m_SkillId;
+    const int32_t set = skillId != 0 ? weaponSet : (weaponSet == 2 || (weaponSet == 0 && IsRanged()) ? 2 : 1);
+    for (int32_t i = 0; i < memo->damageCount; ++i)
+        if (memo->damages[i].skillId == skillId && memo->damages[i].set == set)
+        {
+            minimum = memo->damages[i].minimum;
+            maximum = memo->damages[i].maximum;
+            return;
+        }
+    GetActionDamage(slot, minimum, maximum, weaponSet);
+    if (memo->damageCount < 4)
+        memo->damages[memo->damageCount++] = SStatPassMemo::SDamage{skillId, set, minimum, maximum};
 }
 
 float CHero::GetActionAttackRate(int32_t weaponSet, int32_t slot)
+{
+    bool previewed = false;
+    return ActionAttackRate(weaponSet, slot, previewed);
+}
+
+float CHero::ActionRate(int32_t weaponSet, int32_t slot, SStatPassMemo* memo)
+{
+    bool previewed = false;
+    if (memo == nullptr)
+        return ActionAttackRate(weaponSet, slot, previewed);
+    for (int32_t i = 0; i < memo->rateCount; ++i)
+        if (memo->rates[i].weaponSet == weaponSet && memo->rates[i].slot == slot)
+            return memo->rates[i].rate;
+    const float rate = ActionAttackRate(weaponSet, slot, previewed);
+    // A previewed rate is worked out again each time, as its preview moves
+    // the modifiers again.
+    if (previewed)
+        memo->Forget();
+    else if (memo->rateCount < 4)
+        memo->rates[memo->rateCount++] = SStatPassMemo::SRate{weaponSet, slot, rate};
+    return rate;
+}
+
+float CHero::ActionAttackRate(int32_t weaponSet, int32_t slot, bool& previewed)
 {
     const int32_t set = weaponSet != 0 ? weaponSet : (IsUsingSecondWeaponSet() ? 2 : 1);
     CArtifact* weapon = m_Equipment[set == 2 ? EQUIP_SLOT_WEAPON2 : EQUIP_SLOT_WEAPON1];
@@ -108,6 +195,7 @@ float CHero::GetActionAttackRate(int32_t weaponSet, int32_t slot)
             spell->GetPrecastModifier(precast);
             if (precast.value != 0.0f)
             {
+                previewed = true;
                 HeroStatSyncPause pause;
                 auto* modifiers = static_cast<CComponent_Modifier*>(CreateComponent(COMPONENT_MODIFIER));
                 const SIDHolder source(EID_SOLDIER, id);
@@ -136,9 +224,14 @@ float CHero::GetActionAttackRate(int32_t weaponSet, int32_t slot)
 
 float CHero::GetActionDps(int32_t slot)
 {
+    return ActionDps(slot, nullptr);
+}
+
+float CHero::ActionDps(int32_t slot, SStatPassMemo* memo)
+{
     const int32_t weaponSet = slot == -1 ? 1 : (slot == -2 ? 2 : 0);
     float minimum = 0.0f, maximum = 0.0f;
-    GetActionDamage(slot, minimum, maximum, weaponSet);
+    ActionDamage(slot, weaponSet, minimum, maximum, memo);
     const SHeroAction entry = GetActionSlot(slot, weaponSet);
     float rate = 0.0f;
     if (entry.m_SkillId != 0)
@@ -156,15 +249,31 @@ float CHero::GetActionDps(int32_t slot)
             rate = period > 0.0f ? 1000.0f / period : 0.0f;
         }
         else
-            rate = GetActionAttackRate(weaponSet, slot);
+            rate = ActionRate(weaponSet, slot, memo);
     }
     else
-        rate = GetActionAttackRate(weaponSet, 0);
+        rate = ActionRate(weaponSet, 0, memo);
     if ((minimum == 0.0f && maximum == 0.0f) || rate == 0.0f)
         return 0.0f;
-    float one = 1.0f;
-    const float multiplier = ApplyCriticalDamage(one, this) + 1.0f;
-    const float chance = static_cast<float>(GetCritChance());
+    float multiplier = 0.0f;
+    float chance = 0.0f;
+    if (memo != nullptr && memo->hasCritical)
+    {
+        multiplier = memo->multiplier;
+        chance = memo->chance;
+    }
+    else
+    {
+        float one = 1.0f;
+        multiplier = ApplyCriticalDamage(one, this) + 1.0f;
+        chance = static_cast<float>(GetCritChance());
+        if (memo != nullptr)
+        {
+            memo->hasCritical = true;
+            memo->multiplier = multiplier;
+            memo->chance = chance;
+        }
+    }
     const float average = (minimum + maximum) * 0.5f;
     return (chance * multiplier * average * 0.01f + (1.0f - chance * 0.01f) * average) * rate;
 }
@@ -216,10 +325,11 @@ void CHero::ComputeStatValues(A2Array<int32_t>& out, int32_t weaponSet)
     m_Mana = static_cast<float>(GetMaxMana());
     m_Rage = 0;
 
+    SStatPassMemo memo;
     float minimum = 0.0f, maximum = 0.0f;
-    GetActionDamage(0, minimum, maximum, weaponSet);
+    ActionDamage(0, weaponSet, minimum, maximum, &memo);
     const int32_t damage0 = HeroStatPackRange(minimum, maximum);
-    GetActionDamage(1, minimum, maximum, weaponSet);
+    ActionDamage(1, weaponSet, minimum, maximum, &memo);
     const int32_t damage1 = HeroStatPackRange(minimum, maximum);
 
     out.Clear();
@@ -237,12 +347,16 @@ void CHero::ComputeStatValues(A2Array<int32_t>& out, int32_t weaponSet)
     out.Add(GetResistance(DAMAGE_TYPE_PHYSICAL));
     out.Add(GetResistance(DAMAGE_TYPE_POISON));
     out.Add(GetResistance(DAMAGE_TYPE_FIRE));
-    out.Add(c2int::TruncSaturated(GetActionDps(0) * 1000.0f));
-    out.Add(c2int::TruncSaturated(GetActionDps(1) * 1000.0f));
+    out.Add(c2int::TruncSaturated(ActionDps(0, &memo) * 1000.0f));
+    out.Add(c2int::TruncSaturated(ActionDps(1, &memo) * 1000.0f));
 
     const float parry = static_cast<float>(GetParryChance());
     const float dodge = static_cast<float>(GetDodgeChance());
-    const float resistances = static_cast<float>(GetResistance(DAMAGE_TYPE_PHYSICAL)) +
+    // The three resistances as entries 11-13 hold them: nothing between
+    // changes the modifiers they are summed from, unless a preview did.
+    const float resistances =
+        !memo.previewed ? static_cast<float>(out[11]) + static_cast<float>(out[12]) + static_cast<float>(out[13])
+                        : static_cast<float>(GetResistance(DAMAGE_TYPE_PHYSICAL)) +
                               static_cast<float>(GetResistance(DAMAGE_TYPE_POISON)) +
                               static_cast<float>(GetResistance(DAMAGE_TYPE_FIRE));
     const float protection = C2ConstArray::GetFloat(ConstId::PROTECTION_PARRY_VALUE) * parry +

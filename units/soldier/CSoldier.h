@@ -279,9 +279,14 @@ public:
     bool RollHit(CSoldier* target);
     int32_t RollDamage(CIDHolder* target, int32_t mode);
     void ApplyDamageBonuses(bool ranged, float& value, CIDHolder* target);
+    // ApplyDamageBonuses on both ends of a range, the modifier sums read once.
+    void ApplyDamageBonusesToRange(bool ranged, float& low, float& high, CIDHolder* target);
     // valueKind 1: minimum, 2: maximum, otherwise rolled.
     void BuildDamageList(A2Array<SDamage>& list, CIDHolder* target, int32_t mode, int32_t valueKind);
     float SumDamage(int32_t mode, int32_t valueKind);
+    // SumDamage (mode, 1) and (mode, 2) at once: one range and one read of the
+    // elemental modifiers serve both lists, with the same sums bit for bit.
+    void SumDamageRange(int32_t mode, float& minimum, float& maximum);
     int32_t GetFuryCount() const { return furyCount; }
     int32_t GetPendingStrikeSkill() const { return pendingStrikeSkill; }
     // The playback speed of the current animation.
@@ -482,6 +487,18 @@ protected:
     int32_t attachKind = 0; // 0 detached
 
 private:
+    // The sums of the five elemental damage properties, in the order of their
+    // damage types (fire, ice, lightning, poison, arcane).
+    struct SElementalDamageSums
+    {
+        float sums[5][3];
+    };
+    void ReadElementalDamageSums(SElementalDamageSums& out);
+    // The entries of a damage list for the value, before the companion and
+    // fury factors.
+    void AddDamageEntries(A2Array<SDamage>& list, float value, const SElementalDamageSums& elemental);
+    // The companion and fury factors on a built list.
+    void ApplyDamageListFactors(A2Array<SDamage>& list);
     void ClearLastDamage();
     // Steps of the commands.
     bool AcceptAttack(const SBattleCommand& newCommand);

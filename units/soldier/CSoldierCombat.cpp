@@ -388,24 +388,42 @@ void CSoldier::GetDamageRange(int32_t& minimum, int32_t& maximum, CIDHolder* tar
         low = static_cast<float>(ranged ? soldierProperties->rangeddmg : soldierProperties->meleedmg);
         high = static_cast<float>(ranged ? soldierProperties->rangeddmgmax : soldierProperties->meleedmgmax);
     }
-    ApplyDamageBonuses(ranged, low, target);
-    ApplyDamageBonuses(ranged, high, target);
+    ApplyDamageBonusesToRange(ranged, low, high, target);
     minimum = RoundToInt(low);
     maximum = RoundToInt(high);
 }
 
 void CSoldier::ApplyDamageBonuses(bool ranged, float& value, CIDHolder* target)
 {
+    float unused = 0.0f;
+    ApplyDamageBonusesToRange(ranged, value, unused, target);
+}
+
+void CSoldier::ApplyDamageBonusesToRange(bool ranged, float& low, float& high, CIDHolder* target)
+{
+    // Each group's sum is the one GetModifierValue gives, so both ends get
+    // exactly what a separate pass over each would give them.
     const EProperty k = ranged ? PROPERTY_RANGED_DAMAGE : PROPERTY_MELEE_DAMAGE;
-    value += GetModifierValue(0, k, this) + GetModifierValue(0, PROPERTY_DAMAGE, this);
-    float percent = 100.0f + GetModifierValue(1, k, this) + GetModifierValue(1, PROPERTY_DAMAGE, this) +
-                    static_cast<float>(GetDamageBonusPercent(ranged));
+    float own[3];
+    float all[3];
+    GetModifierSums(k, this, own);
+    GetModifierSums(PROPERTY_DAMAGE, this, all);
+    const float add = own[0] + all[0];
+    float percent = 100.0f + own[1] + all[1] + static_cast<float>(GetDamageBonusPercent(ranged));
     if (percent < 0.0f)
         percent = 0.0f;
-    value = percent * 0.01f * value;
-    value += GetModifierValue(2, k, this) + GetModifierValue(2, PROPERTY_DAMAGE, this);
+    const float post = own[2] + all[2];
+    float against[3] = {};
     if (target != nullptr)
-        ApplyModifiers(PROPERTY_DAMAGE_AGAINST, value, target);
+        GetModifierSums(PROPERTY_DAMAGE_AGAINST, target, against);
+    for (float* value : {&low, &high})
+    {
+        *value += add;
+        *value = percent * 0.01f * *value;
+        *value += post;
+        if (target != nullptr)
+            ApplyModifierSums(*value, against[0], against[1], against[2]);
+    }
 }
 
 int32_t CSoldier::RollDamage(CIDHolder* target, int32_t mode)
@@ -437,19 +455,47 @@ void CSoldier::BuildDamageList(A2Array<SDamage>& list, CIDHolder* target, int32_
     }
     else
         value = static_cast<float>(RollDamage(target, mode));
+    SElementalDamageSums elemental;
+    ReadElementalDamageSums(elemental);
+    AddDamageEntries(list, value, elemental);
+    ApplyDamageListFactors(list);
+}
+
+namespace
+{
+// The elemental damage types with their properties, in the order of the bits.
+constexpr struct
+{
+    EDamageType type;
+    EProperty property;
+} kSoldierElementalDamages[5] = {{DAMAGE_TYPE_FIRE, PROPERTY_FIRE_DAMAGE},
+                                  {DAMAGE_TYPE_ICE, PROPERTY_ICE_DAMAGE},
+                                  {DAMAGE_TYPE_LIGHTNING, PROPERTY_LIGHTNING_DAMAGE},
+                                  {DAMAGE_TYPE_POISON, PROPERTY_POISON_DAMAGE},
+                                  {DAMAGE_TYPE_ARCANE, PROPERTY_ARCANE_DAMAGE}};
+} // namespace
+
+void CSoldier::ReadElementalDamageSums(SElementalDamageSums& out)
+{
+    for (int32_t e = 0; e < 5; ++e)
+        GetModifierSums(kSoldierElementalDamages[e].property, this, out.sums[e]);
+}
+
+void CSoldier::AddDamageEntries(A2Array<SDamage>& list, float value, const SElementalDamageSums& elemental)
+{
     const EDamageType own = soldierProperties != nullptr ? soldierProperties->damagetype : DAMAGE_TYPE_PHYSICAL;
+    int32_t e = 0;
     for (int32_t bit = DAMAGE_TYPE_PHYSICAL; bit <= DAMAGE_TYPE_PURE_MAGICAL; bit <<= 1)
     {
         const auto type = static_cast<EDamageType>(bit);
         float amount = type == own ? value : 0.0f;
-        switch (type)
+        // The elemental amounts go through their properties' modifiers, so an
+        // elemental bonus adds an entry of its own.
+        if (e < 5 && type == kSoldierElementalDamages[e].type)
         {
-        case DAMAGE_TYPE_FIRE: ApplyModifiers(PROPERTY_FIRE_DAMAGE, amount, this); break;
-        case DAMAGE_TYPE_ICE: ApplyModifiers(PROPERTY_ICE_DAMAGE, amount, this); break;
-        case DAMAGE_TYPE_LIGHTNING: ApplyModifiers(PROPERTY_LIGHTNING_DAMAGE, amount, this); break;
-        case DAMAGE_TYPE_POISON: ApplyModifiers(PROPERTY_POISON_DAMAGE, amount, this); break;
-        case DAMAGE_TYPE_ARCANE: ApplyModifiers(PROPERTY_ARCANE_DAMAGE, amount, this); break;
-        default: break;
+            const float* sums = elemental.sums[e];
+            ApplyModifierSums(amount, sums[0], sums[1], sums[2]);
+            ++e;
         }
         if (amount > 0.0f)
         {
@@ -459,6 +505,10 @@ void CSoldier::BuildDamageList(A2Array<SDamage>& list, CIDHolder* target, int32_
             list.Add(entry);
         }
     }
+}
+
+void CSoldier::ApplyDamageListFactors(A2Array<SDamage>& list)
+{
     if (auto* hero = dynamic_cast<CHero*>(this))
     {
         hero->ApplyCompanionDamageFactor(list);
@@ -487,6 +537,27 @@ float CSoldier::SumDamage(int32_t mode, int32_t valueKind)
     for (int32_t i = 0; i < list.GetCount(); ++i)
         sum += list[i].value;
     return sum;
+}
+
+void CSoldier::SumDamageRange(int32_t mode, float& minimum, float& maximum)
+{
+    int32_t low = 0;
+    int32_t high = 0;
+    GetDamageRange(low, high, nullptr, mode);
+    SElementalDamageSums elemental;
+    ReadElementalDamageSums(elemental);
+    A2Array<SDamage> list;
+    list.ReserveRoomFor(9);
+    for (float* out : {&minimum, &maximum})
+    {
+        list.Clear();
+        AddDamageEntries(list, static_cast<float>(out == &minimum ? low : high), elemental);
+        ApplyDamageListFactors(list);
+        float sum = 0.0f;
+        for (int32_t i = 0; i < list.GetCount(); ++i)
+            sum += list[i].value;
+        *out = sum;
+    }
 }
 
 void CSoldier::OnDealtHit(CSoldier* victim, float damage)

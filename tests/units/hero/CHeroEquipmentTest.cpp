@@ -570,9 +570,13 @@ TEST_F(HeroEquipment, RealmRowsActOnTheSendersOwnHeroOnly)
     // A potion for a hero the realm does not know yet is forwarded.
     battle.Control()->GetUsers()[2].m_HeroId = 4321;
     CEquipHero ghost(battle);
+    // The actor registry holds the ghost under the id it was made with: it
+    // gets that id back before it goes, or a later test finds it there freed.
+    const uint32_t registered = ghost.id;
     ghost.id = 4321;
     send(2, 4, &ghost, ARTIFACT_SUBTYPE_HEALTHPOTION, 0, 0);
     EXPECT_FALSE(battle.TakeSent().empty());
+    ghost.id = registered;
 }
 
 TEST_F(HeroEquipment, ClientRowSetsTheAnsweredWeaponSet)

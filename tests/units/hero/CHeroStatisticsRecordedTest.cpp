@@ -372,6 +372,9 @@ const std::vector<SRecordedCase>& RecordedCases()
 
 TEST(HeroStatisticsRecorded, ThePassGivesTheRecordedValuesBitForBit)
 {
+    // The companion row sets two tuning constants; later tests get theirs back.
+    const float factorBase = C2ConstArray::GetFloat(ConstId::COMPANION_DAMAGE_MODIFIER_BASE);
+    const float factorPerLevel = C2ConstArray::GetFloat(ConstId::COMPANION_DAMAGE_MODIFIER_PER_LEVEL);
     for (const SRecordedCase& c : RecordedCases())
     {
         SCOPED_TRACE(c.name);
@@ -390,5 +393,7 @@ TEST(HeroStatisticsRecorded, ThePassGivesTheRecordedValuesBitForBit)
         for (size_t i = 0; i < got.size(); ++i)
             EXPECT_EQ(got[i].second, c.expected[i]) << got[i].first;
     }
+    C2ConstArray::SetFloat(ConstId::COMPANION_DAMAGE_MODIFIER_BASE, factorBase);
+    C2ConstArray::SetFloat(ConstId::COMPANION_DAMAGE_MODIFIER_PER_LEVEL, factorPerLevel);
 }
 } // namespace
