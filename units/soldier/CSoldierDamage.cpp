@@ -821,8 +821,13 @@ void CSoldier::Resurrect()
     FreePoseCache();
     if (IsHost())
     {
+        // The soldier stood on the map before it fell: clearing "hasappeared"
+        // with the rest made it an unappeared unit, which walks out along its
+        // facing without end and can be neither struck nor pushed.
+        const SFlag appeared = flags[SOLDIERFLAG_HASAPPEARED];
         for (SFlag& flag : flags)
             flag = SFlag();
+        flags[SOLDIERFLAG_HASAPPEARED] = appeared;
         if (IsHero())
             PlayActionAnimation(ANIM_IDLE, 0, false, 0.0f, false, -1);
         else

@@ -386,3 +386,41 @@ TEST(SoldierDeathKind, ChosenByTheLastHitAndTheType)
     }
 }
 } // namespace
+
+namespace
+{
+// A soldier brought back on the host loses the states it fell with, but not
+// its place on the map: it stands where it fell, can be struck and does not
+// walk out along its facing as a soldier entering the battle does.
+TEST(SoldierResurrection, TheHostClearsTheFlagsButTheSoldierStaysAppearedWhereItFell)
+{
+    struct Case
+    {
+        const char* what;
+        bool hero;
+    };
+    for (const Case& c : {Case{"a hero", true}, Case{"a soldier", false}})
+    {
+        CBattleFixture battle;
+        CPlayer* own = battle.AddPlayer();
+        const D3DXVECTOR3 at(200.0f, 200.0f, 0.0f);
+        CSoldier* unit = c.hero ? static_cast<CSoldier*>(battle.AddHero(own, at)) : battle.AddMelee(own, at);
+        ASSERT_NE(unit, nullptr) << c.what;
+        unit->SetDirection(D3DXVECTOR3(0.0f, 1.0f, 0.0f));
+        ASSERT_TRUE(unit->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED)) << c.what;
+        unit->SetSoldierFlag(SOLDIERFLAG_STUNNED, true, -1.0f, true);
+        unit->Die(nullptr, 0);
+        ASSERT_FALSE(unit->IsAlive()) << c.what;
+        unit->Resurrect();
+        EXPECT_TRUE(unit->IsAlive()) << c.what;
+        EXPECT_FALSE(unit->HasSoldierFlag(SOLDIERFLAG_STUNNED)) << c.what;
+        EXPECT_TRUE(unit->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED)) << c.what;
+        for (int32_t frame = 0; frame < 120; ++frame)
+            battle.RunUnitFrame(16.0f);
+        EXPECT_FLOAT_EQ(unit->GetPosition().x, at.x) << c.what;
+        EXPECT_FLOAT_EQ(unit->GetPosition().y, at.y) << c.what;
+        EXPECT_EQ(unit->GetDirectMoveDirection().x, 0.0f) << c.what;
+        EXPECT_EQ(unit->GetDirectMoveDirection().y, 0.0f) << c.what;
+    }
+}
+} // namespace
