@@ -24,8 +24,10 @@
 // and for "<results>.quit" before they end. With "--password" the host's game
 // has that password and a joiner types it when asked. "hostile" joins as a
 // third player and sends forged blocks (PlayPeerHostile.cpp).
+// "dm-host" and "dm-join" play a deathmatch the same way (PlayPeerDeathmatch.h).
 #include "tests/app/main/play/PlayPeer.h"
 #include "tests/app/main/play/PlayPeerHostile.h"
+#include "tests/app/main/play/PlayPeerDeathmatch.h"
 
 #include "app/core/GameCorePost.h"
 #include "gamecontrol/CServerGameControl.h"
@@ -333,6 +335,10 @@ int main(int argc, char** argv)
         result = RunCoopJoin(arguments.results, arguments.script == "fight");
     else if (arguments.role == "hostile")
         result = RunHostile(arguments.results);
+    else if (arguments.role == "dm-host")
+        result = RunDeathmatchHost(arguments.results);
+    else if (arguments.role == "dm-join")
+        result = RunDeathmatchJoin(arguments.results);
     else
         PeerReport("error unknown role " + arguments.role);
 

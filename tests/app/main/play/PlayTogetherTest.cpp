@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,6 +46,21 @@ std::string TogetherReadFile(const fs::path& path)
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+// The lines that begin with the start, without it and without the copy's stamp.
+std::vector<std::string> TogetherLinesOf(const std::string& text, const std::string& start)
+{
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(start, 0) == 0)
+        {
+            const size_t stamp = line.rfind(" @");
+            found.push_back(line.substr(start.size(), stamp == std::string::npos ? std::string::npos : stamp - start.size()));
+        }
+    return found;
 }
 
 bool TogetherHasLine(const std::string& text, const std::string& start)
@@ -226,6 +242,19 @@ protected:
         b.Signal(".dump");
     }
 
+    // B starts once A has its transport: the service A started on demand is then listening.
+    bool StartHostThenJoiner(CTogetherPeer& a, CTogetherPeer& b, const std::vector<std::string>& host,
+                             const std::vector<std::string>& join)
+    {
+        if (!a.Start(m_root.Root(), host))
+            return false;
+        const auto start = std::chrono::steady_clock::now();
+        while (!TogetherHasLine(a.Results(), "started") && !a.Ended() &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return b.Start(m_root.Root(), join);
+    }
+
     static void ExpectConverged(const std::string& ra, const std::string& rb)
     {
         const std::vector<unitdump::SUnitState> onA = TogetherDump(ra);
@@ -251,13 +280,7 @@ protected:
         std::vector<std::string> join = {"--role", "coop-join", "--script", script};
         host.insert(host.end(), transport.begin(), transport.end());
         join.insert(join.end(), transport.begin(), transport.end());
-        ASSERT_TRUE(a.Start(m_root.Root(), host));
-        // B starts once A has its transport: the service A started on demand is then listening.
-        const auto start = std::chrono::steady_clock::now();
-        while (!TogetherHasLine(a.Results(), "started") && !a.Ended() &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(b.Start(m_root.Root(), join));
+        ASSERT_TRUE(StartHostThenJoiner(a, b, host, join));
         RunBoth(a, b);
         const std::string ra = a.Results();
         const std::string rb = b.Results();
@@ -306,6 +329,61 @@ TEST_F(PlayTogether, CoopThroughTheLocalServiceBMeetsAAndBothConverge)
 TEST_F(PlayTogether, CoopOverLanBMeetsAAndBothConverge)
 {
     PlayAndConverge("meet", {"--lan"}, "lan");
+}
+// A deathmatch through the local service. A makes the mode as the server
+// creator's competitive branch does (deathmatch on the arena, two players,
+// score limit 1, no time limit) and hosts; B joins from the game list.
+// INIT_LOBBY opens the lobby window on both; the line B types in the lobby's
+// chat shows once on both, named by the host with B's name; A's Start sends
+// both to the arena, where A's hero kills B's: the kill reaches the score
+// limit, A wins, the match ends, and B's hero comes back. A unit whose command
+// ended by itself may stand elsewhere on each copy (no message carries its
+// place then), so places are compared within 2.0 units.
+TEST_F(PlayTogether, DeathmatchThroughTheLocalServiceEndsAtItsScoreLimitAndBothConverge)
+{
+    CTogetherPeer a(m_root.Root(), "a");
+    CTogetherPeer b(m_root.Root(), "b");
+    ASSERT_TRUE(StartHostThenJoiner(a, b, {"--role", "dm-host"}, {"--role", "dm-join"}));
+    RunBoth(a, b);
+    const std::string ra = a.Results();
+    const std::string rb = b.Results();
+    SCOPED_TRACE("A's results:\n" + ra + "B's results:\n" + rb);
+    EXPECT_EQ(a.ExitCode(), 0);
+    EXPECT_EQ(b.ExitCode(), 0);
+    EXPECT_TRUE(TogetherHasLine(ra, "started dm-host transport steam"));
+    EXPECT_TRUE(TogetherHasLine(ra, "game_mode 2"));
+    EXPECT_TRUE(TogetherHasLine(rb, "listed 1")) << "B's game list shows A's game";
+    EXPECT_TRUE(TogetherHasLine(rb, "own_user 2"));
+    for (const std::string* results : {&ra, &rb})
+    {
+        EXPECT_TRUE(TogetherHasLine(*results, "init_lobby")) << "INIT_LOBBY opened the lobby window";
+        EXPECT_TRUE(TogetherHasLine(*results, "map_loaded GameMode\\arena"));
+        EXPECT_EQ(TogetherLinesOf(*results, "battle_chat Ann won").size(), 1u);
+        EXPECT_TRUE(TogetherHasLine(*results, "won yes"));
+        EXPECT_TRUE(TogetherHasLine(*results, "respawned yes"));
+    }
+    EXPECT_TRUE(TogetherHasLine(ra, "lobby_names Ann,Bo"));
+    EXPECT_TRUE(TogetherHasLine(ra, "mode_state 1")) << "the lobby until Start";
+    EXPECT_TRUE(TogetherHasLine(ra, "mode_running"));
+    EXPECT_TRUE(TogetherHasLine(ra, "killed Bo yes"));
+    EXPECT_TRUE(TogetherHasLine(ra, "mode_ended yes score 1 0")) << "one kill reaches the score limit";
+    EXPECT_TRUE(TogetherHasLine(rb, "dead yes"));
+
+    // The host's relay: B's name as the host's user table has it, in a colour
+    // tag, then the line as typed; once on each copy, the sender's included.
+    // The host's own lobby also shows its notice of a player connecting.
+    const auto spoken = [](const std::string& results) {
+        std::vector<std::string> lines;
+        for (const std::string& line : TogetherLinesOf(results, "lobby_chat "))
+            if (line.find("well met") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    const std::vector<std::string> chatOnA = spoken(ra);
+    ASSERT_EQ(chatOnA.size(), 1u);
+    EXPECT_TRUE(std::regex_match(chatOnA[0], std::regex(R"(\[([0-9A-Fa-f]+)\]Bo: \[/\1\]well met)"))) << chatOnA[0];
+    EXPECT_EQ(spoken(rb), chatOnA);
+    ExpectConverged(ra, rb);
 }
 } // namespace
 
