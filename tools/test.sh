@@ -18,14 +18,15 @@ ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 900 "$@"
 
 # ThreadSanitizer cannot share a program with AddressSanitizer: the test
 # programs of the thread machinery (the foundation's primitives, the core
-# threads and their scheduler) get a build tree of their own, and only they are
+# threads and their scheduler, the physics allocator shared by the physics
+# threads) get a build tree of their own, and only they are
 # built there, with the game itself. The game is built to be run, not tested:
 # its cores share data only in the real frame, where the tests' path drivers,
 # which tick the cores one after the other on one thread, never go.
 # It is built after the test run, not during it: a build even at the lowest
 # priority slowed the render tests threefold (their threads wait by yielding,
 # and every yield hands the core to the build).
-tsan_programs=(test_foundation test_app_core)
+tsan_programs=(test_foundation test_app_core test_physics)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_TSAN=ON -DGAME_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}" zadkelmoth
 # Its runtime expects a fixed memory layout and stops with "unexpected memory
