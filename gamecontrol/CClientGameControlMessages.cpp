@@ -3,6 +3,7 @@
 // handler of its id. Rows name their senders: the server only, or the server
 // and this map's realm master; a direct peer that is not the realm master
 // reaches no row but MESSAGE_TO_REALM, whose handler checks the peer itself.
+#include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamecontrol/CClientGameControl.h"
 
 #include "app/main/CMainCore.h"
@@ -131,7 +132,9 @@ void CClientGameControl::OnMessage(uint32_t sender, const uint8_t* block, uint32
         from = GAME_MESSAGE_FROM_SERVER;
     else if (sender == m_RealmMasterId)
         from = GAME_MESSAGE_FROM_REALM_MASTER;
-    m_MessageTable.Dispatch(*this, sender, from, block, length);
+    if (!m_MessageTable.Dispatch(*this, sender, from, block, length))
+        LogGameControlRefusal(u"Block %d from user %d dropped by the client: no row, a wrong size or not its sender's",
+                              CGameMessageTable<CClientGameControl>::GetId(block, length), static_cast<int32_t>(sender));
 }
 
 // ---- shared rules ------------------------------------------------------------

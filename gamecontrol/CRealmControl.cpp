@@ -73,10 +73,12 @@ void CRealmControl::OnMessage(uint32_t sender, const uint8_t* block, uint32_t le
         from = kFromAdmittedUser;
     if (from == 0)
     {
-        LogGameControl(u"Realm block from user %d dropped: not a user of the realm", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"Realm block from user %d dropped: not a user of the realm", static_cast<int32_t>(sender));
         return;
     }
-    m_MessageTable.Dispatch(*this, sender, from, block, length);
+    if (!m_MessageTable.Dispatch(*this, sender, from, block, length))
+        LogGameControlRefusal(u"Block %d from user %d dropped by the realm: no row, a wrong size or not its sender's",
+                              CGameMessageTable<CRealmControl>::GetId(block, length), static_cast<int32_t>(sender));
 }
 
 bool CRealmControl::IsUserUnit(uint32_t sender, uint32_t unitId) const

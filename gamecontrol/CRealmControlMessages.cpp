@@ -72,7 +72,7 @@ constexpr int32_t kInteractionMenu = 9;
 
 bool IsUnset(const D3DXVECTOR2& point) { return point.x == FLT_MAX && point.y == FLT_MAX; }
 
-void Dropped(const char16_t* text, uint32_t sender) { LogGameControl(text, static_cast<int32_t>(sender)); }
+void Dropped(const char16_t* text, uint32_t sender) { LogGameControlRefusal(text, static_cast<int32_t>(sender)); }
 
 SUser* RecordOf(CRealmControl& realm, uint32_t user)
 {

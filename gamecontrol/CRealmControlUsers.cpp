@@ -69,7 +69,7 @@ void OnPlayerEnterRealm(CRealmControl& realm, uint32_t /*sender*/, const uint8_t
     // again into its running game.
     if (realm.IsRealmUser(user))
     {
-        LogGameControl(u"Entering user %d dropped: already in the realm", user);
+        LogGameControlRefusal(u"Entering user %d dropped: already in the realm", user);
         return;
     }
     realm.AddEnteringUser(user, entryName, entryPoint);

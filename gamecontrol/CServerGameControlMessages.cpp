@@ -62,7 +62,7 @@ void OnCheckSum(CServerGameControl& server, uint32_t sender, const uint8_t* bloc
 {
     if (server.GetAdmission(sender) != CServerGameControl::ADMISSION_AWAITING_CHECKSUM)
     {
-        LogGameControl(u"Checksum from user %d dropped: not awaited", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"Checksum from user %d dropped: not awaited", static_cast<int32_t>(sender));
         return;
     }
     SGCM_CheckSum checksum;
@@ -104,7 +104,7 @@ void OnPassword(CServerGameControl& server, uint32_t sender, const uint8_t* bloc
 {
     if (server.GetAdmission(sender) != CServerGameControl::ADMISSION_AWAITING_PASSWORD)
     {
-        LogGameControl(u"Password from user %d dropped: not asked for", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"Password from user %d dropped: not asked for", static_cast<int32_t>(sender));
         return;
     }
     const int32_t password = GetGameMessageField<8, 4, int32_t>(block);
@@ -119,7 +119,10 @@ void OnUserState(CServerGameControl& server, uint32_t sender, const uint8_t* blo
 {
     SGCM_UserState message;
     if (!SGCM_UserState::Read(block, length, message) || message.m_UserId != sender)
+    {
+        LogGameControlRefusal(u"USER_STATE from user %d dropped: broken or another user's", static_cast<int32_t>(sender));
         return;
+    }
     if (SUser* user = server.FindUser(sender))
         server.SetUserState(*user, message.m_State);
 }
@@ -131,17 +134,17 @@ void OnRelayMessage(CServerGameControl& server, uint32_t sender, const uint8_t* 
     SGCM_RelayMessage relay;
     if (realm == nullptr || !ReadRelayMessage(block, length, relay))
     {
-        LogGameControl(u"Relay from user %d dropped: no realm or a broken envelope", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"Relay from user %d dropped: no realm or a broken envelope", static_cast<int32_t>(sender));
         return;
     }
     if (!relay.m_AnyRealm && !realm->HasUser(relay.m_Target))
     {
-        LogGameControl(u"Relay to user %d dropped: not a user of the sender's realm", relay.m_Target);
+        LogGameControlRefusal(u"Relay to user %d dropped: not a user of the sender's realm", relay.m_Target);
         return;
     }
     if (realm->GetMaster() != sender)
     {
-        LogGameControl(u"Relay from user %d dropped: not its realm's master", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"Relay from user %d dropped: not its realm's master", static_cast<int32_t>(sender));
         return;
     }
     server.SendToClient(relay.m_Target, relay.m_Inner, relay.m_InnerLength, relay.m_Reliable == 1, 0);
@@ -154,7 +157,11 @@ void OnClientToRealm(CServerGameControl& server, uint32_t sender, const uint8_t*
     CServerRealm* realm = server.FindRealmOfUser(sender);
     SGCM_ClientToRealm envelope;
     if (realm == nullptr || !ReadClientToRealm(block, length, envelope))
+    {
+        LogGameControlRefusal(u"CLIENT_TO_REALM from user %d dropped: no realm or a broken envelope",
+                              static_cast<int32_t>(sender));
         return;
+    }
     realm->SendToMaster(sender, envelope.m_Inner, envelope.m_InnerLength, envelope.m_Reliable == 1, envelope.m_Channel);
 }
 
@@ -223,7 +230,7 @@ void OnRealmSlice(CServerGameControl& server, uint32_t sender, const uint8_t* bl
     const CServerRealm* realm = server.FindRealmByMapHash(slice.m_Map);
     if (realm == nullptr || realm->GetMaster() != sender)
     {
-        LogGameControl(u"Realm slice from user %d dropped: not its map's master", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"Realm slice from user %d dropped: not its map's master", static_cast<int32_t>(sender));
         return;
     }
     auto& stamps = server.GetRealmSliceStamps();
@@ -258,7 +265,7 @@ void OnChangeMap(CServerGameControl& server, uint32_t sender, const uint8_t* blo
     }
     if (!IsSafeGamePath(map))
     {
-        LogGameControl(u"Map change of user %d dropped: not a map name", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"Map change of user %d dropped: not a map name", static_cast<int32_t>(sender));
         return;
     }
     SUser* user = server.FindUser(sender);
@@ -490,7 +497,12 @@ void CServerGameControl::OnMessage(uint32_t user, const uint8_t* block, uint32_t
         return;
     // Until admission a user may only answer the checksum and the password.
     if (!IsUserAccepted(user) && id != EGCM_CHECKSUM && id != EGCM_PASSWORD)
+    {
+        LogGameControlRefusal(u"Block %d from user %d dropped: not admitted", id, static_cast<int32_t>(user));
         return;
+    }
     const uint8_t from = IsLocalUser(user) ? GAME_MESSAGE_FROM_LOCAL_USER : GAME_MESSAGE_FROM_REMOTE_USER;
-    m_MessageTable.Dispatch(*this, user, from, block, size);
+    if (!m_MessageTable.Dispatch(*this, user, from, block, size))
+        LogGameControlRefusal(u"Block %d from user %d dropped by the server: no row, a wrong size or not its sender's",
+                              id, static_cast<int32_t>(user));
 }

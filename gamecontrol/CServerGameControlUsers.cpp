@@ -47,7 +47,7 @@ void CServerGameControl::OnUserJoined(uint32_t userId)
     // be told apart from the server or would be cut in every 16-bit field.
     if (userId == 0 || userId > SUser::kMaxUserId)
     {
-        LogGameControl(u"Connection of user %d refused: no valid user id", static_cast<int32_t>(userId));
+        LogGameControlRefusal(u"Connection of user %d refused: no valid user id", static_cast<int32_t>(userId));
         return;
     }
     // Pausing and speed changes exist only in one-user games: the second

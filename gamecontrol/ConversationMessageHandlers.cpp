@@ -37,7 +37,7 @@ CConversationRunner* RunnerOfTalkingUser(CRealmControl& realm, uint32_t sender)
         return nullptr;
     if (owner->FindUserIdByHero(runner->GetHeroId()) != sender)
     {
-        LogGameControl(u"Conversation block from user %d dropped: not the talking user", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"Conversation block from user %d dropped: not the talking user", static_cast<int32_t>(sender));
         return nullptr;
     }
     return runner;
@@ -51,7 +51,7 @@ void OnConversationVariables(CRealmControl& realm, uint32_t sender, const uint8_
     SGCM_ConversationVariables values;
     if (!SGCM_ConversationVariables::Read(block, length, values))
     {
-        LogGameControl(u"CONVERSATION_VARIABLES from user %d dropped: broken", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"CONVERSATION_VARIABLES from user %d dropped: broken", static_cast<int32_t>(sender));
         return;
     }
     A2Map<E2ConditionVariableType, int32_t> variables;

@@ -46,7 +46,7 @@ void OnHeroCast(CRealmControl& realm, uint32_t sender, const uint8_t* block, uin
     SBattleCommand cast;
     if (!cast.Serialize(archive) || archive.HasOverrun() || cast.Kind != SBattleCommand::KIND_CAST)
     {
-        LogGameControl(u"HERO_CAST from user %d dropped: not a cast", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"HERO_CAST from user %d dropped: not a cast", static_cast<int32_t>(sender));
         return;
     }
     CHero* hero = HeroMessageSenderHero(realm, sender);
@@ -54,13 +54,13 @@ void OnHeroCast(CRealmControl& realm, uint32_t sender, const uint8_t* block, uin
     const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
     if (skill == nullptr)
     {
-        LogGameControl(u"HERO_CAST from user %d dropped: no such spell", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"HERO_CAST from user %d dropped: no such spell", static_cast<int32_t>(sender));
         return;
     }
     const bool switchingOff = skill->activationType == ACTIVATION_ON_OFF && cast.CastFlag == 0;
     if (!switchingOff && (!spell->learned || !spell->CanCast()))
     {
-        LogGameControl(u"HERO_CAST from user %d dropped: the spell cannot be cast", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"HERO_CAST from user %d dropped: the spell cannot be cast", static_cast<int32_t>(sender));
         return;
     }
     // The command's unit is the sender's hero, whatever it names.
@@ -95,7 +95,7 @@ void OnCompanionSettingEvent(CRealmControl& realm, uint32_t sender, int32_t subE
     auto* companion = dynamic_cast<CCompanion*>(hero);
     if (companion == nullptr || !realm.IsUserUnit(sender, companion->id))
     {
-        LogGameControl(u"SOLDIER_EVENT from user %d dropped: not its companion", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"SOLDIER_EVENT from user %d dropped: not its companion", static_cast<int32_t>(sender));
         return;
     }
     const uint16_t value = GetGameMessageField<kHeroSoldierEventSize, 10, uint16_t>(block);
@@ -133,7 +133,7 @@ void OnHeroSoldierEvent(CRealmControl& realm, uint32_t sender, const uint8_t* bl
         auto* companion = units != nullptr ? dynamic_cast<CCompanion*>(units->GetHero(companionId)) : nullptr;
         if (companion == nullptr || !realm.IsUserUnit(sender, companion->id))
         {
-            LogGameControl(u"SOLDIER_EVENT from user %d dropped: not its companion", static_cast<int32_t>(sender));
+            LogGameControlRefusal(u"SOLDIER_EVENT from user %d dropped: not its companion", static_cast<int32_t>(sender));
             return;
         }
         companion->StartErrand();
@@ -144,7 +144,7 @@ void OnHeroSoldierEvent(CRealmControl& realm, uint32_t sender, const uint8_t* bl
     CHero* hero = entities != nullptr ? entities->GetHero(unitId) : nullptr;
     if (!realm.IsUserUnit(sender, hero != nullptr ? hero->id : unitId))
     {
-        LogGameControl(u"SOLDIER_EVENT from user %d dropped: not its unit", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"SOLDIER_EVENT from user %d dropped: not its unit", static_cast<int32_t>(sender));
         return;
     }
     if (subEvent == kHeroEventErrandReturn)
@@ -159,7 +159,7 @@ void OnHeroSoldierEvent(CRealmControl& realm, uint32_t sender, const uint8_t* bl
         const SUser* record = owner != nullptr ? owner->FindUser(sender) : nullptr;
         if (hero == nullptr || record == nullptr || static_cast<uint32_t>(record->m_HeroId) != hero->id)
         {
-            LogGameControl(u"SOLDIER_EVENT from user %d dropped: not its hero", static_cast<int32_t>(sender));
+            LogGameControlRefusal(u"SOLDIER_EVENT from user %d dropped: not its hero", static_cast<int32_t>(sender));
             return;
         }
         const float seconds = static_cast<float>(GetGameMessageField<kHeroSoldierEventSize, 12, int32_t>(block)) * 1e-6f;
@@ -231,7 +231,7 @@ void OnHeroSoldierEventClient(CClientGameControl& self, uint32_t sender, const u
     const uint16_t unitId = GetGameMessageField<kHeroSoldierEventSize, 8, uint16_t>(block);
     if (!self.IsRealmUnit(sender, unitId))
     {
-        LogGameControl(u"SOLDIER_EVENT from user %d dropped: not a unit of its realm", static_cast<int32_t>(sender));
+        LogGameControlRefusal(u"SOLDIER_EVENT from user %d dropped: not a unit of its realm", static_cast<int32_t>(sender));
         return;
     }
     CEntityManager* entities = CMainCore::FindEntityManager();

@@ -2,6 +2,7 @@
 
 #include "net/CNetworkEnetServer.h"
 #include "net/CNetworkEnetServerBrowser.h"
+#include "net/RefusalLog.h"
 #include "net/EnetControlPackets.h"
 #include "net/INetworkClientGameLogic.h"
 #include "net/INetworkLobbyBase.h"
@@ -349,7 +350,10 @@ void CNetworkEnet::OnPeerConnected(platform::EnetPeer* peer, uint32_t data)
         // Our own connections report data 0: to the server and our outgoing
         // links. Anything else connecting without an id has no business here.
         if (peer != m_pServerPeer && FindClientIdByPeer(peer) == 0)
+        {
+            LogNetworkRefusal(u"Connection with id %I64u reset: no link opens without an id", data);
             platform::EnetReset(peer);
+        }
         return;
     }
     // Another client opens a direct link with its id as data. Taken only from
@@ -358,6 +362,7 @@ void CNetworkEnet::OnPeerConnected(platform::EnetPeer* peer, uint32_t data)
     if (m_nConnectionState != kStateConnected || data < 2 || data > kHighestClientId || data == m_nOwnClientId ||
         m_Links.Contains(data) || m_pServerPeer == nullptr)
     {
+        LogNetworkRefusal(u"Link of client %I64u reset: not a plausible id now", data);
         platform::EnetReset(peer);
         return;
     }
@@ -423,6 +428,8 @@ void CNetworkEnet::OnPacket(platform::EnetPeer* peer, const uint8_t* data, uint3
         // Only the server says where another client takes its links.
         if (fromServer && length == kLinkAddressSize)
             OnLinkAddress(data);
+        else
+            LogNetworkRefusal(u"Link address from client %I64u dropped: not the server's or a wrong size", linkId);
         return;
     case kPing:
         if (fromServer)
@@ -467,6 +474,7 @@ void CNetworkEnet::OnLinkAddress(const uint8_t* packet)
         }
         else
         {
+            LogNetworkRefusal(u"Link of client %I64u reset: not the address the server knows", clientId);
             platform::EnetReset(link.m_pPeer);
             m_Links.Erase(clientId);
         }

@@ -9,6 +9,7 @@
 #include "net/INetworkClientGameLogic.h"
 #include "net/INetworkLobbyBase.h"
 #include "net/INetworkMatchMaker.h"
+#include "net/RefusalLog.h"
 #include "net/SteamLobbyData.h"
 #include "net/SteamPackets.h"
 #include "platform/FileSystem.h"
@@ -232,7 +233,11 @@ void CNetworkSteam::HandlePacket(const uint8_t* data, uint32_t length, CSteamID 
         uint32_t clientId = 0;
         const SP2PClient* link = FindLink(sender, &clientId);
         if (link == nullptr || link->m_nState == 0)
+        {
+            LogNetworkRefusal(u"Packet from service user %I64u dropped: neither the server nor a link",
+                              sender.ConvertToUint64());
             return;
+        }
         m_nBytesReceived += length;
         m_pGameControl->OnMessage(clientId, data, length);
         return;

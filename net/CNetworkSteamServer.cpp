@@ -4,6 +4,7 @@
 #include "net/CSteamFragmentReceiver.h"
 #include "net/CSteamFragmentSender.h"
 #include "net/INetworkServerGameLogic.h"
+#include "net/RefusalLog.h"
 #include "net/SteamLobbyData.h"
 #include "net/SteamPackets.h"
 #include "platform/Clock.h"
@@ -216,7 +217,11 @@ void CNetworkSteamServer::HandlePacket(const uint8_t* data, uint32_t length, CSt
         uint32_t ticketLength = 0;
         // The length field is outside input: it must lie within the packet's 1024 ticket bytes.
         if (!sp::ReadTicket(data, length, ticket, ticketLength))
+        {
+            LogNetworkRefusal(u"Ticket from service user %I64u dropped: its length does not fit the packet",
+                              sender.ConvertToUint64());
             return;
+        }
         m_nBytesReceived += length;
         HandleTicket(sender, ticket, ticketLength);
         return;
@@ -224,7 +229,11 @@ void CNetworkSteamServer::HandlePacket(const uint8_t* data, uint32_t length, CSt
     case sp::kLinkRequest:
     {
         if (length != sp::kLinkRequestSize || client == nullptr || !client->m_bVerified)
+        {
+            LogNetworkRefusal(u"Link request from service user %I64u dropped: not verified or a wrong size",
+                              sender.ConvertToUint64());
             return;
+        }
         m_nBytesReceived += length;
         const uint32_t wanted = sp::GetUInt32(data + 4);
         const SUserInfo* other = m_Clients.Find(wanted);
@@ -253,7 +262,11 @@ void CNetworkSteamServer::HandlePacket(const uint8_t* data, uint32_t length, CSt
         return;
     default:
         if (client == nullptr || !client->m_bVerified)
+        {
+            LogNetworkRefusal(u"Game packet from service user %I64u dropped: not a verified client",
+                              sender.ConvertToUint64());
             return;
+        }
         m_nBytesReceived += length;
         if (m_pServerLogic != nullptr)
             m_pServerLogic->OnMessage(client->m_nClientId, data, length);

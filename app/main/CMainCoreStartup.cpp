@@ -44,6 +44,7 @@
 #include "net/CNetworkEnet.h"
 #include "net/CNetworkSteam.h"
 #include "net/CSteamHolder.h"
+#include "net/RefusalLog.h"
 #include "profile/CStatsAndAchievements.h"
 #include "app/main/CMainCorePhysicsLink.h"
 #include "physics/C2PhysicsHandler.h"
@@ -71,6 +72,17 @@ template <class T> void Destroy(T*& object)
 {
     delete object;
     object = nullptr;
+}
+
+// The transports' refusal lines go to the network channel of the channel log.
+void WriteNetworkLogLine(const C2String& line)
+{
+    constexpr int32_t kChannelNetwork = 12;
+    constexpr int32_t kLevelWarning = 1;
+    if (!CMainCore::HasInstance())
+        return;
+    if (CLogger* logger = CMainCore::GetInstance(true)->GetLogger())
+        logger->Log(kChannelNetwork, kLevelWarning, C2String(u"%s"), line);
 }
 
 C2String DataPath(const char16_t* relative)
@@ -119,6 +131,7 @@ CMainCore::CMainCore()
     // The cores make their windows by id from the tables this fills.
     RegisterGameWindows();
     m_pLogger = new CLogger();
+    SetNetworkLogSink(&WriteNetworkLogLine);
     C2Console::GetInstance();
     // The Steam statistics exist only while Steam runs.
     InstallSteamHost();
@@ -408,6 +421,7 @@ CMainCore::~CMainCore()
         m_pAudioManager->SetRandomGenerator(nullptr);
     Destroy(m_pRandom);
     Destroy(m_pPendingMap);
+    SetNetworkLogSink(nullptr);
     Destroy(m_pLogger);
     Destroy(m_pProfile);
     Destroy(m_pLootLists);

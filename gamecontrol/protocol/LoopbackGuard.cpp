@@ -2,6 +2,7 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/CLogger.h"
+#include "net/RefusalLog.h"
 
 namespace
 {
@@ -40,4 +41,32 @@ void LogGameControl(const char16_t* text, const C2String& name)
         return;
     if (CLogger* logger = CMainCore::GetInstance(true)->GetLogger())
         logger->Log(kLogChannelNetwork, kLogLevelWarning, C2String(text), UnitsOf(name));
+}
+
+// Refusals go through the net layer's line, which the main core points at this
+// same network channel: one limiter then bounds the transports' and the game's.
+void LogGameControlRefusal(const char16_t* text, int32_t sender)
+{
+    const uint32_t count = CRefusalLimiter::Shared().Admit(text, static_cast<uint32_t>(sender));
+    if (count == 0)
+        return;
+    C2String line;
+    if (count > CRefusalLimiter::kFirstLines)
+        line.Format(UnitsOf(RefusalFormat(text, count)), sender, static_cast<int32_t>(count));
+    else
+        line.Format(text, sender);
+    WriteNetworkLine(line);
+}
+
+void LogGameControlRefusal(const char16_t* text, int32_t blockId, int32_t sender)
+{
+    const uint32_t count = CRefusalLimiter::Shared().Admit(text, static_cast<uint32_t>(sender));
+    if (count == 0)
+        return;
+    C2String line;
+    if (count > CRefusalLimiter::kFirstLines)
+        line.Format(UnitsOf(RefusalFormat(text, count)), blockId, sender, static_cast<int32_t>(count));
+    else
+        line.Format(text, blockId, sender);
+    WriteNetworkLine(line);
 }

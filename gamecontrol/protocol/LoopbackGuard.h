@@ -32,3 +32,9 @@ private:
 void LogGameControl(const char16_t* text, int32_t value);
 // The same with a name (a map, a file) in place of the value's %s.
 void LogGameControl(const char16_t* text, const C2String& name);
+// A refused block of a peer: the line names the sender (text with one %d),
+// or the block's id and the sender (text with %d for each, id first). The
+// transports' shared limiter bounds how many such lines a sender can cause,
+// and the lines go where the transports' go (the log's network channel).
+void LogGameControlRefusal(const char16_t* text, int32_t sender);
+void LogGameControlRefusal(const char16_t* text, int32_t blockId, int32_t sender);

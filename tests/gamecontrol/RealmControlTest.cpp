@@ -8,6 +8,7 @@
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamedata/map/C2MapData.h"
 #include "tests/gamecontrol/HostFixture.h"
+#include "tests/net/NetTestSupport.h"
 #include "GameSourceDir.h"
 
 #include <cfloat>
@@ -143,21 +144,30 @@ TEST_F(RealmControl, OnlyTheRealmsUsersAndTheServerReachItsRows)
         uint16_t id;
         size_t length;
         bool taken;
+        const char* line; // the refusal's log line, empty when taken
     };
+    // Refused users are named in the log, the sender without the right by its id too.
+    const char* const kOutside3 = "Realm block from user 3 dropped: not a user of the realm";
+    const char* const kNoRight3 = "Block 587 from user 3 dropped by the realm: no row, a wrong size or not its sender's";
     const Case cases[] = {
-        {"a realm user", 2, false, EGCM_SOLDIER_EVENT, 20, true},
-        {"a realm user through the server", 2, true, EGCM_SOLDIER_EVENT, 20, true},
-        {"the local user", 1, false, EGCM_SOLDIER_EVENT, 20, true},
-        {"a user outside the list", 3, false, EGCM_SOLDIER_EVENT, 20, false},
-        {"a user outside the list, through the server", 3, true, EGCM_SOLDIER_EVENT, 20, false},
-        {"teleport of an admitted user the server delivers", 3, true, EGCM_TELEPORT_TO_USER, 8, true},
-        {"teleport of a stranger sent directly", 3, false, EGCM_TELEPORT_TO_USER, 8, false},
-        {"sender 0 not delivered by the server", 0, false, EGCM_SOLDIER_EVENT, 20, false},
-        {"a user's PLAYER_LEAVE_REALM", 2, false, EGCM_PLAYER_LEAVE_REALM, 4, false},
+        {"a realm user", 2, false, EGCM_SOLDIER_EVENT, 20, true, ""},
+        {"a realm user through the server", 2, true, EGCM_SOLDIER_EVENT, 20, true, ""},
+        {"the local user", 1, false, EGCM_SOLDIER_EVENT, 20, true, ""},
+        {"a user outside the list", 3, false, EGCM_SOLDIER_EVENT, 20, false, kOutside3},
+        {"a user outside the list, through the server", 3, true, EGCM_SOLDIER_EVENT, 20, false, kNoRight3},
+        {"teleport of an admitted user the server delivers", 3, true, EGCM_TELEPORT_TO_USER, 8, true, ""},
+        {"teleport of a stranger sent directly", 3, false, EGCM_TELEPORT_TO_USER, 8, false, kOutside3},
+        {"sender 0 not delivered by the server", 0, false, EGCM_SOLDIER_EVENT, 20, false,
+         "Realm block from user 0 dropped: not a user of the realm"},
+        {"a user's PLAYER_LEAVE_REALM", 2, false, EGCM_PLAYER_LEAVE_REALM, 4, false,
+         "Block 560 from user 2 dropped by the realm: no row, a wrong size or not its sender's"},
+        {"a wrong length", 2, false, EGCM_SOLDIER_EVENT, 19, false,
+         "Block 587 from user 2 dropped by the realm: no row, a wrong size or not its sender's"},
     };
     for (const Case& c : cases)
     {
         g_realmHeard.clear();
+        CCapturedNetworkLines captured;
         const int32_t users = realm->GetUsers().GetCount();
         std::vector<uint8_t> block = Block(c.id, c.length);
         if (c.id == EGCM_PLAYER_LEAVE_REALM)
@@ -165,6 +175,9 @@ TEST_F(RealmControl, OnlyTheRealmsUsersAndTheServerReachItsRows)
         realm->OnMessage(c.sender, block.data(), static_cast<uint32_t>(block.size()), c.fromServer);
         const bool taken = !g_realmHeard.empty() || realm->GetUsers().GetCount() != users;
         EXPECT_EQ(taken, c.taken) << c.name;
+        const std::vector<std::string> lines =
+            *c.line == 0 ? std::vector<std::string>{} : std::vector<std::string>{c.line};
+        EXPECT_EQ(CCapturedNetworkLines::Lines(), lines) << c.name;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "tests/gamecontrol/HostFixture.h"
+#include "tests/net/NetTestSupport.h"
 
 #include <cfloat>
 
@@ -210,6 +211,7 @@ TEST_F(ServerAdmission, BeforeAdmissionOnlyTheChecksumAndThePasswordAreTaken)
     realm->AddUser(user, C2String(), D3DXVECTOR2(FLT_MAX, FLT_MAX));
     network->m_Calls.clear();
     host_fixture::g_localHeard.clear();
+    CCapturedNetworkLines captured;
     FromUser(user, Block(EGCM_SOLDIER_COMMAND, 30));
     std::vector<uint8_t> state = Block(EGCM_USER_STATE, 8);
     std::memcpy(state.data() + 2, &user, 2);
@@ -218,18 +220,24 @@ TEST_F(ServerAdmission, BeforeAdmissionOnlyTheChecksumAndThePasswordAreTaken)
     EXPECT_EQ(server->GetUsers().Get(user).m_UserState, SUser::kStateJoined);
     EXPECT_EQ(CountSentToUsers(), 0);
     EXPECT_TRUE(host_fixture::g_localHeard.empty());
+    const std::string who = " from user " + std::to_string(user) + " dropped: not admitted";
+    EXPECT_EQ(CCapturedNetworkLines::Lines(), (std::vector<std::string>{"Block 581" + who, "Block 555" + who}));
 }
 
 TEST_F(ServerAdmission, AUserSetsOnlyItsOwnState)
 {
     server->AcceptUser(user);
     ConnectAndAccept(3, SUser::kStateJoined);
+    CCapturedNetworkLines captured;
     std::vector<uint8_t> state = Block(EGCM_USER_STATE, 8);
     const uint16_t otherUser = 3;
     std::memcpy(state.data() + 2, &otherUser, 2);
     state[4] = 4;
     FromUser(user, state);
     EXPECT_EQ(server->GetUsers().Get(3).m_UserState, SUser::kStateJoined) << "naming another user: dropped";
+    EXPECT_EQ(CCapturedNetworkLines::Lines(),
+              (std::vector<std::string>{"USER_STATE from user " + std::to_string(user) +
+                                        " dropped: broken or another user's"}));
 
     const uint16_t self = static_cast<uint16_t>(user);
     std::memcpy(state.data() + 2, &self, 2);

@@ -3,6 +3,7 @@
 #include "net/INetworkClientGameLogic.h"
 #include "net/INetworkMatchMaker.h"
 #include "net/INetworkServerGameLogic.h"
+#include "net/RefusalLog.h"
 #include "platform/Clock.h"
 #include "platform/UdpSocket.h"
 
@@ -93,3 +94,38 @@ inline bool PumpUntil(const std::function<void()>& step, const std::function<boo
     step();
     return done();
 }
+
+// The net layer's log lines while it lives, as narrow text; the shared
+// refusal limiter starts afresh so that earlier tests do not mute a line.
+class CCapturedNetworkLines
+{
+public:
+    CCapturedNetworkLines()
+    {
+        Lines().clear();
+        CRefusalLimiter::Shared().Reset();
+        SetNetworkLogSink(&Keep);
+    }
+    ~CCapturedNetworkLines()
+    {
+        SetNetworkLogSink(nullptr);
+        CRefusalLimiter::Shared().Reset();
+    }
+    CCapturedNetworkLines(const CCapturedNetworkLines&) = delete;
+    CCapturedNetworkLines& operator=(const CCapturedNetworkLines&) = delete;
+
+    static std::vector<std::string>& Lines()
+    {
+        static std::vector<std::string> lines;
+        return lines;
+    }
+
+private:
+    static void Keep(const C2String& line)
+    {
+        std::string narrow;
+        for (const char16_t* unit = UnitsOf(line); *unit != 0; ++unit)
+            narrow += static_cast<char>(*unit <= 0xFF ? *unit : u'?');
+        Lines().push_back(narrow);
+    }
+};

@@ -116,6 +116,7 @@ TEST_F(NetworkSteamServerTest, AGreetingIsWelcomedAndAGoodTicketAccepted)
 
 TEST_F(NetworkSteamServerTest, MalformedTicketsAreDropped)
 {
+    CCapturedNetworkLines captured;
     struct Case
     {
         const char* what;
@@ -136,6 +137,10 @@ TEST_F(NetworkSteamServerTest, MalformedTicketsAreDropped)
         EXPECT_TRUE(logic.m_Log.empty()) << c.what;
         EXPECT_TRUE(wire.sent.empty()) << c.what;
     }
+    // Each refusal is logged with its sender, the first three of one sender in full.
+    const std::string line =
+        "Ticket from service user " + std::to_string(own.ConvertToUint64()) + " dropped: its length does not fit the packet";
+    EXPECT_EQ(CCapturedNetworkLines::Lines(), (std::vector<std::string>{line, line, line}));
     // A forged ticket of a good length: the service refuses it.
     std::vector<uint8_t> forged = Ticket();
     forged[10] ^= 0xFF;
@@ -149,6 +154,7 @@ TEST_F(NetworkSteamServerTest, MalformedTicketsAreDropped)
 
 TEST_F(NetworkSteamServerTest, UntilTheVerdictOnlyTheTicketAndPongsCount)
 {
+    CCapturedNetworkLines captured;
     Feed(Ticket(), own);
     ASSERT_EQ(Events(), (std::vector<std::string>{"event 4:2"}));
     // Before the service's verdict: a game packet and a link request are dropped.
@@ -156,6 +162,11 @@ TEST_F(NetworkSteamServerTest, UntilTheVerdictOnlyTheTicketAndPongsCount)
     Feed({29, 0, 0, 0, 2, 0, 0, 0}, own);
     EXPECT_EQ(logic.m_Log.size(), 1u);
     EXPECT_TRUE(wire.sent.empty());
+    const std::string sender = std::to_string(own.ConvertToUint64());
+    EXPECT_EQ(CCapturedNetworkLines::Lines(),
+              (std::vector<std::string>{"Game packet from service user " + sender + " dropped: not a verified client",
+                                        "Link request from service user " + sender +
+                                            " dropped: not verified or a wrong size"}));
     ASSERT_TRUE(Pump([&] { return logic.m_Log.size() >= 2; }));
     wire.sent.clear();
     server.HandlePacket(reinterpret_cast<const uint8_t*>("\xF5\x01\x09"), 3, own);
@@ -168,6 +179,9 @@ TEST_F(NetworkSteamServerTest, UntilTheVerdictOnlyTheTicketAndPongsCount)
     // A stranger's game packet goes nowhere.
     server.HandlePacket(reinterpret_cast<const uint8_t*>("\xF5\x01\x09"), 3, UserId(4321));
     EXPECT_EQ(logic.m_Log.size(), 3u);
+    EXPECT_EQ(CCapturedNetworkLines::Lines().back(), "Game packet from service user " +
+                                                          std::to_string(UserId(4321).ConvertToUint64()) +
+                                                          " dropped: not a verified client");
 }
 
 TEST_F(NetworkSteamServerTest, PingsAreMeasuredOncePerSecond)
