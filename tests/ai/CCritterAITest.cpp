@@ -117,7 +117,9 @@ TEST_F(CritterAI, TheDogChasesFiveSecondsRestsToTenAndStartsAgainWhenACatIsThere
         chase = step.time;
         EXPECT_EQ(handled, step.handled) << "at " << step.time << " s";
         if (handled)
+        {
             EXPECT_FALSE(result) << "a chase ends the decision";
+        }
     }
     EXPECT_EQ(ai->GetChaseTime(), 0.0f) << "a new cycle begins at 10 s";
 }

@@ -271,7 +271,9 @@ TEST_F(MapChange, ATestSaveIsWrittenBeforeAChangeToAnotherMap)
         state->characterName = c.character;
         control->ChangeMap(C2String(c.target), C2String(), kFromEntry, 1000.0f);
         if (c.file != nullptr)
+        {
             EXPECT_TRUE(GameFileExists(folder + c.file)) << "case " << (&c - cases);
+        }
     }
     size_t files = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home.Root()))

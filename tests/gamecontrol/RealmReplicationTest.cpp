@@ -418,7 +418,9 @@ TEST_F(RealmReplication, AHerosSoundGoesToItsUserAndAStopToEveryOtherUser)
         const std::vector<SSentBlock> sent = battle.TakeSent();
         ASSERT_EQ(sent.size(), c.block.empty() ? 0u : 1u) << c.name;
         if (!sent.empty())
+        {
             EXPECT_EQ(sent[0].bytes, c.block) << c.name;
+        }
     }
 
     realm->StopSound(0x01020304u, true, 250);

@@ -393,7 +393,9 @@ TEST_F(RealmRows, ACommandOfTheOwnUnitIsStartedAndPassedOnMovesUnreliably)
         EXPECT_EQ(heard.Kind, c.kind);
         EXPECT_EQ(heard.UnitId, command.UnitId);
         if (c.kind == SBattleCommand::KIND_MOVE) // a stop carries no point
+        {
             EXPECT_FLOAT_EQ(heard.Point.x, 420.0f);
+        }
     }
 }
 

@@ -220,7 +220,9 @@ TEST_F(TutorialManagerTest, TheSeenListCountsTheOneOnScreenAndReloadsWithoutStra
     EXPECT_FALSE(world.tutorials->IsKnownType(9));
     for (int32_t type = 1; type <= CTutorialManager::kTypeCount; ++type)
         if (type != 9)
+        {
             ASSERT_TRUE(world.tutorials->IsKnownType(type)) << type;
+        }
     world.tutorials->Show(9);
     EXPECT_EQ(world.tutorials->GetShown(), 0);
 

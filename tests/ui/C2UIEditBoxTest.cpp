@@ -398,7 +398,9 @@ TEST_F(EditBoxFixture, AGivenSkinAndFontSurviveEveryLayout)
         EXPECT_EQ(box->GetTextMarginX(), marginX) << row;
         EXPECT_EQ(box->GetTextMarginY(), marginY) << row;
         if (c.skin != Never)
+        {
             EXPECT_LT(marginY, marginX) << row << ": the 12 x 6 corners";
+        }
         EXPECT_EQ(box->GetFontType(), c.fontType) << row;
         EXPECT_EQ(box->GetFontWeight(), c.weight) << row;
         EXPECT_NE(box->GetFont(), nullptr) << row;

@@ -127,7 +127,9 @@ TEST_F(ElementRefs, EveryHolderLetsGoOfARemovedOrFreedElement)
                 break;
             }
             if (window != nullptr)
+            {
                 EXPECT_EQ(holder.held(holderElement, window), nullptr) << what;
+            }
             EXPECT_TRUE(g_namedHolders.empty()) << what << ": " << g_namedHolders.front();
 
             for (CHoldingWindow* w : {holding, targets})

@@ -25,7 +25,9 @@ TEST(ControllerSwitch, TheConstantAndAnAnsweringPadTurnTheLayoutsOn)
         C2ConstArray::SetInt(ConstId::CONTROLLER_ENABLED, c.constant);
         platform::VirtualGamepad pad;
         if (c.pad)
+        {
             ASSERT_TRUE(pad.Attach());
+        }
         ApplyControllerSwitch();
         EXPECT_EQ(g_bGamepadEnabled.load(), c.on);
     }

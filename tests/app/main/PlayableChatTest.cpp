@@ -31,8 +31,10 @@ protected:
     {
         PlayablePathDriver::TearDown();
         if (!m_hadHistory)
+        {
             EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(GAME_SOURCE_DIR) / "data" / "Cfg" / "Console"))
                 << "the test wrote into the checkout";
+        }
     }
     const bool m_hadHistory = std::filesystem::exists(std::filesystem::path(GAME_SOURCE_DIR) / "data" / "Cfg" / "Console");
 

@@ -43,7 +43,9 @@ protected:
     {
         PlayablePathDriver::TearDown();
         if (!m_bHadHistoryFolder)
+        {
             EXPECT_FALSE(std::filesystem::exists(HistoryFolder())) << "the test wrote into the checkout";
+        }
     }
     static std::filesystem::path HistoryFolder()
     {

@@ -180,7 +180,9 @@ TEST_F(QuestMarks, TargetsAreFoundByKind)
         const CPoiData* poi = Poi(Key(u"SideOne", c.name));
         ASSERT_EQ(poi != nullptr, c.shown) << c.targetKind << " " << C2String(c.name).GetNarrow();
         if (poi != nullptr)
+        {
             EXPECT_EQ(poi->Position, c.at) << c.targetKind;
+        }
         EXPECT_EQ(profile->HasAttachedQuestMark(SIDHolder(EID_SOLDIER, guard->id)), c.onGuard) << c.targetKind;
     }
 }

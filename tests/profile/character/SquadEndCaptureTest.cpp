@@ -191,7 +191,9 @@ TEST(SquadEndCapture, ASquadEndsOnceWhateverTheMomentOfTheSave)
             EXPECT_EQ(world.counter.Of(world.squadId), step.ends) << c.name << ": " << step.what;
             EXPECT_EQ(world.counter.ends.size(), step.ends > 0 ? 1u : 0u) << c.name << ": " << step.what;
             if (step.gangs >= 0)
+            {
                 EXPECT_EQ(world.SavedGangs(), step.gangs) << c.name << ": " << step.what;
+            }
         }
     }
 }

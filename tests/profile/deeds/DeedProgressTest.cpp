@@ -129,7 +129,9 @@ TEST_F(DeedUpgrades, LevelsCostOneTwoOrThreePoints)
         EXPECT_EQ(deeds->ChangeUpgradeLevel(c.upgrade, c.raise), c.allowed) << c.from << " " << c.raise;
         EXPECT_EQ(deeds->GetProgress({84, 0}), c.pointsAfter) << c.from << " " << c.raise;
         if (c.allowed)
+        {
             EXPECT_EQ(deeds->GetProgress(upgrade), c.from + (c.raise ? 1 : -1));
+        }
     }
 }
 

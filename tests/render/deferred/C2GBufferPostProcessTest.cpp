@@ -262,11 +262,17 @@ TEST_F(C2GBufferPostProcessTest, EveryMultiPassTypeDrawsItsRecipe)
                                                                                        : h / 4))
                 << c.type << " pass " << i;
             if (pass.scene)
+            {
                 EXPECT_EQ(draw.textures.at("g_tScene"), Resource(pass.scene)) << c.type << " pass " << i;
+            }
             if (pass.source)
+            {
                 EXPECT_EQ(draw.textures.at("g_tPostProcessSrc"), Resource(pass.source)) << c.type << " pass " << i;
+            }
             if (pass.param != 0.0f)
+            {
                 EXPECT_FLOAT_EQ(draw.values.at(c.rescaled)[0], pass.param) << c.type << " pass " << i;
+            }
         }
         EXPECT_EQ(GBuffer().GetSceneTarget(0), c.result) << c.type;
         if (c.type == 10)

@@ -148,6 +148,8 @@ TEST_F(C2LightningMeshTest, GroundAndImpactNodesFollowTheirFlags)
         EXPECT_EQ(mesh.InstanceCount, static_cast<int32_t>(mesh.FinalNodes.size() * 2));
         for (const C2LightningMesh::SNode& node : mesh.FinalNodes)
             if (flags)
+            {
                 EXPECT_LE(node.Width, 3.8f);
+            }
     }
 }

@@ -61,7 +61,9 @@ TEST_F(CUnitBlobShadowsTest, TheQuadRunsAwayFromTheSun)
         const D3DXVECTOR3 t = CUnitBlobShadows::TiltSun(k.sun);
         const float c = std::sqrt(t.x * t.x + t.y * t.y) + 1.0f;
         if (k.c > 0.0f)
+        {
             EXPECT_FLOAT_EQ(c, k.c);
+        }
         CUnitBlobShadows::SQuadVertex quad[4];
         CUnitBlobShadows::BuildQuad(t, quad);
         // Vertex 2 lies c ahead along the sun's heading, half a unit to its right.

@@ -49,7 +49,9 @@ TEST_F(FogRainPartsTest, FogSpritesStayPutInTheWorldAndWrapInsideTheCube)
             const float turns = (before[i].Position.x - c.move - x) / 2.0f;
             EXPECT_NEAR(turns, std::round(turns), 1e-4f) << c.move << " " << i;
             if (std::fabs(c.move) == 1.0f)
+            {
                 EXPECT_LE(std::fabs(turns), 1.0f);
+            }
             EXPECT_EQ(fog.Instances[i].Position.y, before[i].Position.y);
         }
     }
@@ -166,7 +168,9 @@ TEST_F(FogRainPartsTest, LayeredFogMovesItsLayersWithTheCamera)
         }
         EXPECT_TRUE(found) << i;
         if (i > 0)
+        {
             EXPECT_GE(after.Layer[i - 1][0], after.Layer[i][0]);
+        }
     }
 
     // A motion that is not finite leaves the shared layers as they were.

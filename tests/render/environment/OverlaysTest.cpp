@@ -76,7 +76,9 @@ TEST_F(OverlaysTest, TheFogMapCoversItsPointsWithHalfACellEachWay)
             EXPECT_EQ(fog.GetCell(0, 0)[i], 255);
         // The caller's points keep their coordinates.
         if (!c.points.empty())
+        {
             EXPECT_EQ(points[0].x, c.points[0].x);
+        }
     }
 }
 

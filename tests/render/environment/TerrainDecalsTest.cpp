@@ -160,7 +160,9 @@ TEST_F(TerrainDecalsTest, AnEmptyListAndAnyMaterialTypeTakeTheSamePass)
         if (c.sets == 1 && c.materialType == 9)
             typeNineStates = states;
         if (c.materialType == 5)
+        {
             EXPECT_EQ(states, typeNineStates);
+        }
         sets.DeleteAll();
     }
 }

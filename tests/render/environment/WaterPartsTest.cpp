@@ -149,7 +149,9 @@ TEST_F(WaterPartsTest, TheSpectrumTurnsEachFrequencyByItsAngleAtAnyTime)
                 EXPECT_NEAR(waves.SlopeYSpectrum[i][1], re * dw, tolerance) << t << " " << j << " " << k;
             }
         if (t > 1e6f)
+        {
             EXPECT_GT(largestTurns, 1000.0) << t; // far beyond the float sine's short reduction
+        }
     }
 }
 

@@ -141,7 +141,9 @@ TEST(CScript_Ch3_Final_battle, BossBantersRotateWithAPauseAfterEachAndOnlyNearAH
         ASSERT_NE(chosen, 0u) << choice;
         EXPECT_NE(chosen, previous) << "never the same twice in a row";
         if (choice == 0)
+        {
             EXPECT_NE(chosen, entryOne) << "the first is never entry 1";
+        }
         previous = chosen;
         // The banter is unknown here, so it is over at the next look: its end starts the pause.
         EXPECT_TRUE(script.Update());

@@ -52,7 +52,9 @@ TEST(CScript_Misc_Village_InkWell_Cutscene, TheTriggerNameIsMatchedVerbatimLeadi
         auto trigger = places.Enter(c.trigger, world.second);
         EXPECT_EQ(script.GetState(), c.state);
         if (c.state == 1)
+        {
             EXPECT_EQ(script.GetHeroId(), world.second->id);
+        }
     }
 }
 

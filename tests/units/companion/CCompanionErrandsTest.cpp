@@ -116,11 +116,15 @@ TEST(CompanionBanterLists, EveryEntryOncePerPassAndTheLastNeverFirstNorLast)
                 first = entry;
             heard.insert(entry);
             if (call == 8 && pass > 0)
+            {
                 EXPECT_NE(entry, last) << "pass " << pass << ": the banter heard last never ends the next pass";
+            }
         }
         EXPECT_EQ(heard.size(), 9u) << "pass " << pass;
         if (pass > 0)
+        {
             EXPECT_NE(first, last) << "pass " << pass;
+        }
         last = list[8];
     }
 }

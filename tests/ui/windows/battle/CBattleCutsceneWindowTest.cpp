@@ -182,7 +182,9 @@ TEST_F(CutsceneWindow, AnswersTakeTheMiddleLinesAndTooManyCloseTheWindow)
             C2UIElement* answer = window->ElementAt(CBattleCutsceneWindow::kFirstAnswer + line);
             EXPECT_EQ(answer->IsVisible(), line < c.shown) << c.shown << " answers, line " << line;
             if (line < c.shown)
+            {
                 EXPECT_EQ(answer->GetLayoutRect().top, c.firstTop + 25 * line) << c.shown << " answers";
+            }
         }
     }
     // Ascending answer ids, whatever order they came in.

@@ -100,7 +100,9 @@ TEST_F(PortraitsWindow, CommandsFollowHostAndSteam)
         EXPECT_EQ(window->GetPlayerCommands().GetCount(), c.commands);
         EXPECT_EQ(CCompanionTestWorld::Shown(window, Window::kPopup), c.commands > 0);
         if (c.commands > 0)
+        {
             EXPECT_EQ(PopupRect().bottom - PopupRect().top, c.height);
+        }
         window->OnPortraitClicked(MakeControlKey(7, Window::kFirstAvatar), UIMSG_LEFT_CLICK, 0, nullptr, 0);
         EXPECT_FALSE(CCompanionTestWorld::Shown(window, Window::kPopup));
     }

@@ -177,7 +177,9 @@ TEST_F(DebugWindowTest, MagicRowRoundsUpSkipsPassivesAndHoldsTen)
         EXPECT_TRUE(Shown(C2DebugWindow::kFirstMagicIcon + m)) << m;
         EXPECT_EQ(Shown(C2DebugWindow::kFirstMagicSeconds + m), cases[m].shown) << m;
         if (cases[m].shown)
+        {
             EXPECT_EQ(Text(C2DebugWindow::kFirstMagicSeconds + m), cases[m].text) << m;
+        }
     }
     EXPECT_FALSE(Shown(C2DebugWindow::kFirstMagicIcon + 3));
 

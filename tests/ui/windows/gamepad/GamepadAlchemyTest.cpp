@@ -247,7 +247,9 @@ TEST_F(GamepadAlchemy, DismantleResultsAreLaidOutUpToThreeWithTheirArrows)
             sword->insertedArtifacts.Add(Make(u"Moss"));
         window->PutInput(sword, 0);
         if (c.essences > 0)
+        {
             ASSERT_EQ(window->GetByproducts().GetCount(), c.essences);
+        }
         EXPECT_EQ(ShownIn(a, a + 2), c.arrows);
         EXPECT_EQ(ShownIn(e, e + 2), c.icons);
         EXPECT_EQ(window->ElementAt(a)->GetLayoutRect().left, c.firstArrowX);
@@ -255,7 +257,9 @@ TEST_F(GamepadAlchemy, DismantleResultsAreLaidOutUpToThreeWithTheirArrows)
         EXPECT_EQ(ShownIn(Pad::kDismantleMarks, Pad::kDismantleMarks + 5).size(),
                   static_cast<size_t>(std::min(c.essences, 6)));
         if (c.essences > 0)
+        {
             EXPECT_EQ(window->GetSlotItem(e), window->GetByproducts()[0]);
+        }
         EXPECT_EQ(window->GetSlotItem(a), nullptr);
     }
 }
@@ -284,7 +288,9 @@ TEST_F(GamepadAlchemy, CostZeroHidesTheNumberAndAClearPaneMarkHidesGlyphsAndFocu
         EXPECT_FALSE(Shown(glyph)) << glyph;
     for (uint32_t control = Pad::kGemEnchantIcon; control <= Pad::kDismantleArrow + 2; ++control)
         if (C2UIElement* element = window->ElementAt(control))
+        {
             EXPECT_FALSE(element->IsGamepadFocusable()) << control;
+        }
     EXPECT_EQ(window->FindFocusElement(nullptr, false), nullptr);
 }
 
