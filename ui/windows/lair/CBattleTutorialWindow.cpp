@@ -30,7 +30,7 @@ constexpr uint32_t kTutorialPopupNoTargetAnchor = 34;
 // An element without a font draws no text, so the title, the text and the
 // box's caption take the faces the other popups use for the same roles.
 constexpr uint32_t kTutorialTitleFontSize = 16;
-constexpr uint32_t kTutorialTextFontSize = 13;
+constexpr uint32_t kTutorialTextFontSize = 11;
 constexpr uint32_t kTutorialBoxFontSize = 11;
 constexpr uint32_t kTutorialFontWeight = 3;
 constexpr uint32_t kTutorialAlignCentred = 12;
