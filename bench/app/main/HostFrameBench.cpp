@@ -47,6 +47,7 @@
 #include "render/device/RenderCoreCommands.h"
 #include "tests/app/main/MainCoreTestSupport.h"
 #include "tests/app/main/play/PlayPeer.h"
+#include "tests/app/main/play/PlayPeerProcess.h"
 #include "ui/WindowIds.h"
 #include "ui/windows/menu/CMenuServerCreatorWindow.h"
 #include "units/registry/CEntityManager.h"
@@ -73,14 +74,12 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sched.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
 
 namespace
 {
@@ -178,47 +177,10 @@ public:
     // stalker, opens the chest).
     bool Start(const std::string& script, bool lan)
     {
-        char self[4096];
-        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
-        if (n <= 0)
-            return false;
-        self[n] = 0;
-        const std::string program = (fs::path(self).parent_path() / "test_play_peer").string();
-        std::vector<std::string> words = {program, "--results", m_results.string(), "--role", "coop-join",
-                                          "--script", script};
+        std::vector<std::string> role = {"--role", "coop-join", "--script", script};
         if (lan)
-            words.push_back("--lan");
-        // The host here fights once the client's hero has come: the client
-        // starts its own fight without waiting for a word.
-        std::ofstream(m_results.string() + ".fight").put('\n');
-        words.insert(words.end(), {"--service", (m_root / "run" / "zadkelmoth").string(),
-                                   (m_root / "share" / "zadkelmoth" / "online").string()});
-        const std::vector<std::string> own = {"HOME=" + m_home.string(),
-                                              "XDG_CONFIG_HOME=" + (m_home / ".config").string(),
-                                              "XDG_DATA_HOME=" + (m_root / "share").string(),
-                                              "XDG_RUNTIME_DIR=" + (m_root / "run").string(),
-                                              "SDL_VIDEODRIVER=dummy",
-                                              "SDL_AUDIODRIVER=dummy"};
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry != nullptr; ++entry)
-        {
-            const std::string text = *entry;
-            bool replaced = false;
-            for (const std::string& mine : own)
-                replaced = replaced || text.compare(0, mine.find('=') + 1, mine, 0, mine.find('=') + 1) == 0;
-            if (!replaced)
-                environment.push_back(text);
-        }
-        environment.insert(environment.end(), own.begin(), own.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        return ::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
+            role.push_back("--lan");
+        return playpeer::StartPlayPeer(m_root, m_home, m_results, role, m_pid);
     }
 
     std::string Results() const { return HostReadText(m_results); }

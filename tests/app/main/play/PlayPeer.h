@@ -67,6 +67,8 @@ void PeerCloseTheMenuNews();
 bool PeerToTheMultiplayerPage(const char16_t* character);
 // From the multiplayer page: the game list, its first game, Join.
 bool PeerJoinTheFirstListedGame();
+// The heroes standing in this copy's map with their users (0 while no level is played).
+int32_t PeerHeroesStanding();
 bool PeerBothHeroesStand();
 // The hero of the other user in this copy's map has stopped within the
 // distance of the point: what a player sees before moving on together.

@@ -228,16 +228,7 @@ void HostileWatch(const char* name, CSoldier* unit)
 // Three heroes in this copy's map: the host's, the other joiner's and ours.
 bool HostileThreeHeroesStand()
 {
-    CClientGameControl* control = CMainCore::GetInstance(false)->GetGameControl();
-    if (PeerLocalHero() == nullptr || control == nullptr)
-        return false;
-    int32_t heroes = 0;
-    for (const auto& entry : control->GetUsers())
-        heroes += entry.second.m_HeroId > 0 &&
-                          CMainCore::FindEntityManager()->GetSoldier(static_cast<uint32_t>(entry.second.m_HeroId)) != nullptr
-                      ? 1
-                      : 0;
-    return heroes >= 3;
+    return PeerHeroesStanding() >= 3;
 }
 
 // The forged blocks of a joined player: each names another's user or unit,

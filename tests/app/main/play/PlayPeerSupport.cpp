@@ -481,18 +481,23 @@ bool PeerJoinTheFirstListedGame()
 }
 
 // Both heroes stand in this copy's map, each with its user.
-bool PeerBothHeroesStand()
+int32_t PeerHeroesStanding()
 {
     CClientGameControl* control = CMainCore::GetInstance(false)->GetGameControl();
     if (PeerLocalHero() == nullptr || control == nullptr)
-        return false;
+        return 0;
     int32_t heroes = 0;
     for (const auto& entry : control->GetUsers())
         heroes += entry.second.m_HeroId > 0 &&
                           CMainCore::FindEntityManager()->GetSoldier(static_cast<uint32_t>(entry.second.m_HeroId)) != nullptr
                       ? 1
                       : 0;
-    return heroes >= 2;
+    return heroes;
+}
+
+bool PeerBothHeroesStand()
+{
+    return PeerHeroesStanding() >= 2;
 }
 
 uint32_t PeerOtherHero()

@@ -3,6 +3,7 @@
 // play, then each dumps the units of its map and the dumps must agree. The
 // copies share one runtime folder, where the first copy starts the real
 // online service on demand, and one data folder for the service.
+#include "tests/app/main/play/PlayPeerProcess.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/gamecontrol/support/UnitStateDump.h"
 
@@ -19,12 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -114,44 +112,7 @@ public:
 
     bool Start(const fs::path& root, const std::vector<std::string>& roleArguments)
     {
-        char self[4096];
-        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
-        if (n <= 0)
-            return false;
-        self[n] = 0;
-        const std::string program = (fs::path(self).parent_path() / "test_play_peer").string();
-        std::vector<std::string> words = {program, "--results", m_results.string()};
-        words.insert(words.end(), roleArguments.begin(), roleArguments.end());
-        const fs::path runtime = root / "run";
-        const fs::path data = root / "share";
-        words.insert(words.end(), {"--service", (runtime / "zadkelmoth").string(), (data / "zadkelmoth" / "online").string()});
-        // The environment of this test, with the copy's own folders.
-        std::vector<std::string> environment;
-        const std::vector<std::string> own = {"HOME=" + m_home.string(),
-                                              "XDG_CONFIG_HOME=" + (m_home / ".config").string(),
-                                              "XDG_DATA_HOME=" + data.string(),
-                                              "XDG_RUNTIME_DIR=" + runtime.string(),
-                                              "SDL_VIDEODRIVER=dummy",
-                                              "SDL_AUDIODRIVER=dummy"};
-        for (char** entry = environ; *entry != nullptr; ++entry)
-        {
-            const std::string text = *entry;
-            bool replaced = false;
-            for (const std::string& mine : own)
-                replaced = replaced || text.compare(0, mine.find('=') + 1, mine, 0, mine.find('=') + 1) == 0;
-            if (!replaced)
-                environment.push_back(text);
-        }
-        environment.insert(environment.end(), own.begin(), own.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        return ::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
+        return playpeer::StartPlayPeer(root, m_home, m_results, roleArguments, m_pid);
     }
 
     std::string Results() const { return TogetherReadFile(m_results); }

@@ -1,0 +1,63 @@
+// Starting a test copy of the game (test_play_peer) as a process of its own,
+// for the tests and benchmarks where copies meet.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace playpeer
+{
+// Starts test_play_peer from beside this program with its results file and
+// role words, the run's online service in <root>/run and <root>/share, and
+// this process's environment with the copy's own home and folders in place
+// of its own. The child's pid goes to pid.
+inline bool StartPlayPeer(const std::filesystem::path& root, const std::filesystem::path& home,
+                          const std::filesystem::path& results, const std::vector<std::string>& roleArguments,
+                          pid_t& pid)
+{
+    namespace fs = std::filesystem;
+    char self[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (n <= 0)
+        return false;
+    self[n] = 0;
+    const std::string program = (fs::path(self).parent_path() / "test_play_peer").string();
+    std::vector<std::string> words = {program, "--results", results.string()};
+    words.insert(words.end(), roleArguments.begin(), roleArguments.end());
+    const fs::path runtime = root / "run";
+    const fs::path data = root / "share";
+    words.insert(words.end(), {"--service", (runtime / "zadkelmoth").string(), (data / "zadkelmoth" / "online").string()});
+    const std::vector<std::string> own = {"HOME=" + home.string(),
+                                          "XDG_CONFIG_HOME=" + (home / ".config").string(),
+                                          "XDG_DATA_HOME=" + data.string(),
+                                          "XDG_RUNTIME_DIR=" + runtime.string(),
+                                          "SDL_VIDEODRIVER=dummy",
+                                          "SDL_AUDIODRIVER=dummy"};
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string text = *entry;
+        bool replaced = false;
+        for (const std::string& mine : own)
+            replaced = replaced || text.compare(0, mine.find('=') + 1, mine, 0, mine.find('=') + 1) == 0;
+        if (!replaced)
+            environment.push_back(text);
+    }
+    environment.insert(environment.end(), own.begin(), own.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    return ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
+}
+} // namespace playpeer
