@@ -169,7 +169,6 @@ public:
     {
         fs::create_directories(m_home / ".config");
     }
-    ~CHostClient() { Stop(); }
     CHostClient(const CHostClient&) = delete;
     CHostClient& operator=(const CHostClient&) = delete;
 
@@ -180,7 +179,7 @@ public:
         std::vector<std::string> role = {"--role", "coop-join", "--script", script};
         if (lan)
             role.push_back("--lan");
-        return playpeer::StartPlayPeer(m_root, m_home, m_results, role, m_pid);
+        return m_process.Start(m_root, m_home, m_results, role);
     }
 
     std::string Results() const { return HostReadText(m_results); }
@@ -192,31 +191,14 @@ public:
         std::ofstream(m_results.string() + ".dump").put('\n');
         std::ofstream(m_results.string() + ".quit").put('\n');
     }
-    bool Ended()
-    {
-        if (m_pid <= 0)
-            return true;
-        int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
-            return false;
-        m_pid = -1;
-        return true;
-    }
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-        m_pid = -1;
-    }
+    bool Ended() { return m_process.Ended(); }
+    void Stop() { m_process.Stop(); }
 
 private:
     fs::path m_root;
     fs::path m_home;
     fs::path m_results;
-    pid_t m_pid = -1;
+    playpeer::CPlayPeerProcess m_process;
 };
 
 // ---- the host ----

@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -60,4 +63,50 @@ inline bool StartPlayPeer(const std::filesystem::path& root, const std::filesyst
     envp.push_back(nullptr);
     return ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0;
 }
+
+// One copy's process: started by StartPlayPeer, its end seen without waiting,
+// and killed and reaped at the latest when this goes, so that no copy
+// outlives its test.
+class CPlayPeerProcess
+{
+public:
+    CPlayPeerProcess() = default;
+    ~CPlayPeerProcess() { Stop(); }
+    CPlayPeerProcess(const CPlayPeerProcess&) = delete;
+    CPlayPeerProcess& operator=(const CPlayPeerProcess&) = delete;
+
+    bool Start(const std::filesystem::path& root, const std::filesystem::path& home,
+               const std::filesystem::path& results, const std::vector<std::string>& roleArguments)
+    {
+        return StartPlayPeer(root, home, results, roleArguments, m_pid);
+    }
+    // True once the process has ended (or never started); its exit code then
+    // in ExitCode.
+    bool Ended()
+    {
+        if (m_pid <= 0)
+            return true;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
+            return false;
+        m_pid = -1;
+        m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
+    void Stop()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+    }
+    // The exit code, or 128 + the signal that ended it; -1 until Ended saw the end.
+    int ExitCode() const { return m_exitCode; }
+
+private:
+    pid_t m_pid = -1;
+    int m_exitCode = -1;
+};
 } // namespace playpeer

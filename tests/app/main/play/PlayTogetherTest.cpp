@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +20,6 @@
 #include <vector>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -98,45 +96,25 @@ public:
     {
         fs::create_directories(m_home / ".config");
     }
-    ~CTogetherPeer()
-    {
-        if (m_pid > 0)
-        {
-            ::kill(m_pid, SIGKILL);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-    }
     CTogetherPeer(const CTogetherPeer&) = delete;
     CTogetherPeer& operator=(const CTogetherPeer&) = delete;
 
     bool Start(const fs::path& root, const std::vector<std::string>& roleArguments)
     {
-        return playpeer::StartPlayPeer(root, m_home, m_results, roleArguments, m_pid);
+        return m_process.Start(root, m_home, m_results, roleArguments);
     }
 
     std::string Results() const { return TogetherReadFile(m_results); }
     void Signal(const char* suffix) const { std::ofstream(m_results.string() + suffix).put('\n'); }
 
     // True once the process has ended; its exit code then in ExitCode.
-    bool Ended()
-    {
-        if (m_pid <= 0)
-            return true;
-        int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
-            return false;
-        m_pid = -1;
-        m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return true;
-    }
-    int ExitCode() const { return m_exitCode; }
+    bool Ended() { return m_process.Ended(); }
+    int ExitCode() const { return m_process.ExitCode(); }
 
 private:
     fs::path m_home;
     fs::path m_results;
-    pid_t m_pid = -1;
-    int m_exitCode = -1;
+    playpeer::CPlayPeerProcess m_process;
 };
 
 class PlayTogether : public ::testing::Test
