@@ -221,27 +221,9 @@ std::string StartHost(const fs::path& root, bool lan)
     ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
     ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     platform::SetRegistryFilePath((home / ".config" / "registry.reg").string());
-
-    // Before the layer exists: the run's own service, or none over LAN.
-    platform::OnlineFolders folders;
-    folders.socketFolder = (root / "run" / "zadkelmoth").string();
-    folders.dataFolder = (root / "share" / "zadkelmoth" / "online").string();
-    platform::SelectOnlineBackend(lan ? platform::OnlineBackendKind::Absent : platform::OnlineBackendKind::Local,
-                                  &folders);
-    // As the entry point does: the switches and camera limits first.
-    C2ConstArray::RegisterDebugSwitches();
-    if (lan)
-        C2ConstArray::SetInt(ConstId::MULTIPLAYER_FORCE_LAN, 1);
-    GetBaseDirectory() = maincoretest::GamePath(std::string(GAME_SOURCE_DIR) + "/data/");
-    maincoretest::GraphicsStart() = {1280, 720};
-    SetGameCorePoster(&CGameCoreThread::PostCommand);
-    maincoretest::StartGameCoreThread();
-    C2Selector::SetCursorSource(&PeerCursor);
-    CGameCoreThread::Tick();
-    if (!CMainCore::HasInstance())
+    if (!PeerStartTheGame(std::string(GAME_SOURCE_DIR) + "/data/", (root / "run" / "zadkelmoth").string(),
+                          (root / "share" / "zadkelmoth" / "online").string(), lan))
         return "the game core made no main core";
     INetworkBase* transport = CMainCore::GetInstance(false)->GetNetwork();
     if (lan ? dynamic_cast<CNetworkEnet*>(transport) == nullptr : dynamic_cast<CNetworkSteam*>(transport) == nullptr)

@@ -48,6 +48,13 @@ void PeerDump();
 std::string NarrowText(const C2String& text);
 // The folder the copy takes as the game's: see PlayPeerSupport.cpp.
 std::string PeerGameFolder(const std::string& data);
+// The copy's start as the program's entry point makes it: SDL's dummy video
+// and audio; the online back-end, chosen before the layer exists (the local
+// service in the folders given, none over LAN or without folders); the
+// switches, LAN forced with lan; the game's folder; the game core started
+// and ticked once. False when that made no main core.
+bool PeerStartTheGame(const std::string& gameFolder, const std::string& socketFolder, const std::string& dataFolder,
+                      bool lan);
 
 // The cursor as the selector reads it.
 void PeerCursor(float& x, float& y);

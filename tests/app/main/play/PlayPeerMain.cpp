@@ -290,29 +290,8 @@ int main(int argc, char** argv)
     }
     if (!PeerOpenResults(arguments.results))
         return 2;
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-
-    // Before the layer exists: the test's service, or none.
-    platform::OnlineFolders folders;
-    folders.socketFolder = arguments.socketFolder;
-    folders.dataFolder = arguments.dataFolder;
-    if (!arguments.socketFolder.empty() && !arguments.lan)
-        platform::SelectOnlineBackend(platform::OnlineBackendKind::Local, &folders);
-    else
-        platform::SelectOnlineBackend(platform::OnlineBackendKind::Absent);
-
-    // As the entry point does: the switches and camera limits first.
-    C2ConstArray::RegisterDebugSwitches();
-    if (arguments.lan)
-        C2ConstArray::SetInt(ConstId::MULTIPLAYER_FORCE_LAN, 1);
-    GetBaseDirectory() = maincoretest::GamePath(PeerGameFolder(std::string(GAME_SOURCE_DIR) + "/data"));
-    maincoretest::GraphicsStart() = {1280, 720};
-    SetGameCorePoster(&CGameCoreThread::PostCommand);
-    maincoretest::StartGameCoreThread();
-    C2Selector::SetCursorSource(&PeerCursor);
-    CGameCoreThread::Tick();
-    if (!CMainCore::HasInstance())
+    if (!PeerStartTheGame(PeerGameFolder(std::string(GAME_SOURCE_DIR) + "/data"), arguments.socketFolder,
+                          arguments.dataFolder, arguments.lan))
     {
         PeerReport("error no main core");
         return 1;

@@ -4,6 +4,7 @@
 #include "tests/app/main/play/PlayPeer.h"
 
 #include "app/core/CoreCommandTypes.h"
+#include "app/core/GameCorePost.h"
 #include "app/core/InputCommands.h"
 #include "foundation/HashName.h"
 #include "gamelogic/BattleChatMessage.h"
@@ -27,7 +28,9 @@
 #include "app/main/CMainCore.h"
 #include "cameras/CCameraManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "foundation/C2ConstIds.h"
 #include "platform/Clock.h"
+#include "platform/OnlineBackend.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/app/main/MainCoreTestSupport.h"
 #include "tests/gamecontrol/support/UnitStateDump.h"
@@ -217,6 +220,31 @@ void PeerCursor(float& x, float& y)
 {
     x = g_peerCursorX;
     y = g_peerCursorY;
+}
+
+bool PeerStartTheGame(const std::string& gameFolder, const std::string& socketFolder, const std::string& dataFolder,
+                      bool lan)
+{
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    platform::OnlineFolders folders;
+    folders.socketFolder = socketFolder;
+    folders.dataFolder = dataFolder;
+    if (!socketFolder.empty() && !lan)
+        platform::SelectOnlineBackend(platform::OnlineBackendKind::Local, &folders);
+    else
+        platform::SelectOnlineBackend(platform::OnlineBackendKind::Absent);
+    // As the entry point does: the switches and camera limits first.
+    C2ConstArray::RegisterDebugSwitches();
+    if (lan)
+        C2ConstArray::SetInt(ConstId::MULTIPLAYER_FORCE_LAN, 1);
+    GetBaseDirectory() = maincoretest::GamePath(gameFolder);
+    maincoretest::GraphicsStart() = {kPeerWidth, kPeerHeight};
+    SetGameCorePoster(&CGameCoreThread::PostCommand);
+    maincoretest::StartGameCoreThread();
+    C2Selector::SetCursorSource(&PeerCursor);
+    CGameCoreThread::Tick();
+    return CMainCore::HasInstance();
 }
 
 void PeerMouseOnScreen(float x, float y, bool left)
