@@ -131,7 +131,7 @@ TEST_F(NetworkSteamServerTest, MalformedTicketsAreDropped)
     {
         std::vector<uint8_t> packet(c.size, 0);
         packet[0] = 28;
-        for (int i = 0; i < 4 && 1028 + i < c.size; ++i)
+        for (size_t i = 0; i < 4 && 1028 + i < c.size; ++i)
             packet[1028 + i] = static_cast<uint8_t>(c.statedLength >> (8 * i));
         Feed(packet, own);
         EXPECT_TRUE(logic.m_Log.empty()) << c.what;

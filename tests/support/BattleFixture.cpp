@@ -671,11 +671,15 @@ public:
     {
         // memcpy, not a range assign: under the address sanitizer the
         // latter becomes a byte-by-byte move of the whole section.
-        if (__start___sancov_cntrs != nullptr && __stop___sancov_cntrs > __start___sancov_cntrs)
+        // Through a pointer: the compiler takes an array's address for never
+        // null, but a weak section bound is null where the section is absent.
+        const uint8_t* start = __start___sancov_cntrs;
+        const uint8_t* stop = __stop___sancov_cntrs;
+        if (start != nullptr && stop > start)
         {
             std::vector<uint8_t>& saved = Saved();
-            saved.resize(static_cast<size_t>(__stop___sancov_cntrs - __start___sancov_cntrs));
-            std::memcpy(saved.data(), __start___sancov_cntrs, saved.size());
+            saved.resize(static_cast<size_t>(stop - start));
+            std::memcpy(saved.data(), start, saved.size());
         }
     }
     ~CFixtureCoverageHold()

@@ -69,8 +69,8 @@ struct SRealmRowSpy
     CGameMessageTable<CRealmControl>::Handler original = nullptr;
     std::vector<std::vector<uint8_t>> seen;
 };
-SRealmRowSpy g_answers{EGCM_CONVERSATION_SELECT, 8};
-SRealmRowSpy g_menuChoices{EGCM_INTERACT_BY_INDEX, 12};
+SRealmRowSpy g_answers{EGCM_CONVERSATION_SELECT, 8, nullptr, {}};
+SRealmRowSpy g_menuChoices{EGCM_INTERACT_BY_INDEX, 12, nullptr, {}};
 
 template <SRealmRowSpy& spy>
 void SpiedRow(CRealmControl& realm, uint32_t sender, const uint8_t* data, uint32_t size)
