@@ -27,10 +27,14 @@ struct SUnitType
 const SUnitType kUnitTypes[] = {
     // The model every sample unit borrows: a five-bone figure.
     {u"Wayfarer_Base", {u"size.x=7", u"size.y=7", u"size.z=18"}},
+    // A walk over the small map's paths that takes seconds, not a minute: about
+    // twice the soldiers' default pace, and below the pace the unit's
+    // description calls "extrafast" (75).
     {u"kelmoth",
      {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_KELMOTH", u"ishero=1", u"issoldier=1", u"iscompanion=0",
       u"herocaste=kelmoth", u"HP=200", u"attackrate=1", u"meleedmg=8", u"meleedmgmax=12", u"attack=60", u"defense=40",
-      u"body=12", u"dexterity=10", u"willpower=10", u"luck=8", u"mana=100", u"rage=40", u"level=1"}},
+      u"movementspeed=50", u"body=12", u"dexterity=10", u"willpower=10", u"luck=8", u"mana=100", u"rage=40",
+      u"level=1"}},
     {u"viraveze",
      {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_VIRAVEZE", u"ishero=1", u"issoldier=1", u"iscompanion=1",
       u"herocaste=viraveze", u"HP=150", u"attackrate=1", u"meleedmg=5", u"meleedmgmax=9", u"attack=50", u"defense=30",
