@@ -70,13 +70,5 @@ void LogNetworkRefusal(const char16_t* format, uint64_t sender)
 {
     if (g_NetworkLogSink.load() == nullptr)
         return;
-    const uint32_t count = CRefusalLimiter::Shared().Admit(format, sender);
-    if (count == 0)
-        return;
-    C2String line;
-    if (count > CRefusalLimiter::kFirstLines)
-        line.Format(UnitsOf(RefusalFormat(format, count)), sender, static_cast<int32_t>(count));
-    else
-        line.Format(format, sender);
-    WriteNetworkLine(line);
+    LogRefusal(format, sender, sender);
 }

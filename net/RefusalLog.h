@@ -47,6 +47,22 @@ void SetNetworkLogSink(NetworkLogSink sink);
 // and the channel.
 void WriteNetworkLine(const C2String& line);
 
+// A refusal of what a peer sent, counted in the shared limiter under its
+// format and sender, then written when the limiter admits it. The format holds
+// one conversion per argument; a counted line gets the count after them.
+template <class... Args> void LogRefusal(const char16_t* format, uint64_t sender, const Args&... arguments)
+{
+    const uint32_t count = CRefusalLimiter::Shared().Admit(format, sender);
+    if (count == 0)
+        return;
+    C2String line;
+    if (count > CRefusalLimiter::kFirstLines)
+        line.Format(UnitsOf(RefusalFormat(format, count)), arguments..., static_cast<int32_t>(count));
+    else
+        line.Format(format, arguments...);
+    WriteNetworkLine(line);
+}
+
 // A transport's refusal of a peer's packet; the format holds one %I64u, the
 // sender (a service id or a link's client id).
 void LogNetworkRefusal(const char16_t* format, uint64_t sender);

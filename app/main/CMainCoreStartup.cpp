@@ -22,6 +22,7 @@
 #include "foundation/GetText.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamedata/keywords/ConditionKeywords.h"
 #include "gamedata/keywords/SkillKeywords.h"
 #include "gamedata/map/C2MapData.h"
@@ -74,16 +75,9 @@ template <class T> void Destroy(T*& object)
     object = nullptr;
 }
 
-// The transports' refusal lines go to the network channel of the channel log.
-void WriteNetworkLogLine(const C2String& line)
-{
-    constexpr int32_t kChannelNetwork = 12;
-    constexpr int32_t kLevelWarning = 1;
-    if (!CMainCore::HasInstance())
-        return;
-    if (CLogger* logger = CMainCore::GetInstance(true)->GetLogger())
-        logger->Log(kChannelNetwork, kLevelWarning, C2String(u"%s"), line);
-}
+// The transports' refusal lines go where the game control's lines go: the
+// network channel of the channel log, at its level.
+void WriteNetworkLogLine(const C2String& line) { LogGameControl(u"%s", line); }
 
 C2String DataPath(const char16_t* relative)
 {

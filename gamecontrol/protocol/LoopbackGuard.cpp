@@ -47,26 +47,10 @@ void LogGameControl(const char16_t* text, const C2String& name)
 // same network channel: one limiter then bounds the transports' and the game's.
 void LogGameControlRefusal(const char16_t* text, int32_t sender)
 {
-    const uint32_t count = CRefusalLimiter::Shared().Admit(text, static_cast<uint32_t>(sender));
-    if (count == 0)
-        return;
-    C2String line;
-    if (count > CRefusalLimiter::kFirstLines)
-        line.Format(UnitsOf(RefusalFormat(text, count)), sender, static_cast<int32_t>(count));
-    else
-        line.Format(text, sender);
-    WriteNetworkLine(line);
+    LogRefusal(text, static_cast<uint32_t>(sender), sender);
 }
 
 void LogGameControlRefusal(const char16_t* text, int32_t blockId, int32_t sender)
 {
-    const uint32_t count = CRefusalLimiter::Shared().Admit(text, static_cast<uint32_t>(sender));
-    if (count == 0)
-        return;
-    C2String line;
-    if (count > CRefusalLimiter::kFirstLines)
-        line.Format(UnitsOf(RefusalFormat(text, count)), blockId, sender, static_cast<int32_t>(count));
-    else
-        line.Format(text, blockId, sender);
-    WriteNetworkLine(line);
+    LogRefusal(text, static_cast<uint32_t>(sender), blockId, sender);
 }
