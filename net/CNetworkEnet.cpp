@@ -11,6 +11,7 @@
 #include "platform/EnetLibrary.h"
 #include "platform/UdpSocket.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -379,7 +380,15 @@ void CNetworkEnet::OnPacket(platform::EnetPeer* peer, const uint8_t* data, uint3
     const bool fromServer = peer != nullptr && peer == m_pServerPeer;
     const uint32_t linkId = fromServer ? 0 : FindClientIdByPeer(peer);
     if (!fromServer && linkId == 0)
-        return; // not a peer we know
+    {
+        // A peer we do not know has no client id: its address names it.
+        const std::string address = platform::EnetPeerAddress(peer);
+        const uint16_t port = platform::EnetPeerPort(peer);
+        LogRefusal(u"Packet from %S:%d dropped: neither the server nor a link",
+                   (static_cast<uint64_t>(std::hash<std::string>{}(address)) << 16) ^ port, address.c_str(),
+                   static_cast<int32_t>(port));
+        return;
+    }
     const uint16_t id = GetUInt16(data);
     switch (id)
     {

@@ -4,6 +4,7 @@
 #include "net/CNetworkEnet.h"
 #include "net/EnetControlPackets.h"
 #include "net/INetworkServerGameLogic.h"
+#include "net/RefusalLog.h"
 #include "platform/Clock.h"
 #include "platform/EnetLibrary.h"
 
@@ -179,7 +180,14 @@ void CNetworkEnetServer::OnPacket(platform::EnetPeer* peer, const uint8_t* data,
         break;
     }
     if (id < kControlIdCount)
-        return; // the other control ids are the clients' to receive
+    {
+        // The other control ids are the clients' to receive; clients send 4
+        // themselves, so only the rest is a refusal worth a line.
+        if (id != kIgnored)
+            LogRefusal(u"Control packet %d from client %I64u dropped: a client's to receive", sender,
+                       static_cast<int32_t>(id), static_cast<uint64_t>(sender));
+        return;
+    }
     m_pServerLogic->OnMessage(sender, data, length);
 }
 

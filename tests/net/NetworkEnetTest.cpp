@@ -427,3 +427,67 @@ TEST_F(NetworkEnet, GameClosedFromTheServersOwnEventsIsDeletedAfterTheUpdate)
     ASSERT_EQ(serverLogic.m_Log.size(), 1u) << "no event 6 for a game that was closed";
     host->Update();
 }
+
+TEST_F(NetworkEnet, PacketsThatTheReceiverNeverTakesAreLoggedWithTheirSender)
+{
+    CCapturedNetworkLines captured;
+    CRecordingClientLogic hostLogic, clientLogic;
+    CRecordingServerLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    const uint16_t port = Host(*host, serverLogic);
+    SRawHost rogue(0, 1);
+    rogue.peer = platform::EnetConnect(rogue.host, "127.0.0.1", port, 2, 0);
+    ASSERT_TRUE(PumpUntil([&] { host->Update(); rogue.Service(); }, [&] { return serverLogic.m_Log.size() == 2; }));
+    serverLogic.m_Log.clear();
+
+    // Control packets that only clients receive, sent to the server by client 2;
+    // packet 4 is one that clients send, so it stays quiet.
+    const auto linkAddress = MakeLinkAddress(3, "127.0.0.1", 40000);
+    const struct
+    {
+        std::vector<uint8_t> packet;
+        const char* line; // nullptr: no line
+    } serverCases[] = {
+        {{0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00}, "Control packet 0 from client 2 dropped: a client's to receive"},
+        {{0x01, 0x00}, "Control packet 1 from client 2 dropped: a client's to receive"},
+        {std::vector<uint8_t>(linkAddress.begin(), linkAddress.end()),
+         "Control packet 3 from client 2 dropped: a client's to receive"},
+        {{0x04, 0x00}, nullptr},
+    };
+    for (const auto& row : serverCases)
+    {
+        captured.Lines().clear();
+        rogue.Send(row.packet);
+        // A game block behind it on the same ordered channel shows the row was read.
+        rogue.Send({0xF5, 0x01, 0xAB});
+        ASSERT_TRUE(PumpUntil([&] { rogue.Service(); host->Update(); }, [&] { return !serverLogic.m_Log.empty(); }));
+        ASSERT_EQ(serverLogic.m_Log.size(), 1u) << "only the game block reaches the logic";
+        EXPECT_EQ(serverLogic.m_Log[0].bytes.size(), 3u);
+        serverLogic.m_Log.clear();
+        EXPECT_EQ(captured.Lines(), row.line != nullptr ? std::vector<std::string>{row.line} : std::vector<std::string>{})
+            << GetUInt16(row.packet.data());
+    }
+
+    // A peer that is neither the client's server nor one of its links has no
+    // client id: the line names its address.
+    auto client = MakeTransport(clientLogic);
+    const uint16_t strangerPort = FreeLoopbackPort();
+    SRawHost stranger(0, 1);
+    platform::EnetPeer* unknown = platform::EnetConnect(stranger.host, "127.0.0.1", strangerPort, 2, 0);
+    ASSERT_NE(unknown, nullptr);
+    const std::string strangerLine =
+        "Packet from 127.0.0.1:" + std::to_string(strangerPort) + " dropped: neither the server nor a link";
+    const std::vector<uint8_t> clientCases[] = {
+        {0xF5, 0x01, 0xAB},
+        {0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00},
+        std::vector<uint8_t>(linkAddress.begin(), linkAddress.end()),
+    };
+    for (const std::vector<uint8_t>& packet : clientCases)
+    {
+        captured.Lines().clear();
+        client->OnPacket(unknown, packet.data(), static_cast<uint32_t>(packet.size()));
+        EXPECT_EQ(captured.Lines(), std::vector<std::string>{strangerLine}) << GetUInt16(packet.data());
+    }
+    EXPECT_TRUE(clientLogic.m_Log.empty());
+    EXPECT_EQ(client->GetOwnClientId(), 0u) << "an accept from a stranger does not make the client connected";
+}
