@@ -491,7 +491,11 @@ void CNetworkSteam::OnP2PSessionRequest(P2PSessionRequest_t* request)
     // Sessions only with the server and the peers of our links.
     const CSteamID remote = request->m_steamIDRemote;
     if ((remote != m_Server || !m_Server.IsValid()) && FindLink(remote, nullptr) == nullptr)
+    {
+        LogNetworkRefusal(u"Session with service user %I64u refused: neither the server nor a link",
+                          remote.ConvertToUint64());
         return;
+    }
     if (ISteamNetworking* networking = Networking())
         networking->AcceptP2PSessionWithUser(remote);
 }

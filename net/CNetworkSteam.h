@@ -68,6 +68,8 @@ public:
     void ReportConnectionFailure();
     // One incoming packet that the fragment layer did not consume.
     void HandlePacket(const uint8_t* data, uint32_t length, CSteamID sender);
+    // A user of the service asks for a session with us (a notification).
+    void OnP2PSessionRequest(P2PSessionRequest_t* request);
 
     // What a lobby invitation does to a running battle: the main core installs
     // a function that leaves the level when the battle core runs.
@@ -80,7 +82,6 @@ public:
     CNetworkSteamServer* GetSteamServer() const;
 
 private:
-    void OnP2PSessionRequest(P2PSessionRequest_t* request);
     void OnP2PSessionConnectFail(P2PSessionConnectFail_t* failure);
     void OnGameRichPresenceJoinRequested(GameRichPresenceJoinRequested_t* request);
     void OnSteamServersConnected(SteamServersConnected_t*) {}

@@ -288,6 +288,7 @@ void CNetworkSteamServer::HandleTicket(CSteamID sender, const uint8_t* ticket, u
     if (server == nullptr || m_nNextClientId > kLastClientId ||
         server->BeginAuthSession(ticket, static_cast<int>(length), sender) != k_EBeginAuthSessionResultOK)
     {
+        LogNetworkRefusal(u"Ticket from service user %I64u refused: no session begins with it", sender.ConvertToUint64());
         SendBare(sender, sp::kKicked);
         if (server != nullptr)
             server->EndAuthSession(sender);
@@ -319,6 +320,9 @@ void CNetworkSteamServer::OnValidateAuthTicketResponse(ValidateAuthTicketRespons
         RaiseEvent(6, id, nullptr);
         return;
     }
+    // The service refused the ticket: another user's, one used elsewhere, or its user gone.
+    LogNetworkRefusal(u"Ticket of service user %I64u refused by the service's verdict",
+                      response->m_SteamID.ConvertToUint64());
     if (ISteamGameServer* server = GameServer())
         server->EndAuthSession(response->m_SteamID);
     DisconnectUser(id);

@@ -141,15 +141,38 @@ TEST_F(NetworkSteamServerTest, MalformedTicketsAreDropped)
     const std::string line =
         "Ticket from service user " + std::to_string(own.ConvertToUint64()) + " dropped: its length does not fit the packet";
     EXPECT_EQ(CCapturedNetworkLines::Lines(), (std::vector<std::string>{line, line, line}));
-    // A forged ticket of a good length: the service refuses it.
+    // Tickets that fit their packet but that the service refuses: each sender
+    // is kicked, and the line says where the ticket was refused.
     std::vector<uint8_t> forged = Ticket();
     forged[10] ^= 0xFF;
-    Feed(forged, UserId(1234));
-    Pump([&] { return !wire.sent.empty(); });
-    ASSERT_FALSE(wire.sent.empty());
-    EXPECT_EQ(Hex(wire.sent.back().bytes, 99), "02 00");
-    uint32_t id = 0;
-    EXPECT_FALSE(server.FindClientBySteamId(UserId(1234), id));
+    std::vector<uint8_t> shortTicket = Ticket();
+    shortTicket[1028] = 100; // 100 of the packet's bytes: not a ticket the service wrote
+    const auto user = [](uint32_t account) { return std::to_string(UserId(account).ConvertToUint64()); };
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> packet;
+        uint32_t account;
+        std::string line;
+    } refused[] = {
+        {"forged bytes", forged, 1234, "Ticket of service user " + user(1234) + " refused by the service's verdict"},
+        {"another user's ticket", Ticket(), 1235,
+         "Ticket of service user " + user(1235) + " refused by the service's verdict"},
+        {"a ticket of 100 bytes", shortTicket, 1236,
+         "Ticket from service user " + user(1236) + " refused: no session begins with it"},
+    };
+    for (const auto& row : refused)
+    {
+        captured.Lines().clear();
+        wire.sent.clear();
+        Feed(row.packet, UserId(row.account));
+        Pump([&] { return !wire.sent.empty(); });
+        ASSERT_FALSE(wire.sent.empty()) << row.what;
+        EXPECT_EQ(Hex(wire.sent.back().bytes, 99), "02 00") << row.what;
+        uint32_t id = 0;
+        EXPECT_FALSE(server.FindClientBySteamId(UserId(row.account), id)) << row.what;
+        EXPECT_EQ(captured.Lines(), std::vector<std::string>{row.line}) << row.what;
+    }
 }
 
 TEST_F(NetworkSteamServerTest, UntilTheVerdictOnlyTheTicketAndPongsCount)

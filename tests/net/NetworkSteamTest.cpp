@@ -208,6 +208,42 @@ TEST_F(NetworkSteamTest, PacketsReachTheGameOnlyFromTheServerAndLinks)
     EXPECT_EQ(logic.m_Log.size(), 3u);
 }
 
+TEST_F(NetworkSteamTest, SessionsAreTakenFromTheServerAndLinksOnly)
+{
+    CCapturedNetworkLines captured;
+    Connect();
+    Accept(2);
+    ASSERT_TRUE(client.ConnectToPeer(5));
+    const auto info = steam_packets::MakeLinkInfo(5, UserId(55).ConvertToUint64());
+    Feed(std::vector<uint8_t>(info.begin(), info.end()));
+    const struct
+    {
+        const char* what;
+        CSteamID remote;
+        bool accepted;
+    } cases[] = {
+        {"the server", ServerId(7), true},
+        {"the peer of link 5", UserId(55), true},
+        {"a stranger", UserId(99), false},
+    };
+    for (const auto& row : cases)
+    {
+        wire.accepted.clear();
+        captured.Lines().clear();
+        P2PSessionRequest_t request{};
+        request.m_steamIDRemote = row.remote;
+        client.OnP2PSessionRequest(&request);
+        EXPECT_EQ(wire.accepted, row.accepted ? std::vector<CSteamID>{row.remote} : std::vector<CSteamID>{})
+            << row.what;
+        EXPECT_EQ(captured.Lines(),
+                  row.accepted ? std::vector<std::string>{}
+                               : std::vector<std::string>{"Session with service user " +
+                                                          std::to_string(row.remote.ConvertToUint64()) +
+                                                          " refused: neither the server nor a link"})
+            << row.what;
+    }
+}
+
 TEST_F(NetworkSteamTest, SendingNeedsAServer)
 {
     const uint8_t block[] = {0xF5, 0x01};

@@ -21,6 +21,7 @@ class CRecordingNetworking final : public ISteamNetworking
 {
 public:
     std::vector<SSentPacket> sent;
+    std::vector<CSteamID> accepted; // the users a session was accepted with
     bool refuse = false;
 
     bool SendP2PPacket(CSteamID remote, const void* data, uint32 size, EP2PSend type, int channel) override
@@ -33,7 +34,11 @@ public:
     }
     bool IsP2PPacketAvailable(uint32*, int) override { return false; }
     bool ReadP2PPacket(void*, uint32, uint32*, CSteamID*, int) override { return false; }
-    bool AcceptP2PSessionWithUser(CSteamID) override { return true; }
+    bool AcceptP2PSessionWithUser(CSteamID remote) override
+    {
+        accepted.push_back(remote);
+        return true;
+    }
     bool CloseP2PSessionWithUser(CSteamID) override { return true; }
 };
 
