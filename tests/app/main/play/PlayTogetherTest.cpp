@@ -468,10 +468,62 @@ protected:
                 EXPECT_NEAR(unit->y, y, 2.0f) << watched;
             }
         }
-        // What the host's dispatchers log of H's blocks: the moves (and the 70,000 bytes read as
-        // one) and the relay envelope. The other refusals are silent; the state above shows them.
-        EXPECT_NE(logA.find("SOLDIER_COMMAND from user 3 dropped: not its unit"), std::string::npos);
-        EXPECT_NE(logA.find("Relay from user 3 dropped: no realm or a broken envelope"), std::string::npos);
+        // Each refusal is logged by the copy that refused it, as often as it was sent. One
+        // reason of one sender is written three times in full (the shared limiter), so the
+        // realm's line for 561, 536 and 662 leaves out H's fourth block it drops, the 561
+        // envelope that passes its bytes. Service lines name H by its service id.
+        struct SExpectedLine
+        {
+            const std::string* log;
+            const char* line;
+            size_t times;
+            const char* forgery;
+        };
+        std::vector<SExpectedLine> expected = {
+            {&logA, "Block 577 from user 3 dropped: not admitted", 1, "a chat line before admission"},
+            {&logA, "Block 581 from user 3 dropped: not admitted", 1, "a move before admission"},
+            {&logA, "Block 555 from user 3 dropped: not admitted", 1, "SET_USER_STATE before admission"},
+            {&logA, "Block 561 from user 3 dropped by the realm: no row, a wrong size or not its sender's", 1,
+             "561 whose sender field names B"},
+            {&logA, "USER_STATE from user 3 dropped: broken or another user's", 1, "SET_USER_STATE naming B"},
+            {&logA, "SOLDIER_COMMAND from user 3 dropped: not its unit", 3,
+             "moves for B's hero and for an enemy, and the 70,000-byte block read as one"},
+            {&logA, "Block 536 from user 3 dropped by the realm: no row, a wrong size or not its sender's", 1,
+             "PVP_SET_TEAM from H"},
+            {&logA, "Block 662 from user 3 dropped by the realm: no row, a wrong size or not its sender's", 1,
+             "REFRESH_LOBBY with a count of 2^31 and a short body"},
+            {&logA, "CLIENT_TO_REALM from user 3 dropped: no realm or a broken envelope", 1,
+             "an envelope whose inner length passes the bytes left"},
+            {&logA, "Relay from user 3 dropped: no realm or a broken envelope", 1,
+             "a relay whose inner length passes the bytes left"},
+        };
+        if (lan)
+        {
+            expected.push_back({&logB, "Link of client 1 reset: not a plausible id now", 1,
+                                "an ENet connect to B's link port naming the host"});
+            // Whether B already waits for a link of H's decides which check refuses it.
+            expected.push_back({&logB, "Link of client 3 reset: ", 1, "an ENet connect to B's link port naming H"});
+            expected.push_back({&logA, "Control packet 3 from client 3 dropped: a client's to receive", 1,
+                                "control packet 3 sent to the server"});
+        }
+        else
+        {
+            expected.push_back({&logA, " dropped: its length does not fit the packet", 2,
+                                "tickets of length 2000 and of 1031 bytes"});
+            expected.push_back({&logA, " dropped: not a verified client", 2,
+                                "a game block before the verdict, and a chat line after B's ticket"});
+            expected.push_back({&logB, " refused: neither the server nor a link", 1, "a P2P session to B from H"});
+            expected.push_back({&logA, " refused by the service's verdict", 1, "B's ticket replayed by H"});
+        }
+        for (const SExpectedLine& want : expected)
+        {
+            size_t times = 0;
+            for (size_t at = want.log->find(want.line); at != std::string::npos;
+                 at = want.log->find(want.line, at + 1))
+                ++times;
+            EXPECT_EQ(times, want.times) << want.forgery << ": \"" << want.line << "\" in "
+                                         << (want.log == &logA ? "A's" : "B's") << " log";
+        }
 
         // B's state as A and B hold it: the state B reported, not H's.
         const std::string stateOnA = HostileField(ra, "user 2");
