@@ -44,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             client.Update();
         }
     }
-    auto* stranger = reinterpret_cast<platform::EnetPeer*>(uintptr_t{0x1000}); // never dereferenced
+    // A real peer of another host, as a stranger's packets come from one: the
+    // client may read its address to name it.
+    platform::EnetPeer* stranger = platform::EnetConnect(server, "127.0.0.1", LanFuzzFreePort(), 2, 0);
     size_t at = 1;
     while (at + 2 <= size)
     {
