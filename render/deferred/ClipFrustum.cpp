@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 S2FrustumPlane g_planes[6];
@@ -75,6 +79,14 @@ float ApproximateSqrt(float x)
 
 namespace
 {
+#if defined(__SSE2__)
+// A vector's first three lanes into a point.
+void ClipStore3(D3DXVECTOR3& to, __m128 v)
+{
+    _mm_storel_pi(reinterpret_cast<__m64*>(&to.x), v);
+    _mm_store_ss(&to.z, _mm_movehl_ps(v, v));
+}
+#else
 // Four lanes, each worked as the scalar code works it: the same operations in
 // the same order, so the results are the same bits.
 using ClipLanes = float __attribute__((vector_size(16)));
@@ -97,6 +109,7 @@ ClipLanes ClipSelect(ClipMask mask, ClipLanes a, ClipLanes b)
 {
     return reinterpret_cast<ClipLanes>((reinterpret_cast<ClipMask>(a) & mask) | (reinterpret_cast<ClipMask>(b) & ~mask));
 }
+#endif
 } // namespace
 
 C2ClipBox::C2ClipBox(const D3DXVECTOR3& center, const D3DXVECTOR3& size, const D3DXMATRIX* matrix)
@@ -105,12 +118,25 @@ C2ClipBox::C2ClipBox(const D3DXVECTOR3& center, const D3DXVECTOR3& size, const D
     SetBox(center, size, 0.0f, matrix);
 }
 
-void C2ClipBox::SetBox(const D3DXVECTOR3& center, const D3DXVECTOR3& size, float, const D3DXMATRIX* matrix)
+namespace
+{
+// The box's two values per axis, c - size / 2 and c + size / 2.
+void ClipBoxSpan(const D3DXVECTOR3& center, const D3DXVECTOR3& size, float (&xs)[2], float (&ys)[2], float (&zs)[2])
 {
     const D3DXVECTOR3 h = size * 0.5f;
-    const float xs[2] = {center.x - h.x, center.x + h.x};
-    const float ys[2] = {center.y - h.y, center.y + h.y};
-    const float zs[2] = {center.z - h.z, center.z + h.z};
+    xs[0] = center.x - h.x;
+    xs[1] = center.x + h.x;
+    ys[0] = center.y - h.y;
+    ys[1] = center.y + h.y;
+    zs[0] = center.z - h.z;
+    zs[1] = center.z + h.z;
+}
+} // namespace
+
+void C2ClipBox::SetBox(const D3DXVECTOR3& center, const D3DXVECTOR3& size, float, const D3DXMATRIX* matrix)
+{
+    float xs[2], ys[2], zs[2];
+    ClipBoxSpan(center, size, xs, ys, zs);
     if (matrix)
     {
         PlaceCorners(xs, ys, zs, *matrix);
@@ -122,48 +148,169 @@ void C2ClipBox::SetBox(const D3DXVECTOR3& center, const D3DXVECTOR3& size, float
     UpdateBounds();
 }
 
-void C2ClipBox::PlaceCorners(const float (&xs)[2], const float (&ys)[2], const float (&zs)[2], const D3DXMATRIX& m)
+// Boxes are placed for every model instance of a frame: one body, inlined into
+// a loop built for the baseline and into one built for the VEX encoding where
+// the machine has it (the same operations, without the register copies that
+// two-operand instructions need, so the same bits).
+struct C2ClipBoxPlacer
 {
     // Each corner placed as D3DXVec3TransformCoord places it, term by term in
     // its order, one lane per output (x, y, z, w); the corners share the
-    // products of their two values per axis. Boxes are placed for every model
-    // instance of a frame.
-    const ClipLanes r1 = ClipRow(m, 0), r2 = ClipRow(m, 1), r3 = ClipRow(m, 2), r4 = ClipRow(m, 3);
-    const ClipLanes px[2] = {ClipBroadcast(xs[0]) * r1, ClipBroadcast(xs[1]) * r1};
-    const ClipLanes py[2] = {ClipBroadcast(ys[0]) * r2, ClipBroadcast(ys[1]) * r2};
-    const ClipLanes pz[2] = {ClipBroadcast(zs[0]) * r3, ClipBroadcast(zs[1]) * r3};
-    ClipLanes placed[8];
-    bool unitW = true;
-    for (int corner = 0; corner < 8; ++corner)
+    // products of their two values per axis.
+    __attribute__((always_inline)) static inline void Place(C2ClipBox& box, const float (&xs)[2],
+                                                            const float (&ys)[2], const float (&zs)[2],
+                                                            const D3DXMATRIX& m)
     {
-        placed[corner] = ((px[corner & 1] + py[(corner >> 1) & 1]) + pz[(corner >> 2) & 1]) + r4;
-        unitW = unitW && placed[corner][3] == 1.0f;
+#if defined(__SSE2__)
+        // minps/maxps answer their second operand unless the first is strictly
+        // smaller/larger: std::min(lo, p) and std::max(hi, p) exactly, NaN and
+        // signed zeros included, in one instruction instead of a compare and a blend.
+        const __m128 r1 = _mm_loadu_ps(m.m[0]), r2 = _mm_loadu_ps(m.m[1]), r3 = _mm_loadu_ps(m.m[2]),
+                     r4 = _mm_loadu_ps(m.m[3]);
+        const __m128 px[2] = {_mm_mul_ps(_mm_set1_ps(xs[0]), r1), _mm_mul_ps(_mm_set1_ps(xs[1]), r1)};
+        const __m128 py[2] = {_mm_mul_ps(_mm_set1_ps(ys[0]), r2), _mm_mul_ps(_mm_set1_ps(ys[1]), r2)};
+        const __m128 pz[2] = {_mm_mul_ps(_mm_set1_ps(zs[0]), r3), _mm_mul_ps(_mm_set1_ps(zs[1]), r3)};
+        const __m128 one = _mm_set1_ps(1.0f);
+        __m128 placed[8];
+        __m128 unit = _mm_castsi128_ps(_mm_set1_epi32(-1));
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            placed[corner] =
+                _mm_add_ps(_mm_add_ps(_mm_add_ps(px[corner & 1], py[(corner >> 1) & 1]), pz[(corner >> 2) & 1]), r4);
+            unit = _mm_and_ps(unit, _mm_cmpeq_ps(placed[corner], one));
+        }
+        // A division by exactly 1 gives its operand back (sums never make a
+        // signalling NaN), so affine placements skip it.
+        if ((_mm_movemask_ps(unit) & 8) == 0)
+            for (__m128& p : placed)
+                p = _mm_div_ps(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3)));
+        __m128 lo = _mm_set1_ps(kBoundsStart), hi = _mm_set1_ps(-kBoundsStart);
+        for (const __m128& p : placed)
+        {
+            lo = _mm_min_ps(p, lo);
+            hi = _mm_max_ps(p, hi);
+        }
+        // Seven whole-lane stores, each w landing on the next corner's x before
+        // that corner's own store replaces it; the last corner takes its three.
+        static_assert(sizeof(D3DXVECTOR3) == 3 * sizeof(float) && sizeof box.m_avCorners == 8 * sizeof(D3DXVECTOR3));
+        auto* bytes = reinterpret_cast<unsigned char*>(box.m_avCorners);
+        for (int corner = 0; corner < 7; ++corner)
+            _mm_storeu_ps(reinterpret_cast<float*>(bytes + corner * sizeof(D3DXVECTOR3)), placed[corner]);
+        ClipStore3(box.m_avCorners[7], placed[7]);
+        box.OnCornersSet();
+        const __m128 extent = _mm_sub_ps(hi, lo);
+        const __m128 half = _mm_mul_ps(extent, _mm_set1_ps(0.5f));
+        const __m128 center = _mm_add_ps(lo, half);
+        ClipStore3(box.m_vExtent, extent);
+        float h[4];
+        _mm_storeu_ps(h, half);
+        box.m_fHalfDiagonalSquared = h[0] * h[0] + h[1] * h[1] + h[2] * h[2];
+        box.m_fRadiusSquared = box.m_fHalfDiagonalSquared;
+        ClipStore3(box.m_vCenter, center);
+        // From the lanes, not read back from the centre: a load from the bytes
+        // just stored waits for the store, and so for the box's cache line.
+        ClipStore3(box.m_vCenterCopy, center);
+#else
+        const ClipLanes r1 = ClipRow(m, 0), r2 = ClipRow(m, 1), r3 = ClipRow(m, 2), r4 = ClipRow(m, 3);
+        const ClipLanes px[2] = {ClipBroadcast(xs[0]) * r1, ClipBroadcast(xs[1]) * r1};
+        const ClipLanes py[2] = {ClipBroadcast(ys[0]) * r2, ClipBroadcast(ys[1]) * r2};
+        const ClipLanes pz[2] = {ClipBroadcast(zs[0]) * r3, ClipBroadcast(zs[1]) * r3};
+        ClipLanes placed[8];
+        bool unitW = true;
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            placed[corner] = ((px[corner & 1] + py[(corner >> 1) & 1]) + pz[(corner >> 2) & 1]) + r4;
+            unitW = unitW && placed[corner][3] == 1.0f;
+        }
+        // A division by exactly 1 gives its operand back (sums never make a
+        // signalling NaN), so affine placements skip it.
+        if (!unitW)
+            for (ClipLanes& p : placed)
+                p = p / ClipBroadcast(p[3]);
+        // The bounds as UpdateBounds folds them: std::min and std::max in corner order.
+        ClipLanes lo = ClipBroadcast(kBoundsStart), hi = ClipBroadcast(-kBoundsStart);
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const ClipLanes& p = placed[corner];
+            lo = ClipSelect(p < lo, p, lo);
+            hi = ClipSelect(hi < p, p, hi);
+            box.m_avCorners[corner] = D3DXVECTOR3(p[0], p[1], p[2]);
+        }
+        box.OnCornersSet();
+        const ClipLanes extent = hi - lo;
+        const ClipLanes half = extent * ClipBroadcast(0.5f);
+        const ClipLanes center = lo + half;
+        box.m_vExtent = D3DXVECTOR3(extent[0], extent[1], extent[2]);
+        box.m_fHalfDiagonalSquared = half[0] * half[0] + half[1] * half[1] + half[2] * half[2];
+        box.m_fRadiusSquared = box.m_fHalfDiagonalSquared;
+        box.m_vCenter = D3DXVECTOR3(center[0], center[1], center[2]);
+        // From the lanes, not read back from the centre: a load from the bytes
+        // just stored waits for the store, and so for the box's cache line.
+        box.m_vCenterCopy = D3DXVECTOR3(center[0], center[1], center[2]);
+#endif
     }
-    // A division by exactly 1 gives its operand back (sums never make a
-    // signalling NaN), so affine placements skip it.
-    if (!unitW)
-        for (ClipLanes& p : placed)
-            p = p / ClipBroadcast(p[3]);
-    // The bounds as UpdateBounds folds them: std::min and std::max in corner order.
-    ClipLanes lo = ClipBroadcast(kBoundsStart), hi = ClipBroadcast(-kBoundsStart);
-    for (int corner = 0; corner < 8; ++corner)
+
+    // The lines of the box a few places on asked for early: a placed box is
+    // written whole, and its stores otherwise wait for its lines one by one.
+    // A hint only: an address past the boxes is never read.
+    __attribute__((always_inline)) static inline void Ahead(const C2ClipBox* boxes, int32_t i)
     {
-        const ClipLanes& p = placed[corner];
-        lo = ClipSelect(p < lo, p, lo);
-        hi = ClipSelect(hi < p, p, hi);
-        m_avCorners[corner] = D3DXVECTOR3(p[0], p[1], p[2]);
+        const uintptr_t ahead = reinterpret_cast<uintptr_t>(boxes) + (static_cast<uintptr_t>(i) + 6) * sizeof(C2ClipBox);
+        for (uintptr_t line = 0; line < sizeof(C2ClipBox); line += 64)
+            __builtin_prefetch(reinterpret_cast<const void*>(ahead + line), 1, 3);
     }
-    OnCornersSet();
-    const ClipLanes extent = hi - lo;
-    const ClipLanes half = extent * ClipBroadcast(0.5f);
-    const ClipLanes center = lo + half;
-    m_vExtent = D3DXVECTOR3(extent[0], extent[1], extent[2]);
-    m_fHalfDiagonalSquared = half[0] * half[0] + half[1] * half[1] + half[2] * half[2];
-    m_fRadiusSquared = m_fHalfDiagonalSquared;
-    m_vCenter = D3DXVECTOR3(center[0], center[1], center[2]);
-    // From the lanes, not read back from m_vCenter: a load from the bytes just
-    // stored waits for the store, and so for the box's cache line to arrive.
-    m_vCenterCopy = D3DXVECTOR3(center[0], center[1], center[2]);
+
+    static void PlaceRange(C2ClipBox* boxes, const D3DXMATRIX* matrices, int32_t count, const float (&xs)[2],
+                           const float (&ys)[2], const float (&zs)[2])
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Ahead(boxes, i);
+            Place(boxes[i], xs, ys, zs, matrices[i]);
+        }
+    }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+    __attribute__((target("avx"))) static void PlaceRangeVex(C2ClipBox* boxes, const D3DXMATRIX* matrices,
+                                                             int32_t count, const float (&xs)[2],
+                                                             const float (&ys)[2], const float (&zs)[2])
+    {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Ahead(boxes, i);
+            Place(boxes[i], xs, ys, zs, matrices[i]);
+        }
+    }
+
+    static bool HasVex()
+    {
+        static const bool has = [] {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("avx") != 0;
+        }();
+        return has;
+    }
+#endif
+};
+
+void C2ClipBox::PlaceCorners(const float (&xs)[2], const float (&ys)[2], const float (&zs)[2], const D3DXMATRIX& m)
+{
+    C2ClipBoxPlacer::Place(*this, xs, ys, zs, m);
+}
+
+void C2ClipBox::PlaceBoxes(C2ClipBox* boxes, const D3DXMATRIX* matrices, int32_t count, const D3DXVECTOR3& center,
+                           const D3DXVECTOR3& size)
+{
+    float xs[2], ys[2], zs[2];
+    ClipBoxSpan(center, size, xs, ys, zs);
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (C2ClipBoxPlacer::HasVex())
+    {
+        C2ClipBoxPlacer::PlaceRangeVex(boxes, matrices, count, xs, ys, zs);
+        return;
+    }
+#endif
+    C2ClipBoxPlacer::PlaceRange(boxes, matrices, count, xs, ys, zs);
 }
 
 void C2ClipBox::SetBounds(float minX, float maxX, float minY, float maxY, float minZ, float maxZ)

@@ -114,11 +114,16 @@ public:
     // What SetCorners with the other box's corners gives, taken from it
     // (its bounds stand as its corners made them).
     void SetCornersOf(const C2ClipBox& other);
+    // What SetBox(center, size, 0, &matrices[i]) gives boxes[i], for each i < count.
+    static void PlaceBoxes(C2ClipBox* boxes, const D3DXMATRIX* matrices, int32_t count, const D3DXVECTOR3& center,
+                           const D3DXVECTOR3& size);
     // Corner 1.x - corner 0.x, corner 2.y - corner 0.y, corner 4.z - corner 0.z.
     D3DXVECTOR3 GetSize() const;
     float GetMinZ() const;
 
 private:
+    friend struct C2ClipBoxPlacer;
+
     // SetBox's corners placed by a matrix, then the bounds UpdateBounds would give them.
     void PlaceCorners(const float (&xs)[2], const float (&ys)[2], const float (&zs)[2], const D3DXMATRIX& m);
 

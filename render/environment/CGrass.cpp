@@ -238,8 +238,7 @@ void CGrass::Update(float elapsed)
         const float ty = TileCentre(cy, h);
         const int32_t count = element->Positions.GetCount();
         const bool thinned = element->DensityMap.Cells != nullptr;
-        m_PlacedMatrices.clear();
-        m_PlacedScales.clear();
+        m_Placed.clear();
         for (int32_t j = 0; placed && j < count; ++j)
         {
             const D3DXVECTOR2& p = element->Positions[j];
@@ -268,19 +267,28 @@ void CGrass::Update(float elapsed)
             }
             // A level without a navigation net has no ground to stand the grass on: it stands at 0.
             const float z = net ? net->GetHeightAt(255, x, y) : 0.0f;
-            const float a = 4.0f / (f + 3.0f) * s;
-            D3DXMATRIX& world = m_PlacedMatrices.emplace_back();
-            D3DXMatrixScaling(&world, a, a, a);
-            world._41 = x;
-            world._42 = y;
-            world._43 = z;
-            m_PlacedScales.insert(m_PlacedScales.end(), {a, a, a});
+            m_Placed.push_back(SPlacement{x, y, z, 4.0f / (f + 3.0f) * s});
         }
-        model->AddStaticInstances(0, m_PlacedMatrices.data(), m_PlacedScales.data(),
-                                  static_cast<int32_t>(m_PlacedMatrices.size()), 0, 1.0f);
+        // The instances' matrices and sizes are written once, straight into the model's instances.
+        model->AddStaticInstancesInPlace(0, static_cast<int32_t>(m_Placed.size()), 0, 1.0f, &CGrass::WritePlaced,
+                                         &m_Placed);
         model->PrepareFrame(view);
         model->RebuildLODBuffers();
         model->Update(elapsed);
+    }
+}
+
+void CGrass::WritePlaced(void* context, int32_t begin, int32_t end, D3DXMATRIX* matrices, float (*scales)[3])
+{
+    const SPlacement* placed = static_cast<const std::vector<SPlacement>*>(context)->data();
+    for (int32_t i = begin; i < end; ++i, ++matrices, ++scales)
+    {
+        const SPlacement& p = placed[i];
+        D3DXMatrixScaling(matrices, p.a, p.a, p.a);
+        matrices->_41 = p.x;
+        matrices->_42 = p.y;
+        matrices->_43 = p.z;
+        (*scales)[0] = (*scales)[1] = (*scales)[2] = p.a;
     }
 }
 

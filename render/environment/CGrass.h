@@ -75,7 +75,14 @@ public:
 private:
     bool LoadElement(C2Archive& archive, SGrassElement& element, int32_t index);
 
+    // An instance's place and size, all its model needs to make its matrix.
+    struct SPlacement
+    {
+        float x, y, z, a;
+    };
+    // The model's instance writer over a frame's placements.
+    static void WritePlaced(void* context, int32_t begin, int32_t end, D3DXMATRIX* matrices, float (*scales)[3]);
+
     // One element's placed instances of a frame, handed to its model in one call; kept to spare the reallocation.
-    std::vector<D3DXMATRIX> m_PlacedMatrices;
-    std::vector<float> m_PlacedScales; // three per instance
+    std::vector<SPlacement> m_Placed;
 };

@@ -156,6 +156,10 @@ public:
     // hold of the lock. Answers the first one's index.
     int32_t AddStaticInstances(int32_t group, const D3DXMATRIX* matrices, const float* scales, int32_t count,
                                int32_t set, float value);
+    // What AddStaticInstances gives for the matrices and sizes fill writes (see
+    // C2ModelInstanceContainer::AddStaticRangeInPlace), fill writing them in place under the lock.
+    int32_t AddStaticInstancesInPlace(int32_t group, int32_t count, int32_t set, float value,
+                                      C2ModelInstanceContainer::StaticRangeFill fill, void* context);
     void ClearInstances();
     void DestroyInstances();
     void RemoveInstances(const A2Array<int>& indices);

@@ -200,7 +200,7 @@ int32_t C2ModelInstanceContainer::AddStatic(int32_t group, const D3DXMATRIX* mat
         m_pWorldMatrices[n] = *matrix;
     else
         D3DXMatrixIdentity(&m_pWorldMatrices[n]);
-    ResetNewSlot(n, group, set, value);
+    ResetNewSlots(n, 1, group, set, value);
     if (position)
         std::memcpy(m_pPositions[n], position, sizeof(float[3]));
     if (scale)
@@ -210,34 +210,37 @@ int32_t C2ModelInstanceContainer::AddStatic(int32_t group, const D3DXMATRIX* mat
     return n;
 }
 
-void C2ModelInstanceContainer::ResetNewSlot(int32_t n, int32_t group, int32_t set, float value)
+void C2ModelInstanceContainer::ResetNewSlots(int32_t first, int32_t count, int32_t group, int32_t set, float value)
 {
-    m_pGroups[n] = group;
-    m_pVisible[n] = 1;
-    m_pShadowVisible[n] = 1;
+    // Array by array, not slot by slot: a few long runs of stores instead of
+    // fifteen interleaved streams per instance.
+    const auto n = static_cast<size_t>(first);
+    const auto k = static_cast<size_t>(count);
+    std::fill_n(m_pGroups + n, k, group);
+    std::memset(m_pVisible + n, 1, k);
+    std::memset(m_pShadowVisible + n, 1, k);
     if (m_pExtraData && m_nExtraBytesPerInstance > 0)
-        std::memset(m_pExtraData + static_cast<size_t>(n) * static_cast<size_t>(m_nExtraBytesPerInstance), 0xFF,
-                    static_cast<size_t>(m_nExtraBytesPerInstance));
-    m_pAnimations[n] = -1;
-    m_pFrames[n] = 0;
-    m_pInstanceValues[n] = value;
-    m_pSets[n] = set;
-    m_pEffectInstances[n] = 0;
-    std::memcpy(m_pInstanceParams[n], kInitialParams, sizeof kInitialParams);
-    m_pIDs[n] = 0;
-    m_pOcclusionStates[n] = nullptr;
-    m_pShadowCascadeMasks[n] = 0;
+    {
+        const auto extra = static_cast<size_t>(m_nExtraBytesPerInstance);
+        std::memset(m_pExtraData + n * extra, 0xFF, k * extra);
+    }
+    std::fill_n(m_pAnimations + n, k, -1);
+    std::fill_n(m_pFrames + n, k, 0);
+    std::fill_n(m_pInstanceValues + n, k, value);
+    std::fill_n(m_pSets + n, k, set);
+    std::fill_n(m_pEffectInstances + n, k, uint16_t{0});
+    for (size_t i = n; i < n + k; ++i)
+        std::memcpy(m_pInstanceParams[i], kInitialParams, sizeof kInitialParams);
+    std::fill_n(m_pIDs + n, k, 0u);
+    std::fill_n(m_pOcclusionStates + n, k, nullptr);
+    std::memset(m_pShadowCascadeMasks + n, 0, k);
 }
 
-int32_t C2ModelInstanceContainer::AddStaticRange(int32_t group, const D3DXMATRIX* matrices, const float* scales,
-                                                 int32_t count, int32_t set, float value)
+void C2ModelInstanceContainer::ReserveStaticRange(int32_t count)
 {
-    const int32_t first = m_nCount;
-    if (count <= 0 || matrices == nullptr)
-        return first;
     // The capacity the single adds would reach, taken in one step.
     int64_t capacity = m_nCapacity;
-    while (capacity < int64_t{first} + count)
+    while (capacity < int64_t{m_nCount} + count)
         capacity += capacity / 10 + 10;
     if (capacity > m_nCapacity)
     {
@@ -246,18 +249,54 @@ int32_t C2ModelInstanceContainer::AddStaticRange(int32_t group, const D3DXMATRIX
         Grow(static_cast<int32_t>(capacity - m_nCapacity));
     }
     SyncExtraBytes();
+}
+
+void C2ModelInstanceContainer::PlaceNewSlots(int32_t first, int32_t count, int32_t group, int32_t set, float value)
+{
+    ResetNewSlots(first, count, group, set, value);
     D3DXVECTOR3 center;
     D3DXVECTOR3 size;
     OwnerClipBox(center, size);
-    for (int32_t i = 0; i < count; ++i)
+    C2ClipBox::PlaceBoxes(m_pClipBoxes + first, m_pWorldMatrices + first, count, center, size);
+    // The shadow boxes start as the same boxes.
+    std::memset(m_pShadowClipBoxShared + first, 1, static_cast<size_t>(count));
+}
+
+int32_t C2ModelInstanceContainer::AddStaticRange(int32_t group, const D3DXMATRIX* matrices, const float* scales,
+                                                 int32_t count, int32_t set, float value)
+{
+    const int32_t first = m_nCount;
+    if (count <= 0 || matrices == nullptr)
+        return first;
+    ReserveStaticRange(count);
+    // In runs short enough that a run's matrices are still in the cache when its boxes read them.
+    for (int32_t begin = 0; begin < count; begin += kStaticRun)
     {
-        const int32_t n = first + i;
-        m_pWorldMatrices[n] = matrices[i];
-        ResetNewSlot(n, group, set, value);
+        const int32_t run = std::min(kStaticRun, count - begin);
+        const int32_t n = first + begin;
+        std::memcpy(&m_pWorldMatrices[n], &matrices[begin], sizeof(D3DXMATRIX) * static_cast<size_t>(run));
         if (scales)
-            std::memcpy(m_pScales[n], scales + size_t{3} * static_cast<size_t>(i), sizeof(float[3]));
-        m_pClipBoxes[n].SetBox(center, size, 0.0f, &m_pWorldMatrices[n]);
-        m_pShadowClipBoxShared[n] = 1;
+            std::memcpy(m_pScales[n], scales + size_t{3} * static_cast<size_t>(begin),
+                        sizeof(float[3]) * static_cast<size_t>(run));
+        PlaceNewSlots(n, run, group, set, value);
+    }
+    m_nCount = first + count;
+    return first;
+}
+
+int32_t C2ModelInstanceContainer::AddStaticRangeInPlace(int32_t group, int32_t count, int32_t set, float value,
+                                                        StaticRangeFill fill, void* context)
+{
+    const int32_t first = m_nCount;
+    if (count <= 0 || fill == nullptr)
+        return first;
+    ReserveStaticRange(count);
+    for (int32_t begin = 0; begin < count; begin += kStaticRun)
+    {
+        const int32_t run = std::min(kStaticRun, count - begin);
+        const int32_t n = first + begin;
+        fill(context, begin, begin + run, &m_pWorldMatrices[n], &m_pScales[n]);
+        PlaceNewSlots(n, run, group, set, value);
     }
     m_nCount = first + count;
     return first;

@@ -42,6 +42,14 @@ public:
     // first new index (the count, when count is 0 or less).
     int32_t AddStaticRange(int32_t group, const D3DXMATRIX* matrices, const float* scales, int32_t count,
                            int32_t set, float value);
+    // Writes the world matrices and sizes of the range's instances begin .. end - 1 (counted from the
+    // range's first), matrices[0] and scales[0] being instance begin's.
+    using StaticRangeFill = void (*)(void* context, int32_t begin, int32_t end, D3DXMATRIX* matrices,
+                                     float (*scales)[3]);
+    // What AddStaticRange gives for the matrices and sizes fill writes, written by fill straight into the
+    // instances' slots, a run at a time.
+    int32_t AddStaticRangeInPlace(int32_t group, int32_t count, int32_t set, float value, StaticRangeFill fill,
+                                  void* context);
     // Drops the listed instances (repeats once, indices outside the instances
     // ignored); the survivors keep their order in every array.
     void RemoveInstances(const A2Array<int>& indices);
@@ -106,9 +114,16 @@ public:
 
 private:
     void ClearStatistics();
-    // A new instance's state beside its matrix, place and size: visible, no
-    // animation, no effect, its extra bytes 0xFF, the initial parameters.
-    void ResetNewSlot(int32_t n, int32_t group, int32_t set, float value);
+    // The instances per run of a range add.
+    static constexpr int32_t kStaticRun = 128;
+
+    // New instances' state beside their matrices, places and sizes: visible, no
+    // animation, no effect, their extra bytes 0xFF, the initial parameters.
+    void ResetNewSlots(int32_t first, int32_t count, int32_t group, int32_t set, float value);
+    // Room for count more instances, grown as the single adds would grow it.
+    void ReserveStaticRange(int32_t count);
+    // A range add's run whose matrices (and sizes) are written: its state, its boxes from the owner's.
+    void PlaceNewSlots(int32_t first, int32_t count, int32_t group, int32_t set, float value);
     // The owner's box for the clip boxes (kind 4 enlarged); an empty box at the origin without an owner.
     void OwnerClipBox(D3DXVECTOR3& center, D3DXVECTOR3& size) const;
 

@@ -58,6 +58,25 @@ int32_t C2Model::AddStaticInstances(int32_t group, const D3DXMATRIX* matrices, c
     return first;
 }
 
+int32_t C2Model::AddStaticInstancesInPlace(int32_t group, int32_t count, int32_t set, float value,
+                                           C2ModelInstanceContainer::StaticRangeFill fill, void* context)
+{
+    if (count <= 0 || fill == nullptr)
+        return m_pInstances->m_nCount;
+    if (!m_EffectHandles.IsEmpty())
+    {
+        // Those models take the single adds: the placements are written aside first.
+        std::vector<D3DXMATRIX> matrices(static_cast<size_t>(count));
+        std::vector<float> scales(size_t{3} * static_cast<size_t>(count));
+        fill(context, 0, count, matrices.data(), reinterpret_cast<float(*)[3]>(scales.data()));
+        return AddStaticInstances(group, matrices.data(), scales.data(), count, set, value);
+    }
+    m_Lock.Lock();
+    const int32_t first = m_pInstances->AddStaticRangeInPlace(group, count, set, value, fill, context);
+    m_Lock.Unlock();
+    return first;
+}
+
 void C2Model::ClearInstances()
 {
     m_pInstances->Reset();

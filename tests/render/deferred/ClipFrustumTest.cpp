@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -168,6 +169,11 @@ TEST(ClipFrustum, BoxPlacementKeepsTheBitsOfSpecialValues)
         {{0, 0, 0}, {nan, 1, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
         {{0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0, 0, nan, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
         {{0, 0, 0}, {1, 1, 1}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, inf, 0, 0, 1}},
+        // x: NaN in the even corners, infinity in the odd ones, w exactly 1: the bounds' start values stand.
+        {{0, 0, 0}, {3.4e38f, 1, 1}, {10, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, inf, 0, 0, 1}},
+        // x: -0 in the even corners, +0 in the odd ones, then the other way round: the first corner's zero holds.
+        {{-0.0f, -1, -1}, {0, 0.5f, 0.5f}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.0f, 0, 0, 1}},
+        {{-0.0f, -1, -1}, {-0.0f, 0.5f, 0.5f}, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.0f, 0, 0, 1}},
     };
     int32_t trial = 0;
     for (const Case& c : cases)
@@ -238,6 +244,56 @@ TEST(ClipFrustum, BoxCornersArePlacedExactlyAsTransformCoordPlacesThem)
         EXPECT_EQ(copied.GetHalfDiagonalSquared(), fromCorners.GetHalfDiagonalSquared()) << trial;
         for (int32_t corner = 0; corner < 8; ++corner)
             EXPECT_EQ(*copied.GetCorner(corner), *box.GetCorner(corner)) << trial;
+    }
+}
+
+TEST(ClipFrustum, BoxesPlacedInBulkAreTheBoxesPlacedOneByOne)
+{
+    // The bulk placement runs a loop of its own (in the VEX encoding where the
+    // machine has it): every box equals what SetBox gives it, bit for bit, for
+    // plain, projective and special-valued boxes and matrices.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f * 200.0f - 100.0f;
+    };
+    std::vector<D3DXMATRIX> matrices(40);
+    for (size_t k = 0; k < matrices.size(); ++k)
+    {
+        D3DXMATRIX& m = matrices[k];
+        for (int32_t i = 0; i < 16; ++i)
+            m.m[i / 4][i % 4] = next();
+        if (k % 2 == 0)
+            m._14 = m._24 = m._34 = 0.0f, m._44 = 1.0f;
+    }
+    const float special[][16] = {
+        {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.0f, 0, 0, 1},  {10, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, inf, 0, 0, 1},
+        {1, 0, 0, 0, 0, nan, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},    {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0},
+        {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1}, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 5, 6, 7, 1},
+    };
+    for (const auto& values : special)
+        std::memcpy(&matrices.emplace_back(), values, sizeof(D3DXMATRIX));
+    struct Case
+    {
+        D3DXVECTOR3 center, size;
+    };
+    const Case cases[] = {{{0.5f, -1, 2}, {3, 1, 0}},     {{0, 0, 0}, {0, 0, 0}},         {{-0.0f, -1, -1}, {-0.0f, 0.5f, 0.5f}},
+                          {{0, 0, 0}, {3.4e38f, 1, 1}}, {{inf, 0, 0}, {1, 1, 1}},       {{0, 0, 0}, {nan, 1, 1}}};
+    int32_t trial = 0;
+    for (const Case& c : cases)
+    {
+        std::vector<C2ClipBox> bulk(matrices.size());
+        C2ClipBox::PlaceBoxes(bulk.data(), matrices.data(), static_cast<int32_t>(matrices.size()), c.center, c.size);
+        for (size_t k = 0; k < matrices.size(); ++k, ++trial)
+        {
+            C2ClipBox one;
+            one.SetBox(c.center, c.size, 0.0f, &matrices[k]);
+            for (int32_t corner = 0; corner < 8; ++corner)
+                ExpectClipVectorBits(*bulk[k].GetCorner(corner), *one.GetCorner(corner), trial * 8 + corner);
+            ExpectClipBoundsBits(bulk[k], one, trial);
+        }
     }
 }
 

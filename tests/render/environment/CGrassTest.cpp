@@ -1,12 +1,15 @@
 #include "render/device/core/RenderCoreShared.h"
 #include "render/environment/CGrass.h"
 #include "render/models/C2Model.h"
+#include "render/models/C2ModelInstanceContainer.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -117,4 +120,79 @@ TEST_F(CGrassTest, ThePatternIsLaidAboutTheCameraThinnedAndSizedByDensity)
     core->GetCurrentCamera().vEye.x = std::numeric_limits<float>::infinity();
     grass.Update(0.016f);
     EXPECT_EQ(plain.GetInstanceCount(), 0);
+}
+
+TEST_F(CGrassTest, TheInstancesAreThePlainPlacementsToTheBit)
+{
+    // The grass writes its instances straight into its model's slots. They are,
+    // bit for bit, what the placements written to an array and added in one
+    // call give: matrices, sizes and boxes, over several runs of the add, some
+    // positions thinned, some wrapped and some beyond the grass distance.
+    const D3DXVECTOR3 eye(1234.5f, -777.25f, 300.0f);
+    core->GetCurrentCamera().vEye = eye;
+    RenderShared().fGrassDistance = 650.0f;
+    uint32_t seed = 4242;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    CGrass grass;
+    grass.Enabled = true;
+    CGrass::SGrassElement* element = GrassElement({}, 8, 8);
+    for (int32_t i = 0; i < 64; ++i)
+        element->DensityMap.Cells[i] = {next(), 0.5f + next()};
+    for (int32_t j = 0; j < 400; ++j)
+        element->Positions.Add(D3DXVECTOR2(next() * 2.0f - 1.0f, next() * 2.0f - 1.0f));
+    element->Model->m_vBoxCenter = D3DXVECTOR3(0.0f, 0.0f, 20.0f);
+    element->Model->m_vBoxSize = D3DXVECTOR3(30.0f, 30.0f, 40.0f);
+    grass.Elements.Add(element);
+    grass.Update(0.016f);
+
+    // The plain placement.
+    const float h = element->HalfTileSize;
+    const float tx = CGrass::TileCentre(eye.x, h), ty = CGrass::TileCentre(eye.y, h);
+    const int32_t count = element->Positions.GetCount();
+    std::vector<D3DXMATRIX> matrices;
+    std::vector<float> scales;
+    for (int32_t j = 0; j < count; ++j)
+    {
+        const D3DXVECTOR2& p = element->Positions[j];
+        float x = p.x * h + tx, y = p.y * h + ty;
+        if (x < eye.x - h) x += 2.0f * h;
+        if (x > eye.x + h) x -= 2.0f * h;
+        if (y < eye.y - h) y += 2.0f * h;
+        if (y > eye.y + h) y -= 2.0f * h;
+        if (std::sqrt((x - eye.x) * (x - eye.x) + (y - eye.y) * (y - eye.y)) > 650.0f)
+            continue;
+        const float f = static_cast<float>(j) / static_cast<float>(count);
+        const CGrass::SDensityCell d = element->DensityMap.Sample((x + 10000.0f) * 0.00005f, (y + 10000.0f) * 0.00005f);
+        if (!(d.density >= 1.1754944e-38f) || f > d.density)
+            continue;
+        const float a = 4.0f / (f + 3.0f) * d.scale;
+        D3DXMATRIX& world = matrices.emplace_back();
+        D3DXMatrixScaling(&world, a, a, a);
+        world._41 = x, world._42 = y, world._43 = 0.0f;
+        scales.insert(scales.end(), {a, a, a});
+    }
+    C2Model plain;
+    plain.m_vBoxCenter = element->Model->m_vBoxCenter;
+    plain.m_vBoxSize = element->Model->m_vBoxSize;
+    plain.AddStaticInstances(0, matrices.data(), scales.data(), static_cast<int32_t>(matrices.size()), 0, 1.0f);
+
+    const C2ModelInstanceContainer& got = element->Model->GetInstances();
+    const C2ModelInstanceContainer& want = plain.GetInstances();
+    ASSERT_GT(want.m_nCount, 128);
+    ASSERT_LT(want.m_nCount, count);
+    ASSERT_EQ(got.m_nCount, want.m_nCount);
+    const auto n = static_cast<size_t>(want.m_nCount);
+    EXPECT_EQ(std::memcmp(got.m_pWorldMatrices, want.m_pWorldMatrices, n * sizeof(D3DXMATRIX)), 0);
+    EXPECT_EQ(std::memcmp(got.m_pScales, want.m_pScales, n * sizeof(float[3])), 0);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const C2ClipBox& a = got.m_pClipBoxes[i];
+        const C2ClipBox& b = want.m_pClipBoxes[i];
+        EXPECT_EQ(std::memcmp(a.GetCorners(), b.GetCorners(), 8 * sizeof(D3DXVECTOR3)), 0) << i;
+        EXPECT_EQ(std::memcmp(a.GetShapeData(), b.GetShapeData(), sizeof(D3DXVECTOR3)), 0) << i;
+        EXPECT_EQ(std::memcmp(a.GetExtent(), b.GetExtent(), sizeof(D3DXVECTOR3)), 0) << i;
+    }
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -190,7 +191,8 @@ void ExpectSameInstanceBits(const C2ModelInstanceContainer& a, const C2ModelInst
 TEST(C2ModelInstanceContainer, BulkAddGivesWhatTheSingleAddsGive)
 {
     // Scaled, turned and projective placements appended after earlier
-    // instances, across several growths of the arrays, for both box kinds.
+    // instances, across several growths of the arrays and runs of the range
+    // adds, for both box kinds; given as arrays and written in place.
     uint32_t seed = 99;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
@@ -203,12 +205,31 @@ TEST(C2ModelInstanceContainer, BulkAddGivesWhatTheSingleAddsGive)
         int32_t count;
         bool withScales;
     };
-    const Case cases[] = {{0, 0, 1, true}, {0, 7, 150, true}, {C2Model::kModelKindInstancedSkinned, 3, 40, false},
-                          {0, 5, 0, true}};
+    const Case cases[] = {{0, 0, 1, true},
+                          {0, 7, 150, true},
+                          {C2Model::kModelKindInstancedSkinned, 3, 40, false},
+                          {0, 5, 0, true},
+                          {C2Model::kModelKindInstancedSkinned, 0, 300, true}};
+    // What the in-place add hands its writer: the placements and sizes above, a run at a time.
+    struct SFill
+    {
+        const std::vector<D3DXMATRIX>* matrices;
+        const float* scales;
+        int32_t calls;
+        static void Write(void* context, int32_t begin, int32_t end, D3DXMATRIX* to, float (*scalesTo)[3])
+        {
+            auto& fill = *static_cast<SFill*>(context);
+            ++fill.calls;
+            std::copy(fill.matrices->begin() + begin, fill.matrices->begin() + end, to);
+            if (fill.scales)
+                std::memcpy(scalesTo, fill.scales + 3 * static_cast<size_t>(begin),
+                            sizeof(float[3]) * static_cast<size_t>(end - begin));
+        }
+    };
     for (const Case& k : cases)
     {
-        C2Model single, bulk;
-        for (C2Model* model : {&single, &bulk})
+        C2Model single, bulk, inPlace;
+        for (C2Model* model : {&single, &bulk, &inPlace})
         {
             model->m_vBoxCenter = D3DXVECTOR3(0.5f, -1.0f, 2.0f);
             model->m_vBoxSize = D3DXVECTOR3(3.0f, 1.0f, 0.0f);
@@ -217,6 +238,7 @@ TEST(C2ModelInstanceContainer, BulkAddGivesWhatTheSingleAddsGive)
         }
         AddNumbered(single, k.before);
         AddNumbered(bulk, k.before);
+        AddNumbered(inPlace, k.before);
         std::vector<D3DXMATRIX> matrices(static_cast<size_t>(k.count));
         std::vector<float> scales;
         for (int32_t i = 0; i < k.count; ++i)
@@ -235,12 +257,18 @@ TEST(C2ModelInstanceContainer, BulkAddGivesWhatTheSingleAddsGive)
             single.AddInstance(1, &matrices[static_cast<size_t>(i)], -1, 0, nullptr,
                                scale ? scale + 3 * static_cast<size_t>(i) : nullptr, 2, 0.75f);
         EXPECT_EQ(bulk.AddStaticInstances(1, matrices.data(), scale, k.count, 2, 0.75f), k.before);
+        SFill fill{&matrices, scale, 0};
+        EXPECT_EQ(inPlace.AddStaticInstancesInPlace(1, k.count, 2, 0.75f, &SFill::Write, &fill), k.before);
+        EXPECT_EQ(fill.calls > 0, k.count > 0) << k.count;
         const C2ModelInstanceContainer& a = single.GetInstances();
-        const C2ModelInstanceContainer& b = bulk.GetInstances();
-        ASSERT_EQ(b.m_nCount, k.before + k.count);
-        ASSERT_EQ(a.m_nCount, b.m_nCount);
-        EXPECT_EQ(a.m_nCapacity, b.m_nCapacity) << k.count;
-        ExpectSameInstanceBits(a, b, a.m_nCount);
+        for (const C2Model* model : {&bulk, &inPlace})
+        {
+            const C2ModelInstanceContainer& b = model->GetInstances();
+            ASSERT_EQ(b.m_nCount, k.before + k.count);
+            ASSERT_EQ(a.m_nCount, b.m_nCount);
+            EXPECT_EQ(a.m_nCapacity, b.m_nCapacity) << k.count;
+            ExpectSameInstanceBits(a, b, a.m_nCount);
+        }
     }
 }
 
