@@ -10,6 +10,7 @@
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
+#include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2CharacterData.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -162,6 +163,15 @@ void ReceiveCreateCharacter(CClientGameControl& self, uint32_t, const uint8_t* b
     if (archive.HasOverrun() || user == nullptr || entities == nullptr || heroId == 0 ||
         entities->GetHero(heroId) != nullptr)
         return;
+    // A user whose hero or companion still stands gets no second one: the
+    // user would name only the new units and leave the old ones to no one.
+    // The realm master takes a user's character only while it has none.
+    if ((user->m_HeroId != 0 && entities->GetHero(static_cast<uint32_t>(user->m_HeroId)) != nullptr) ||
+        (user->m_CompanionId != 0 && entities->GetHero(static_cast<uint32_t>(user->m_CompanionId)) != nullptr))
+    {
+        LogGameControlRefusal(u"CREATE_CHARACTER for user %d dropped: its character stands", userId);
+        return;
+    }
     C2GameStateData state;
     state.SerializeShortForm(archive);
     if (archive.HasOverrun())

@@ -359,6 +359,10 @@ TEST_F(ClientSessionTest, CreateCharacterMakesTheHeroOnceAndRaisesTheIdCounterTo
     const Case cases[] = {{3, 7, 8}, {40, 9, 40}};
     for (const Case& c : cases)
     {
+        // The user's earlier hero leaves first: a user gets a new hero only once its own is gone.
+        CGameMessageRecord<4> leave(EGCM_REMOVE_CHARACTER);
+        leave.Put<2>(static_cast<uint16_t>(3));
+        Receive(0, SessionBlockOf(leave));
         CIDHolder::IdCounters().Set(EID_SOLDIER, c.counterBefore);
         const int32_t heroes = CMainCore::FindEntityManager()->m_Heroes.GetCount();
         Receive(3, CreateCharacter(3, c.hero, 0, u"Ann"));
@@ -373,6 +377,12 @@ TEST_F(ClientSessionTest, CreateCharacterMakesTheHeroOnceAndRaisesTheIdCounterTo
     // The same hero again: ignored, the user's game state stays.
     Receive(3, CreateCharacter(3, 9, 0, u"Impostor"));
     EXPECT_TRUE(control->FindUser(3)->m_GameState.characterName.Equals(u"Ann"));
+    EXPECT_EQ(control->FindUser(3)->m_HeroId, 9);
+    // Another hero for a user whose hero stands: ignored, so that no hero is
+    // left to no user.
+    Receive(3, CreateCharacter(3, 12, 13, u"Second"));
+    EXPECT_EQ(CMainCore::FindEntityManager()->GetHero(12), nullptr);
+    EXPECT_EQ(CMainCore::FindEntityManager()->GetHero(13), nullptr);
     EXPECT_EQ(control->FindUser(3)->m_HeroId, 9);
     // An unknown user, and a direct peer that is not the master: nothing made.
     Receive(3, CreateCharacter(8, 20, 0, u"Nobody"));
