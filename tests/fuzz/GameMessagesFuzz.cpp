@@ -253,6 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const auto blockLength = static_cast<uint32_t>(take);
         at += take;
         const uint64_t before = mustChangeNothing ? MapDigest(battle, host) : 0;
+        const int32_t nextMode = CMainCore::GetNextCoreMode();
         if (dispatcher == 0)
             host->OnMessage(sender, block, blockLength);
         else if (dispatcher == 1)
@@ -261,6 +262,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             server->OnMessage(sender, block, blockLength);
         if (mustChangeNothing && MapDigest(battle, host) != before)
             Require("the other map's master changed this map", "a block");
+        // MAP_INFO sends the copy to another map: the users' characters are
+        // reset for it and this battle goes with the change of mode, which
+        // this world does not model (a real game's next blocks are the next
+        // map's), so the input ends here.
+        if (nextMode != CMainCore::kModeLevel && CMainCore::GetNextCoreMode() == CMainCore::kModeLevel)
+            return 0;
         Require(small_world::CheckSmallWorld(battle), "a block");
         host->Update(16.0f);
         Require(small_world::CheckSmallWorld(battle), "a frame");
