@@ -257,17 +257,17 @@ protected:
 // Through the local service: the game list holds the service's lobbies; B's
 // join goes through the lobby, its ready toggle, the game server's ticket and
 // verdict.
-TEST_F(PlayTogether, CoopThroughTheLocalServiceBMeetsAAndBothConverge)
+TEST_F(PlayTogether, CoopThroughTheLocalServiceBothFightBLootsTheChestAndBothConverge)
 {
-    PlayAndConverge("meet", {}, "steam");
+    PlayAndConverge("fight", {}, "steam");
 }
 
 // Over LAN, without the service: the game list holds what discovery found
 // (a broadcast on the loopback), and B joins by the host's address. The
 // program's transport takes its fixed ports (discovery 4095, game 27015).
-TEST_F(PlayTogether, CoopOverLanBMeetsAAndBothConverge)
+TEST_F(PlayTogether, CoopOverLanBothFightBLootsTheChestAndBothConverge)
 {
-    PlayAndConverge("meet", {"--lan"}, "lan");
+    PlayAndConverge("fight", {"--lan"}, "lan");
 }
 // A deathmatch through the local service. A makes the mode as the server
 // creator's competitive branch does (deathmatch on the arena, two players,
