@@ -26,7 +26,11 @@ bool Fail(DecodedImage& image, std::string* error, const char* reason)
 }
 } // namespace
 
-bool ReadBmpImage(const uint8_t* data, size_t size, DecodedImage& image, std::string* error)
+namespace
+{
+// The whole check of a file, and its pixels when `withPixels` (every refusal
+// comes before the pixels, so the answer is the same either way).
+bool ReadBmp(const uint8_t* data, size_t size, DecodedImage& image, std::string* error, bool withPixels)
 {
     image = DecodedImage{};
     if (data == nullptr || size < kFileHeaderBytes + kInfoHeaderBytes)
@@ -73,8 +77,9 @@ bool ReadBmpImage(const uint8_t* data, size_t size, DecodedImage& image, std::st
     if (pixelOffset > size || stride * rows > size - pixelOffset)
         return Fail(image, error, "the rows run past the end of the data");
 
-    image.pixels.resize(static_cast<size_t>(columns) * rows * 4);
-    for (uint32_t y = 0; y < rows; ++y)
+    if (withPixels)
+        image.pixels.resize(static_cast<size_t>(columns) * rows * 4);
+    for (uint32_t y = 0; withPixels && y < rows; ++y)
     {
         const uint8_t* source = data + pixelOffset + stride * (fromTop ? y : rows - 1 - y);
         uint8_t* target = image.pixels.data() + static_cast<size_t>(y) * columns * 4;
@@ -91,6 +96,17 @@ bool ReadBmpImage(const uint8_t* data, size_t size, DecodedImage& image, std::st
     image.format = alpha ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
     image.fileFormat = bits == 24 ? D3DFMT_R8G8B8 : image.format;
     return true;
+}
+} // namespace
+
+bool ReadBmpImage(const uint8_t* data, size_t size, DecodedImage& image, std::string* error)
+{
+    return ReadBmp(data, size, image, error, true);
+}
+
+bool ReadBmpImageInfo(const uint8_t* data, size_t size, DecodedImage& image, std::string* error)
+{
+    return ReadBmp(data, size, image, error, false);
 }
 
 } // namespace platform

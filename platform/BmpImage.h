@@ -13,5 +13,7 @@ namespace platform
 
 // False with a reason (and `image` emptied) when the bytes are no usable BMP picture.
 bool ReadBmpImage(const uint8_t* data, size_t size, DecodedImage& image, std::string* error = nullptr);
+// The same answer and reason as ReadBmpImage, and the same fields but no pixels.
+bool ReadBmpImageInfo(const uint8_t* data, size_t size, DecodedImage& image, std::string* error = nullptr);
 
 } // namespace platform

@@ -12,30 +12,41 @@ namespace platform
 {
 namespace
 {
-// The bytes of a surface, rows `pitch` apart: a render target is read back, a lockable surface copied.
-HRESULT ReadSurfaceBytes(D3D9Surface& surface, std::vector<uint8_t>& bytes, uint32_t& pitch)
+// The bytes of a surface, rows `pitch` apart, read where they lie: a render
+// target is read back into `copy`, a lockable surface is not copied.
+struct SurfaceBytesView
+{
+    D3DRef<D3D9Surface> copy;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    uint32_t pitch = 0;
+};
+
+HRESULT ViewSurfaceBytes(D3D9Surface& surface, SurfaceBytesView& view)
 {
     D3D9Device* device = surface.GetDevice();
     if (device == nullptr)
         return D3DERR_INVALIDCALL;
+    const D3D9Subresource* sub = nullptr;
     if (surface.GetUsage() & D3DUSAGE_RENDERTARGET)
     {
-        D3DRef<D3D9Surface> copy;
         HRESULT result = device->CreateOffscreenPlainSurface(surface.GetWidth(), surface.GetHeight(),
-                                                             surface.GetFormat(), D3DPOOL_SYSTEMMEM, copy.Out());
+                                                             surface.GetFormat(), D3DPOOL_SYSTEMMEM, view.copy.Out());
         if (result == D3D_OK)
-            result = device->GetRenderTargetData(&surface, copy.Get());
+            result = device->GetRenderTargetData(&surface, view.copy.Get());
         if (result != D3D_OK)
             return result;
-        bytes = copy->Data()->bytes;
-        pitch = copy->Data()->rowPitch;
-        return D3D_OK;
+        sub = view.copy->Data();
     }
-    const D3D9Subresource* sub = surface.Data();
-    if (sub == nullptr || sub->bytes.empty() || sub->locked || (surface.GetUsage() & D3DUSAGE_DEPTHSTENCIL))
-        return D3DERR_INVALIDCALL;
-    bytes = sub->bytes;
-    pitch = sub->rowPitch;
+    else
+    {
+        sub = surface.Data();
+        if (sub == nullptr || sub->bytes.empty() || sub->locked || (surface.GetUsage() & D3DUSAGE_DEPTHSTENCIL))
+            return D3DERR_INVALIDCALL;
+    }
+    view.data = sub->bytes.data();
+    view.size = sub->bytes.size();
+    view.pitch = sub->rowPitch;
     return D3D_OK;
 }
 
@@ -48,14 +59,13 @@ bool ValidRect(const D3DRECT& r, uint32_t width, uint32_t height)
 // A rectangle of a surface as floats.
 HRESULT ReadPicture(D3D9Surface& surface, const D3DRECT& r, FloatPicture& picture)
 {
-    std::vector<uint8_t> bytes;
-    uint32_t pitch = 0;
-    if (HRESULT result = ReadSurfaceBytes(surface, bytes, pitch); result != D3D_OK)
+    SurfaceBytesView view;
+    if (HRESULT result = ViewSurfaceBytes(surface, view); result != D3D_OK)
         return result;
     const D3DFORMAT format = surface.GetFormat();
     // A block-compressed picture decodes whole blocks; the rectangle is cut from it afterwards.
     FloatPicture whole;
-    if (!DecodePixels(format, bytes.data(), pitch, surface.GetWidth(), surface.GetHeight(), whole))
+    if (!DecodePixels(format, view.data, view.pitch, surface.GetWidth(), surface.GetHeight(), whole))
         return D3DERR_NOTAVAILABLE;
     picture.width = static_cast<uint32_t>(r.right - r.left);
     picture.height = static_cast<uint32_t>(r.bottom - r.top);
@@ -126,18 +136,66 @@ HRESULT SavePicture(std::vector<uint8_t>* file, D3DXIMAGE_FILEFORMAT format, D3D
     return D3D_OK;
 }
 
-// A level's bytes with its rows (of blocks) tightly packed.
-HRESULT ReadPackedLevel(D3D9Surface& surface, std::vector<uint8_t>& packed)
+// Appends a level's bytes to a DDS file, its rows (of blocks) tightly packed,
+// straight from the surface: the level must have the size the file's header
+// gives it.
+HRESULT AppendPackedLevel(D3D9Surface& surface, uint64_t expectedSize, std::vector<uint8_t>& file)
 {
-    std::vector<uint8_t> bytes;
-    uint32_t pitch = 0;
-    if (HRESULT result = ReadSurfaceBytes(surface, bytes, pitch); result != D3D_OK)
+    SurfaceBytesView view;
+    if (HRESULT result = ViewSurfaceBytes(surface, view); result != D3D_OK)
         return result;
     const D3DFORMAT format = surface.GetFormat();
     const uint32_t rowBytes = RowPitchOf(format, surface.GetWidth()), rows = RowCountOf(format, surface.GetHeight());
-    packed.resize(static_cast<size_t>(rowBytes) * rows);
+    if (uint64_t{rowBytes} * rows != expectedSize)
+        return E_FAIL;
+    if (rows > 0 && (view.pitch < rowBytes || uint64_t{view.pitch} * (rows - 1) + rowBytes > view.size))
+        return D3DERR_INVALIDCALL;
+    if (view.pitch == rowBytes)
+    {
+        file.insert(file.end(), view.data, view.data + static_cast<size_t>(rowBytes) * rows);
+        return D3D_OK;
+    }
     for (uint32_t y = 0; y < rows; ++y)
-        std::memcpy(&packed[static_cast<size_t>(y) * rowBytes], &bytes[static_cast<size_t>(y) * pitch], rowBytes);
+    {
+        const uint8_t* row = view.data + static_cast<size_t>(y) * view.pitch;
+        file.insert(file.end(), row, row + rowBytes);
+    }
+    return D3D_OK;
+}
+
+// A DDS file of the surfaces (faces x levels, in the file's order), each level
+// copied once, from its surface into the file.
+template <class SurfaceOf>
+HRESULT WriteDdsOfSurfaces(std::vector<uint8_t>* file, D3DFORMAT format, uint32_t width, uint32_t height,
+                           uint32_t levels, bool cube, SurfaceOf&& surfaceOf)
+{
+    std::vector<uint8_t> bytes = WriteDdsHeader(format, width, height, levels, cube);
+    if (bytes.empty())
+    {
+        file->clear();
+        return E_FAIL;
+    }
+    const uint32_t faces = cube ? 6 : 1;
+    uint64_t body = 0;
+    for (uint32_t level = 0; level < levels; ++level)
+        body += LevelByteSize(format, std::max(1u, width >> level), std::max(1u, height >> level));
+    bytes.reserve(bytes.size() + static_cast<size_t>(body * faces));
+    for (uint32_t face = 0; face < faces; ++face)
+        for (uint32_t level = 0; level < levels; ++level)
+        {
+            D3DRef<D3D9Surface> surface;
+            if (HRESULT result = surfaceOf(face, level, surface); result != D3D_OK)
+                return result;
+            const uint64_t size = LevelByteSize(format, std::max(1u, width >> level), std::max(1u, height >> level));
+            if (HRESULT result = AppendPackedLevel(*surface.Get(), size, bytes); result != D3D_OK)
+            {
+                // A level of another size than its place in the file makes no file.
+                if (result == E_FAIL)
+                    file->clear();
+                return result;
+            }
+        }
+    *file = std::move(bytes);
     return D3D_OK;
 }
 
@@ -217,11 +275,11 @@ HRESULT D3DXSaveSurfaceToFileInMemory(std::vector<uint8_t>* file, D3DXIMAGE_FILE
         return D3DERR_NOTAVAILABLE;
     if (sourceRect != nullptr || !CanWriteDds(surface->GetFormat()))
         return D3DERR_NOTAVAILABLE;
-    std::vector<std::vector<uint8_t>> levels(1);
-    if (HRESULT result = ReadPackedLevel(*surface, levels[0]); result != D3D_OK)
-        return result;
-    *file = WriteDdsImage(surface->GetFormat(), surface->GetWidth(), surface->GetHeight(), 1, false, levels);
-    return file->empty() ? E_FAIL : D3D_OK;
+    return WriteDdsOfSurfaces(file, surface->GetFormat(), surface->GetWidth(), surface->GetHeight(), 1, false,
+                              [&](uint32_t, uint32_t, D3DRef<D3D9Surface>& to) {
+                                  to = D3DRef<D3D9Surface>(surface);
+                                  return D3D_OK;
+                              });
 }
 
 HRESULT D3DXSaveSurfaceToFile(std::u16string_view path, D3DXIMAGE_FILEFORMAT format, D3D9Surface* surface,
@@ -254,24 +312,11 @@ HRESULT D3DXSaveTextureToFileInMemory(std::vector<uint8_t>* file, D3DXIMAGE_FILE
     }
     if (!CanWriteDds(texture->GetFormat()))
         return D3DERR_NOTAVAILABLE;
-    const uint32_t levels = texture->GetLevelCount(), faces = cube ? 6 : 1;
-    std::vector<std::vector<uint8_t>> subresources;
     D3DRef<D3D9Surface> first;
-    for (uint32_t face = 0; face < faces; ++face)
-        for (uint32_t level = 0; level < levels; ++level)
-        {
-            D3DRef<D3D9Surface> surface;
-            if (HRESULT result = surfaceOf(face, level, surface); result != D3D_OK)
-                return result;
-            subresources.emplace_back();
-            if (HRESULT result = ReadPackedLevel(*surface.Get(), subresources.back()); result != D3D_OK)
-                return result;
-            if (!first)
-                first = surface;
-        }
-    *file = WriteDdsImage(texture->GetFormat(), first->GetWidth(), first->GetHeight(), levels, cube != nullptr,
-                          subresources);
-    return file->empty() ? E_FAIL : D3D_OK;
+    if (HRESULT result = surfaceOf(0, 0, first); result != D3D_OK)
+        return result;
+    return WriteDdsOfSurfaces(file, texture->GetFormat(), first->GetWidth(), first->GetHeight(),
+                              texture->GetLevelCount(), cube != nullptr, surfaceOf);
 }
 
 HRESULT D3DXSaveTextureToFile(std::u16string_view path, D3DXIMAGE_FILEFORMAT format, D3D9BaseTexture* texture,

@@ -21,6 +21,8 @@ struct Picture
     std::vector<std::vector<uint8_t>> levels;
 };
 
+// Without pixels the answer is the same (every check of the decode runs), but
+// nothing is decoded: the information is asked before every texture load.
 HRESULT ReadPicture(const uint8_t* data, size_t size, Picture& picture, bool withPixels, std::string* error)
 {
     if (data == nullptr || size == 0)
@@ -48,13 +50,13 @@ HRESULT ReadPicture(const uint8_t* data, size_t size, Picture& picture, bool wit
     if (size >= 2 && data[0] == 'B' && data[1] == 'M')
     {
         fileFormat = D3DXIFF_BMP;
-        if (!ReadBmpImage(data, size, image, error))
+        if (!(withPixels ? ReadBmpImage : ReadBmpImageInfo)(data, size, image, error))
             return D3DXERR_INVALIDDATA;
     }
     else if (LooksLikeTga(data, size))
     {
         fileFormat = D3DXIFF_TGA;
-        if (!ReadTgaImage(data, size, image, error))
+        if (!(withPixels ? ReadTgaImage : ReadTgaImageInfo)(data, size, image, error))
             return D3DXERR_INVALIDDATA;
     }
     else

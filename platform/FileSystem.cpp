@@ -717,17 +717,20 @@ bool AtomicFileWriter::Write(const void* source, size_t count)
     if (m_fd < 0 || m_failed)
         return false;
     constexpr size_t kFileWriterBuffer = 64 * 1024;
+    // A large block goes to the file as it is, after what was gathered before
+    // it: copying it through the buffer first would only double its bytes.
+    if (count >= kFileWriterBuffer)
+        return FlushBuffer() && WriteAll(static_cast<const char*>(source), count);
     m_buffer.append(static_cast<const char*>(source), count);
     return m_buffer.size() < kFileWriterBuffer || FlushBuffer();
 }
 
-bool AtomicFileWriter::FlushBuffer()
+bool AtomicFileWriter::WriteAll(const char* in, size_t count)
 {
-    const char* in = m_buffer.data();
     size_t done = 0;
-    while (done < m_buffer.size())
+    while (done < count)
     {
-        const ssize_t put = ::write(m_fd, in + done, m_buffer.size() - done);
+        const ssize_t put = ::write(m_fd, in + done, count - done);
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)
@@ -737,6 +740,12 @@ bool AtomicFileWriter::FlushBuffer()
         }
         done += static_cast<size_t>(put);
     }
+    return !m_failed;
+}
+
+bool AtomicFileWriter::FlushBuffer()
+{
+    WriteAll(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
     return !m_failed;
 }

@@ -132,6 +132,7 @@ public:
 
 private:
     bool FlushBuffer();
+    bool WriteAll(const char* in, size_t count);
 
     int m_fd = -1;
     bool m_failed = false;

@@ -139,23 +139,12 @@ bool CanWriteDds(D3DFORMAT format)
     return PixelFormatOf(format, pf);
 }
 
-std::vector<uint8_t> WriteDdsImage(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t levels, bool cube,
-                                   const std::vector<std::vector<uint8_t>>& subresources)
+std::vector<uint8_t> WriteDdsHeader(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t levels, bool cube)
 {
     DdsPixelFormat pf;
-    const uint32_t faces = cube ? 6 : 1;
-    if (!PixelFormatOf(format, pf) || levels == 0 || subresources.size() != static_cast<size_t>(faces) * levels)
+    if (!PixelFormatOf(format, pf) || levels == 0)
         return {};
-    size_t total = 128;
-    for (uint32_t i = 0; i < subresources.size(); ++i)
-    {
-        const uint32_t level = i % levels;
-        if (subresources[i].size() != LevelByteSize(format, std::max(1u, width >> level), std::max(1u, height >> level)))
-            return {};
-        total += subresources[i].size();
-    }
     std::vector<uint8_t> bytes(128, 0);
-    bytes.reserve(total);
     std::memcpy(bytes.data(), "DDS ", 4);
     Put32(bytes, 4, 124);
     const bool compressed = IsBlockCompressed(format);
@@ -174,6 +163,27 @@ std::vector<uint8_t> WriteDdsImage(D3DFORMAT format, uint32_t width, uint32_t he
         Put32(bytes, 92 + 4 * i, pf.masks[i]);
     Put32(bytes, 108, DDSCAPS_TEXTURE | (levels > 1 || cube ? DDSCAPS_COMPLEX : 0) | (levels > 1 ? DDSCAPS_MIPMAP : 0));
     Put32(bytes, 112, cube ? DDSCAPS2_CUBEMAP | DDSCAPS2_CUBEMAP_ALLFACES : 0);
+    return bytes;
+}
+
+std::vector<uint8_t> WriteDdsImage(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t levels, bool cube,
+                                   const std::vector<std::vector<uint8_t>>& subresources)
+{
+    const uint32_t faces = cube ? 6 : 1;
+    if (levels == 0 || subresources.size() != static_cast<size_t>(faces) * levels)
+        return {};
+    size_t total = 128;
+    for (uint32_t i = 0; i < subresources.size(); ++i)
+    {
+        const uint32_t level = i % levels;
+        if (subresources[i].size() != LevelByteSize(format, std::max(1u, width >> level), std::max(1u, height >> level)))
+            return {};
+        total += subresources[i].size();
+    }
+    std::vector<uint8_t> bytes = WriteDdsHeader(format, width, height, levels, cube);
+    if (bytes.empty())
+        return {};
+    bytes.reserve(total);
     for (const std::vector<uint8_t>& sub : subresources)
         bytes.insert(bytes.end(), sub.begin(), sub.end());
     return bytes;

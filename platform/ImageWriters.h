@@ -17,6 +17,8 @@ std::vector<uint8_t> WriteTgaImage(const uint8_t* pixels, uint32_t width, uint32
 
 // True for the formats a DDS file of this program can hold.
 bool CanWriteDds(D3DFORMAT format);
+// The 128 bytes before a DDS file's levels; empty when the format cannot be written or there are no levels.
+std::vector<uint8_t> WriteDdsHeader(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t levels, bool cube);
 // `subresources`: faces (1, or 6 in the original's order) x levels, each level's rows (of blocks) tightly packed.
 // Empty when the format cannot be written or a level has the wrong size.
 std::vector<uint8_t> WriteDdsImage(D3DFORMAT format, uint32_t width, uint32_t height, uint32_t levels, bool cube,

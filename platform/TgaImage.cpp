@@ -54,7 +54,56 @@ bool LooksLikeTga(const uint8_t* data, size_t size)
            ReadU16(data + 12) > 0 && ReadU16(data + 14) > 0;
 }
 
-bool ReadTgaImage(const uint8_t* data, size_t size, DecodedImage& image, std::string* error)
+namespace
+{
+// Where each pixel of the file goes in the picture: rows go out top first and
+// left to right, whatever the file's origin, so the pixels are stored in place
+// as they are read (no second pass over the picture).
+class TgaPixelCursor
+{
+public:
+    TgaPixelCursor(uint8_t* pixels, uint32_t width, uint32_t height, uint32_t unit, uint8_t descriptor)
+        : m_pixels(pixels), m_width(width), m_height(height), m_unit(unit),
+          m_fromTop((descriptor & kOriginTop) != 0), m_fromRight((descriptor & kOriginRight) != 0)
+    {
+        StartRow();
+    }
+
+    uint8_t* At() const { return m_at; }
+    void Next()
+    {
+        if (++m_x == m_width)
+        {
+            m_x = 0;
+            ++m_fileRow;
+            if (m_fileRow < m_height)
+                StartRow();
+            return;
+        }
+        m_at = m_fromRight ? m_at - m_unit : m_at + m_unit;
+    }
+
+private:
+    void StartRow()
+    {
+        if (m_pixels == nullptr)
+            return; // the information alone: nothing is stored
+        const uint32_t row = m_fromTop ? m_fileRow : m_height - 1 - m_fileRow;
+        m_at = m_pixels + (static_cast<size_t>(row) * m_width + (m_fromRight ? m_width - 1 : 0)) * m_unit;
+    }
+
+    uint8_t* m_pixels;
+    uint32_t m_width, m_height, m_unit;
+    bool m_fromTop, m_fromRight;
+    uint32_t m_x = 0, m_fileRow = 0;
+    uint8_t* m_at = nullptr;
+};
+
+// The whole check of a file, and its pixels when `withPixels`: the answer and
+// the reason are the same either way (run-length packets are walked without
+// storing anything), so the image information never claims a file the decode
+// refuses.
+bool ReadTga(const uint8_t* data, size_t size, DecodedImage& image, std::string* error, bool withPixels)
 {
     image = DecodedImage{};
     if (data == nullptr || size < kHeaderBytes)
@@ -89,12 +138,17 @@ bool ReadTgaImage(const uint8_t* data, size_t size, DecodedImage& image, std::st
              : pixels * fileBytes > remaining)
         return Fail(image, error, "the pixels run past the end of the data");
 
-    std::vector<uint8_t> linear(static_cast<size_t>(pixels) * outBytes);
+    if (withPixels)
+        image.pixels.resize(static_cast<size_t>(pixels) * outBytes);
+    TgaPixelCursor cursor(image.pixels.data(), width, height, outBytes, descriptor);
     const uint8_t* p = data + offset;
     const uint8_t* end = data + size;
     if (!runs)
-        for (uint64_t i = 0; i < pixels; ++i, p += fileBytes)
-            StorePixel(p, depth, linear.data() + i * outBytes);
+    {
+        if (withPixels)
+            for (uint64_t i = 0; i < pixels; ++i, p += fileBytes, cursor.Next())
+                StorePixel(p, depth, cursor.At());
+    }
     else
         for (uint64_t i = 0; i < pixels;)
         {
@@ -106,40 +160,40 @@ bool ReadTgaImage(const uint8_t* data, size_t size, DecodedImage& image, std::st
             {
                 if (static_cast<size_t>(end - p) < fileBytes)
                     return Fail(image, error, "a run's pixel is missing");
-                for (uint64_t k = 0; k < count; ++k)
-                    StorePixel(p, depth, linear.data() + (i + k) * outBytes);
+                if (withPixels)
+                    for (uint64_t k = 0; k < count; ++k, cursor.Next())
+                        StorePixel(p, depth, cursor.At());
                 p += fileBytes;
             }
             else
             {
                 if (static_cast<uint64_t>(end - p) < count * fileBytes)
                     return Fail(image, error, "a raw packet runs past the end of the data");
-                for (uint64_t k = 0; k < count; ++k, p += fileBytes)
-                    StorePixel(p, depth, linear.data() + (i + k) * outBytes);
+                if (withPixels)
+                    for (uint64_t k = 0; k < count; ++k, p += fileBytes, cursor.Next())
+                        StorePixel(p, depth, cursor.At());
+                else
+                    p += count * fileBytes;
             }
             i += count;
         }
 
-    // Rows go out top first and left to right, whatever the file's origin.
-    const bool fromTop = (descriptor & kOriginTop) != 0, fromRight = (descriptor & kOriginRight) != 0;
-    const size_t rowBytes = static_cast<size_t>(width) * outBytes;
-    image.pixels.resize(linear.size());
-    for (uint32_t y = 0; y < height; ++y)
-    {
-        const uint8_t* source = linear.data() + static_cast<size_t>(fromTop ? y : height - 1 - y) * rowBytes;
-        uint8_t* target = image.pixels.data() + static_cast<size_t>(y) * rowBytes;
-        if (!fromRight)
-            std::memcpy(target, source, rowBytes);
-        else
-            for (uint32_t x = 0; x < width; ++x)
-                std::memcpy(target + static_cast<size_t>(x) * outBytes,
-                            source + static_cast<size_t>(width - 1 - x) * outBytes, outBytes);
-    }
     image.width = width;
     image.height = height;
     image.format = grey ? D3DFMT_L8 : (depth == 32 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8);
     image.fileFormat = grey ? D3DFMT_L8 : (depth == 32 ? D3DFMT_A8R8G8B8 : D3DFMT_R8G8B8);
     return true;
+}
+} // namespace
+
+bool ReadTgaImage(const uint8_t* data, size_t size, DecodedImage& image, std::string* error)
+{
+    return ReadTga(data, size, image, error, true);
+}
+
+bool ReadTgaImageInfo(const uint8_t* data, size_t size, DecodedImage& image, std::string* error)
+{
+    return ReadTga(data, size, image, error, false);
 }
 
 } // namespace platform

@@ -15,5 +15,7 @@ namespace platform
 bool LooksLikeTga(const uint8_t* data, size_t size);
 // False with a reason (and `image` emptied) when the bytes are no usable TGA picture.
 bool ReadTgaImage(const uint8_t* data, size_t size, DecodedImage& image, std::string* error = nullptr);
+// The same answer and reason as ReadTgaImage, and the same fields but no pixels.
+bool ReadTgaImageInfo(const uint8_t* data, size_t size, DecodedImage& image, std::string* error = nullptr);
 
 } // namespace platform

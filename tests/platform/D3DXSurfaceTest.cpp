@@ -276,6 +276,78 @@ TEST(D3DXSurface, DdsFilesKeepEveryLevelAndFace)
     EXPECT_EQ(image.levels.size(), 4u);
 }
 
+// The DDS layout written out field by field: the 128-byte header, then each
+// level's rows as its lock shows them. The first level is large enough to go
+// to the file in one block; a render target is read back for its file.
+TEST(D3DXSurface, DdsFilesAreTheHeaderThenEveryLevelAsLocked)
+{
+    auto device = MakeSurfaceDevice();
+    D3DRef<D3D9Texture> texture;
+    ASSERT_EQ(device->CreateTexture(256, 128, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.Out()), D3D_OK);
+    std::vector<uint8_t> body;
+    uint32_t seed = 7;
+    for (uint32_t level = 0; level < 2; ++level)
+    {
+        D3DLOCKED_RECT locked;
+        ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+        const uint32_t width = 256 >> level, height = 128 >> level;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width * 4; ++x)
+            {
+                seed = seed * 1664525u + 1013904223u;
+                static_cast<uint8_t*>(locked.pBits)[static_cast<size_t>(y) * locked.Pitch + x] =
+                    static_cast<uint8_t>(seed >> 24);
+                body.push_back(static_cast<uint8_t>(seed >> 24));
+            }
+        texture->UnlockRect(level);
+    }
+    auto header = [](uint32_t width, uint32_t height, uint32_t levels) {
+        std::vector<uint8_t> bytes(128, 0);
+        auto put = [&bytes](size_t at, uint32_t value) { std::memcpy(&bytes[at], &value, 4); };
+        std::memcpy(bytes.data(), "DDS ", 4);
+        put(4, 124);
+        put(8, 0x1 | 0x2 | 0x4 | 0x8 | 0x1000 | (levels > 1 ? 0x20000 : 0)); // caps, height, width, pitch, format
+        put(12, height);
+        put(16, width);
+        put(20, width * 4);
+        put(28, levels);
+        put(76, 32);
+        put(80, 0x40 | 0x1); // RGB with alpha
+        put(88, 32);
+        put(92, 0x00FF0000u);
+        put(96, 0x0000FF00u);
+        put(100, 0x000000FFu);
+        put(104, 0xFF000000u);
+        put(108, 0x1000 | (levels > 1 ? 0x8 | 0x400000 : 0)); // texture, complex and mip map
+        return bytes;
+    };
+    std::vector<uint8_t> expected = header(256, 128, 2);
+    expected.insert(expected.end(), body.begin(), body.end());
+    std::vector<uint8_t> file;
+    ASSERT_EQ(D3DXSaveTextureToFileInMemory(&file, D3DXIFF_DDS, texture.Get(), nullptr), D3D_OK);
+    ASSERT_EQ(file.size(), expected.size());
+    EXPECT_TRUE(file == expected);
+
+    char folder[] = "/tmp/d3dx_dds_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/level.dds";
+    ASSERT_EQ(D3DXSaveTextureToFile(Utf8ToUtf16(path), D3DXIFF_DDS, texture.Get(), nullptr), D3D_OK);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(written == expected);
+    std::filesystem::remove_all(folder);
+
+    const std::vector<uint8_t> pixels = Bytes<uint32_t>({0x80FF0000u, 0xFF00FF00u, 0x400000FFu, 0xFFFFFFFFu});
+    D3DRef<D3D9Surface> source = MakeSurface(*device, 2, 2, D3DFMT_A8R8G8B8, pixels);
+    D3DRef<D3D9Surface> target;
+    ASSERT_EQ(device->CreateRenderTarget(2, 2, D3DFMT_A8R8G8B8, 0, 0, false, target.Out()), D3D_OK);
+    ASSERT_EQ(device->UpdateSurface(source.Get(), nullptr, target.Get(), nullptr), D3D_OK);
+    expected = header(2, 2, 1);
+    expected.insert(expected.end(), pixels.begin(), pixels.end());
+    ASSERT_EQ(D3DXSaveSurfaceToFileInMemory(&file, D3DXIFF_DDS, target.Get(), nullptr, nullptr), D3D_OK);
+    EXPECT_TRUE(file == expected);
+}
+
 TEST(D3DXSurface, FilesAreWrittenWholeOrNotAtAll)
 {
     auto device = MakeSurfaceDevice();

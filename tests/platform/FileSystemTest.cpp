@@ -182,6 +182,31 @@ TEST(FileSystem, AtomicRewriteReplacesWholeOrNothing)
     EXPECT_EQ(count, 1u) << "no temporary file left behind";
 }
 
+// Blocks of 64 KiB and more go to the file as they are, the gathered small
+// writes before them first: the file holds every write in order.
+TEST(FileSystem, AtomicWritesOfEverySizeKeepTheirOrder)
+{
+    TempFolder t;
+    std::string large(200000, '\0');
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>('a' + i % 26);
+    const std::string block(65536, 'x');
+    platform::AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(t.Game("big.dat")));
+    std::string expected;
+    const std::string* parts[] = {&large, &block};
+    for (const std::string* part : parts)
+    {
+        ASSERT_TRUE(writer.Write("head", 4));
+        ASSERT_TRUE(writer.Write(part->data(), part->size()));
+        expected += "head" + *part;
+    }
+    ASSERT_TRUE(writer.Write("tail", 4));
+    expected += "tail";
+    ASSERT_TRUE(writer.Commit());
+    EXPECT_TRUE(ReadBytes(t.path + "/big.dat") == expected);
+}
+
 TEST(FileSystem, RenameAndCopyReplaceTheTarget)
 {
     TempFolder t;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -31,34 +33,31 @@ void Put32(std::vector<uint8_t>& out, uint32_t v)
     Put16(out, v >> 16);
 }
 
-// A 32-bit TGA of the picture: plain or run-length encoded, rows from the top or the bottom.
-std::vector<uint8_t> MakeTga(bool runs, bool fromTop)
+// A 32-bit TGA of the picture: plain or run-length encoded (a run wherever
+// pixels repeat, else one-pixel raw packets), rows from the top or the
+// bottom, each row from the left or the right.
+std::vector<uint8_t> MakeTga(bool runs, bool fromTop, bool fromRight = false)
 {
     // An identification field of 5 bytes, no colour map, origin (0, 0).
     std::vector<uint8_t> out = {5, 0, static_cast<uint8_t>(runs ? 10 : 2), 0, 0, 0, 0, 0, 0, 0, 0, 0};
     Put16(out, 3);
     Put16(out, 2);
     out.push_back(32);
-    out.push_back(static_cast<uint8_t>(8 | (fromTop ? 0x20 : 0)));
+    out.push_back(static_cast<uint8_t>(8 | (fromTop ? 0x20 : 0) | (fromRight ? 0x10 : 0)));
     out.insert(out.end(), {'h', 'e', 'l', 'l', 'o'});
+    std::vector<const uint8_t*> order;
     for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column)
+            order.push_back(kPixels[fromTop ? row : 1 - row][fromRight ? 2 - column : column]);
+    for (size_t i = 0; i < order.size();)
     {
-        const int y = fromTop ? row : 1 - row;
-        if (!runs)
-            for (int x = 0; x < 3; ++x)
-                out.insert(out.end(), kPixels[y][x], kPixels[y][x] + 4);
-        else if (y == 0) // one raw pixel, then a run of two
-        {
-            out.push_back(0x00);
-            out.insert(out.end(), kPixels[0][0], kPixels[0][0] + 4);
-            out.push_back(0x81);
-            out.insert(out.end(), kPixels[0][1], kPixels[0][1] + 4);
-        }
-        else // a run of three
-        {
-            out.push_back(0x82);
-            out.insert(out.end(), kPixels[1][0], kPixels[1][0] + 4);
-        }
+        size_t end = i + 1;
+        while (runs && end < order.size() && std::memcmp(order[end], order[i], 4) == 0)
+            ++end;
+        if (runs)
+            out.push_back(static_cast<uint8_t>(end - i > 1 ? 0x80 | (end - i - 1) : 0x00));
+        out.insert(out.end(), order[i], order[i] + 4);
+        i = end;
     }
     return out;
 }
@@ -115,6 +114,9 @@ TEST(ImageFile, TgaAndBmpOfEitherRowOrderDecodeToTheSamePixels)
         {"TGA from the top", MakeTga(false, true), true, D3DFMT_A8R8G8B8},
         {"TGA runs from the bottom", MakeTga(true, false), true, D3DFMT_A8R8G8B8},
         {"TGA runs from the top", MakeTga(true, true), true, D3DFMT_A8R8G8B8},
+        {"TGA from the bottom right", MakeTga(false, false, true), true, D3DFMT_A8R8G8B8},
+        {"TGA runs from the top right", MakeTga(true, true, true), true, D3DFMT_A8R8G8B8},
+        {"TGA runs from the bottom right", MakeTga(true, false, true), true, D3DFMT_A8R8G8B8},
         {"BMP 24 from the bottom", MakeBmp(24, false), false, D3DFMT_X8R8G8B8},
         {"BMP 24 from the top", MakeBmp(24, true), false, D3DFMT_X8R8G8B8},
         {"BMP 32 from the top", MakeBmp(32, true), false, D3DFMT_X8R8G8B8},
@@ -171,6 +173,61 @@ TEST(ImageFile, TruncatedAndCorruptFilesAreRefusedWithTheirReason)
         EXPECT_FALSE(read) << c.name;
         EXPECT_FALSE(error.empty()) << c.name;
         EXPECT_TRUE(image.pixels.empty()) << c.name;
+    }
+}
+
+// The information is read without the pixels, and must answer as the decode
+// does: the same verdict, reason, size and formats, for good files and for
+// every cut or corrupt one (a run-length body is walked to its end).
+TEST(ImageFile, TheInformationAnswersAsTheDecodeWithoutPixels)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        bool tga;
+    };
+    const std::vector<uint8_t> tga = MakeTga(false, false), runs = MakeTga(true, true), bmp = MakeBmp(32, false);
+    auto cut = [](const std::vector<uint8_t>& bytes, size_t drop) {
+        return std::vector<uint8_t>(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(drop));
+    };
+    auto patched = [](std::vector<uint8_t> bytes, size_t at, uint8_t value) {
+        bytes[at] = value;
+        return bytes;
+    };
+    std::vector<Case> cases = {{"TGA", tga, true},
+                               {"TGA runs", runs, true},
+                               {"TGA 24 bits", patched(cut(tga, 6), 16, 24), true},
+                               {"TGA header only", cut(tga, tga.size() - 18), true},
+                               {"TGA last pixel cut", cut(tga, 1), true},
+                               {"BMP", bmp, false},
+                               {"BMP last row cut", cut(bmp, 1), false},
+                               {"BMP masks missing", patched(cut(bmp, bmp.size() - 54), 30, 3), false}};
+    // A run-length body cut at every byte: inside a packet's pixel, between packets, in a header.
+    for (size_t drop = 1; drop <= 15; ++drop)
+        cases.push_back({"TGA runs cut", cut(runs, drop), true});
+    // A raw packet that claims more pixels than follow.
+    cases.push_back({"TGA raw packet too long", patched(runs, 23, 0x04), true});
+    for (const Case& c : cases)
+    {
+        DecodedImage decoded, info;
+        std::string decodeError, infoError;
+        const bool read = c.tga ? ReadTgaImage(c.bytes.data(), c.bytes.size(), decoded, &decodeError)
+                                : ReadBmpImage(c.bytes.data(), c.bytes.size(), decoded, &decodeError);
+        const bool told = c.tga ? ReadTgaImageInfo(c.bytes.data(), c.bytes.size(), info, &infoError)
+                                : ReadBmpImageInfo(c.bytes.data(), c.bytes.size(), info, &infoError);
+        ASSERT_EQ(told, read) << c.name << " " << c.bytes.size() << ": " << decodeError;
+        EXPECT_EQ(infoError, decodeError) << c.name;
+        EXPECT_EQ(info.width, decoded.width) << c.name;
+        EXPECT_EQ(info.height, decoded.height) << c.name;
+        EXPECT_EQ(info.format, decoded.format) << c.name;
+        EXPECT_EQ(info.fileFormat, decoded.fileFormat) << c.name;
+        EXPECT_TRUE(info.pixels.empty()) << c.name;
+        D3DXIMAGE_INFO image;
+        EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(c.bytes.data(), static_cast<uint32_t>(c.bytes.size()), &image) ==
+                      D3D_OK,
+                  read)
+            << c.name;
     }
 }
 
