@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace
@@ -109,7 +111,7 @@ void ResampleToneTable(S2Vector4Table& tone, const S2Vector4Table& old)
 
 // The tone curves of files from before the stored curves: three identity
 // ramps and a constant 1, baked into the tone table.
-void RebuildToneCurves(CAnimCurve (&curves)[4], S2Vector4Table& tone)
+void BuildToneCurves(CAnimCurve (&curves)[4], S2Vector4Table& tone)
 {
     for (CAnimCurve& curve : curves)
         curve.Clear();
@@ -125,6 +127,54 @@ void RebuildToneCurves(CAnimCurve (&curves)[4], S2Vector4Table& tone)
     }
     tone.Resize(C2DirectLight::kToneTableCount);
     BakeCurvesToTable(tone, &curves[0], &curves[1], &curves[2], &curves[3]);
+}
+
+// What the rebuild depends on: the settings the three ramps keep through
+// their Clear (the constant curve is reset whole).
+struct SToneRampSettings
+{
+    uint16_t channels[3] = {};
+    uint32_t defaultBits[3] = {};
+    int32_t interpolation[3] = {};
+
+    explicit SToneRampSettings(const CAnimCurve (&curves)[4])
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            channels[i] = curves[i].GetChannelCount();
+            const float value = curves[i].GetDefaultValue();
+            std::memcpy(&defaultBits[i], &value, sizeof value);
+            interpolation[i] = curves[i].GetInterpolationType();
+        }
+    }
+    bool operator==(const SToneRampSettings&) const = default;
+};
+
+// The last rebuild of this thread: a weather section rebuilds the same curves
+// for each of its settings, so they are baked once and copied after that.
+struct SRebuiltToneCurves
+{
+    SToneRampSettings settings;
+    CAnimCurve curves[4];
+    S2Vector4Table tone{C2DirectLight::kToneTableCount};
+
+    explicit SRebuiltToneCurves(const CAnimCurve (&from)[4]) : settings(from)
+    {
+        for (int i = 0; i < 4; ++i)
+            curves[i] = from[i];
+        BuildToneCurves(curves, tone);
+    }
+};
+
+void RebuildToneCurves(CAnimCurve (&curves)[4], S2Vector4Table& tone)
+{
+    thread_local std::unique_ptr<SRebuiltToneCurves> last;
+    if (!last || !(last->settings == SToneRampSettings(curves)))
+        last = std::make_unique<SRebuiltToneCurves>(curves);
+    for (int i = 0; i < 4; ++i)
+        curves[i] = last->curves[i];
+    // A whole copy, count and range included, as the bake made it.
+    tone = S2Vector4Table(last->tone);
 }
 
 bool LoadFailed(const C2Archive& archive)

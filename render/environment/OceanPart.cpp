@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -63,6 +64,32 @@ float SnapOcean(float x, float scale)
     whole = std::clamp(whole, static_cast<double>(std::numeric_limits<int32_t>::min()),
                        static_cast<double>(std::numeric_limits<int32_t>::max()));
     return static_cast<float>(static_cast<int32_t>(whole)) / 128.0f * scale;
+}
+// Each frequency's radius and its falloff j k / (r + 0.8)^4.5, made once for
+// the process: an ocean's Init copies them instead of a pow per frequency.
+struct SOceanBandTables
+{
+    static constexpr int32_t kBand = COldFFTWater::kBand;
+    std::vector<float> radius = std::vector<float>(size_t{kBand} * kBand, 0.0f);
+    std::vector<float> falloff = std::vector<float>(size_t{kBand} * kBand, 0.0f);
+
+    SOceanBandTables()
+    {
+        for (int32_t j = 1; j < kBand; ++j)
+            for (int32_t k = 1; k < kBand; ++k)
+            {
+                const auto at = static_cast<size_t>(j * kBand + k);
+                const float r = std::sqrt(static_cast<float>(j * j + k * k));
+                radius[at] = r;
+                falloff[at] = 1.0f / std::pow(r + 0.8f, 4.5f) * static_cast<float>(j) * static_cast<float>(k);
+            }
+    }
+};
+
+const SOceanBandTables& OceanBandTables()
+{
+    static const SOceanBandTables tables;
+    return tables;
 }
 } // namespace
 
@@ -121,17 +148,10 @@ bool COldFFTWater::Init(const S2FFTWaterSettings& settings)
             RandomTable[at] = random.RandFloat(kWeatherRandomStream, 2.0f * kOceanPi);
             RandomTable[at + 1] = random.RandFloat(kWeatherRandomStream, std::sqrt(fj * fj + fi * fi) + 0.2f);
         }
-    // What a frame would compute again for every frequency: its radius and its falloff j k / (r + 0.8)^4.5.
-    m_radius.assign(size_t{kBand} * kBand, 0.0f);
-    m_falloff.assign(size_t{kBand} * kBand, 0.0f);
-    for (int32_t j = 1; j < kBand; ++j)
-        for (int32_t k = 1; k < kBand; ++k)
-        {
-            const auto at = static_cast<size_t>(j * kBand + k);
-            const float r = std::sqrt(static_cast<float>(j * j + k * k));
-            m_radius[at] = r;
-            m_falloff[at] = 1.0f / std::pow(r + 0.8f, 4.5f) * static_cast<float>(j) * static_cast<float>(k);
-        }
+    // What a frame would compute again for every frequency, the same for every ocean.
+    const SOceanBandTables& tables = OceanBandTables();
+    m_radius = tables.radius;
+    m_falloff = tables.falloff;
 
     CDevice* device = GetDevice();
     if (device && planned)

@@ -204,11 +204,13 @@ bool S2WaterGrid::Build(uint32_t cellsPerUnit, uint32_t size, float skirtDistanc
     const float a = static_cast<float>(cellsPerUnit);
     const float b = static_cast<float>(size);
     const float fn = static_cast<float>(n);
-    std::vector<float> vertices;
-    vertices.reserve(c * c * 3);
+    // Both tables are sized once and written in place: an insert per vertex
+    // and per quad checked the capacity for each of up to millions of them.
+    std::vector<float> vertices(c * c * 3);
+    float* vertex = vertices.data();
     const int64_t last = static_cast<int64_t>(n) + 1;
     for (int64_t i = -1; i <= last; ++i)
-        for (int64_t j = -1; j <= last; ++j)
+        for (int64_t j = -1; j <= last; ++j, vertex += 3)
         {
             float x = (static_cast<float>(i) / fn - 0.5f) * b - 0.5f / a;
             float y = (static_cast<float>(j) / fn - 0.5f) * b - 0.5f / a;
@@ -226,17 +228,24 @@ bool S2WaterGrid::Build(uint32_t cellsPerUnit, uint32_t size, float skirtDistanc
                 y *= skirtDistance;
                 z *= skirtDistance;
             }
-            vertices.insert(vertices.end(), {x, y, z});
+            vertex[0] = x;
+            vertex[1] = y;
+            vertex[2] = z;
         }
     const uint64_t m = n + 2;
-    std::vector<uint32_t> indices;
-    indices.reserve(m * m * 6);
+    std::vector<uint32_t> indices(m * m * 6);
+    uint32_t* index = indices.data();
+    const auto cc = static_cast<uint32_t>(c);
     for (uint64_t r = 0; r < m; ++r)
-        for (uint64_t q = 0; q < m; ++q)
+        for (uint64_t q = 0; q < m; ++q, index += 6)
         {
             const auto v = static_cast<uint32_t>(c * r + q);
-            const auto cc = static_cast<uint32_t>(c);
-            indices.insert(indices.end(), {v, v + 1, v + cc, v + 1, v + cc + 1, v + cc});
+            index[0] = v;
+            index[1] = v + 1;
+            index[2] = v + cc;
+            index[3] = v + 1;
+            index[4] = v + cc + 1;
+            index[5] = v + cc;
         }
     VertexBuffer = CreateWeatherVertexBuffer(vertices.data(), static_cast<uint32_t>(vertices.size() * 4), 12, false);
     IndexBuffer = CreateWeatherIndexBuffer(indices.data(), static_cast<uint32_t>(indices.size()));

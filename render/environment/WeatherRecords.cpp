@@ -347,6 +347,19 @@ void S2ForceGridParams::Serialize(C2Archive& archive)
 
 // ---- S2ForceGrid ----
 
+namespace
+{
+// Every cell made anew as the default (zero) vector, which compiles to one
+// block fill: a fill with a given value copies it into each of the 16,384
+// cells in turn, and made creating a weather cost more than loading its
+// whole section.
+void ZeroForceCells(std::vector<D3DXVECTOR4>& cells, size_t count)
+{
+    cells.clear();
+    cells.resize(count);
+}
+} // namespace
+
 S2ForceGrid::S2ForceGrid()
 {
     Create();
@@ -365,8 +378,8 @@ CGFXTextureBase* S2ForceGrid::GetTexture() const
 void S2ForceGrid::Create()
 {
     const size_t cells = static_cast<size_t>(nSize) * static_cast<size_t>(nSize);
-    Forces.assign(cells, D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f));
-    Second.assign(cells, D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f));
+    ZeroForceCells(Forces, cells);
+    ZeroForceCells(Second, cells);
     delete pTexture;
     pTexture = nullptr;
     if (CDevice* device = GetDevice())

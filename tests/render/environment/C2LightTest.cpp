@@ -2,12 +2,14 @@
 
 #include "app/core/S2CameraParams.h"
 #include "foundation/C2Archive.h"
+#include "foundation/CAnimCurve.h"
 #include "render/device/media/FrameTime.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -364,6 +366,42 @@ TEST(C2Light, SunVersionGates)
     EXPECT_NEAR(rebuilt.ToneTable.samples[255].x, 1.0f, 1e-5f);
     EXPECT_NEAR(rebuilt.ToneTable.samples[0].w, 1.0f, 1e-5f);
     EXPECT_EQ(fresh.ToneCurves[0].GetKeyCount(), 0);
+}
+
+// Old files rebuild the same curves for every sun of a section: each load
+// must give what a bake of those curves of its own gives, bit for bit, the
+// first one and those after it alike.
+TEST(C2Light, RebuiltToneCurvesBakeAsAFreshBakeForEveryLoad)
+{
+    CAnimCurve curves[4];
+    curves[3].Reset(1, 1.0f, 1);
+    for (int i = 0; i < 3; ++i)
+        for (float time : {0.0f, 1.0f})
+        {
+            SCurveKey* key = curves[i].AddKey(time);
+            key->SetValue(0, time);
+            key->SetTangents(0, 1.0f);
+        }
+    S2Vector4Table baked(C2DirectLight::kToneTableCount);
+    BakeCurvesToTable(baked, &curves[0], &curves[1], &curves[2], &curves[3]);
+    C2DirectLight sun = MarkedSun();
+    for (uint32_t version : {100u, 269u, 200u})
+    {
+        const C2DirectLight loaded = StoreAndLoadLight(sun, version);
+        ASSERT_EQ(loaded.ToneTable.count, baked.count) << version;
+        EXPECT_EQ(std::memcmp(loaded.ToneTable.samples.get(), baked.samples.get(), baked.count * sizeof(D3DXVECTOR4)),
+                  0)
+            << version;
+        EXPECT_EQ(loaded.ToneTable.rangeStart, baked.rangeStart);
+        EXPECT_EQ(loaded.ToneTable.rangeLength, baked.rangeLength);
+        for (int i = 0; i < 4; ++i)
+        {
+            ASSERT_EQ(loaded.ToneCurves[i].GetKeyCount(), curves[i].GetKeyCount()) << i;
+            EXPECT_EQ(loaded.ToneCurves[i].GetDefaultValue(), curves[i].GetDefaultValue()) << i;
+            for (int k = 0; k < curves[i].GetKeyCount(); ++k)
+                EXPECT_EQ(loaded.ToneCurves[i].GetKey(k)->GetValue(0), curves[i].GetKey(k)->GetValue(0)) << i;
+        }
+    }
 }
 
 TEST(C2Light, OldToneTablesOfNoneOrOneSample)

@@ -397,6 +397,26 @@ TEST(C2WeatherSystemTest, TheForceGridSamplesNothingWithoutStrength)
     EXPECT_EQ(distance, 0.0f);
 }
 
+TEST(C2WeatherSystemTest, ACreatedForceGridHoldsOnlyZeroCells)
+{
+    S2ForceGrid grid;
+    const D3DXVECTOR4 push(1.0f, -2.0f, 3.0f, 0.5f);
+    grid.AddDisturbance(0.5f, 0.5f, 5, 5, 5, 0.5f, 1.0f, push, 2.0f);
+    grid.Second[100] = push;
+    ASSERT_NE(grid.Forces[static_cast<size_t>(63 + 63 * 128)].x, 0.0f);
+    // Made again over written cells, and at another size: every cell of both arrays is zero.
+    for (int32_t size : {128, 64})
+    {
+        grid.nSize = size;
+        grid.Create();
+        ASSERT_EQ(grid.Forces.size(), static_cast<size_t>(size * size));
+        ASSERT_EQ(grid.Second.size(), static_cast<size_t>(size * size));
+        for (const std::vector<D3DXVECTOR4>* cells : {&grid.Forces, &grid.Second})
+            for (const D3DXVECTOR4& cell : *cells)
+                ASSERT_TRUE(cell == D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f)) << size;
+    }
+}
+
 TEST(C2WeatherSystemTest, ADisturbanceFallsOffAcrossAndAlongAndFadesAtTheBorder)
 {
     S2ForceGrid grid;

@@ -229,6 +229,50 @@ TEST_F(WaterPartsTest, GridCountsAndRefusedSizes)
     EXPECT_FLOAT_EQ(vertices[(1 * 5 + 1) * 3], -1.5f); // i = 0: (0 / 2 - 0.5) x 2 - 0.5
 }
 
+// Every vertex and every quad's two triangles, row by row, as the grid's own
+// rule gives them: a skirt ring about an n x n grid of cells.
+TEST_F(WaterPartsTest, TheGridHoldsEveryVertexAndQuadInRowOrder)
+{
+    constexpr uint32_t kCells = 2, kSize = 2, n = kCells * kSize, c = n + 3, m = n + 2;
+    constexpr float kSkirt = 1500.0f;
+    std::vector<float> expectedVertices;
+    for (int64_t i = -1; i <= n + 1; ++i)
+        for (int64_t j = -1; j <= n + 1; ++j)
+        {
+            float x = (static_cast<float>(i) / static_cast<float>(n) - 0.5f) * kSize - 0.5f / kCells;
+            float y = (static_cast<float>(j) / static_cast<float>(n) - 0.5f) * kSize - 0.5f / kCells;
+            if (i == -1 || j == -1 || i == n + 1 || j == n + 1)
+            {
+                const float length = std::sqrt(x * x + y * y);
+                x = x / length * kSkirt;
+                y = y / length * kSkirt;
+            }
+            expectedVertices.insert(expectedVertices.end(), {x, y, 0.0f});
+        }
+    std::vector<uint32_t> expectedIndices;
+    for (uint32_t r = 0; r < m; ++r)
+        for (uint32_t q = 0; q < m; ++q)
+        {
+            const uint32_t v = c * r + q;
+            expectedIndices.insert(expectedIndices.end(), {v, v + 1, v + c, v + 1, v + c + 1, v + c});
+        }
+    S2WaterGrid grid;
+    ASSERT_TRUE(grid.Build(kCells, kSize, kSkirt));
+    ASSERT_EQ(grid.VertexCount, c * c);
+    ASSERT_EQ(grid.TriangleCount, m * m * 2);
+    std::vector<float> vertices(expectedVertices.size());
+    std::vector<uint32_t> indices(expectedIndices.size());
+    void* data = nullptr;
+    ASSERT_GE(grid.VertexBuffer->Lock(&data, 0), 0);
+    std::memcpy(vertices.data(), data, vertices.size() * 4);
+    grid.VertexBuffer->Unlock();
+    ASSERT_GE(grid.IndexBuffer->Lock(&data, 0), 0);
+    std::memcpy(indices.data(), data, indices.size() * 4);
+    grid.IndexBuffer->Unlock();
+    EXPECT_EQ(std::memcmp(vertices.data(), expectedVertices.data(), vertices.size() * 4), 0);
+    EXPECT_EQ(indices, expectedIndices);
+}
+
 TEST_F(WaterPartsTest, TheSurfaceStaysOffAfterALoadAndSnapsItsPosition)
 {
     C2Water water;
