@@ -217,20 +217,24 @@ TEST_F(TwoMachineCoop, BothHeroesFightTheChestIsOpenedByBAndBothCopiesConverge)
         },
         1000))
         << "B's charm lies out";
-    // B's hero steps to where the charm lies, then B clicks it: A's realm
-    // sends the use back to B, whose hero takes it.
+    // B's hero steps well away from the charm, then B clicks it: the hero
+    // walks back to it on both copies, A's realm sends the use to B, and B's
+    // hero takes it.
     D3DXVECTOR2 charmAt;
     {
         CMachineTurn turn(b.world);
         charmAt = D3DXVECTOR2(bsCharm()->GetPosition().x, bsCharm()->GetPosition().y);
     }
-    ASSERT_TRUE(Walk(b, charmAt));
-    RunFrames(100, 16.0f);
+    ASSERT_TRUE(Walk(b, charmAt + D3DXVECTOR2(150.0f, 0.0f)));
+    RunFrames(150, 16.0f);
     uint32_t charmLoot = 0;
     {
         CMachineTurn turn(b.world);
+        const D3DXVECTOR3 at = b.LocalHero()->GetPosition();
+        ASSERT_GT(std::hypot(at.x - charmAt.x, at.y - charmAt.y), 100.0f) << "B's hero stands out of reach";
         charmLoot = bsCharm()->id;
         b.LocalHero()->InteractWith(SIDHolder(*bsCharm()));
+        EXPECT_EQ(b.LocalHero()->GetCommand().Kind, SBattleCommand::KIND_INTERACT) << "the click walks the hero";
     }
     const uint32_t charm = HashName(u"wayfarer_charm");
     EXPECT_TRUE(FramesUntil(

@@ -3,6 +3,7 @@
 // and the player's hands on the mouse and in the menus.
 #pragma once
 
+#include "foundation/SIDHolder.h"
 #include "platform/D3DXMath.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <string>
 
 class C2String;
+class CActor;
 class C2UIElement;
 class C2Window;
 class CGLBattleCore;
@@ -22,6 +24,8 @@ namespace playpeer
 constexpr int32_t kPeerMaxFrames = 3000;
 // The program's frame on the real clock.
 constexpr uint32_t kPeerFrameMs = 16;
+// Frames a cursor may rest on an object before the selector shows it (a second).
+constexpr int32_t kPeerHoverFrames = 60;
 
 // Opens the results file and starts the clock of its stamps and the watchdog,
 // which ends the copy after 60 seconds.
@@ -64,6 +68,15 @@ void PeerClickElement(const C2UIElement& element);
 void PeerMouseAtWorld(const D3DXVECTOR3& world, bool left);
 float PeerGroundHeight(float x, float y);
 void PeerClickWorld(D3DXVECTOR3 world);
+// The cursor rests on the object, the button up, until the selector shows
+// the object under it, as a player waits for the highlight before pressing;
+// false, reported, when it never does. A press made in the frame the cursor
+// arrives sometimes picks nothing there: such a press walks the hero to the
+// ground point instead (short of a charm beside the chest, which it never
+// takes), and a held press stays a walk (the hero never strikes).
+bool PeerHoverOn(const SIDHolder& object, const std::function<D3DXVECTOR3()>& aim);
+// A hover on the object's pick box, then a click there.
+bool PeerClickObject(CActor& object);
 C2Window* PeerMenuWindow(uint32_t id);
 bool PeerClickMenuElement(uint32_t window, uint32_t index);
 bool PeerWalkNear(float x, float y, float distance);

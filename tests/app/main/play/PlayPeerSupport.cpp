@@ -8,6 +8,7 @@
 #include "app/core/InputCommands.h"
 #include "foundation/HashName.h"
 #include "gamelogic/BattleChatMessage.h"
+#include "gamelogic/C2Selector.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/SUser.h"
 #include "gamelogic/cores/CGLMenuCore.h"
@@ -41,6 +42,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -297,6 +299,40 @@ void PeerClickWorld(D3DXVECTOR3 world)
     PeerFrame();
 }
 
+// Where the selector's box of the object sits: its position raised by the
+// box offset, or by its height where it has none.
+D3DXVECTOR3 PeerPickPoint(CActor& object)
+{
+    D3DXVECTOR3 offset = object.GetShapeCentre();
+    if (offset.x == FLT_MAX)
+        offset = D3DXVECTOR3(0.0f, 0.0f, object.GetSize().z);
+    return object.GetPosition() + offset;
+}
+
+bool PeerHoverOn(const SIDHolder& object, const std::function<D3DXVECTOR3()>& aim)
+{
+    for (int32_t frame = 0; frame < kPeerHoverFrames; ++frame)
+    {
+        PeerMouseAtWorld(aim(), false);
+        PeerFrame();
+        const SIDHolder& under = C2Selector::GetInstance()->GetTarget();
+        if (under.kind == object.kind && under.id == object.id)
+            return true;
+    }
+    PeerReport("error the cursor never showed object " + std::to_string(object.kind) + ":" +
+               std::to_string(object.id));
+    return false;
+}
+
+bool PeerClickObject(CActor& object)
+{
+    const SIDHolder holder(object);
+    if (!PeerHoverOn(holder, [&object] { return PeerPickPoint(object); }))
+        return false;
+    PeerClickWorld(PeerPickPoint(object));
+    return true;
+}
+
 C2Window* PeerMenuWindow(uint32_t id)
 {
     CGLMenuCore* core = CMainCore::HasInstance() ? CMainCore::GetInstance(false)->GetMenuCore() : nullptr;
@@ -378,6 +414,15 @@ bool PeerKill(const char16_t* name)
         return false;
     }
     PeerReport("near " + unitdump::NarrowName(C2String(name)));
+    const auto aim = [id] {
+        CSoldier* soldier = CMainCore::FindEntityManager()->GetSoldier(id);
+        if (soldier == nullptr)
+            return D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+        D3DXVECTOR3 at = soldier->GetPosition();
+        at.z += soldier->GetSize().z * 0.5f;
+        return at;
+    };
+    PeerHoverOn(SIDHolder(EID_SOLDIER, id), aim);
     const auto alive = [id] {
         CSoldier* soldier = CMainCore::FindEntityManager()->GetSoldier(id);
         return soldier != nullptr && soldier->IsAlive();
@@ -407,7 +452,8 @@ bool PeerOpenTheChestAndTakeTheLoot()
     const D3DXVECTOR3 at = chest->GetPosition();
     if (!PeerWalkNear(at.x, at.y, 60.0f))
         return false;
-    PeerClickWorld(D3DXVECTOR3(at.x, at.y, at.z + chest->GetSize().z));
+    if (!PeerClickObject(*chest))
+        return false;
     const uint32_t hero = PeerLocalHero()->id;
     CLootObject* mine = nullptr;
     const bool dropped = PeerFramesUntil([&] {
@@ -420,18 +466,10 @@ bool PeerOpenTheChestAndTakeTheLoot()
     PeerReport(std::string("chest ") + (dropped ? "opened" : "closed"));
     if (!dropped)
         return false;
-    // A step to where the charm lies, then the click on it, taken where the
-    // hero stands: a joiner's click that first walks its hero to the charm
-    // often takes nothing (left to the realm's replication).
-    const uint32_t lootId = mine->id;
-    const D3DXVECTOR3 lies = mine->GetPosition();
-    PeerWalkNear(lies.x, lies.y, 12.0f);
-    mine = nullptr;
-    for (CLootObject* loot : objects->GetLoot())
-        if (loot->id == lootId)
-            mine = loot;
-    if (mine != nullptr)
-        PeerClickWorld(mine->GetPosition());
+    // The click from where the hero stands after the chest: the hero walks to
+    // the charm and takes it.
+    if (!PeerClickObject(*mine))
+        return false;
     const uint32_t charm = HashName(u"wayfarer_charm");
     const bool taken = PeerFramesUntil([&] {
         return CMainCore::GetInstance(false)->GetProfile()->HeroInventory.FindItemOfType(charm, true) != nullptr;
