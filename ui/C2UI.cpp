@@ -164,6 +164,7 @@ uint64_t ElementKeyPair(uint32_t elementId, uint32_t controlKey)
 
 void C2UI::RegisterElementKey(uint32_t controlKey, uint32_t elementId)
 {
+    ++m_nElementKeysVersion;
     if (const auto found = m_ElementKeys.find(controlKey); found != m_ElementKeys.end())
         m_KeysByElement.erase(ElementKeyPair(found->second, controlKey));
     m_ElementKeys[controlKey] = elementId;
@@ -175,6 +176,7 @@ void C2UI::RemoveElementKey(uint32_t controlKey)
     const auto found = m_ElementKeys.find(controlKey);
     if (found == m_ElementKeys.end())
         return;
+    ++m_nElementKeysVersion;
     m_KeysByElement.erase(ElementKeyPair(found->second, controlKey));
     m_ElementKeys.erase(found);
 }
@@ -184,6 +186,7 @@ void C2UI::RemoveElementKeys(uint32_t elementId)
     auto it = m_KeysByElement.lower_bound(ElementKeyPair(elementId, 0));
     while (it != m_KeysByElement.end() && (*it >> 32) == elementId)
     {
+        ++m_nElementKeysVersion;
         m_ElementKeys.erase(static_cast<uint32_t>(*it));
         it = m_KeysByElement.erase(it);
     }

@@ -112,6 +112,8 @@ public:
     uint32_t GetElementId(uint32_t controlKey) const;
     // The lowest control key of an element id, kNoControlKey when none.
     uint32_t GetElementKey(uint32_t elementId) const;
+    // Changes whenever a control key is registered or erased.
+    uint64_t GetElementKeysVersion() const { return m_nElementKeysVersion; }
     void RegisterElement(C2UIElement* popup);
     void ClearHandlerContainers();
     const A2Array<SHandlerContainer*>& GetHandlerContainers() const { return m_Containers; }
@@ -305,6 +307,7 @@ private:
     // Control key -> element id. Every window looks its children up by key
     // many times a frame, and only single keys are ever asked for: hashed.
     std::unordered_map<uint32_t, uint32_t> m_ElementKeys;
+    uint64_t m_nElementKeysVersion = 0;
     // The same pairs ordered by element id, then key ((id << 32) | key): every
     // element asks for its key when it fires a handler, each frame.
     std::set<uint64_t> m_KeysByElement;

@@ -47,6 +47,8 @@ C2UIHandler::~C2UIHandler()
 void C2UIHandler::AttachToManager(C2UI* manager)
 {
     m_pManager = manager;
+    // Another manager's keys may stand at the same version.
+    m_nControlKeysVersion = ~uint64_t{0};
     if (manager == nullptr)
         return;
     int32_t layer = 0;
@@ -115,12 +117,43 @@ void C2UIHandler::TakeLastClick(uint32_t& elementId, int32_t& value)
 // ---------------------------------------------------------------------------
 // Elements.
 
+namespace
+{
+// Windows number their controls from 0 to a few hundred; a higher index is
+// looked up each time rather than growing the table.
+constexpr uint32_t kHandlerCachedControls = 2048;
+} // namespace
+
+C2UIElement* C2UIHandler::ResolveElementAt(uint32_t controlIndex) const
+{
+    const uint32_t id = m_pManager->GetElementId(MakeControlKey(m_nWindowId, controlIndex));
+    return id == kNoElementId ? nullptr : m_Elements.FindValue(id);
+}
+
 C2UIElement* C2UIHandler::ElementAt(uint32_t controlIndex) const
 {
     if (m_pManager == nullptr)
         return nullptr;
-    const uint32_t id = m_pManager->GetElementId(MakeControlKey(m_nWindowId, controlIndex));
-    return id == kNoElementId ? nullptr : m_Elements.FindValue(id);
+    const uint64_t keys = m_pManager->GetElementKeysVersion();
+    const uint64_t store = m_Elements.GetVersion();
+    if (keys != m_nControlKeysVersion || store != m_nControlStoreVersion)
+    {
+        ++m_nControlStamp;
+        m_nControlKeysVersion = keys;
+        m_nControlStoreVersion = store;
+    }
+    // The key keeps the low 16 bits of the index: so does the table.
+    const uint32_t index = controlIndex & 0xFFFFu;
+    if (index >= kHandlerCachedControls)
+        return ResolveElementAt(index);
+    if (index < m_ControlSlots.size() && m_ControlSlots[index].stamp == m_nControlStamp)
+        return m_ControlSlots[index].element;
+    if (index >= m_ControlSlots.size())
+        m_ControlSlots.resize(index + 1);
+    SControlSlot& slot = m_ControlSlots[index];
+    slot.element = ResolveElementAt(index);
+    slot.stamp = m_nControlStamp;
+    return slot.element;
 }
 
 void C2UIHandler::RemoveElement(uint32_t controlKey)

@@ -56,6 +56,9 @@ public:
     void AddElementHandle(C2UIElement* element);
     C2UIElement* FindElement(uint32_t elementId) const { return m_Elements.FindValue(elementId); }
     // The element of this window under a control index; null when none.
+    // Windows ask for the same controls many times a frame, so the answers
+    // are kept by index until the manager's keys or this window's elements
+    // change; the first look-up after a change asks the manager again.
     C2UIElement* ElementAt(uint32_t controlIndex) const;
     void BindPostHandler(EUIMsgType type, C2FunctorPostHF* functor);
     void BindPreHandler(EUIMsgType type, C2FunctorPreHF* functor);
@@ -149,6 +152,21 @@ protected:
     bool m_bReportsPresses = true;
     // The window's own id (0 for a handler that is not a window); C2Window sets it.
     uint32_t m_nWindowId = 0;
+
+private:
+    C2UIElement* ResolveElementAt(uint32_t controlIndex) const;
+
+    // ElementAt's answers by control index: an entry holds while its stamp is
+    // the current one, and a change of either version below starts a new stamp.
+    struct SControlSlot
+    {
+        C2UIElement* element = nullptr;
+        uint64_t stamp = 0;
+    };
+    mutable std::vector<SControlSlot> m_ControlSlots;
+    mutable uint64_t m_nControlStamp = 0;
+    mutable uint64_t m_nControlKeysVersion = ~uint64_t{0};
+    mutable uint64_t m_nControlStoreVersion = ~uint64_t{0};
 };
 
 template <class Visit> void C2UIHandler::ForEachElement(Visit&& visit)

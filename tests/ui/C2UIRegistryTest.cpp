@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 TEST(C2UIRegistry, ControlKeysMapToElementIdsAndBack)
@@ -85,4 +86,68 @@ TEST(C2UIRegistry, AnElementOutsideAWindowHasNoKey)
     element.SetManager(&harness.UI());
     harness.UI().RegisterElementKey(MakeControlKey(3, 3), element.GetElementId());
     EXPECT_EQ(element.GetKey(), 0u);
+}
+
+// ElementAt keeps its answers between changes: every kind of change to the
+// keys or the window's elements must show in the next answer, the remembered
+// "none" included.
+TEST(C2UIRegistry, ElementAtFollowsEveryChangeOfKeysAndElements)
+{
+    UIHarness harness;
+    C2UI& ui = harness.UI();
+    auto* window = new CTestWindow(&ui, 70);
+    auto* other = new CTestWindow(&ui, 71);
+    auto* a = new C2UIDummy();
+    auto* b = new C2UIDummy();
+    auto* c = new C2UIDummy();
+    auto* stranger = new C2UIDummy();
+    other->AddElement(stranger, 1);
+
+    struct Step
+    {
+        const char* change;
+        std::function<void()> apply;
+        std::vector<C2UIElement*> expected; // controls 0 to 3
+    };
+    const std::vector<Step> steps = {
+        {"nothing added", [] {}, {nullptr, nullptr, nullptr, nullptr}},
+        {"a at 1", [&] { window->AddElement(a, 1); }, {nullptr, a, nullptr, nullptr}},
+        {"b at 2", [&] { window->AddElement(b, 2); }, {nullptr, a, b, nullptr}},
+        {"key 3 names b", [&] { ui.RegisterElementKey(MakeControlKey(70, 3), b->GetElementId()); },
+         {nullptr, a, b, b}},
+        {"key 1 names b", [&] { ui.RegisterElementKey(MakeControlKey(70, 1), b->GetElementId()); },
+         {nullptr, b, b, b}},
+        {"key 1 erased", [&] { ui.RemoveElementKey(MakeControlKey(70, 1)); }, {nullptr, nullptr, b, b}},
+        {"b's id renewed under key 2", [&] { window->RenewElementIdByKey(MakeControlKey(70, 2)); },
+         {nullptr, nullptr, b, nullptr}},
+        {"key 0 names another window's element",
+         [&] { ui.RegisterElementKey(MakeControlKey(70, 0), stranger->GetElementId()); },
+         {nullptr, nullptr, b, nullptr}},
+        {"b detached, its key kept", [&] { window->DetachElement(b); }, {nullptr, nullptr, nullptr, nullptr}},
+        {"a removed", [&] { window->RemoveElement(1); }, {nullptr, nullptr, nullptr, nullptr}},
+        {"c at 3", [&] { window->AddElement(c, 3); }, {nullptr, nullptr, nullptr, c}},
+    };
+    for (const Step& step : steps)
+    {
+        step.apply();
+        for (uint32_t control = 0; control < 4; ++control)
+        {
+            EXPECT_EQ(window->ElementAt(control), step.expected[control]) << step.change << ", control " << control;
+            // The key keeps the low 16 bits of an index.
+            EXPECT_EQ(window->ElementAt(control + 0x10000u), step.expected[control]) << step.change;
+        }
+    }
+    delete b; // detached: the window no longer owns it
+
+    // Far indices are answered too, without a table that size.
+    auto* far = new C2UIDummy();
+    window->AddElement(far, 40000);
+    EXPECT_EQ(window->ElementAt(40000), far);
+    window->RemoveElement(40000);
+    EXPECT_EQ(window->ElementAt(40000), nullptr);
+
+    ui.RemoveHandler(window);
+    ui.RemoveHandler(other);
+    delete window;
+    delete other;
 }

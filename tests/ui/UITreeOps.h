@@ -396,6 +396,9 @@ public:
                 const uint32_t id = m_ui->GetElementId(MakeControlKey(window->GetWindowId(), index));
                 if (id != kNoElementId && window->FindElement(id) == nullptr)
                     return "a control key names a removed element";
+                // ElementAt keeps its answers between checks: it must see every change since.
+                if (window->ElementAt(index) != (id == kNoElementId ? nullptr : window->FindElement(id)))
+                    return "ElementAt answers what the keys no longer say";
             }
         }
         // The manager's pointers and the drag record.
