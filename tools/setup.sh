@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev
   # The program's run on a virtual X display: the server, its input tool, its screenshots.
   xvfb xdotool x11-apps
+  # Its session bus, as a desktop session gives the programs it starts.
+  dbus-daemon
 )
 
 missing=()

@@ -122,6 +122,7 @@ protected:
         std::string error;
         ASSERT_TRUE(m_display.Start(kScreenWidth, kScreenHeight, (m_folder.Root() / "xvfb.log").string(), error))
             << error;
+        ASSERT_TRUE(m_bus.Start((m_folder.Root() / "bus.log").string(), error)) << error;
     }
     void TearDown() override
     {
@@ -140,6 +141,7 @@ protected:
         std::vector<std::string> environment = DisplayEnvironment();
         environment.push_back("HOME=" + m_home.string());
         environment.push_back("XDG_CONFIG_HOME=" + (m_home / ".config").string());
+        environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_bus.Address());
         // The display has no sound card: its mix goes to a file here.
         environment.push_back("SDL_AUDIODRIVER=disk");
         environment.push_back("SDL_DISKAUDIOFILE=" + (m_folder.Root() / "mix.raw").string());
@@ -341,6 +343,7 @@ protected:
     fs::path m_game;
     fs::path m_home;
     xdisplay::CVirtualDisplay m_display;
+    xdisplay::CSessionBus m_bus;
     xdisplay::CChildProcess m_program;
     const SColour m_hudPanel = ArtPanelColour("UI/Alap_UI/ZK_UI_base.tga");
 };

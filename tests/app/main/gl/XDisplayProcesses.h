@@ -220,6 +220,26 @@ inline bool ReadWindowDump(const std::vector<uint8_t>& bytes, platform::DecodedI
     return true;
 }
 
+// A line a started program writes on a descriptor of its own (the display's
+// number, the bus's address), read within 30 seconds; empty when none came.
+inline std::string ReadFirstLine(int fd)
+{
+    std::string text;
+    pollfd wait{fd, POLLIN, 0};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end)
+    {
+        if (poll(&wait, 1, 200) <= 0)
+            continue;
+        char part[256];
+        const ssize_t got = read(fd, part, sizeof(part));
+        if (got <= 0)
+            break;
+        text.append(part, static_cast<size_t>(got));
+    }
+    return text.find('\n') == std::string::npos ? std::string() : text.substr(0, text.find('\n'));
+}
+
 // A virtual X display of its own, on the first free display number the server finds.
 class CVirtualDisplay
 {
@@ -244,26 +264,14 @@ public:
             return false;
         }
         // The server writes the number once it accepts clients.
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end)
-        {
-            if (poll(&wait, 1, 200) <= 0)
-                continue;
-            char text[16];
-            const ssize_t got = read(fds[0], text, sizeof(text));
-            if (got <= 0)
-                break;
-            number.append(text, static_cast<size_t>(got));
-        }
+        const std::string number = ReadFirstLine(fds[0]);
         close(fds[0]);
-        if (number.find('\n') == std::string::npos)
+        if (number.empty())
         {
             error = "the virtual display did not start";
             return false;
         }
-        m_name = ":" + number.substr(0, number.find('\n'));
+        m_name = ":" + number;
         return true;
     }
 
@@ -273,5 +281,49 @@ public:
 private:
     CChildProcess m_server;
     std::string m_name;
+};
+
+// A session bus of its own, as a desktop session gives the programs it
+// starts: the windowing library looks for one when its X video starts, and
+// where none answers the bus library keeps what it set up for the failed
+// connection to the end of the program. The test starts the bus daemon itself
+// rather than wrapping the game in dbus-run-session: a wrapper that is ended
+// leaves the game running, while here both are ended by their own ids.
+class CSessionBus
+{
+public:
+    bool Start(const std::string& logFile, std::string& error)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+        {
+            error = "no pipe for the bus address";
+            return false;
+        }
+        const bool started = m_daemon.Start({"dbus-daemon", "--session", "--nofork", "--print-address=3"}, {},
+                                            std::string(), logFile, fds[1], error);
+        close(fds[1]);
+        if (!started)
+        {
+            close(fds[0]);
+            error += " (tools/setup.sh installs dbus-daemon)";
+            return false;
+        }
+        m_address = ReadFirstLine(fds[0]);
+        close(fds[0]);
+        if (m_address.empty())
+        {
+            error = "the session bus did not start";
+            return false;
+        }
+        return true;
+    }
+
+    // The value of DBUS_SESSION_BUS_ADDRESS for the programs on this bus.
+    const std::string& Address() const { return m_address; }
+
+private:
+    CChildProcess m_daemon;
+    std::string m_address;
 };
 } // namespace xdisplay
