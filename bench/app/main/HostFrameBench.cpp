@@ -191,6 +191,9 @@ public:
         std::ofstream(m_results.string() + ".dump").put('\n');
         std::ofstream(m_results.string() + ".quit").put('\n');
     }
+    // The copy's "<results>.fight": standing at its point with the host's
+    // hero at its own, it starts its fight.
+    void Fight() const { std::ofstream(m_results.string() + ".fight").put('\n'); }
     bool Ended() { return m_process.Ended(); }
     void Stop() { m_process.Stop(); }
 
@@ -310,8 +313,16 @@ SHostTraffic MeasureFight(const fs::path& root, const std::string& name, bool la
     const auto start = std::chrono::steady_clock::now();
     traffic.hostKilled = PeerKill(u"stalker_left");
     int32_t frames = 0;
+    bool fightSaid = false;
     while (!HostStalkerDead(u"stalker_right") && frames++ < kHostFightFrames && !client->Ended())
+    {
+        if (!fightSaid && frames % 30 == 0 && HostTextHasLine(client->Results(), "other_stands"))
+        {
+            client->Fight();
+            fightSaid = true;
+        }
         PeerFrame();
+    }
     // The main core reads the counter at the start of a frame: the next
     // frame's reading holds what the last death sent.
     PeerFrame();
