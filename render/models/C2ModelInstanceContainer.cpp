@@ -9,11 +9,13 @@
 #include "render/models/ModelWorkArrays.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <limits>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -58,6 +60,18 @@ void GrowBoxes(C2ClipBox*& boxes, int32_t oldCapacity, int32_t newCapacity)
 }
 
 constexpr float kInitialParams[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+
+// Whether bytes [source, source + bytes) overlap the array's block of capacity elements.
+template <class T>
+bool SourceOverlaps(const void* source, size_t bytes, const T* array, int32_t capacity)
+{
+    if (array == nullptr || capacity <= 0)
+        return false;
+    const auto from = reinterpret_cast<uintptr_t>(source);
+    const auto begin = reinterpret_cast<uintptr_t>(array);
+    const uintptr_t end = begin + sizeof(T) * static_cast<size_t>(capacity);
+    return from < end && from + bytes > begin;
+}
 } // namespace
 
 S2ModelWorkArrays& ModelWorkArrays()
@@ -192,19 +206,29 @@ int32_t C2ModelInstanceContainer::AddAnimated(int32_t group, const D3DXMATRIX* m
 int32_t C2ModelInstanceContainer::AddStatic(int32_t group, const D3DXMATRIX* matrix, const float* position,
                                             const float* scale, int32_t set, float value)
 {
+    // Taken before the arrays may grow: a copy of an instance passes pointers
+    // into them (GetInstanceMatrix), which the growth frees.
+    D3DXMATRIX placed;
+    if (matrix)
+        placed = *matrix;
+    else
+        D3DXMatrixIdentity(&placed);
+    float place[3] = {};
+    float size[3] = {};
+    if (position)
+        std::memcpy(place, position, sizeof place);
+    if (scale)
+        std::memcpy(size, scale, sizeof size);
     if (m_nCount == m_nCapacity)
         Grow(m_nCapacity / 10 + 10);
     SyncExtraBytes();
     const int32_t n = m_nCount;
-    if (matrix)
-        m_pWorldMatrices[n] = *matrix;
-    else
-        D3DXMatrixIdentity(&m_pWorldMatrices[n]);
+    m_pWorldMatrices[n] = placed;
     ResetNewSlots(n, 1, group, set, value);
     if (position)
-        std::memcpy(m_pPositions[n], position, sizeof(float[3]));
+        std::memcpy(m_pPositions[n], place, sizeof(float[3]));
     if (scale)
-        std::memcpy(m_pScales[n], scale, sizeof(float[3]));
+        std::memcpy(m_pScales[n], size, sizeof(float[3]));
     SetClipBoxesFromOwner(n);
     m_nCount = n + 1;
     return n;
@@ -268,6 +292,23 @@ int32_t C2ModelInstanceContainer::AddStaticRange(int32_t group, const D3DXMATRIX
     const int32_t first = m_nCount;
     if (count <= 0 || matrices == nullptr)
         return first;
+    // A range taken from the container's own instances is copied aside before
+    // the arrays may grow (the growth frees them); other sources are read in place.
+    std::vector<D3DXMATRIX> keptMatrices;
+    std::vector<float> keptScales;
+    if (int64_t{first} + count > m_nCapacity)
+    {
+        if (SourceOverlaps(matrices, sizeof(D3DXMATRIX) * static_cast<size_t>(count), m_pWorldMatrices, m_nCapacity))
+        {
+            keptMatrices.assign(matrices, matrices + count);
+            matrices = keptMatrices.data();
+        }
+        if (scales && SourceOverlaps(scales, sizeof(float[3]) * static_cast<size_t>(count), m_pScales, m_nCapacity))
+        {
+            keptScales.assign(scales, scales + size_t{3} * static_cast<size_t>(count));
+            scales = keptScales.data();
+        }
+    }
     ReserveStaticRange(count);
     // In runs short enough that a run's matrices are still in the cache when its boxes read them.
     for (int32_t begin = 0; begin < count; begin += kStaticRun)

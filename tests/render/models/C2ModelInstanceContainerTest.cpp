@@ -272,6 +272,49 @@ TEST(C2ModelInstanceContainer, BulkAddGivesWhatTheSingleAddsGive)
     }
 }
 
+// A copy of instances passes the container's own arrays as the source; with
+// the container full, the add grows (and so frees) them before it writes the
+// copy, which must still be of what they held.
+TEST(C2ModelInstanceContainer, CopiesOfItsOwnInstancesSurviveTheGrowthTheyCause)
+{
+    struct Case
+    {
+        const char* name;
+        bool bulk;
+        int32_t from, count;
+    };
+    const Case cases[] = {{"single add of instance 3", false, 3, 1},
+                          {"bulk add of instances 0-9", true, 0, 10},
+                          {"bulk add of instances 6-8", true, 6, 3}};
+    for (const Case& k : cases)
+    {
+        C2Model model;
+        model.m_vBoxSize = D3DXVECTOR3(1.0f, 2.0f, 3.0f);
+        C2ModelInstanceContainer& c = model.GetInstances();
+        AddNumbered(model, 10);
+        ASSERT_EQ(c.m_nCount, c.m_nCapacity) << k.name; // full: the next add grows
+        std::vector<D3DXMATRIX> matrices(c.m_pWorldMatrices + k.from, c.m_pWorldMatrices + k.from + k.count);
+        std::vector<float> scales(&c.m_pScales[k.from][0], &c.m_pScales[k.from][0] + 3 * k.count);
+        const float position[3] = {c.m_pPositions[k.from][0], c.m_pPositions[k.from][1], c.m_pPositions[k.from][2]};
+        if (k.bulk)
+            model.AddStaticInstances(1, &c.m_pWorldMatrices[k.from], c.m_pScales[k.from], k.count, 0, 1.0f);
+        else
+            model.AddInstance(1, model.GetInstanceMatrix(k.from), -1, 0, c.m_pPositions[k.from], c.m_pScales[k.from], 0,
+                              1.0f);
+        ASSERT_EQ(c.m_nCount, 10 + k.count) << k.name;
+        EXPECT_GT(c.m_nCapacity, 10) << k.name;
+        for (int32_t i = 0; i < k.count; ++i)
+        {
+            EXPECT_EQ(std::memcmp(&c.m_pWorldMatrices[10 + i], &matrices[static_cast<size_t>(i)], sizeof(D3DXMATRIX)), 0)
+                << k.name << " " << i;
+            EXPECT_EQ(std::memcmp(c.m_pScales[10 + i], &scales[3 * static_cast<size_t>(i)], sizeof(float[3])), 0)
+                << k.name << " " << i;
+        }
+        if (!k.bulk)
+            EXPECT_EQ(std::memcmp(c.m_pPositions[10], position, sizeof position), 0) << k.name;
+    }
+}
+
 TEST(C2ModelInstanceContainer, TheShadowBoxReadsAsTheCopyTheAddsOnceMade)
 {
     // The reference keeps each instance's shadow box as a box of its own,
