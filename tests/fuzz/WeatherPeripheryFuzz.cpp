@@ -117,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (clouds.Count > 0 && clouds.Count <= C2Clouds::kMaxCount)
         clouds.Count %= kPeripheryCloudFold;
     weather->m_clouds.Build(clouds);
-    weather->m_skyDome.Apply(weather->m_skyDomeSettings);
+    // The load applied the dome's settings already (a fixed sphere): it is not built a second time.
     // The ocean is enabled and made without the wave generator (it is lent it in the frames).
     auto ocean = std::make_unique<COldFFTWater>();
     S2FFTWaterSettings sea = weather->m_fftWaterSettings;
