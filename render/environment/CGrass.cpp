@@ -11,6 +11,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace
 {
 // A cell index of a float coordinate's whole part, held to 0 .. count - 1 before it becomes an integer.
@@ -239,7 +243,61 @@ void CGrass::Update(float elapsed)
         const int32_t count = element->Positions.GetCount();
         const bool thinned = element->DensityMap.Cells != nullptr;
         m_Placed.clear();
-        for (int32_t j = 0; placed && j < count; ++j)
+        // A position within the reach, then thinned, sized and stood on the ground.
+        auto place = [&](float x, float y, float f) {
+            float s = 1.0f;
+            if (thinned)
+            {
+                const SDensityCell sampled =
+                    element->DensityMap.Sample((x + 10000.0f) * 0.00005f, (y + 10000.0f) * 0.00005f);
+                if (!(sampled.density >= kGrassSmallestDensity) || f > sampled.density)
+                    return;
+                s = sampled.scale;
+            }
+            // A level without a navigation net has no ground to stand the grass on: it stands at 0.
+            const float z = net ? net->GetHeightAt(255, x, y) : 0.0f;
+            m_Placed.push_back(SPlacement{x, y, z, 4.0f / (f + 3.0f) * s});
+        };
+        int32_t j = 0;
+#if defined(__SSE2__)
+        // Four positions a step through the wrap, the reach and the pattern
+        // fraction: the scalar operations lane by lane, so the same values.
+        static_assert(sizeof(D3DXVECTOR2) == 2 * sizeof(float));
+        const __m128 vh = _mm_set1_ps(h), vtx = _mm_set1_ps(tx), vty = _mm_set1_ps(ty), twoH = _mm_set1_ps(2.0f * h);
+        const __m128 vcx = _mm_set1_ps(cx), vcy = _mm_set1_ps(cy), vreach = _mm_set1_ps(reach);
+        const __m128 lowX = _mm_set1_ps(cx - h), highX = _mm_set1_ps(cx + h);
+        const __m128 lowY = _mm_set1_ps(cy - h), highY = _mm_set1_ps(cy + h);
+        const __m128 countF = _mm_set1_ps(static_cast<float>(count));
+        auto select = [](__m128 mask, __m128 yes, __m128 no) {
+            return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+        };
+        for (; placed && j + 4 <= count; j += 4)
+        {
+            const float* p = &element->Positions[j].x;
+            const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4);
+            __m128 x = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), vh), vtx);
+            x = select(_mm_cmplt_ps(x, lowX), _mm_add_ps(x, twoH), x);
+            x = select(_mm_cmpgt_ps(x, highX), _mm_sub_ps(x, twoH), x);
+            __m128 y = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), vh), vty);
+            y = select(_mm_cmplt_ps(y, lowY), _mm_add_ps(y, twoH), y);
+            y = select(_mm_cmpgt_ps(y, highY), _mm_sub_ps(y, twoH), y);
+            const __m128 dx = _mm_sub_ps(x, vcx), dy = _mm_sub_ps(y, vcy);
+            const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+            // Kept unless beyond the reach: a NaN distance is kept, as the scalar test keeps it.
+            int kept = _mm_movemask_ps(_mm_cmpngt_ps(d, vreach));
+            if (kept == 0)
+                continue;
+            const __m128 f = _mm_div_ps(_mm_cvtepi32_ps(_mm_setr_epi32(j, j + 1, j + 2, j + 3)), countF);
+            float xs[4], ys[4], fs[4];
+            _mm_storeu_ps(xs, x);
+            _mm_storeu_ps(ys, y);
+            _mm_storeu_ps(fs, f);
+            for (int lane = 0; lane < 4; ++lane)
+                if (kept & (1 << lane))
+                    place(xs[lane], ys[lane], fs[lane]);
+        }
+#endif
+        for (; placed && j < count; ++j)
         {
             const D3DXVECTOR2& p = element->Positions[j];
             float x = p.x * h + tx;
@@ -255,19 +313,7 @@ void CGrass::Update(float elapsed)
             const float dx = x - cx, dy = y - cy;
             if (std::sqrt(dx * dx + dy * dy) > reach)
                 continue;
-            const float f = static_cast<float>(j) / static_cast<float>(count);
-            float s = 1.0f;
-            if (thinned)
-            {
-                const SDensityCell sampled =
-                    element->DensityMap.Sample((x + 10000.0f) * 0.00005f, (y + 10000.0f) * 0.00005f);
-                if (!(sampled.density >= kGrassSmallestDensity) || f > sampled.density)
-                    continue;
-                s = sampled.scale;
-            }
-            // A level without a navigation net has no ground to stand the grass on: it stands at 0.
-            const float z = net ? net->GetHeightAt(255, x, y) : 0.0f;
-            m_Placed.push_back(SPlacement{x, y, z, 4.0f / (f + 3.0f) * s});
+            place(x, y, static_cast<float>(j) / static_cast<float>(count));
         }
         // The instances' matrices and sizes are written once, straight into the model's instances.
         model->AddStaticInstancesInPlace(0, static_cast<int32_t>(m_Placed.size()), 0, 1.0f, &CGrass::WritePlaced,

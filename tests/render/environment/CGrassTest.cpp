@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -124,10 +125,11 @@ TEST_F(CGrassTest, ThePatternIsLaidAboutTheCameraThinnedAndSizedByDensity)
 
 TEST_F(CGrassTest, TheInstancesAreThePlainPlacementsToTheBit)
 {
-    // The grass writes its instances straight into its model's slots. They are,
+    // The grass writes its instances straight into its models' slots. They are,
     // bit for bit, what the placements written to an array and added in one
     // call give: matrices, sizes and boxes, over several runs of the add, some
-    // positions thinned, some wrapped and some beyond the grass distance.
+    // positions thinned, some wrapped and some beyond the grass distance, four
+    // at a time and the last three alone, with and without a density map.
     const D3DXVECTOR3 eye(1234.5f, -777.25f, 300.0f);
     core->GetCurrentCamera().vEye = eye;
     RenderShared().fGrassDistance = 650.0f;
@@ -138,61 +140,94 @@ TEST_F(CGrassTest, TheInstancesAreThePlainPlacementsToTheBit)
     };
     CGrass grass;
     grass.Enabled = true;
-    CGrass::SGrassElement* element = GrassElement({}, 8, 8);
+    grass.Elements.Add(GrassElement({}, 8, 8));
+    grass.Elements.Add(GrassElement({}));
     for (int32_t i = 0; i < 64; ++i)
-        element->DensityMap.Cells[i] = {next(), 0.5f + next()};
-    for (int32_t j = 0; j < 400; ++j)
-        element->Positions.Add(D3DXVECTOR2(next() * 2.0f - 1.0f, next() * 2.0f - 1.0f));
-    element->Model->m_vBoxCenter = D3DXVECTOR3(0.0f, 0.0f, 20.0f);
-    element->Model->m_vBoxSize = D3DXVECTOR3(30.0f, 30.0f, 40.0f);
-    grass.Elements.Add(element);
+        grass.Elements[0]->DensityMap.Cells[i] = {next(), 0.5f + next()};
+    for (int32_t j = 0; j < 403; ++j)
+    {
+        D3DXVECTOR2 p(next() * 2.0f - 1.0f, next() * 2.0f - 1.0f);
+        // Positions a file may hold: not a number (kept by the reach test, thinned by a density map) and far off.
+        if (j == 5)
+            p.x = std::numeric_limits<float>::quiet_NaN();
+        if (j == 6)
+            p.x = std::numeric_limits<float>::infinity();
+        if (j == 401)
+            p.y = -1e30f;
+        for (CGrass::SGrassElement* element : grass.Elements)
+            element->Positions.Add(p);
+    }
+    for (CGrass::SGrassElement* element : grass.Elements)
+    {
+        element->Model->m_vBoxCenter = D3DXVECTOR3(0.0f, 0.0f, 20.0f);
+        element->Model->m_vBoxSize = D3DXVECTOR3(30.0f, 30.0f, 40.0f);
+    }
     grass.Update(0.016f);
 
-    // The plain placement.
-    const float h = element->HalfTileSize;
-    const float tx = CGrass::TileCentre(eye.x, h), ty = CGrass::TileCentre(eye.y, h);
-    const int32_t count = element->Positions.GetCount();
-    std::vector<D3DXMATRIX> matrices;
-    std::vector<float> scales;
-    for (int32_t j = 0; j < count; ++j)
+    for (const CGrass::SGrassElement* element : grass.Elements)
     {
-        const D3DXVECTOR2& p = element->Positions[j];
-        float x = p.x * h + tx, y = p.y * h + ty;
-        if (x < eye.x - h) x += 2.0f * h;
-        if (x > eye.x + h) x -= 2.0f * h;
-        if (y < eye.y - h) y += 2.0f * h;
-        if (y > eye.y + h) y -= 2.0f * h;
-        if (std::sqrt((x - eye.x) * (x - eye.x) + (y - eye.y) * (y - eye.y)) > 650.0f)
-            continue;
-        const float f = static_cast<float>(j) / static_cast<float>(count);
-        const CGrass::SDensityCell d = element->DensityMap.Sample((x + 10000.0f) * 0.00005f, (y + 10000.0f) * 0.00005f);
-        if (!(d.density >= 1.1754944e-38f) || f > d.density)
-            continue;
-        const float a = 4.0f / (f + 3.0f) * d.scale;
-        D3DXMATRIX& world = matrices.emplace_back();
-        D3DXMatrixScaling(&world, a, a, a);
-        world._41 = x, world._42 = y, world._43 = 0.0f;
-        scales.insert(scales.end(), {a, a, a});
-    }
-    C2Model plain;
-    plain.m_vBoxCenter = element->Model->m_vBoxCenter;
-    plain.m_vBoxSize = element->Model->m_vBoxSize;
-    plain.AddStaticInstances(0, matrices.data(), scales.data(), static_cast<int32_t>(matrices.size()), 0, 1.0f);
+        // The plain placement.
+        const bool thinned = element->DensityMap.Cells != nullptr;
+        const float h = element->HalfTileSize;
+        const float tx = CGrass::TileCentre(eye.x, h), ty = CGrass::TileCentre(eye.y, h);
+        const int32_t count = element->Positions.GetCount();
+        std::vector<D3DXMATRIX> matrices;
+        std::vector<float> scales;
+        for (int32_t j = 0; j < count; ++j)
+        {
+            const D3DXVECTOR2& p = element->Positions[j];
+            float x = p.x * h + tx, y = p.y * h + ty;
+            if (x < eye.x - h) x += 2.0f * h;
+            if (x > eye.x + h) x -= 2.0f * h;
+            if (y < eye.y - h) y += 2.0f * h;
+            if (y > eye.y + h) y -= 2.0f * h;
+            if (std::sqrt((x - eye.x) * (x - eye.x) + (y - eye.y) * (y - eye.y)) > 650.0f)
+                continue;
+            const float f = static_cast<float>(j) / static_cast<float>(count);
+            float s = 1.0f;
+            if (thinned)
+            {
+                const CGrass::SDensityCell d =
+                    element->DensityMap.Sample((x + 10000.0f) * 0.00005f, (y + 10000.0f) * 0.00005f);
+                if (!(d.density >= 1.1754944e-38f) || f > d.density)
+                    continue;
+                s = d.scale;
+            }
+            const float a = 4.0f / (f + 3.0f) * s;
+            D3DXMATRIX& world = matrices.emplace_back();
+            D3DXMatrixScaling(&world, a, a, a);
+            world._41 = x, world._42 = y, world._43 = 0.0f;
+            scales.insert(scales.end(), {a, a, a});
+        }
+        C2Model plain;
+        plain.m_vBoxCenter = element->Model->m_vBoxCenter;
+        plain.m_vBoxSize = element->Model->m_vBoxSize;
+        plain.AddStaticInstances(0, matrices.data(), scales.data(), static_cast<int32_t>(matrices.size()), 0, 1.0f);
 
-    const C2ModelInstanceContainer& got = element->Model->GetInstances();
-    const C2ModelInstanceContainer& want = plain.GetInstances();
-    ASSERT_GT(want.m_nCount, 128);
-    ASSERT_LT(want.m_nCount, count);
-    ASSERT_EQ(got.m_nCount, want.m_nCount);
-    const auto n = static_cast<size_t>(want.m_nCount);
-    EXPECT_EQ(std::memcmp(got.m_pWorldMatrices, want.m_pWorldMatrices, n * sizeof(D3DXMATRIX)), 0);
-    EXPECT_EQ(std::memcmp(got.m_pScales, want.m_pScales, n * sizeof(float[3])), 0);
-    for (size_t i = 0; i < n; ++i)
+        const C2ModelInstanceContainer& got = element->Model->GetInstances();
+        const C2ModelInstanceContainer& want = plain.GetInstances();
+        ASSERT_GT(want.m_nCount, 128) << thinned;
+        ASSERT_LT(want.m_nCount, count) << thinned;
+        ASSERT_EQ(got.m_nCount, want.m_nCount) << thinned;
+        const auto n = static_cast<size_t>(want.m_nCount);
+        EXPECT_EQ(std::memcmp(got.m_pWorldMatrices, want.m_pWorldMatrices, n * sizeof(D3DXMATRIX)), 0) << thinned;
+        EXPECT_EQ(std::memcmp(got.m_pScales, want.m_pScales, n * sizeof(float[3])), 0) << thinned;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const C2ClipBox& a = got.m_pClipBoxes[i];
+            const C2ClipBox& b = want.m_pClipBoxes[i];
+            EXPECT_EQ(std::memcmp(a.GetCorners(), b.GetCorners(), 8 * sizeof(D3DXVECTOR3)), 0) << i;
+            EXPECT_EQ(std::memcmp(a.GetShapeData(), b.GetShapeData(), sizeof(D3DXVECTOR3)), 0) << i;
+            EXPECT_EQ(std::memcmp(a.GetExtent(), b.GetExtent(), sizeof(D3DXVECTOR3)), 0) << i;
+        }
+    }
+    // The position that is not a number stands in the plain element only.
+    for (int32_t e = 0; e < 2; ++e)
     {
-        const C2ClipBox& a = got.m_pClipBoxes[i];
-        const C2ClipBox& b = want.m_pClipBoxes[i];
-        EXPECT_EQ(std::memcmp(a.GetCorners(), b.GetCorners(), 8 * sizeof(D3DXVECTOR3)), 0) << i;
-        EXPECT_EQ(std::memcmp(a.GetShapeData(), b.GetShapeData(), sizeof(D3DXVECTOR3)), 0) << i;
-        EXPECT_EQ(std::memcmp(a.GetExtent(), b.GetExtent(), sizeof(D3DXVECTOR3)), 0) << i;
+        const C2ModelInstanceContainer& c = grass.Elements[e]->Model->GetInstances();
+        EXPECT_EQ(std::count_if(c.m_pWorldMatrices, c.m_pWorldMatrices + c.m_nCount,
+                                [](const D3DXMATRIX& m) { return std::isnan(m._41); }),
+                  e)
+            << e;
     }
 }
