@@ -824,6 +824,7 @@ void C2UIElement::ShowDropHighlight()
 {
     if (!m_bDropHighlightOn)
         return;
+    m_bDropHighlightAtRest = false;
     if (m_pHighlightImage != nullptr)
         m_pHighlightImage->SetVisible(true);
     else
@@ -832,14 +833,22 @@ void C2UIElement::ShowDropHighlight()
 
 void C2UIElement::HideDropHighlight()
 {
+    // Windows put out the highlights of whole panels every redraw, nearly all
+    // already out: nothing has lit this one, or coloured it or its parts, since
+    // the last time it was put out.
+    if (m_bDropHighlightAtRest && m_nAdditiveColour == 0x7F7F7Fu &&
+        (m_pHighlightImage == nullptr || !m_pHighlightImage->IsVisible()))
+        return;
     // Through the property, so that kinds see the change.
     SetProperty(UIProp::AdditiveColour, 0.0f, nullptr, 0x7F7F7F);
     if (m_pHighlightImage != nullptr)
         m_pHighlightImage->SetVisible(false);
+    m_bDropHighlightAtRest = true;
 }
 
 void C2UIElement::SetDropHighlightImage(const char16_t* imagePath)
 {
+    m_bDropHighlightAtRest = false;
     if (m_pHighlightImage != this)
         uidefer::Delete(m_pHighlightImage);
     m_pHighlightImage = nullptr;
@@ -974,7 +983,9 @@ void C2UIElement::SetBaseProperty(uint32_t id, float value, const char16_t* text
         ReleaseInputFocus();
         break;
     case UIProp::AdditiveColour:
+        // A kind passes the colour on to its parts as well.
         m_nAdditiveColour = colour & 0xFFFFFFu;
+        m_bDropHighlightAtRest = false;
         break;
     case UIProp::RenderFactor:
         m_fRenderFactor = value;

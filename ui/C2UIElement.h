@@ -361,6 +361,9 @@ protected:
     bool m_bClipping = false;
     bool m_bDrawnAsDragCopy = false;
     bool m_bDropHighlightOn = true;
+    // Set by a HideDropHighlight that ran whole; anything that lights the
+    // element or sets its additive colour clears it.
+    bool m_bDropHighlightAtRest = false;
     int32_t m_nDrawOrder = 0;
     CUIHandlerTable<C2FunctorPreHF> m_PreHandlers;   // owned
     CUIHandlerTable<C2FunctorPostHF> m_PostHandlers; // owned

@@ -677,6 +677,7 @@ void C2UIText::CopyElementBase(const C2UIText& other)
     m_nDisabledColour = other.m_nDisabledColour;
     m_nDimmedColour = other.m_nDimmedColour;
     m_nAdditiveColour = other.m_nAdditiveColour;
+    m_bDropHighlightAtRest = false;
     m_nTextBackColour = other.m_nTextBackColour;
     m_LayoutRect = other.m_LayoutRect;
     m_ClipRect = other.m_ClipRect;

@@ -2,11 +2,16 @@
 #include "app/core/C2Mouse.h"
 #include "tests/support/UIHarness.h"
 #include "ui/C2UIElement.h"
+#include "ui/C2UIIconArray.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIPopup.h"
 #include "foundation/HashName.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -64,6 +69,59 @@ TEST_F(Drawing, HiddenElementQueuesNothing)
     EXPECT_EQ(Draw().GetCount(), 2); // the element, then its highlight over it
     m_element->SetVisible(false);
     EXPECT_EQ(Draw().GetCount(), 0);
+}
+
+// Putting a highlight out skips an element whose highlight is already out:
+// after any way of lighting or colouring it, the element, its display part and
+// its highlight image come back to rest.
+TEST_F(Drawing, PuttingOutAHighlightRestoresEveryWayItWasLit)
+{
+    struct Case
+    {
+        const char* before;
+        std::function<void(C2UIElement&)> apply;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](C2UIElement&) {}},
+        {"lit", [](C2UIElement& e) { e.ShowDropHighlight(); }},
+        {"put out, then lit", [](C2UIElement& e) { e.HideDropHighlight(); e.ShowDropHighlight(); }},
+        {"put out, then coloured",
+         [](C2UIElement& e) { e.HideDropHighlight(); e.SetProperty(UIProp::AdditiveColour, 0.0f, nullptr, 0x112233); }},
+        {"put out, then its image shown from outside",
+         [](C2UIElement& e) {
+             e.HideDropHighlight();
+             if (C2UIElement* image = e.GetHighlightImage())
+                 image->SetVisible(true);
+         }},
+        {"put out, lit, put out", [](C2UIElement& e) { e.HideDropHighlight(); e.ShowDropHighlight(); e.HideDropHighlight(); }},
+    };
+    struct Kind
+    {
+        const char* name;
+        std::function<C2UIElement*()> make;
+    };
+    const std::vector<Kind> kinds = {
+        {"image with a highlight image", [] { return new C2UIImage(); }},
+        {"icon array", [] { return new C2UIIcon_Array(false); }},
+        {"icon array with a highlight image", [] { return new C2UIIcon_Array(false); }},
+    };
+    uint32_t control = 10;
+    for (const Kind& kind : kinds)
+        for (const Case& c : cases)
+        {
+            C2UIElement* element = kind.make();
+            m_window->AddElement(element, control++);
+            element->SetRect(C2Rect(0, 0, 45, 45));
+            if (std::string(kind.name).find("highlight image") != std::string::npos)
+                element->SetDropHighlightImage(u"UI\\Inventory\\highlight_1x1.tga");
+            c.apply(*element);
+            element->HideDropHighlight();
+            EXPECT_EQ(element->GetAdditiveColour(), 0x7F7F7Fu) << kind.name << ", " << c.before;
+            for (int32_t i = 0; i < element->GetChildCount(); ++i)
+                EXPECT_EQ(element->GetChild(i)->GetAdditiveColour(), 0x7F7F7Fu) << kind.name << ", " << c.before;
+            if (C2UIElement* image = element->GetHighlightImage())
+                EXPECT_FALSE(image->IsVisible()) << kind.name << ", " << c.before;
+        }
 }
 
 TEST_F(Drawing, DisabledAndDimmedColours)
