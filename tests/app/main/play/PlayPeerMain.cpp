@@ -147,7 +147,15 @@ bool StandBeside(const char16_t* stalker, const D3DXVECTOR3& cameIn, SPeerStand&
 // point too, then for the parent's "<results>.fight", which both copies get
 // at once: a stalker struck first calls the other to help, and the other
 // would walk to its mate's attacker unless its own hero strikes it too.
-bool WalkToTheStand(const std::string& results, const char16_t* mine, const char16_t* theOthers)
+// The joiner sets off once the host's hero has walked clear of the start
+// (afterTheOther), as two players rarely click in one frame: two heroes that
+// leave one point together push each other apart, and each copy's own hero,
+// whose walk starts a frame before the other copy's, comes out ahead by some
+// ten units there, below what a copy corrects of a remote unit.
+constexpr float kClearOfTheStart = 30.0f;
+
+bool WalkToTheStand(const std::string& results, const char16_t* mine, const char16_t* theOthers,
+                    bool afterTheOther = false)
 {
     // Both heroes came in at the map's start point, where this one stands.
     const D3DXVECTOR3 cameIn = PeerLocalHero()->GetPosition();
@@ -156,6 +164,16 @@ bool WalkToTheStand(const std::string& results, const char16_t* mine, const char
     if (!StandBeside(mine, cameIn, own) || !StandBeside(theOthers, cameIn, other))
     {
         PeerReport("error no stalkers to stand beside");
+        return false;
+    }
+    if (afterTheOther && !PeerFramesUntil([&] {
+            const uint32_t id = PeerOtherHero();
+            CSoldier* hero = id != 0 ? CMainCore::FindEntityManager()->GetSoldier(id) : nullptr;
+            return hero != nullptr &&
+                   std::hypot(hero->GetPosition().x - cameIn.x, hero->GetPosition().y - cameIn.y) > kClearOfTheStart;
+        }))
+    {
+        PeerReport("error the other hero never left the start");
         return false;
     }
     const bool came = PeerWalkNear(own.x, own.y, kStandSpread);
@@ -251,7 +269,7 @@ int RunCoopJoin(const std::string& results, bool fight)
     PeerReport("both_heroes");
     if (!fight)
         return PeerQuietAndDump(results, 300);
-    if (!WalkToTheStand(results, u"stalker_right", u"stalker_left"))
+    if (!WalkToTheStand(results, u"stalker_right", u"stalker_left", true))
         return 1;
     const bool killed = PeerKill(u"stalker_right");
     PeerReport(std::string("killed stalker_right ") + (killed ? "yes" : "no"));
