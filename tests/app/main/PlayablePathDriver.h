@@ -22,6 +22,7 @@
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/C2Selector.h"
+#include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGLMenuCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
@@ -56,6 +57,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -597,7 +599,9 @@ protected:
     // under the cursor; the hero walks within reach (30: melee range 24 plus
     // the stalker's size 6) and swings about once a second. Each swing
     // carries the warden's basic attack, whose arc from the hero strikes with
-    // the hero's weapon; the stalkers strike back.
+    // the hero's weapon; the stalkers turn on the hero. A hero that reaches
+    // them before they come at it may kill them (three blows each) before a
+    // swing of theirs lands.
     void KillBothEnemiesByMouseAttacks()
     {
         ASSERT_NE(LocalHero(), nullptr);
@@ -607,7 +611,7 @@ protected:
             EXPECT_TRUE(enemy->IsEnemy(LocalHero())) << "the map's enemies are hostile to the hero too";
         ASSERT_TRUE(WalkNear(D3DXVECTOR2(enemies[0]->GetPosition().x, enemies[0]->GetPosition().y), 120.0f));
         // The left button held on an enemy attacks it; the cursor follows it.
-        float lowest = LocalHero()->GetHealth();
+        std::set<uint32_t> turnedOnTheHero;
         for (int32_t round = 0; round < 2 && !LivingEnemies().empty(); ++round)
         {
             const uint32_t id = LivingEnemies().front()->id;
@@ -622,7 +626,13 @@ protected:
                 at.z += soldier->GetSize().z * 0.5f;
                 MouseAt(at, true);
                 Frame();
-                lowest = std::min(lowest, LocalHero()->GetHealth());
+                for (CSoldier* enemy : LivingEnemies())
+                {
+                    const SBattleCommand* command = enemy->GetCurrentCommand();
+                    if (command != nullptr && command->Kind == SBattleCommand::KIND_ATTACK &&
+                        command->Target.id == LocalHero()->id)
+                        turnedOnTheHero.insert(enemy->id);
+                }
             }
             EXPECT_FALSE(alive()) << "enemy " << id << " still lives; hero health " << LocalHero()->GetHealth();
         }
@@ -630,7 +640,7 @@ protected:
         Frame();
         EXPECT_TRUE(LivingEnemies().empty());
         EXPECT_TRUE(LocalHero()->IsAlive());
-        EXPECT_LT(lowest, static_cast<float>(LocalHero()->GetMaxHealth(false))) << "the stalkers struck back";
+        EXPECT_EQ(turnedOnTheHero.size(), 2u) << "both stalkers turned on the hero";
     }
 
     // The healing prayer stands in the first buff slot of a new warden, on
