@@ -6,9 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SSE2__)
 #include <immintrin.h>
-#endif
 
 namespace
 {
@@ -79,37 +77,12 @@ float ApproximateSqrt(float x)
 
 namespace
 {
-#if defined(__SSE2__)
 // A vector's first three lanes into a point.
 void ClipStore3(D3DXVECTOR3& to, __m128 v)
 {
     _mm_storel_pi(reinterpret_cast<__m64*>(&to.x), v);
     _mm_store_ss(&to.z, _mm_movehl_ps(v, v));
 }
-#else
-// Four lanes, each worked as the scalar code works it: the same operations in
-// the same order, so the results are the same bits.
-using ClipLanes = float __attribute__((vector_size(16)));
-using ClipMask = int32_t __attribute__((vector_size(16)));
-
-ClipLanes ClipRow(const D3DXMATRIX& m, int row)
-{
-    ClipLanes lanes;
-    std::memcpy(&lanes, m.m[row], sizeof lanes);
-    return lanes;
-}
-
-ClipLanes ClipBroadcast(float v)
-{
-    return ClipLanes{v, v, v, v};
-}
-
-// mask ? a : b, lane by lane, as bits.
-ClipLanes ClipSelect(ClipMask mask, ClipLanes a, ClipLanes b)
-{
-    return reinterpret_cast<ClipLanes>((reinterpret_cast<ClipMask>(a) & mask) | (reinterpret_cast<ClipMask>(b) & ~mask));
-}
-#endif
 } // namespace
 
 C2ClipBox::C2ClipBox(const D3DXVECTOR3& center, const D3DXVECTOR3& size, const D3DXMATRIX* matrix)
@@ -161,7 +134,6 @@ struct C2ClipBoxPlacer
                                                             const float (&ys)[2], const float (&zs)[2],
                                                             const D3DXMATRIX& m)
     {
-#if defined(__SSE2__)
         // minps/maxps answer their second operand unless the first is strictly
         // smaller/larger: std::min(lo, p) and std::max(hi, p) exactly, NaN and
         // signed zeros included, in one instruction instead of a compare and a blend.
@@ -210,44 +182,6 @@ struct C2ClipBoxPlacer
         // From the lanes, not read back from the centre: a load from the bytes
         // just stored waits for the store, and so for the box's cache line.
         ClipStore3(box.m_vCenterCopy, center);
-#else
-        const ClipLanes r1 = ClipRow(m, 0), r2 = ClipRow(m, 1), r3 = ClipRow(m, 2), r4 = ClipRow(m, 3);
-        const ClipLanes px[2] = {ClipBroadcast(xs[0]) * r1, ClipBroadcast(xs[1]) * r1};
-        const ClipLanes py[2] = {ClipBroadcast(ys[0]) * r2, ClipBroadcast(ys[1]) * r2};
-        const ClipLanes pz[2] = {ClipBroadcast(zs[0]) * r3, ClipBroadcast(zs[1]) * r3};
-        ClipLanes placed[8];
-        bool unitW = true;
-        for (int corner = 0; corner < 8; ++corner)
-        {
-            placed[corner] = ((px[corner & 1] + py[(corner >> 1) & 1]) + pz[(corner >> 2) & 1]) + r4;
-            unitW = unitW && placed[corner][3] == 1.0f;
-        }
-        // A division by exactly 1 gives its operand back (sums never make a
-        // signalling NaN), so affine placements skip it.
-        if (!unitW)
-            for (ClipLanes& p : placed)
-                p = p / ClipBroadcast(p[3]);
-        // The bounds as UpdateBounds folds them: std::min and std::max in corner order.
-        ClipLanes lo = ClipBroadcast(kBoundsStart), hi = ClipBroadcast(-kBoundsStart);
-        for (int corner = 0; corner < 8; ++corner)
-        {
-            const ClipLanes& p = placed[corner];
-            lo = ClipSelect(p < lo, p, lo);
-            hi = ClipSelect(hi < p, p, hi);
-            box.m_avCorners[corner] = D3DXVECTOR3(p[0], p[1], p[2]);
-        }
-        box.OnCornersSet();
-        const ClipLanes extent = hi - lo;
-        const ClipLanes half = extent * ClipBroadcast(0.5f);
-        const ClipLanes center = lo + half;
-        box.m_vExtent = D3DXVECTOR3(extent[0], extent[1], extent[2]);
-        box.m_fHalfDiagonalSquared = half[0] * half[0] + half[1] * half[1] + half[2] * half[2];
-        box.m_fRadiusSquared = box.m_fHalfDiagonalSquared;
-        box.m_vCenter = D3DXVECTOR3(center[0], center[1], center[2]);
-        // From the lanes, not read back from the centre: a load from the bytes
-        // just stored waits for the store, and so for the box's cache line.
-        box.m_vCenterCopy = D3DXVECTOR3(center[0], center[1], center[2]);
-#endif
     }
 
     // The lines of the box a few places on asked for early: a placed box is
