@@ -311,7 +311,9 @@ TEST(C2ModelInstanceContainer, CopiesOfItsOwnInstancesSurviveTheGrowthTheyCause)
                 << k.name << " " << i;
         }
         if (!k.bulk)
+        {
             EXPECT_EQ(std::memcmp(c.m_pPositions[10], position, sizeof position), 0) << k.name;
+        }
     }
 }
 

@@ -460,7 +460,7 @@ TEST_F(ShaderBuildAtLoadTest, LoadShadersRebuildsWhatIsMissingOfAGroupBeingBuilt
 
 TEST_F(ShaderBuildAtLoadTest, AProgramTheCompilerRefusesGetsNoBinaryAndItsPassKeepsItsNames)
 {
-    for (const std::string& file : {"Effect.QZSD", "Effect/TextPS.bin", "Effect/GUIElementPS.bin"})
+    for (const char* file : {"Effect.QZSD", "Effect/TextPS.bin", "Effect/GUIElementPS.bin"})
         ASSERT_TRUE(fs::remove(Out() / file)) << file;
     SShaderBuildRun run;
     run.sourceRoot = shaders.Folder().GamePath(u"Shaders\\");
