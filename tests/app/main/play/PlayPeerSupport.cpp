@@ -541,7 +541,7 @@ bool PeerJoinTheFirstListedGame()
                 static_cast<float>(rect.top + grid->GetRowTop(0)) + grid->GetRowHeight(0) * 0.5f);
     if (grid->GetSelectedIndex() != 0)
         PeerClickAt(static_cast<float>(rect.left + rect.right) * 0.5f,
-                    static_cast<float>(grid->GetRowTop(0)) + grid->GetRowHeight(0) * 0.5f);
+                    static_cast<float>(rect.top + grid->GetRowTop(0)) + grid->GetRowHeight(0) * 0.5f);
     PeerReport("selected " + std::to_string(grid->GetSelectedIndex()));
     return PeerClickMenuElement(WindowId::MenuGameList, CMenuGameListWindow::kJoin);
 }
