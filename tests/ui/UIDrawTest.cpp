@@ -120,7 +120,9 @@ TEST_F(Drawing, PuttingOutAHighlightRestoresEveryWayItWasLit)
             for (int32_t i = 0; i < element->GetChildCount(); ++i)
                 EXPECT_EQ(element->GetChild(i)->GetAdditiveColour(), 0x7F7F7Fu) << kind.name << ", " << c.before;
             if (C2UIElement* image = element->GetHighlightImage())
+            {
                 EXPECT_FALSE(image->IsVisible()) << kind.name << ", " << c.before;
+            }
         }
 }
 
