@@ -95,6 +95,8 @@ bool PeerBothHeroesStand();
 bool PeerOtherHeroStandsAt(float x, float y, float distance);
 // The other user's hero id in this copy's map, 0 while there is none.
 uint32_t PeerOtherHero();
+// That hero's unit, null while there is none.
+CSoldier* PeerOtherHeroUnit();
 bool PeerFileExists(const std::string& path);
 // Frames until the parent test writes "<results><suffix>"; false, reported,
 // when it never does.

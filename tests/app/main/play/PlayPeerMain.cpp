@@ -167,8 +167,7 @@ bool WalkToTheStand(const std::string& results, const char16_t* mine, const char
         return false;
     }
     if (afterTheOther && !PeerFramesUntil([&] {
-            const uint32_t id = PeerOtherHero();
-            CSoldier* hero = id != 0 ? CMainCore::FindEntityManager()->GetSoldier(id) : nullptr;
+            CSoldier* hero = PeerOtherHeroUnit();
             return hero != nullptr &&
                    std::hypot(hero->GetPosition().x - cameIn.x, hero->GetPosition().y - cameIn.y) > kClearOfTheStart;
         }))

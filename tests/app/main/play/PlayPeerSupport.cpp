@@ -578,10 +578,15 @@ uint32_t PeerOtherHero()
     return 0;
 }
 
-bool PeerOtherHeroStandsAt(float x, float y, float distance)
+CSoldier* PeerOtherHeroUnit()
 {
     const uint32_t id = PeerOtherHero();
-    CSoldier* other = id != 0 ? CMainCore::FindEntityManager()->GetSoldier(id) : nullptr;
+    return id != 0 ? CMainCore::FindEntityManager()->GetSoldier(id) : nullptr;
+}
+
+bool PeerOtherHeroStandsAt(float x, float y, float distance)
+{
+    CSoldier* other = PeerOtherHeroUnit();
     return other != nullptr && !other->IsMoving() &&
            std::hypot(other->GetPosition().x - x, other->GetPosition().y - y) <= distance;
 }
