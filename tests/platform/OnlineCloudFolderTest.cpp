@@ -44,7 +44,7 @@ protected:
     {
         const time_t when = std::time(nullptr) - 1000 + m_ages++;
         const timespec old[2] = {{when, 0}, {when, 0}};
-        for (const std::string folder : {m_root, m_root + "/save"})
+        for (const std::string& folder : {m_root, m_root + "/save"})
             ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), old, 0), 0);
     }
     static std::string Names(const std::vector<CloudFile>& files)

@@ -1,4 +1,4 @@
-// The competitive modes' sample map: a small flat arena under Cfg\Map\GameMode\
+// The competitive modes' sample map: a small flat arena in the Cfg\Map\GameMode folder
 // with the entrance a mode sends its players through and two respawn points
 // 20 units apart, and the modes' map list naming it for deathmatch.
 #include "tools/make_sample_map/SampleMap.h"

@@ -114,7 +114,7 @@ TEST_F(OverlaySkyGLTest, TheSkyDomeIsTheProductOfItsGradientsByHeight)
 
     // Looking along x from outside: clip x = y / R, clip y = z / R.
     D3DXMATRIX side;
-    std::memset(&side, 0, sizeof side);
+    std::memset(static_cast<void*>(&side), 0, sizeof side);
     side._21 = 1.0f / 1000.0f;
     side._32 = 1.0f / 1000.0f;
     side._13 = 1.0f / 4000.0f;

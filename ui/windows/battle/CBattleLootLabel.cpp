@@ -74,12 +74,6 @@ void LootLabelsScreenSize(int32_t& width, int32_t& height)
     height = core != nullptr ? core->GetScreenHeight() : 0;
 }
 
-// Touching rectangles count as overlapping: only a gap keeps two apart.
-bool LootLabelsOverlap(const C2Rect& a, const C2Rect& b)
-{
-    return !(a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top);
-}
-
 int32_t LootLabelsCentreY(const C2Rect& rect)
 {
     return (rect.top + rect.bottom) / 2;
