@@ -100,17 +100,24 @@ void CNetworkSteamLobby::ToggleReady()
     else
     {
         matchmaking->SetLobbyMemberData(lobby, "isready", "1");
-        const char* starting = matchmaking->GetLobbyData(lobby, "starting");
-        if (starting != nullptr && std::strcmp(starting, "1") == 0)
-        {
-            uint32 ip = 0;
-            uint16 port = 0;
-            CSteamID server;
-            if (matchmaking->GetLobbyGameServer(lobby, &ip, &port, &server))
-                JoinGameServer(server);
-        }
+        JoinIfStarting();
     }
     m_bMembersChanged = true;
+}
+
+void CNetworkSteamLobby::JoinIfStarting()
+{
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    if (matchmaking == nullptr)
+        return;
+    const char* starting = matchmaking->GetLobbyData(CSteamID(m_nLobbyId), "starting");
+    if (starting == nullptr || std::strcmp(starting, "1") != 0)
+        return;
+    uint32 ip = 0;
+    uint16 port = 0;
+    CSteamID server;
+    if (matchmaking->GetLobbyGameServer(CSteamID(m_nLobbyId), &ip, &port, &server))
+        JoinGameServer(server);
 }
 
 void CNetworkSteamLobby::StartGame()
@@ -174,8 +181,22 @@ void CNetworkSteamLobby::OnPersonaStateChange(PersonaStateChange_t* change)
 
 void CNetworkSteamLobby::OnLobbyDataUpdate(LobbyDataUpdate_t* update)
 {
-    if (update->m_ulSteamIDLobby == m_nLobbyId)
-        m_bMembersChanged = true;
+    if (update->m_ulSteamIDLobby != m_nLobbyId)
+        return;
+    m_bMembersChanged = true;
+    // The host records its game server and marks the lobby starting in two
+    // steps: a member that entered between them heard of neither, and its
+    // ready toggle found the lobby not yet starting. A ready member joins
+    // when the mark comes (once: the join leaves the lobby inactive).
+    if (!m_bActive)
+        return;
+    ISteamMatchmaking* matchmaking = SteamMatchmaking();
+    ISteamUser* user = SteamUser();
+    if (matchmaking == nullptr || user == nullptr)
+        return;
+    const char* ready = matchmaking->GetLobbyMemberData(CSteamID(m_nLobbyId), user->GetSteamID(), "isready");
+    if (ready != nullptr && std::strcmp(ready, "1") == 0)
+        JoinIfStarting();
 }
 
 void CNetworkSteamLobby::OnLobbyChatUpdate(LobbyChatUpdate_t* update)

@@ -1,8 +1,9 @@
 #pragma once
 // A lobby of the online service that stands for a hosted game: its members
-// publish their names and readiness as member data; a member that turns
-// ready while the lobby is starting, or that hears that this lobby's game
-// server was set, connects to that server through the transport.
+// publish their names and readiness as member data; a member that is ready
+// while the lobby is starting (whichever came first), or that hears that
+// this lobby's game server was set, connects to that server through the
+// transport.
 #include "foundation/A2Array.h"
 #include "foundation/C2String.h"
 #include "net/INetworkLobbyBase.h"
@@ -44,6 +45,8 @@ private:
     void OnLobbyGameCreated(LobbyGameCreated_t* created);
     void RebuildMembers();
     void JoinGameServer(CSteamID server);
+    // Joins the lobby's game server when the lobby is marked starting.
+    void JoinIfStarting();
 
     CCallback<CNetworkSteamLobby, PersonaStateChange_t> m_CallbackPersonaStateChange;
     CCallback<CNetworkSteamLobby, LobbyDataUpdate_t> m_CallbackLobbyDataUpdate;

@@ -9,6 +9,7 @@
 #include "net/CNetworkSteamServer.h"
 #include "net/SServerGameInfo.h"
 #include "platform/Clock.h"
+#include "platform/OnlineClient.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/platform/OnlineServiceRunner.h"
 
@@ -166,6 +167,69 @@ TEST_F(SteamLobbyTest, TheHostJoinsItsOwnServerBeforeTheLobbyIsMade)
     ASSERT_TRUE(Pump([&] { return transport->m_nConnectionState == 3; }));
     EXPECT_EQ(server->m_nState, 2);
     EXPECT_EQ(transport->GetOwnClientId(), 2u);
+}
+
+// The host records its game server in the lobby and marks the lobby
+// starting a frame later (a map load may lie between). A player who enters
+// the lobby in between hears of neither: its ready toggle finds the lobby
+// not starting, and it joins once the mark arrives.
+TEST_F(SteamLobbyTest, AReadyMemberJoinsWhenTheLobbyIsMarkedStartingAfterItEntered)
+{
+    namespace online = platform::online;
+    online::OnlineClient host;
+    online::OnlineClient gameServer;
+    ASSERT_TRUE(host.Connect(runner.Socket(), online::Role::User));
+    ASSERT_TRUE(gameServer.Connect(runner.Socket(), online::Role::GameServer));
+    online::BodyWriter create;
+    create.U8(k_ELobbyTypePublic).U32(4);
+    host.Send(online::Kind::LobbyCreate, create);
+    ASSERT_TRUE(PumpUntil([&] { host.Pump(); }, [&] { return !host.lobbies.empty(); }));
+    const uint64_t lobbyId = host.lobbies.begin()->first;
+    const auto setData = [&](const char* key, const char* value) {
+        online::BodyWriter body;
+        body.U64(lobbyId).Str(key).Str(value);
+        host.Send(online::Kind::LobbySetData, body);
+    };
+    setData("name", "Host game");
+    online::BodyWriter server;
+    server.U64(lobbyId).U32(0x7F000001).U16(27015).U64(gameServer.selfId);
+    host.Send(online::Kind::LobbySetGameServer, server);
+    // The service has taken the game server (before the player enters).
+    ASSERT_TRUE(PumpUntil([&] { host.Pump(); }, [&] { return host.lobbies[lobbyId].server == gameServer.selfId; }));
+
+    auto* matchMaker = static_cast<CNetworkSteamMatchMaker*>(transport->CreateMatchMaker(&response));
+    matchMaker->JoinLobby(lobbyId);
+    ASSERT_TRUE(Pump([&] { return response.lobby != nullptr; }));
+    INetworkLobbyBase* entered = response.lobby;
+    transport->DestroyMatchMaker();
+    entered->ToggleReady();
+    const CSteamID own = SteamUser()->GetSteamID();
+    ASSERT_TRUE(Pump([&] {
+        return SteamMatchmaking()->GetLobbyMemberData(CSteamID(lobbyId), own, "isready") == std::string("1");
+    }));
+    EXPECT_EQ(transport->m_nConnectionState, 0); // not starting yet
+    EXPECT_TRUE(entered->IsActive());
+
+    setData("starting", "1");
+    ASSERT_TRUE(Pump([&] { return transport->m_nConnectionState == 1; })) << "the ready member never joined";
+    EXPECT_EQ(transport->GetServerId().ConvertToUint64(), gameServer.selfId);
+    EXPECT_FALSE(entered->IsActive());
+    // The greeting reaches the game server: it asks for the session, and once taken the greeting is read.
+    const auto sessionAsked = [&] {
+        for (const online::Frame& frame : gameServer.Events())
+            if (frame.kind == online::Kind::Event && frame.body.size() >= 4 && frame.body[0] == 0xB2 &&
+                frame.body[1] == 0x04) // 1202
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(PumpUntil([&] { gameServer.Pump(); }, sessionAsked));
+    online::BodyWriter accept;
+    accept.U64(own.ConvertToUint64());
+    gameServer.Send(online::Kind::P2PAccept, accept);
+    ASSERT_TRUE(PumpUntil([&] { gameServer.Pump(); }, [&] { return !gameServer.packets[0].empty(); }));
+    EXPECT_EQ(gameServer.packets[0].front().sender, own.ConvertToUint64());
+    EXPECT_EQ(gameServer.packets[0].front().bytes, (std::vector<uint8_t>{26, 0}));
+    EXPECT_EQ(gameServer.packets[0].size(), 1u); // greeted once
 }
 
 namespace
