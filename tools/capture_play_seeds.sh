@@ -16,7 +16,7 @@ rm -rf "$capture/seeds"
 cp build/test/test_play3 build/test/online_service "$capture/"
 "$capture/test_play3" --gtest_filter='PlayTogether.CoopThroughTheLocalService*:PlayTogether.Deathmatch*'
 # The LAN ports are fixed machine-wide: the LAN game runs in a network of its own.
-unshare -rn bash -c "ip link set lo up && $capture/test_play3 --gtest_filter='PlayTogether.CoopOverLan*'"
+tools/own_network.sh "$capture/test_play3" --gtest_filter='PlayTogether.CoopOverLan*'
 for target in game_messages lan_client_packets steam_client_packets; do
   corpus="tests/fuzz/corpus/$target"
   before=$(find "$corpus" -type f | wc -l)

@@ -15,6 +15,8 @@ packages=(
   xvfb xdotool x11-apps
   # Its session bus, as a desktop session gives the programs it starts.
   dbus-daemon
+  # The loopback of the network namespace each run of meeting copies has (tools/own_network.sh).
+  iproute2
 )
 
 missing=()
