@@ -62,6 +62,8 @@ std::string DmNarrow(const char16_t* text)
 // The chat lines already reported, from the lobby's box and the battle's log.
 size_t g_dmLobbyLines = 0;
 size_t g_dmBattleLines = 0;
+// The joiner's line has shown in the lobby's box.
+bool g_dmJoinerSpoke = false;
 
 std::vector<std::string> DmSplitLines(const std::string& text)
 {
@@ -82,7 +84,10 @@ void DmWatchChats()
     {
         const std::vector<std::string> lines = DmSplitLines(DmNarrow(box->GetText()));
         for (; g_dmLobbyLines < lines.size(); ++g_dmLobbyLines)
+        {
             PeerReport("lobby_chat " + lines[g_dmLobbyLines]);
+            g_dmJoinerSpoke = g_dmJoinerSpoke || lines[g_dmLobbyLines].find(kDmChatLine) != std::string::npos;
+        }
     }
     if (IBattleChatWindow* chat = CMainCore::GetCoreMode() == CMainCore::kModeLevel ? FindBattleChatWindow() : nullptr)
     {
@@ -280,9 +285,12 @@ int RunDeathmatchHost(const std::string& results)
         return 1;
     }
     PeerReport("lobby_names " + DmLobbyNames());
-    if (!DmFramesUntil([] { return g_dmLobbyLines > 0; }))
+    // Start once the joiner's line has come, as a player reads it before
+    // starting: the host's own notice of the joiner comes first, and on a
+    // busy machine the joiner types for longer than the frames below.
+    if (!DmFramesUntil([] { return g_dmJoinerSpoke; }))
     {
-        PeerReport("error no chat line in the lobby");
+        PeerReport("error no chat line of the joiner in the lobby");
         return 1;
     }
     // A line that came twice would come within these frames.
