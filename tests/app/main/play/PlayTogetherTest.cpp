@@ -28,6 +28,9 @@ namespace fs = std::filesystem;
 
 // Above the copies' own 60 s watchdogs.
 constexpr int kTogetherLimitSeconds = 75;
+// How often the test looks at the copies' results: each signal it passes on
+// waits for its next look, and a look reads a few small files.
+constexpr std::chrono::milliseconds kTogetherPoll(10);
 
 // How far apart two copies may place a unit. The protocol sends a unit's
 // place when a command starts, not where a command that ended by itself (a
@@ -166,7 +169,7 @@ protected:
                 a.Signal(".quit");
                 b.Signal(".quit");
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(kTogetherPoll);
         }
     }
 
@@ -190,7 +193,7 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         while (!TogetherHasLine(a.Results(), "started") && !a.Ended() &&
                std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(kTogetherPoll);
         return b.Start(m_root.Root(), join);
     }
 
@@ -386,7 +389,7 @@ protected:
         const auto waitFor = [&](CTogetherPeer& peer, const char* line) {
             while (!TogetherHasLine(peer.Results(), line) && !peer.Ended() &&
                    std::chrono::steady_clock::now() - start < std::chrono::seconds(40))
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                std::this_thread::sleep_for(kTogetherPoll);
         };
         ASSERT_TRUE(a.Start(root, host));
         waitFor(a, "started");
@@ -422,7 +425,7 @@ protected:
                 for (CTogetherPeer* peer : {&a, &b, &h})
                     peer->Signal(".quit");
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(kTogetherPoll);
         }
         const std::string ra = a.Results();
         const std::string rb = b.Results();
