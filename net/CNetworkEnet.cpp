@@ -97,12 +97,20 @@ void CNetworkEnet::DestroyServer()
 bool CNetworkEnet::Connect(const C2String& address, uint32_t port)
 {
     Disconnect(1);
-    m_nLinkPort = m_LinkPortBase + static_cast<int32_t>(platform::TimeGetTime() % 100);
-    m_pHost = platform::EnetCreateHost(true, static_cast<uint16_t>(m_nLinkPort), 4, kChannels);
+    // Copies on one machine pick their link ports at random from one range: a
+    // port another copy holds is passed over for the next free one of the
+    // range, or a clash would leave this client without direct links for the
+    // whole game. Only with the whole range taken does it connect through a
+    // host without a port, offering no direct links.
+    const uint32_t first = platform::TimeGetTime() % kLinkPortCount;
+    for (uint32_t step = 0; step < kLinkPortCount && m_pHost == nullptr; ++step)
+    {
+        m_nLinkPort = m_LinkPortBase + static_cast<int32_t>((first + step) % kLinkPortCount);
+        if (m_nLinkPort <= 65535)
+            m_pHost = platform::EnetCreateHost(true, static_cast<uint16_t>(m_nLinkPort), 4, kChannels);
+    }
     if (m_pHost == nullptr)
     {
-        // The port is taken (another copy on this machine): connect all the
-        // same, but offer no direct links.
         m_pHost = platform::EnetCreateHost(false, 0, 1, kChannels);
         m_nLinkPort = 0;
     }
@@ -543,9 +551,25 @@ INetworkMatchMaker* CNetworkEnet::CreateMatchMaker(INetworkMatchMakerResponse* r
 
 bool CNetworkEnet::ConnectToPeer(uint32_t userId)
 {
+    const uint32_t now = platform::TimeGetTime();
     if (m_Links.Contains(userId))
-        return m_Links.Get(userId).m_nState != kLinkRequested;
-    m_Links.Set(userId, SP2PClient{});
+    {
+        SP2PClient& link = m_Links.Get(userId);
+        if (link.m_nState != kLinkRequested)
+            return true;
+        // An attempt that ended without a link (the server never answered, as
+        // for a client that had not yet announced its port; the connect timed
+        // out; the other side closed it) leaves its entry behind: once it is
+        // older than an attempt may take, a new request is made, or the entry
+        // would stop every later link to that client.
+        if (link.m_pPeer != nullptr || now - link.m_nStartTime <= kLinkTimeoutMs)
+            return false;
+        link.m_nStartTime = now;
+    }
+    else
+    {
+        m_Links.Set(userId, SP2PClient{nullptr, kLinkRequested, now});
+    }
     if (m_pServerPeer != nullptr)
     {
         const auto query = MakeIdValue(kAddressQuery, static_cast<int32_t>(userId));

@@ -31,6 +31,7 @@ public:
     static constexpr uint16_t kDefaultDiscoveryPort = 4095;
     static constexpr uint32_t kConnectTimeoutMs = 5000;
     static constexpr uint32_t kLinkTimeoutMs = 5000;
+    static constexpr uint32_t kLinkPortCount = 100; // the link ports are the base and the 99 above it
     static constexpr uint32_t kClosingTimeMs = 3000;
 
     // The ports are the LAN's fixed ones and names resolve through the system, unless a test gives its own.
@@ -86,7 +87,7 @@ public:
     {
         platform::EnetPeer* m_pPeer = nullptr;
         int32_t m_nState = kLinkRequested;
-        uint32_t m_nStartTime = 0;
+        uint32_t m_nStartTime = 0; // of the attempt: the request to the server, then the connect
     };
     const A2Map<uint32_t, SP2PClient>& GetLinks() const { return m_Links; }
 

@@ -491,3 +491,124 @@ TEST_F(NetworkEnet, PacketsThatTheReceiverNeverTakesAreLoggedWithTheirSender)
     EXPECT_TRUE(clientLogic.m_Log.empty());
     EXPECT_EQ(client->GetOwnClientId(), 0u) << "an accept from a stranger does not make the client connected";
 }
+
+// Two copies on one machine that pick the same link port: the second takes
+// another port of the range and still offers direct links.
+TEST_F(NetworkEnet, ClientsWhoseLinkPortsClashStillLinkUp)
+{
+    CRecordingClientLogic hostLogic, logicA, logicB;
+    CRecordingServerLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    const uint16_t port = Host(*host, serverLogic);
+    // One range and one (stepped) moment: both pick the same first port.
+    const uint16_t base = FreeLoopbackPort();
+    ASSERT_NE(base, 0);
+    auto a = std::make_unique<CNetworkEnet>(&logicA, base, m_discoveryPort, FailingResolver);
+    auto b = std::make_unique<CNetworkEnet>(&logicB, base, m_discoveryPort, FailingResolver);
+    for (CNetworkEnet* client : {a.get(), b.get()})
+    {
+        ASSERT_TRUE(client->Initialize());
+        ASSERT_TRUE(client->Connect(C2String(u"127.0.0.1"), port));
+        ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), client}); },
+                              [&] { return client->m_nConnectionState == 3; }));
+        EXPECT_GE(client->GetLinkPort(), base);
+        EXPECT_LT(client->GetLinkPort(), base + 100);
+    }
+    EXPECT_NE(b->GetLinkPort(), a->GetLinkPort());
+    auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
+                          [&] { return server->GetClients().Get(3)->m_nLinkPort == b->GetLinkPort(); }))
+        << "the second client announces its port";
+    ASSERT_TRUE(a->ConnectToPeer(3));
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
+                          [&] {
+                              return a->HasPeer(3, true) && a->GetLinks().Get(3).m_nState == 3 &&
+                                     b->GetLinks().Contains(2) && b->GetLinks().Get(2).m_nState == 3;
+                          }));
+}
+
+// A link asked for that ended without a link keeps its entry; once the
+// attempt is older than an attempt may take, asking again makes a new
+// request: after a request the server did not answer (the client had not
+// joined yet), and after a connect that never completed (the client
+// announced a port nobody takes links on).
+TEST_F(NetworkEnet, ALinkAttemptThatEndedWithoutALinkDoesNotBlockTheNext)
+{
+    enum EFirstEnd
+    {
+        kUnanswered,
+        kConnectTimedOut,
+    };
+    for (const EFirstEnd firstEnd : {kUnanswered, kConnectTimedOut})
+    {
+        SCOPED_TRACE(firstEnd == kUnanswered ? "unanswered" : "connect timed out");
+        CRecordingClientLogic hostLogic, logicA;
+        CRecordingServerLogic serverLogic;
+        auto host = MakeTransport(hostLogic);
+        const uint16_t port = Host(*host, serverLogic);
+        auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
+        auto a = MakeTransport(logicA);
+        ASSERT_TRUE(a->Connect(C2String(u"127.0.0.1"), port));
+        ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get()}); }, [&] { return a->m_nConnectionState == 3; }));
+
+        // Client 3: a bare host that takes links on its own port and accepts each as client 3.
+        const uint16_t otherPort = FreeLoopbackPort();
+        SRawHost other(otherPort);
+        ASSERT_NE(other.host, nullptr);
+        platform::EnetPeer* toServer = nullptr;
+        bool joined = false;
+        const auto serviceOther = [&] {
+            platform::EnetEvent event;
+            while (platform::EnetService(other.host, event, 0) > 0)
+            {
+                if (event.type == platform::EnetEventType::Connect && event.peer != toServer)
+                {
+                    const auto accept = MakeIdValue(kAccept, 3);
+                    platform::EnetSend(event.peer, 0, accept.data(), accept.size(), true);
+                }
+                if (event.type == platform::EnetEventType::Receive && event.peer == toServer && event.length == 8 &&
+                    GetUInt16(event.bytes) == kAccept)
+                    joined = true;
+                event.Release();
+            }
+        };
+        const auto step = [&] {
+            UpdateAll({host.get(), a.get()});
+            serviceOther();
+        };
+        const auto join = [&] {
+            toServer = platform::EnetConnect(other.host, "127.0.0.1", port, 2, 0);
+            ASSERT_TRUE(PumpUntil(step, [&] { return joined; }));
+        };
+        const auto announce = [&](uint16_t linkPort) {
+            const auto packet = MakeIdValue(kLinkPort, linkPort);
+            platform::EnetSend(toServer, 0, packet.data(), packet.size(), true);
+            ASSERT_TRUE(PumpUntil(step, [&] { return server->GetClients().Get(3)->m_nLinkPort == linkPort; }));
+        };
+
+        if (firstEnd == kUnanswered)
+        {
+            ASSERT_TRUE(a->ConnectToPeer(3)); // nobody is client 3 yet: no answer comes
+            for (int32_t i = 0; i < 20; ++i)
+                step();
+            join();
+            announce(otherPort);
+            EXPECT_FALSE(a->ConnectToPeer(3)) << "asked, and not yet past the attempt's time";
+        }
+        else
+        {
+            join();
+            announce(FreeLoopbackPort());
+            ASSERT_TRUE(a->ConnectToPeer(3));
+            ASSERT_TRUE(PumpUntil(step, [&] { return a->GetLinks().Get(3).m_nState == CNetworkEnet::kLinkConnecting; }));
+            m_clock.AdvanceMilliseconds(CNetworkEnet::kLinkTimeoutMs + 1);
+            a->Update();
+            ASSERT_EQ(a->GetLinks().Get(3).m_nState, CNetworkEnet::kLinkRequested);
+            announce(otherPort);
+        }
+        EXPECT_FALSE(a->HasPeer(3, true));
+        m_clock.AdvanceMilliseconds(CNetworkEnet::kLinkTimeoutMs + 1);
+        EXPECT_TRUE(a->ConnectToPeer(3)) << "a new request";
+        EXPECT_TRUE(PumpUntil(step, [&] { return a->GetLinks().Get(3).m_nState == CNetworkEnet::kLinkConnected; }));
+    }
+}
