@@ -72,6 +72,8 @@ struct SOceanBandTables
     static constexpr int32_t kBand = COldFFTWater::kBand;
     std::vector<float> radius = std::vector<float>(size_t{kBand} * kBand, 0.0f);
     std::vector<float> falloff = std::vector<float>(size_t{kBand} * kBand, 0.0f);
+    // The random table before its draws: copied in one block where a fill wrote each entry.
+    std::vector<float> zeroRandomTable = std::vector<float>(size_t{COldFFTWater::kRandomPairs} * 2, 0.0f);
 
     SOceanBandTables()
     {
@@ -137,7 +139,8 @@ bool COldFFTWater::Init(const S2FFTWaterSettings& settings)
             std::memset(field, 0, realCount * sizeof(float));
     }
 
-    RandomTable.assign(size_t{kRandomPairs} * 2, 0.0f);
+    const SOceanBandTables& tables = OceanBandTables();
+    RandomTable = tables.zeroRandomTable;
     C2RandomGenerator& random = GetWeatherRandom();
     for (int32_t i = 0; i < kBand; ++i)
         for (int32_t j = 0; j < kBand; ++j)
@@ -149,7 +152,6 @@ bool COldFFTWater::Init(const S2FFTWaterSettings& settings)
             RandomTable[at + 1] = random.RandFloat(kWeatherRandomStream, std::sqrt(fj * fj + fi * fi) + 0.2f);
         }
     // What a frame would compute again for every frequency, the same for every ocean.
-    const SOceanBandTables& tables = OceanBandTables();
     m_radius = tables.radius;
     m_falloff = tables.falloff;
 

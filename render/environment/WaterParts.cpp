@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace
 {
@@ -204,10 +205,12 @@ bool S2WaterGrid::Build(uint32_t cellsPerUnit, uint32_t size, float skirtDistanc
     const float a = static_cast<float>(cellsPerUnit);
     const float b = static_cast<float>(size);
     const float fn = static_cast<float>(n);
-    // Both tables are sized once and written in place: an insert per vertex
-    // and per quad checked the capacity for each of up to millions of them.
-    std::vector<float> vertices(c * c * 3);
-    float* vertex = vertices.data();
+    // Both tables are sized once, left unset and written in place: every
+    // entry is written below, so a zero fill first (or an insert per vertex
+    // and per quad) only doubled the work for up to millions of them.
+    const size_t vertexFloats = static_cast<size_t>(c * c * 3);
+    const auto vertices = std::make_unique_for_overwrite<float[]>(vertexFloats);
+    float* vertex = vertices.get();
     const int64_t last = static_cast<int64_t>(n) + 1;
     for (int64_t i = -1; i <= last; ++i)
         for (int64_t j = -1; j <= last; ++j, vertex += 3)
@@ -233,8 +236,9 @@ bool S2WaterGrid::Build(uint32_t cellsPerUnit, uint32_t size, float skirtDistanc
             vertex[2] = z;
         }
     const uint64_t m = n + 2;
-    std::vector<uint32_t> indices(m * m * 6);
-    uint32_t* index = indices.data();
+    const size_t indexCount = static_cast<size_t>(m * m * 6);
+    const auto indices = std::make_unique_for_overwrite<uint32_t[]>(indexCount);
+    uint32_t* index = indices.get();
     const auto cc = static_cast<uint32_t>(c);
     for (uint64_t r = 0; r < m; ++r)
         for (uint64_t q = 0; q < m; ++q, index += 6)
@@ -247,8 +251,8 @@ bool S2WaterGrid::Build(uint32_t cellsPerUnit, uint32_t size, float skirtDistanc
             index[4] = v + cc + 1;
             index[5] = v + cc;
         }
-    VertexBuffer = CreateWeatherVertexBuffer(vertices.data(), static_cast<uint32_t>(vertices.size() * 4), 12, false);
-    IndexBuffer = CreateWeatherIndexBuffer(indices.data(), static_cast<uint32_t>(indices.size()));
+    VertexBuffer = CreateWeatherVertexBuffer(vertices.get(), static_cast<uint32_t>(vertexFloats * 4), 12, false);
+    IndexBuffer = CreateWeatherIndexBuffer(indices.get(), static_cast<uint32_t>(indexCount));
     if (!VertexBuffer || !IndexBuffer)
     {
         Release();

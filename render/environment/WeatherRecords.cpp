@@ -14,6 +14,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 namespace
@@ -347,18 +349,22 @@ void S2ForceGridParams::Serialize(C2Archive& archive)
 
 // ---- S2ForceGrid ----
 
-namespace
+// D3DXVECTOR4 is trivially copyable and destructible, so the zeroed block
+// holds count cells of (0, 0, 0, 0) without a constructor running.
+static_assert(std::is_trivially_copyable_v<D3DXVECTOR4> && std::is_trivially_destructible_v<D3DXVECTOR4>);
+
+void S2ForceCells::Assign(size_t count)
 {
-// Every cell made anew as the default (zero) vector, which compiles to one
-// block fill: a fill with a given value copies it into each of the 16,384
-// cells in turn, and made creating a weather cost more than loading its
-// whole section.
-void ZeroForceCells(std::vector<D3DXVECTOR4>& cells, size_t count)
-{
-    cells.clear();
-    cells.resize(count);
+    m_cells.reset();
+    m_count = 0;
+    if (count == 0)
+        return;
+    auto* cells = static_cast<D3DXVECTOR4*>(std::calloc(count, sizeof(D3DXVECTOR4)));
+    if (cells == nullptr)
+        throw std::bad_alloc();
+    m_cells.reset(cells);
+    m_count = count;
 }
-} // namespace
 
 S2ForceGrid::S2ForceGrid()
 {
@@ -378,8 +384,8 @@ CGFXTextureBase* S2ForceGrid::GetTexture() const
 void S2ForceGrid::Create()
 {
     const size_t cells = static_cast<size_t>(nSize) * static_cast<size_t>(nSize);
-    ZeroForceCells(Forces, cells);
-    ZeroForceCells(Second, cells);
+    Forces.Assign(cells);
+    Second.Assign(cells);
     delete pTexture;
     pTexture = nullptr;
     if (CDevice* device = GetDevice())

@@ -9,7 +9,10 @@
 #include "render/environment/S2TextureRing.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 class C2Archive;
@@ -99,6 +102,38 @@ struct S2ForceGridParams
     float fLast = 0.0f;
 };
 
+// One array of the force grid's cells, every cell zero when made. The block
+// comes zeroed from the allocator: every weather makes two of 256 KB and
+// almost none is ever written, so making them writes no page (a vector wrote
+// each cell in turn).
+class S2ForceCells
+{
+public:
+    S2ForceCells() = default;
+    S2ForceCells(const S2ForceCells&) = delete;
+    S2ForceCells& operator=(const S2ForceCells&) = delete;
+
+    // A new block of count zero cells in place of the old one.
+    void Assign(size_t count);
+    size_t size() const { return m_count; }
+    D3DXVECTOR4* data() { return m_cells.get(); }
+    const D3DXVECTOR4* data() const { return m_cells.get(); }
+    D3DXVECTOR4& operator[](size_t at) { return m_cells.get()[at]; }
+    const D3DXVECTOR4& operator[](size_t at) const { return m_cells.get()[at]; }
+    D3DXVECTOR4* begin() { return data(); }
+    D3DXVECTOR4* end() { return data() + m_count; }
+    const D3DXVECTOR4* begin() const { return data(); }
+    const D3DXVECTOR4* end() const { return data() + m_count; }
+
+private:
+    struct SFree
+    {
+        void operator()(D3DXVECTOR4* cells) const { std::free(cells); }
+    };
+    std::unique_ptr<D3DXVECTOR4, SFree> m_cells;
+    size_t m_count = 0;
+};
+
 // The level-wide force grid. Nothing writes forces and the strength stays 0,
 // so every sample is zero; the billboard fog samples it all the same.
 struct S2ForceGrid
@@ -136,8 +171,8 @@ struct S2ForceGrid
                         float shapeA, float shapeB, const D3DXVECTOR4& direction, float strength);
 
     int32_t nSize = kDefaultSize;
-    std::vector<D3DXVECTOR4> Forces;
-    std::vector<D3DXVECTOR4> Second;
+    S2ForceCells Forces;
+    S2ForceCells Second;
     CGFXTexture2D* pTexture = nullptr; // owned
     float afFactors[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float fStrength = 0.0f;

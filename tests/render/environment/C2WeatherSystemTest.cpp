@@ -411,7 +411,7 @@ TEST(C2WeatherSystemTest, ACreatedForceGridHoldsOnlyZeroCells)
         grid.Create();
         ASSERT_EQ(grid.Forces.size(), static_cast<size_t>(size * size));
         ASSERT_EQ(grid.Second.size(), static_cast<size_t>(size * size));
-        for (const std::vector<D3DXVECTOR4>* cells : {&grid.Forces, &grid.Second})
+        for (const S2ForceCells* cells : {&grid.Forces, &grid.Second})
             for (const D3DXVECTOR4& cell : *cells)
                 ASSERT_TRUE(cell == D3DXVECTOR4(0.0f, 0.0f, 0.0f, 0.0f)) << size;
     }
