@@ -7,8 +7,10 @@
 // the copy's own. The parent test reads the other copies' results and logs
 // to see each forgery refused.
 //
-// In order: while its join waits for the game server's verdict (local
-// service), forged tickets and a game block; asked for the password, blocks
+// In order: on the multiplayer page it waits for the parent's
+// "<results>.join", given once the other joiner is in the game, so that the
+// other is the second user; while its join waits for the game server's
+// verdict (local service), forged tickets and a game block; asked for the password, blocks
 // a user may not send before its admission and forty wrong passwords, then
 // the right one; admitted, blocks naming another's user or units, speaking
 // for the host or lying about their length; then blocks straight to the
@@ -404,7 +406,8 @@ void PeerShareTicket(const std::string& path)
 
 int RunHostile(const std::string& results)
 {
-    if (!PeerToTheMultiplayerPage(u"Hex") || !PeerJoinTheFirstListedGame())
+    if (!PeerToTheMultiplayerPage(u"Hex") || !PeerWaitForTheParent(results, ".join") ||
+        !PeerJoinTheFirstListedGame())
         return 1;
     INetworkBase* transport = CMainCore::GetInstance(false)->GetNetwork();
     auto* steam = dynamic_cast<CNetworkSteam*>(transport);

@@ -23,7 +23,8 @@
 // wait for the parent's "<results>.go" before their quiet frames and the dump,
 // and for "<results>.quit" before they end. With "--password" the host's game
 // has that password and a joiner types it when asked. "hostile" joins as a
-// third player and sends forged blocks (PlayPeerHostile.cpp).
+// third player once the parent's "<results>.join" comes and sends forged
+// blocks (PlayPeerHostile.cpp).
 // "dm-host" and "dm-join" play a deathmatch the same way (PlayPeerDeathmatch.h).
 #include "tests/app/main/play/PlayPeer.h"
 #include "tests/app/main/play/PlayPeerHostile.h"

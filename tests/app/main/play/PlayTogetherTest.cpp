@@ -394,10 +394,11 @@ protected:
         ASSERT_TRUE(a.Start(root, host));
         waitFor(a, "started");
         ASSERT_TRUE(b.Start(root, join));
-        // H comes once B has found the game, so that B is the second user.
-        waitFor(b, "listed");
         ASSERT_TRUE(h.Start(root, hostile));
 
+        // H joins ("<results>.join") once the host has asked B for the
+        // password: B is connected then, the second user.
+        bool joinH = false;
         bool go = false;
         bool dump = false;
         bool quit = false;
@@ -411,6 +412,11 @@ protected:
             const std::string ra = a.Results();
             const std::string rb = b.Results();
             const std::string rh = h.Results();
+            if (!joinH && TogetherHasLine(rb, "password typed"))
+            {
+                joinH = true;
+                h.Signal(".join");
+            }
             if (!go && TogetherHasLine(ra, "script_done") && TogetherHasLine(rb, "script_done") &&
                 (TogetherHasLine(rh, "forgeries_done") || h.Ended()))
             {
