@@ -124,9 +124,34 @@ void C2ClipBox::SetBox(const D3DXVECTOR3& center, const D3DXVECTOR3& size, float
 // Boxes are placed for every model instance of a frame: one body, inlined into
 // a loop built for the baseline and into one built for the VEX encoding where
 // the machine has it (the same operations, without the register copies that
-// two-operand instructions need, so the same bits).
+// two-operand instructions need, so the same bits); the VEX loop places two
+// boxes per 256-bit vector, one in each half, with the same operations.
+//
+// The bounds are std::min(lo, p) and std::max(hi, p) over the corners in order
+// from the start values. minps/maxps answer their second operand unless the
+// first is strictly smaller/larger, so minps(p, lo) is std::min(lo, p) exactly,
+// NaN and signed zeros included. In order, the fold answers the first corner
+// holding the least value (a NaN never holds it, -0 and +0 tie). Folded as a
+// tree it answers the same, provided each leaf starts from the start value (so
+// no NaN reaches an inner step) and each inner step takes the later half as its
+// first operand (a tie keeps the earlier corner): four steps deep instead of eight.
 struct C2ClipBoxPlacer
 {
+    static inline __m128 FoldLow(const __m128 (&p)[8], __m128 start)
+    {
+        __m128 leaf[4];
+        for (int k = 0; k < 4; ++k)
+            leaf[k] = _mm_min_ps(p[2 * k + 1], _mm_min_ps(p[2 * k], start));
+        return _mm_min_ps(_mm_min_ps(leaf[3], leaf[2]), _mm_min_ps(leaf[1], leaf[0]));
+    }
+    static inline __m128 FoldHigh(const __m128 (&p)[8], __m128 start)
+    {
+        __m128 leaf[4];
+        for (int k = 0; k < 4; ++k)
+            leaf[k] = _mm_max_ps(p[2 * k + 1], _mm_max_ps(p[2 * k], start));
+        return _mm_max_ps(_mm_max_ps(leaf[3], leaf[2]), _mm_max_ps(leaf[1], leaf[0]));
+    }
+
     // Each corner placed as D3DXVec3TransformCoord places it, term by term in
     // its order, one lane per output (x, y, z, w); the corners share the
     // products of their two values per axis.
@@ -134,9 +159,6 @@ struct C2ClipBoxPlacer
                                                             const float (&ys)[2], const float (&zs)[2],
                                                             const D3DXMATRIX& m)
     {
-        // minps/maxps answer their second operand unless the first is strictly
-        // smaller/larger: std::min(lo, p) and std::max(hi, p) exactly, NaN and
-        // signed zeros included, in one instruction instead of a compare and a blend.
         const __m128 r1 = _mm_loadu_ps(m.m[0]), r2 = _mm_loadu_ps(m.m[1]), r3 = _mm_loadu_ps(m.m[2]),
                      r4 = _mm_loadu_ps(m.m[3]);
         const __m128 px[2] = {_mm_mul_ps(_mm_set1_ps(xs[0]), r1), _mm_mul_ps(_mm_set1_ps(xs[1]), r1)};
@@ -156,12 +178,8 @@ struct C2ClipBoxPlacer
         if ((_mm_movemask_ps(unit) & 8) == 0)
             for (__m128& p : placed)
                 p = _mm_div_ps(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3)));
-        __m128 lo = _mm_set1_ps(kBoundsStart), hi = _mm_set1_ps(-kBoundsStart);
-        for (const __m128& p : placed)
-        {
-            lo = _mm_min_ps(p, lo);
-            hi = _mm_max_ps(p, hi);
-        }
+        const __m128 lo = FoldLow(placed, _mm_set1_ps(kBoundsStart));
+        const __m128 hi = FoldHigh(placed, _mm_set1_ps(-kBoundsStart));
         // Seven whole-lane stores, each w landing on the next corner's x before
         // that corner's own store replaces it; the last corner takes its three.
         static_assert(sizeof(D3DXVECTOR3) == 3 * sizeof(float) && sizeof box.m_avCorners == 8 * sizeof(D3DXVECTOR3));
@@ -205,15 +223,115 @@ struct C2ClipBoxPlacer
     }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+    // The tree fold of FoldLow/FoldHigh, both boxes at once.
+    // (Results through references: a 256-bit value passed by value would change the ABI of the baseline build.)
+    __attribute__((target("avx"), always_inline)) static inline void FoldPair(const __m256 (&p)[8], __m256& lo,
+                                                                                __m256& hi)
+    {
+        const __m256 low = _mm256_set1_ps(kBoundsStart), high = _mm256_set1_ps(-kBoundsStart);
+        __m256 leafLow[4], leafHigh[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            leafLow[k] = _mm256_min_ps(p[2 * k + 1], _mm256_min_ps(p[2 * k], low));
+            leafHigh[k] = _mm256_max_ps(p[2 * k + 1], _mm256_max_ps(p[2 * k], high));
+        }
+        lo = _mm256_min_ps(_mm256_min_ps(leafLow[3], leafLow[2]), _mm256_min_ps(leafLow[1], leafLow[0]));
+        hi = _mm256_max_ps(_mm256_max_ps(leafHigh[3], leafHigh[2]), _mm256_max_ps(leafHigh[1], leafHigh[0]));
+    }
+
+    __attribute__((target("avx"), always_inline)) static inline void LoadRow(const D3DXMATRIX& a,
+                                                                               const D3DXMATRIX& b, int r,
+                                                                               __m256& row)
+    {
+        row = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(a.m[r])), _mm_loadu_ps(b.m[r]), 1);
+    }
+
+    // One box's corners and bounds from one half of the pair's vectors.
+    // radius², centre, extent, half diagonal² and the centre's copy are eleven
+    // adjacent floats: written as [h, centre] at the radius, [extent, h] at the
+    // extent and [h, centre] again at the half diagonal, the two stores that
+    // meet there writing the same h.
+    __attribute__((target("avx"), always_inline)) static inline void StoreHalf(C2ClipBox& box,
+                                                                                 const __m128 (&placed)[8],
+                                                                                 __m128 front, __m128 back)
+    {
+        auto* bytes = reinterpret_cast<unsigned char*>(box.m_avCorners);
+        for (int corner = 0; corner < 7; ++corner)
+            _mm_storeu_ps(reinterpret_cast<float*>(bytes + corner * sizeof(D3DXVECTOR3)), placed[corner]);
+        ClipStore3(box.m_avCorners[7], placed[7]);
+        box.OnCornersSet();
+        _mm_storeu_ps(&box.m_fRadiusSquared, front);
+        _mm_storeu_ps(&box.m_vExtent.x, back);
+        _mm_storeu_ps(&box.m_fHalfDiagonalSquared, front);
+    }
+
+    __attribute__((target("avx"), always_inline)) static inline void PlacePair(C2ClipBox& first, C2ClipBox& second,
+                                                                                 const __m256 (&xv)[2],
+                                                                                 const __m256 (&yv)[2],
+                                                                                 const __m256 (&zv)[2],
+                                                                                 const D3DXMATRIX& a,
+                                                                                 const D3DXMATRIX& b)
+    {
+        __m256 r1, r2, r3, r4;
+        LoadRow(a, b, 0, r1);
+        LoadRow(a, b, 1, r2);
+        LoadRow(a, b, 2, r3);
+        LoadRow(a, b, 3, r4);
+        const __m256 px[2] = {_mm256_mul_ps(xv[0], r1), _mm256_mul_ps(xv[1], r1)};
+        const __m256 py[2] = {_mm256_mul_ps(yv[0], r2), _mm256_mul_ps(yv[1], r2)};
+        const __m256 pz[2] = {_mm256_mul_ps(zv[0], r3), _mm256_mul_ps(zv[1], r3)};
+        const __m256 one = _mm256_set1_ps(1.0f);
+        __m256 placed[8];
+        __m256 unit = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            placed[corner] = _mm256_add_ps(
+                _mm256_add_ps(_mm256_add_ps(px[corner & 1], py[(corner >> 1) & 1]), pz[(corner >> 2) & 1]), r4);
+            unit = _mm256_and_ps(unit, _mm256_cmp_ps(placed[corner], one, _CMP_EQ_OQ));
+        }
+        // Both boxes are divided when either needs it: the one whose w are all
+        // exactly 1 gets its lanes back unchanged.
+        if ((_mm256_movemask_ps(unit) & 0x88) != 0x88)
+            for (__m256& p : placed)
+                p = _mm256_div_ps(p, _mm256_permute_ps(p, _MM_SHUFFLE(3, 3, 3, 3)));
+        __m256 lo, hi;
+        FoldPair(placed, lo, hi);
+        const __m256 extent = _mm256_sub_ps(hi, lo);
+        const __m256 half = _mm256_mul_ps(extent, _mm256_set1_ps(0.5f));
+        const __m256 center = _mm256_add_ps(lo, half);
+        // h = (x² + y²) + z² of the half extent, in every lane of its half.
+        const __m256 squares = _mm256_mul_ps(half, half);
+        const __m256 h = _mm256_add_ps(_mm256_add_ps(_mm256_permute_ps(squares, _MM_SHUFFLE(0, 0, 0, 0)),
+                                                     _mm256_permute_ps(squares, _MM_SHUFFLE(1, 1, 1, 1))),
+                                       _mm256_permute_ps(squares, _MM_SHUFFLE(2, 2, 2, 2)));
+        const __m256 front = _mm256_blend_ps(_mm256_permute_ps(center, _MM_SHUFFLE(2, 1, 0, 3)), h, 0x11);
+        const __m256 back = _mm256_blend_ps(extent, h, 0x88);
+        __m128 low[8], high[8];
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            low[corner] = _mm256_castps256_ps128(placed[corner]);
+            high[corner] = _mm256_extractf128_ps(placed[corner], 1);
+        }
+        StoreHalf(first, low, _mm256_castps256_ps128(front), _mm256_castps256_ps128(back));
+        StoreHalf(second, high, _mm256_extractf128_ps(front, 1), _mm256_extractf128_ps(back, 1));
+    }
+
     __attribute__((target("avx"))) static void PlaceRangeVex(C2ClipBox* boxes, const D3DXMATRIX* matrices,
                                                              int32_t count, const float (&xs)[2],
                                                              const float (&ys)[2], const float (&zs)[2])
     {
-        for (int32_t i = 0; i < count; ++i)
+        const __m256 xv[2] = {_mm256_set1_ps(xs[0]), _mm256_set1_ps(xs[1])};
+        const __m256 yv[2] = {_mm256_set1_ps(ys[0]), _mm256_set1_ps(ys[1])};
+        const __m256 zv[2] = {_mm256_set1_ps(zs[0]), _mm256_set1_ps(zs[1])};
+        int32_t i = 0;
+        for (; i + 2 <= count; i += 2)
         {
             Ahead(boxes, i);
-            Place(boxes[i], xs, ys, zs, matrices[i]);
+            Ahead(boxes, i + 1);
+            PlacePair(boxes[i], boxes[i + 1], xv, yv, zv, matrices[i], matrices[i + 1]);
         }
+        if (i < count)
+            Place(boxes[i], xs, ys, zs, matrices[i]);
     }
 
     static bool HasVex()

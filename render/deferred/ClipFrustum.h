@@ -79,6 +79,8 @@ public:
 
 protected:
     int32_t m_nKind = kKindBox;
+    // The radius² to the centre's copy are eleven adjacent floats in this
+    // order: the bulk box placement writes them as three vectors.
     float m_fRadiusSquared = 0.0f;
     D3DXVECTOR3 m_vCenter{0.0f, 0.0f, 0.0f};
     D3DXVECTOR3 m_vExtent{0.0f, 0.0f, 0.0f};

@@ -34,6 +34,81 @@ float GrassLerp(float p, float q, float t)
 
 // The smallest normal float: densities below it (zero, negative, not a number) keep nothing.
 constexpr float kGrassSmallestDensity = 1.1754944e-38f;
+
+#if defined(__SSE2__)
+__m128 GrassSelect(__m128 mask, __m128 yes, __m128 no)
+{
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+
+// std::trunc lane by lane: below 2^23 a float goes to an integer and back
+// exactly, the sign put back for the zeros (-0.5 gives -0); from 2^23 on, and
+// for infinities and NaN, the value is its own whole part.
+__m128 GrassTrunc4(__m128 f)
+{
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 small = _mm_cmplt_ps(_mm_andnot_ps(sign, f), _mm_set1_ps(8388608.0f));
+    const __m128 whole = _mm_or_ps(_mm_cvtepi32_ps(_mm_cvttps_epi32(f)), _mm_and_ps(f, sign));
+    return GrassSelect(small, whole, f);
+}
+
+// GrassCellIndex lane by lane: 0 unless at least 1 (NaN too), the last index
+// from the last index's float on, else the whole part.
+__m128i GrassCellIndex4(__m128 whole, __m128 lastFloat, __m128i last)
+{
+    const __m128 atLeastOne = _mm_cmpge_ps(whole, _mm_set1_ps(1.0f));
+    const __m128i high = _mm_castps_si128(_mm_and_ps(atLeastOne, _mm_cmpge_ps(whole, lastFloat)));
+    // Converted only where at least 1 (0 elsewhere); a lane too large to convert takes the last index.
+    const __m128i index = _mm_cvttps_epi32(_mm_and_ps(whole, atLeastOne));
+    return _mm_or_si128(_mm_and_si128(high, last), _mm_andnot_si128(high, index));
+}
+
+// What Sample gives four (u, v) at once, by its operations in its order: the
+// cell indices and fractions four lanes wide, then each lane's two blends over
+// (density, scale) pairs. The map has cells and a positive size.
+void GrassSampleFour(const CGrass::SDensityMap& map, __m128 u, __m128 v, __m128& density, __m128& scale)
+{
+    const __m128 fu = _mm_mul_ps(u, _mm_set1_ps(static_cast<float>(map.Width)));
+    const __m128 fv = _mm_mul_ps(v, _mm_set1_ps(static_cast<float>(map.Height)));
+    const __m128 iu = GrassTrunc4(fu);
+    const __m128 iv = GrassTrunc4(fv);
+    const __m128 one = _mm_set1_ps(1.0f);
+    const __m128 lastU = _mm_set1_ps(static_cast<float>(map.Width - 1));
+    const __m128 lastV = _mm_set1_ps(static_cast<float>(map.Height - 1));
+    const __m128i lastC = _mm_set1_epi32(map.Width - 1), lastR = _mm_set1_epi32(map.Height - 1);
+    alignas(16) int32_t c0[4], c1[4], r0[4], r1[4];
+    alignas(16) float ty[4], tx[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(c0), GrassCellIndex4(iu, lastU, lastC));
+    _mm_store_si128(reinterpret_cast<__m128i*>(c1), GrassCellIndex4(_mm_add_ps(iu, one), lastU, lastC));
+    _mm_store_si128(reinterpret_cast<__m128i*>(r0), GrassCellIndex4(iv, lastV, lastR));
+    _mm_store_si128(reinterpret_cast<__m128i*>(r1), GrassCellIndex4(_mm_add_ps(iv, one), lastV, lastR));
+    _mm_store_ps(ty, _mm_sub_ps(fv, iv));
+    _mm_store_ps(tx, _mm_sub_ps(fu, iu));
+    static_assert(sizeof(CGrass::SDensityCell) == 2 * sizeof(float));
+    const auto width = static_cast<size_t>(map.Width);
+    __m128 blended[4];
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const CGrass::SDensityCell* row0 = map.Cells + static_cast<size_t>(r0[lane]) * width;
+        const CGrass::SDensityCell* row1 = map.Cells + static_cast<size_t>(r1[lane]) * width;
+        auto pair = [](const CGrass::SDensityCell* low, const CGrass::SDensityCell* high) {
+            return _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(low)),
+                                reinterpret_cast<const __m64*>(high));
+        };
+        // [a density, a scale, b density, b scale]: the two columns blended between the rows.
+        const __m128 p = pair(row0 + c0[lane], row0 + c1[lane]);
+        const __m128 q = pair(row1 + c0[lane], row1 + c1[lane]);
+        const __m128 ab = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(q, p), _mm_set1_ps(ty[lane])), p);
+        // Then a to b: [density, scale] in the low lanes.
+        const __m128 b = _mm_movehl_ps(ab, ab);
+        blended[lane] = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(b, ab), _mm_set1_ps(tx[lane])), ab);
+    }
+    const __m128 front = _mm_unpacklo_ps(blended[0], blended[1]); // d0 d1 s0 s1
+    const __m128 back = _mm_unpacklo_ps(blended[2], blended[3]);  // d2 d3 s2 s3
+    density = _mm_movelh_ps(front, back);
+    scale = _mm_movehl_ps(back, front);
+}
+#endif
 } // namespace
 
 CGrass::SDensityCell CGrass::SDensityMap::Sample(float u, float v) const
@@ -241,63 +316,90 @@ void CGrass::Update(float elapsed)
         const float tx = TileCentre(cx, h);
         const float ty = TileCentre(cy, h);
         const int32_t count = element->Positions.GetCount();
-        const bool thinned = element->DensityMap.Cells != nullptr;
-        m_Placed.clear();
+        const SDensityMap& map = element->DensityMap;
+        const bool thinned = map.Cells != nullptr;
+        // A map with cells but no size samples as density 0: it keeps nothing.
+        const bool sampled = thinned && map.Width > 0 && map.Height > 0;
+        // Room for every position, so that the placements are written without a check each; only grown.
+        if (m_Placed.size() < static_cast<size_t>(count))
+            m_Placed.resize(static_cast<size_t>(count));
+        SPlacement* out = m_Placed.data();
+        size_t placedCount = 0;
         // A position within the reach, then thinned, sized and stood on the ground.
         auto place = [&](float x, float y, float f) {
             float s = 1.0f;
             if (thinned)
             {
-                const SDensityCell sampled =
-                    element->DensityMap.Sample((x + 10000.0f) * 0.00005f, (y + 10000.0f) * 0.00005f);
-                if (!(sampled.density >= kGrassSmallestDensity) || f > sampled.density)
+                const SDensityCell cell = map.Sample((x + 10000.0f) * 0.00005f, (y + 10000.0f) * 0.00005f);
+                if (!(cell.density >= kGrassSmallestDensity) || f > cell.density)
                     return;
-                s = sampled.scale;
+                s = cell.scale;
             }
             // A level without a navigation net has no ground to stand the grass on: it stands at 0.
             const float z = net ? net->GetHeightAt(255, x, y) : 0.0f;
-            m_Placed.push_back(SPlacement{x, y, z, 4.0f / (f + 3.0f) * s});
+            out[placedCount++] = SPlacement{x, y, z, 4.0f / (f + 3.0f) * s};
         };
         int32_t j = 0;
+        const bool lays = placed && (!thinned || sampled);
 #if defined(__SSE2__)
-        // Four positions a step through the wrap, the reach and the pattern
-        // fraction: the scalar operations lane by lane, so the same values.
-        static_assert(sizeof(D3DXVECTOR2) == 2 * sizeof(float));
+        // Four positions a step, the density sample too: the scalar operations
+        // lane by lane, so the same values.
+        static_assert(sizeof(D3DXVECTOR2) == 2 * sizeof(float) && sizeof(SPlacement) == 4 * sizeof(float));
         const __m128 vh = _mm_set1_ps(h), vtx = _mm_set1_ps(tx), vty = _mm_set1_ps(ty), twoH = _mm_set1_ps(2.0f * h);
         const __m128 vcx = _mm_set1_ps(cx), vcy = _mm_set1_ps(cy), vreach = _mm_set1_ps(reach);
         const __m128 lowX = _mm_set1_ps(cx - h), highX = _mm_set1_ps(cx + h);
         const __m128 lowY = _mm_set1_ps(cy - h), highY = _mm_set1_ps(cy + h);
         const __m128 countF = _mm_set1_ps(static_cast<float>(count));
-        auto select = [](__m128 mask, __m128 yes, __m128 no) {
-            return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
-        };
-        for (; placed && j + 4 <= count; j += 4)
+        const __m128 offset = _mm_set1_ps(10000.0f), toMap = _mm_set1_ps(0.00005f);
+        const __m128 smallest = _mm_set1_ps(kGrassSmallestDensity);
+        const __m128 four = _mm_set1_ps(4.0f), three = _mm_set1_ps(3.0f);
+        for (; lays && j + 4 <= count; j += 4)
         {
             const float* p = &element->Positions[j].x;
             const __m128 a = _mm_loadu_ps(p), b = _mm_loadu_ps(p + 4);
             __m128 x = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)), vh), vtx);
-            x = select(_mm_cmplt_ps(x, lowX), _mm_add_ps(x, twoH), x);
-            x = select(_mm_cmpgt_ps(x, highX), _mm_sub_ps(x, twoH), x);
+            x = GrassSelect(_mm_cmplt_ps(x, lowX), _mm_add_ps(x, twoH), x);
+            x = GrassSelect(_mm_cmpgt_ps(x, highX), _mm_sub_ps(x, twoH), x);
             __m128 y = _mm_add_ps(_mm_mul_ps(_mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)), vh), vty);
-            y = select(_mm_cmplt_ps(y, lowY), _mm_add_ps(y, twoH), y);
-            y = select(_mm_cmpgt_ps(y, highY), _mm_sub_ps(y, twoH), y);
+            y = GrassSelect(_mm_cmplt_ps(y, lowY), _mm_add_ps(y, twoH), y);
+            y = GrassSelect(_mm_cmpgt_ps(y, highY), _mm_sub_ps(y, twoH), y);
             const __m128 dx = _mm_sub_ps(x, vcx), dy = _mm_sub_ps(y, vcy);
             const __m128 d = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
             // Kept unless beyond the reach: a NaN distance is kept, as the scalar test keeps it.
-            int kept = _mm_movemask_ps(_mm_cmpngt_ps(d, vreach));
-            if (kept == 0)
+            __m128 keep = _mm_cmpngt_ps(d, vreach);
+            if (_mm_movemask_ps(keep) == 0)
                 continue;
             const __m128 f = _mm_div_ps(_mm_cvtepi32_ps(_mm_setr_epi32(j, j + 1, j + 2, j + 3)), countF);
-            float xs[4], ys[4], fs[4];
-            _mm_storeu_ps(xs, x);
-            _mm_storeu_ps(ys, y);
-            _mm_storeu_ps(fs, f);
+            __m128 size = _mm_div_ps(four, _mm_add_ps(f, three));
+            if (thinned)
+            {
+                __m128 density, scale;
+                GrassSampleFour(map, _mm_mul_ps(_mm_add_ps(x, offset), toMap), _mm_mul_ps(_mm_add_ps(y, offset), toMap),
+                                density, scale);
+                keep = _mm_and_ps(keep, _mm_and_ps(_mm_cmpge_ps(density, smallest), _mm_cmpngt_ps(f, density)));
+                size = _mm_mul_ps(size, scale);
+            }
+            const int kept = _mm_movemask_ps(keep);
+            if (kept == 0)
+                continue;
+            alignas(16) float xs[4], ys[4], zs[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            if (net)
+            {
+                _mm_store_ps(xs, x);
+                _mm_store_ps(ys, y);
+                for (int lane = 0; lane < 4; ++lane)
+                    if (kept & (1 << lane))
+                        zs[lane] = net->GetHeightAt(255, xs[lane], ys[lane]);
+            }
+            // Lanes to placements (x, y, z, size), the kept ones in order.
+            __m128 rows[4] = {x, y, _mm_load_ps(zs), size};
+            _MM_TRANSPOSE4_PS(rows[0], rows[1], rows[2], rows[3]);
             for (int lane = 0; lane < 4; ++lane)
                 if (kept & (1 << lane))
-                    place(xs[lane], ys[lane], fs[lane]);
+                    _mm_storeu_ps(&out[placedCount++].x, rows[lane]);
         }
 #endif
-        for (; placed && j < count; ++j)
+        for (; lays && j < count; ++j)
         {
             const D3DXVECTOR2& p = element->Positions[j];
             float x = p.x * h + tx;
@@ -316,7 +418,7 @@ void CGrass::Update(float elapsed)
             place(x, y, static_cast<float>(j) / static_cast<float>(count));
         }
         // The instances' matrices and sizes are written once, straight into the model's instances.
-        model->AddStaticInstancesInPlace(0, static_cast<int32_t>(m_Placed.size()), 0, 1.0f, &CGrass::WritePlaced,
+        model->AddStaticInstancesInPlace(0, static_cast<int32_t>(placedCount), 0, 1.0f, &CGrass::WritePlaced,
                                          &m_Placed);
         model->PrepareFrame(view);
         model->RebuildLODBuffers();
@@ -327,6 +429,29 @@ void CGrass::Update(float elapsed)
 void CGrass::WritePlaced(void* context, int32_t begin, int32_t end, D3DXMATRIX* matrices, float (*scales)[3])
 {
     const SPlacement* placed = static_cast<const std::vector<SPlacement>*>(context)->data();
+#if defined(__SSE2__)
+    // What D3DXMatrixScaling(a, a, a) with the place in the last row gives, written as its four rows, and
+    // the size as four lanes whose last lands on the next size's first, until the last size of the range.
+    const __m128 first = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, 0, 0));
+    const __m128 second = _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, 0));
+    const __m128 third = _mm_castsi128_ps(_mm_setr_epi32(0, 0, -1, 0));
+    const __m128 place = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 w = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    for (int32_t i = begin; i < end; ++i, ++matrices, ++scales)
+    {
+        const __m128 p = _mm_loadu_ps(&placed[i].x);
+        const __m128 a = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3));
+        float* row = &matrices->_11;
+        _mm_storeu_ps(row, _mm_and_ps(a, first));
+        _mm_storeu_ps(row + 4, _mm_and_ps(a, second));
+        _mm_storeu_ps(row + 8, _mm_and_ps(a, third));
+        _mm_storeu_ps(row + 12, _mm_or_ps(_mm_and_ps(p, place), w));
+        if (i + 1 < end)
+            _mm_storeu_ps(*scales, a);
+        else
+            (*scales)[0] = (*scales)[1] = (*scales)[2] = placed[i].a;
+    }
+#else
     for (int32_t i = begin; i < end; ++i, ++matrices, ++scales)
     {
         const SPlacement& p = placed[i];
@@ -336,6 +461,7 @@ void CGrass::WritePlaced(void* context, int32_t begin, int32_t end, D3DXMATRIX* 
         matrices->_43 = p.z;
         (*scales)[0] = (*scales)[1] = (*scales)[2] = p.a;
     }
+#endif
 }
 
 void CGrass::Render()

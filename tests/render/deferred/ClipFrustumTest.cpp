@@ -138,6 +138,20 @@ void ExpectClipVectorBits(const D3DXVECTOR3& got, const D3DXVECTOR3& want, int32
     EXPECT_EQ(ClipBits(got.z), ClipBits(want.z)) << trial;
 }
 
+// The same bits, or both NaN: which NaN a sum of two NaNs gives depends on the
+// operand order the compiler picks for an addition, in either placement.
+void ExpectClipVectorBitsOrNaN(const D3DXVECTOR3& got, const D3DXVECTOR3& want, int32_t trial)
+{
+    const float g[3] = {got.x, got.y, got.z}, w[3] = {want.x, want.y, want.z};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        if (!(std::isnan(g[i]) && std::isnan(w[i])))
+        {
+            EXPECT_EQ(ClipBits(g[i]), ClipBits(w[i])) << trial << " " << i;
+        }
+    }
+}
+
 void ExpectClipBoundsBits(const C2ClipBox& got, const C2ClipBox& want, int32_t trial)
 {
     ExpectClipVectorBits(*got.GetExtent(), *want.GetExtent(), trial);
@@ -145,6 +159,9 @@ void ExpectClipBoundsBits(const C2ClipBox& got, const C2ClipBox& want, int32_t t
     ExpectClipVectorBits(*got.GetCenterCopy(), *want.GetCenterCopy(), trial);
     EXPECT_EQ(ClipBits(got.GetRadiusSquared()), ClipBits(want.GetRadiusSquared())) << trial;
     EXPECT_EQ(ClipBits(got.GetHalfDiagonalSquared()), ClipBits(want.GetHalfDiagonalSquared())) << trial;
+    // Beside the bounds: a placement writes neither.
+    ExpectClipVectorBits(*got.GetExtentCopy(), *want.GetExtentCopy(), trial);
+    EXPECT_EQ(got.GetKind(), want.GetKind()) << trial;
 }
 } // namespace
 
@@ -249,9 +266,9 @@ TEST(ClipFrustum, BoxCornersArePlacedExactlyAsTransformCoordPlacesThem)
 
 TEST(ClipFrustum, BoxesPlacedInBulkAreTheBoxesPlacedOneByOne)
 {
-    // The bulk placement runs a loop of its own (in the VEX encoding where the
-    // machine has it): every box equals what SetBox gives it, bit for bit, for
-    // plain, projective and special-valued boxes and matrices.
+    // The bulk placement runs a loop of its own (in the VEX encoding, two boxes
+    // at a time, where the machine has it): every box equals what SetBox gives
+    // it, bit for bit, for plain, projective and special-valued boxes and matrices.
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     uint32_t seed = 777;
@@ -272,27 +289,97 @@ TEST(ClipFrustum, BoxesPlacedInBulkAreTheBoxesPlacedOneByOne)
         {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -0.0f, 0, 0, 1},  {10, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, inf, 0, 0, 1},
         {1, 0, 0, 0, 0, nan, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1},    {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0},
         {-1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, 0, 0, 0, -1}, {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 5, 6, 7, 1},
+        // Every corner's x a zero whose sign follows the signs of the box's sides (see the tie rows below).
+        {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -0.0f, 0, 0, 1},
     };
     for (const auto& values : special)
         std::memcpy(&matrices.emplace_back(), values, sizeof(D3DXMATRIX));
+    // Matrices of signed zeros, units, infinities and NaN: corners that tie at
+    // -0/+0 or hold NaN wherever they fall in the bounds' fold. Their corners
+    // may hold NaN made of two NaNs, as may those of the boxes with infinite
+    // sides below; the bounds never hold one.
+    const size_t awkwardFrom = matrices.size();
+    const float awkward[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, inf, -inf, nan};
+    for (int32_t k = 0; k < 160; ++k)
+    {
+        D3DXMATRIX& m = matrices.emplace_back();
+        for (int32_t i = 0; i < 16; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            // Mostly zeros of either sign and units, so that whole corners tie.
+            const uint32_t pick = (seed >> 16) % 32u;
+            m.m[i / 4][i % 4] = pick < 24 ? awkward[pick % 4] : awkward[pick % 8];
+        }
+        if (k % 2 == 0)
+            m._14 = m._24 = m._34 = 0.0f, m._44 = 1.0f;
+    }
     struct Case
     {
         D3DXVECTOR3 center, size;
     };
-    const Case cases[] = {{{0.5f, -1, 2}, {3, 1, 0}},     {{0, 0, 0}, {0, 0, 0}},         {{-0.0f, -1, -1}, {-0.0f, 0.5f, 0.5f}},
-                          {{0, 0, 0}, {3.4e38f, 1, 1}}, {{inf, 0, 0}, {1, 1, 1}},       {{0, 0, 0}, {nan, 1, 1}}};
-    int32_t trial = 0;
-    for (const Case& c : cases)
+    std::vector<Case> cases = {{{0.5f, -1, 2}, {3, 1, 0}},     {{0, 0, 0}, {0, 0, 0}},   {{-0.0f, -1, -1}, {-0.0f, 0.5f, 0.5f}},
+                               {{0, 0, 0}, {3.4e38f, 1, 1}}, {{inf, 0, 0}, {1, 1, 1}}, {{0, 0, 0}, {nan, 1, 1}}};
+    const size_t strictCases = cases.size();
+    // Ties at each step of the bounds' fold: under the zero matrix above, x is -0 on the corners of one
+    // side of axis a and +0 on the other (sides -1 and 1, or 1 and -1), and NaN on the lower side of
+    // axis b (sides -inf and -2e38: -inf times 0), so that the first corner holding the least x (and the
+    // greatest) sits at 0, 1, 2 or 4 and ties with a zero of the other sign after it.
+    for (int32_t a = 0; a < 3; ++a)
+        for (int32_t b = -1; b < 3; ++b)
+            for (const float side : {2.0f, -2.0f})
+            {
+                if (b == a)
+                    continue;
+                float center[3], size[3];
+                for (int32_t axis = 0; axis < 3; ++axis)
+                {
+                    center[axis] = axis == a ? 0.0f : (axis == b ? -3e38f : -2.0f);
+                    size[axis] = axis == a ? side : (axis == b ? 2e38f : 2.0f);
+                }
+                cases.push_back({{center[0], center[1], center[2]}, {size[0], size[1], size[2]}});
+            }
+    // Boxes of the same values, and of values whose sides overflow to an infinity on one side only.
+    const float sides[] = {0.0f, -0.0f, 1.0f, -1.0f, 2.0f, -3e38f, 3e38f, inf};
+    for (int32_t k = 0; k < 40; ++k)
     {
-        std::vector<C2ClipBox> bulk(matrices.size());
-        C2ClipBox::PlaceBoxes(bulk.data(), matrices.data(), static_cast<int32_t>(matrices.size()), c.center, c.size);
-        for (size_t k = 0; k < matrices.size(); ++k, ++trial)
+        float v[6];
+        for (float& value : v)
         {
-            C2ClipBox one;
-            one.SetBox(c.center, c.size, 0.0f, &matrices[k]);
-            for (int32_t corner = 0; corner < 8; ++corner)
-                ExpectClipVectorBits(*bulk[k].GetCorner(corner), *one.GetCorner(corner), trial * 8 + corner);
-            ExpectClipBoundsBits(bulk[k], one, trial);
+            seed = seed * 1664525u + 1013904223u;
+            value = sides[(seed >> 16) % 8u];
+        }
+        cases.push_back({{v[0], v[1], v[2]}, {v[3], v[4], v[5]}});
+    }
+    int32_t trial = 0;
+    for (size_t caseIndex = 0; caseIndex < cases.size(); ++caseIndex)
+    {
+        const Case& c = cases[caseIndex];
+        // Boxes go two at a time where the machine allows it, the last one of an odd count alone: from
+        // the second matrix on, each matrix takes the other place of a pair.
+        for (size_t from = 0; from < 2; ++from)
+        {
+            const size_t n = matrices.size() - from;
+            std::vector<C2ClipBox> bulk(n);
+            C2ClipBox::PlaceBoxes(bulk.data(), matrices.data() + from, static_cast<int32_t>(n), c.center, c.size);
+            for (size_t k = 0; k < n; ++k, ++trial)
+            {
+                const D3DXMATRIX& m = matrices[from + k];
+                C2ClipBox one;
+                one.SetBox(c.center, c.size, 0.0f, &m);
+                for (int32_t corner = 0; corner < 8; ++corner)
+                {
+                    if (caseIndex < strictCases && from + k < awkwardFrom)
+                        ExpectClipVectorBits(*bulk[k].GetCorner(corner), *one.GetCorner(corner), trial * 8 + corner);
+                    else
+                        ExpectClipVectorBitsOrNaN(*bulk[k].GetCorner(corner), *one.GetCorner(corner),
+                                                  trial * 8 + corner);
+                }
+                ExpectClipBoundsBits(bulk[k], one, trial);
+                // And the bounds are the in-order fold of the corners.
+                C2ClipBox fromCorners;
+                fromCorners.SetCorners(bulk[k].GetCorners());
+                ExpectClipBoundsBits(bulk[k], fromCorners, trial);
+            }
         }
     }
 }

@@ -34,6 +34,69 @@ CGrass::SGrassElement* GrassElement(std::initializer_list<D3DXVECTOR2> positions
     }
     return element;
 }
+
+// Each element's instances are, bit for bit, what its placements written to an
+// array and added in one call give: matrices, sizes and boxes.
+void ExpectGrassIsThePlainPlacement(const CGrass& grass, const D3DXVECTOR3& eye, float reach)
+{
+    for (const CGrass::SGrassElement* element : grass.Elements)
+    {
+        // The plain placement.
+        const bool thinned = element->DensityMap.Cells != nullptr;
+        const float h = element->HalfTileSize;
+        const float tx = CGrass::TileCentre(eye.x, h), ty = CGrass::TileCentre(eye.y, h);
+        const int32_t count = element->Positions.GetCount();
+        std::vector<D3DXMATRIX> matrices;
+        std::vector<float> scales;
+        for (int32_t j = 0; j < count; ++j)
+        {
+            const D3DXVECTOR2& p = element->Positions[j];
+            float x = p.x * h + tx, y = p.y * h + ty;
+            if (x < eye.x - h) x += 2.0f * h;
+            if (x > eye.x + h) x -= 2.0f * h;
+            if (y < eye.y - h) y += 2.0f * h;
+            if (y > eye.y + h) y -= 2.0f * h;
+            if (std::sqrt((x - eye.x) * (x - eye.x) + (y - eye.y) * (y - eye.y)) > reach)
+                continue;
+            const float f = static_cast<float>(j) / static_cast<float>(count);
+            float s = 1.0f;
+            if (thinned)
+            {
+                const CGrass::SDensityCell d =
+                    element->DensityMap.Sample((x + 10000.0f) * 0.00005f, (y + 10000.0f) * 0.00005f);
+                if (!(d.density >= 1.1754944e-38f) || f > d.density)
+                    continue;
+                s = d.scale;
+            }
+            const float a = 4.0f / (f + 3.0f) * s;
+            D3DXMATRIX& world = matrices.emplace_back();
+            D3DXMatrixScaling(&world, a, a, a);
+            world._41 = x, world._42 = y, world._43 = 0.0f;
+            scales.insert(scales.end(), {a, a, a});
+        }
+        C2Model plain;
+        plain.m_vBoxCenter = element->Model->m_vBoxCenter;
+        plain.m_vBoxSize = element->Model->m_vBoxSize;
+        plain.AddStaticInstances(0, matrices.data(), scales.data(), static_cast<int32_t>(matrices.size()), 0, 1.0f);
+
+        const C2ModelInstanceContainer& got = element->Model->GetInstances();
+        const C2ModelInstanceContainer& want = plain.GetInstances();
+        ASSERT_GT(want.m_nCount, 128) << thinned;
+        ASSERT_LT(want.m_nCount, count) << thinned;
+        ASSERT_EQ(got.m_nCount, want.m_nCount) << thinned;
+        const auto n = static_cast<size_t>(want.m_nCount);
+        EXPECT_EQ(std::memcmp(got.m_pWorldMatrices, want.m_pWorldMatrices, n * sizeof(D3DXMATRIX)), 0) << thinned;
+        EXPECT_EQ(std::memcmp(got.m_pScales, want.m_pScales, n * sizeof(float[3])), 0) << thinned;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const C2ClipBox& a = got.m_pClipBoxes[i];
+            const C2ClipBox& b = want.m_pClipBoxes[i];
+            EXPECT_EQ(std::memcmp(a.GetCorners(), b.GetCorners(), 8 * sizeof(D3DXVECTOR3)), 0) << i;
+            EXPECT_EQ(std::memcmp(a.GetShapeData(), b.GetShapeData(), sizeof(D3DXVECTOR3)), 0) << i;
+            EXPECT_EQ(std::memcmp(a.GetExtent(), b.GetExtent(), sizeof(D3DXVECTOR3)), 0) << i;
+        }
+    }
+}
 } // namespace
 
 TEST_F(CGrassTest, TheTileCentreFollowsTheCamera)
@@ -164,63 +227,7 @@ TEST_F(CGrassTest, TheInstancesAreThePlainPlacementsToTheBit)
     }
     grass.Update(0.016f);
 
-    for (const CGrass::SGrassElement* element : grass.Elements)
-    {
-        // The plain placement.
-        const bool thinned = element->DensityMap.Cells != nullptr;
-        const float h = element->HalfTileSize;
-        const float tx = CGrass::TileCentre(eye.x, h), ty = CGrass::TileCentre(eye.y, h);
-        const int32_t count = element->Positions.GetCount();
-        std::vector<D3DXMATRIX> matrices;
-        std::vector<float> scales;
-        for (int32_t j = 0; j < count; ++j)
-        {
-            const D3DXVECTOR2& p = element->Positions[j];
-            float x = p.x * h + tx, y = p.y * h + ty;
-            if (x < eye.x - h) x += 2.0f * h;
-            if (x > eye.x + h) x -= 2.0f * h;
-            if (y < eye.y - h) y += 2.0f * h;
-            if (y > eye.y + h) y -= 2.0f * h;
-            if (std::sqrt((x - eye.x) * (x - eye.x) + (y - eye.y) * (y - eye.y)) > 650.0f)
-                continue;
-            const float f = static_cast<float>(j) / static_cast<float>(count);
-            float s = 1.0f;
-            if (thinned)
-            {
-                const CGrass::SDensityCell d =
-                    element->DensityMap.Sample((x + 10000.0f) * 0.00005f, (y + 10000.0f) * 0.00005f);
-                if (!(d.density >= 1.1754944e-38f) || f > d.density)
-                    continue;
-                s = d.scale;
-            }
-            const float a = 4.0f / (f + 3.0f) * s;
-            D3DXMATRIX& world = matrices.emplace_back();
-            D3DXMatrixScaling(&world, a, a, a);
-            world._41 = x, world._42 = y, world._43 = 0.0f;
-            scales.insert(scales.end(), {a, a, a});
-        }
-        C2Model plain;
-        plain.m_vBoxCenter = element->Model->m_vBoxCenter;
-        plain.m_vBoxSize = element->Model->m_vBoxSize;
-        plain.AddStaticInstances(0, matrices.data(), scales.data(), static_cast<int32_t>(matrices.size()), 0, 1.0f);
-
-        const C2ModelInstanceContainer& got = element->Model->GetInstances();
-        const C2ModelInstanceContainer& want = plain.GetInstances();
-        ASSERT_GT(want.m_nCount, 128) << thinned;
-        ASSERT_LT(want.m_nCount, count) << thinned;
-        ASSERT_EQ(got.m_nCount, want.m_nCount) << thinned;
-        const auto n = static_cast<size_t>(want.m_nCount);
-        EXPECT_EQ(std::memcmp(got.m_pWorldMatrices, want.m_pWorldMatrices, n * sizeof(D3DXMATRIX)), 0) << thinned;
-        EXPECT_EQ(std::memcmp(got.m_pScales, want.m_pScales, n * sizeof(float[3])), 0) << thinned;
-        for (size_t i = 0; i < n; ++i)
-        {
-            const C2ClipBox& a = got.m_pClipBoxes[i];
-            const C2ClipBox& b = want.m_pClipBoxes[i];
-            EXPECT_EQ(std::memcmp(a.GetCorners(), b.GetCorners(), 8 * sizeof(D3DXVECTOR3)), 0) << i;
-            EXPECT_EQ(std::memcmp(a.GetShapeData(), b.GetShapeData(), sizeof(D3DXVECTOR3)), 0) << i;
-            EXPECT_EQ(std::memcmp(a.GetExtent(), b.GetExtent(), sizeof(D3DXVECTOR3)), 0) << i;
-        }
-    }
+    ExpectGrassIsThePlainPlacement(grass, eye, 650.0f);
     // The position that is not a number stands in the plain element only.
     for (int32_t e = 0; e < 2; ++e)
     {
@@ -230,4 +237,48 @@ TEST_F(CGrassTest, TheInstancesAreThePlainPlacementsToTheBit)
                   e)
             << e;
     }
+}
+
+TEST_F(CGrassTest, InstancesSampledAtAndBeyondTheMapEdgesAreThePlainPlacements)
+{
+    // The camera near a corner of the world square: one element's tile reaches
+    // less than a cell below the map in x and beyond it in y, the other's the
+    // whole map and far beyond on every side; cells of every density, none
+    // among them, zero, negative and not a number. No reach: positions far
+    // off (whole numbers as floats, too large for an integer) are sampled too.
+    const float inf = std::numeric_limits<float>::infinity();
+    const D3DXVECTOR3 eye(-9800.0f, 9900.0f, 300.0f);
+    core->GetCurrentCamera().vEye = eye;
+    RenderShared().fGrassDistance = inf;
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;
+    };
+    CGrass grass;
+    grass.Enabled = true;
+    grass.Elements.Add(GrassElement({}, 40, 40));
+    grass.Elements.Add(GrassElement({}, 5, 3));
+    grass.Elements[1]->HalfTileSize = 15000.0f;
+    for (CGrass::SGrassElement* element : grass.Elements)
+    {
+        CGrass::SDensityMap& map = element->DensityMap;
+        for (int32_t i = 0; i < map.Width * map.Height; ++i)
+            map.Cells[i] = {next() * 1.4f - 0.2f, 0.5f + next()};
+        map.Cells[0].density = 0.0f;
+        map.Cells[1].density = -0.0f;
+        map.Cells[map.Width].density = std::numeric_limits<float>::quiet_NaN();
+        for (int32_t j = 0; j < 403; ++j)
+            element->Positions.Add(D3DXVECTOR2(next() * 2.0f - 1.0f, next() * 2.0f - 1.0f));
+        element->Positions[7] = D3DXVECTOR2(-0.0f, -0.0f);
+        element->Positions[9] = D3DXVECTOR2(1e8f, 0.5f);
+        element->Positions[10] = D3DXVECTOR2(-0.5f, -1e8f);
+        element->Positions[13] = D3DXVECTOR2(1e30f, 0.25f);
+        element->Positions[14] = D3DXVECTOR2(0.25f, -1e30f);
+        element->Positions[17] = D3DXVECTOR2(inf, 0.0f);
+        element->Model->m_vBoxCenter = D3DXVECTOR3(0.0f, 0.0f, 20.0f);
+        element->Model->m_vBoxSize = D3DXVECTOR3(30.0f, 30.0f, 40.0f);
+    }
+    grass.Update(0.016f);
+    ExpectGrassIsThePlainPlacement(grass, eye, inf);
 }
