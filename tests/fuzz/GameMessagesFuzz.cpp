@@ -39,6 +39,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CLairTrapGrid.h"
 #include "items/CTrapPropertiesMap.h"
+#include "net/RefusalLog.h"
 #include "platform/FileSystem.h"
 #include "profile/character/CCharacterProfile.h"
 #include "skills/C2Magic.h"
@@ -113,8 +114,14 @@ void AddObjects(CBattleFixture& battle, const small_world::SSmallWorld& world)
     CMainCore* core = battle.Core();
     if (core->GetTrapPropertiesMap() == nullptr)
     {
-        const std::string path = FuzzTempFolder() + "/game_messages_traps.cfg";
-        FuzzPutFile(path, reinterpret_cast<const uint8_t*>(kTrapTypes), sizeof(kTrapTypes) - 1);
+        // Written once: a folder written on every input is listed again on
+        // every input (its listing is fresh), and the fuzzer took the listing's
+        // clock-dependent edges for news.
+        static const std::string path = [] {
+            std::string made = FuzzTempFolder() + "/game_messages_traps.cfg";
+            FuzzPutFile(made, reinterpret_cast<const uint8_t*>(kTrapTypes), sizeof(kTrapTypes) - 1);
+            return made;
+        }();
         auto* traps = new CTrapPropertiesMap(C2String(platform::Utf8ToUtf16(path).c_str()));
         traps->Load();
         core->SetTrapPropertiesMap(traps);
@@ -228,13 +235,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t dispatcher = selector % 3;
     const uint32_t sender =
         selector >= kOtherMasterSelectors ? kOtherMaster : kSenders[(selector / 3) % kSenderCount];
-    CBattleForInput input;
+    // The main core stays from input to input while each leaves it at rest,
+    // and the world, laid the same for every input, adds nothing to its
+    // coverage: both were most of an input's time.
+    CBattleForInput input(CBattleForInput::kKeepMainCore);
     CBattleFixture& battle = input.Battle();
-    const small_world::SSmallWorld world = small_world::LaySmallWorld(battle);
-    AddUsers(world);
-    AddObjects(battle, world);
+    // The refusal limiter counts for the whole process: without this an
+    // input's refusal lines would be written or not after what ran before it.
+    CRefusalLimiter::Shared().Reset();
+    small_world::SSmallWorld world;
+    {
+        const CFixtureCoverageHold hold;
+        world = small_world::LaySmallWorld(battle);
+        AddUsers(world);
+        AddObjects(battle, world);
+        Require(small_world::CheckSmallWorld(battle), "laying the world");
+    }
     CClientGameControl* host = world.control;
-    Require(small_world::CheckSmallWorld(battle), "laying the world");
     // The realm takes a user's block directly or as the server delivers it
     // (then an admitted user outside the realm reaches the rows the server
     // passes on): every other round of senders comes through the server.

@@ -656,49 +656,41 @@ namespace
 {
 CBattleFixture* g_inputBattle = nullptr; // the process's, never freed: it is reachable to the end
 bool g_inputBattleInUse = false;
+} // namespace
 
 // Laying a world ran some ten thousand edges on every input, the same ones
 // whatever the input, and tearing it down runs the destructors of what the
 // input made, whose making its coverage already shows: the fuzzer spent most of
-// its time weighing those edges and learned nothing from them. While one of
-// these lives, what runs adds nothing to the input's coverage: the counters
-// are put back as they stood. The state it leaves is untouched, and the
-// sanitizers see all of it. Holds do not nest; the copy is kept between inputs.
-class CFixtureCoverageHold
+// its time weighing those edges and learned nothing from them. The counters
+// are put back as they stood when the hold began.
+// memcpy, not a range assign: under the address sanitizer the latter becomes a
+// byte-by-byte move of the whole section. Through a pointer: the compiler
+// takes an array's address for never null, but a weak section bound is null
+// where the section is absent.
+CFixtureCoverageHold::CFixtureCoverageHold()
 {
-public:
-    CFixtureCoverageHold()
-    {
-        // memcpy, not a range assign: under the address sanitizer the
-        // latter becomes a byte-by-byte move of the whole section.
-        // Through a pointer: the compiler takes an array's address for never
-        // null, but a weak section bound is null where the section is absent.
-        const uint8_t* start = __start___sancov_cntrs;
-        const uint8_t* stop = __stop___sancov_cntrs;
-        if (start != nullptr && stop > start)
-        {
-            std::vector<uint8_t>& saved = Saved();
-            saved.resize(static_cast<size_t>(stop - start));
-            std::memcpy(saved.data(), start, saved.size());
-        }
-    }
-    ~CFixtureCoverageHold()
+    const uint8_t* start = __start___sancov_cntrs;
+    const uint8_t* stop = __stop___sancov_cntrs;
+    if (start != nullptr && stop > start)
     {
         std::vector<uint8_t>& saved = Saved();
-        if (!saved.empty())
-            std::memcpy(__start___sancov_cntrs, saved.data(), saved.size());
+        saved.resize(static_cast<size_t>(stop - start));
+        std::memcpy(saved.data(), start, saved.size());
     }
-    CFixtureCoverageHold(const CFixtureCoverageHold&) = delete;
-    CFixtureCoverageHold& operator=(const CFixtureCoverageHold&) = delete;
+}
 
-private:
-    static std::vector<uint8_t>& Saved()
-    {
-        static std::vector<uint8_t> saved;
-        return saved;
-    }
-};
-} // namespace
+CFixtureCoverageHold::~CFixtureCoverageHold()
+{
+    std::vector<uint8_t>& saved = Saved();
+    if (!saved.empty())
+        std::memcpy(__start___sancov_cntrs, saved.data(), saved.size());
+}
+
+std::vector<uint8_t>& CFixtureCoverageHold::Saved()
+{
+    static std::vector<uint8_t> saved;
+    return saved;
+}
 
 CBattleForInput::CBattleForInput(int32_t width, int32_t height, float quad)
     : CBattleForInput(kNewMainCore, width, height, quad)

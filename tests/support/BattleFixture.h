@@ -255,6 +255,24 @@ private:
     std::vector<SSentBlock> m_sent;
 };
 
+// While one lives, what runs adds nothing to the fuzz input's coverage: the
+// edge counters are put back as they stood when it was made. For what runs the
+// same whatever the input (laying and tearing down its world); the state it
+// leaves is untouched, and the sanitizers see all of it. Holds do not nest.
+// Nothing in a build without coverage counters.
+class CFixtureCoverageHold
+{
+public:
+    CFixtureCoverageHold();
+    ~CFixtureCoverageHold();
+    CFixtureCoverageHold(const CFixtureCoverageHold&) = delete;
+    CFixtureCoverageHold& operator=(const CFixtureCoverageHold&) = delete;
+
+private:
+    // One copy, kept between holds.
+    static std::vector<uint8_t>& Saved();
+};
+
 // A fuzz input's battle. Building a battle (its component pools above all)
 // costs far more than most inputs, so a fuzz target keeps one fixture for the
 // whole process: this lays a fresh world in it when made and tears the world
