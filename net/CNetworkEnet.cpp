@@ -310,8 +310,7 @@ void CNetworkEnet::Update()
         {
             // Left in the list: the game control keeps relaying through the server.
             link.m_nState = kLinkRequested;
-            platform::EnetDisconnect(link.m_pPeer, 0);
-            platform::EnetReset(link.m_pPeer);
+            EndLinkPeer(link.m_pPeer);
             link.m_pPeer = nullptr;
         }
         else if (late && link.m_nState == kLinkUnverified)
@@ -430,8 +429,7 @@ void CNetworkEnet::OnPacket(platform::EnetPeer* peer, const uint8_t* data, uint3
         else
         {
             SP2PClient& link = m_Links.Get(linkId);
-            platform::EnetDisconnect(link.m_pPeer, 0);
-            platform::EnetReset(link.m_pPeer);
+            EndLinkPeer(link.m_pPeer);
             if (link.m_nState == kLinkUnverified)
             {
                 m_Links.Erase(linkId);
@@ -586,9 +584,18 @@ bool CNetworkEnet::RemovePeer(uint32_t userId)
     m_Links.Erase(userId);
     if (link.m_nState == kLinkRequested)
         return false;
-    platform::EnetDisconnect(link.m_pPeer, 0);
-    platform::EnetReset(link.m_pPeer);
+    EndLinkPeer(link.m_pPeer);
     return true;
+}
+
+void CNetworkEnet::EndLinkPeer(platform::EnetPeer* peer)
+{
+    // A reset drops what the peer has not yet sent: without the flush the
+    // disconnect never left, and the other client kept its entry for us,
+    // refusing our next link, until its own time-out.
+    platform::EnetDisconnect(peer, 0);
+    platform::EnetFlush(m_pHost);
+    platform::EnetReset(peer);
 }
 
 bool CNetworkEnet::SendToPeer(uint32_t userId, const uint8_t* block, uint32_t length, bool reliable, int32_t channel)

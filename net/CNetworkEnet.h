@@ -98,6 +98,8 @@ private:
     void Shutdown();
     bool SendControl(platform::EnetPeer* peer, const uint8_t* data, size_t length);
     void DropLink(uint32_t clientId, bool keepEntry);
+    // Ends a link's connection: the disconnect is sent before the peer is reset.
+    void EndLinkPeer(platform::EnetPeer* peer);
     void OnLinkAddress(const uint8_t* packet);
     void ServiceClosingHosts();
     // Starts the connect to the server once its address is known; false (event 1, state 0) when it cannot start.

@@ -612,3 +612,38 @@ TEST_F(NetworkEnet, ALinkAttemptThatEndedWithoutALinkDoesNotBlockTheNext)
         EXPECT_TRUE(PumpUntil(step, [&] { return a->GetLinks().Get(3).m_nState == CNetworkEnet::kLinkConnected; }));
     }
 }
+
+// A link one client removes is gone on the other side too (its disconnect
+// leaves before the reset), so the two can link again at once.
+TEST_F(NetworkEnet, ALinkRemovedOnOneSideEndsOnTheOtherAndCanBeMadeAgain)
+{
+    CRecordingClientLogic hostLogic, logicA, logicB;
+    CRecordingServerLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    const uint16_t port = Host(*host, serverLogic);
+    auto a = MakeTransport(logicA);
+    auto b = MakeTransport(logicB);
+    for (CNetworkEnet* client : {a.get(), b.get()})
+    {
+        ASSERT_TRUE(client->Connect(C2String(u"127.0.0.1"), port));
+        ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), client}); },
+                              [&] { return client->m_nConnectionState == 3; }));
+    }
+    auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
+                          [&] { return server->GetClients().Get(3)->m_nLinkPort != 0; }));
+    const auto linked = [&] {
+        return a->HasPeer(3, true) && a->GetLinks().Get(3).m_nState == 3 && b->GetLinks().Contains(2) &&
+               b->GetLinks().Get(2).m_nState == 3;
+    };
+    ASSERT_TRUE(a->ConnectToPeer(3));
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); }, linked));
+
+    EXPECT_TRUE(a->RemovePeer(3));
+    // Well within ENet's own time-out of a silent peer (5 s at the least).
+    EXPECT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
+                          [&] { return !b->GetLinks().Contains(2); }, 2000))
+        << "the other side still holds the link";
+    ASSERT_TRUE(a->ConnectToPeer(3));
+    EXPECT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); }, linked));
+}
