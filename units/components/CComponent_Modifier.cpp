@@ -24,11 +24,20 @@
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
 {
 int32_t g_modifierSyncSuspendCount = 0;
+std::atomic<uint64_t> g_modifierListsVersion{1};
+
+// Every write of a list goes through here first, the lists' only writers
+// being the members below.
+void BumpModifierListsVersion()
+{
+    g_modifierListsVersion.fetch_add(1, std::memory_order_relaxed);
+}
 
 constexpr E2Event kEventModifiersChanged = static_cast<E2Event>(23);
 constexpr int32_t kDeedCriticalHitModifier = 32;
@@ -164,14 +173,28 @@ int32_t GetModifierSyncSuspendCount()
     return g_modifierSyncSuspendCount;
 }
 
+uint64_t GetModifierListsVersion()
+{
+    return g_modifierListsVersion.load(std::memory_order_relaxed);
+}
+
+void CComponent_Modifier::Clear()
+{
+    BumpModifierListsVersion();
+    modifiers.Clear();
+}
+
 void CComponent_Modifier::OnOwnerChanged(CComponentOwner*, CComponentOwner* newOwner)
 {
+    // A list that moves to another owner changes what both owners read.
+    BumpModifierListsVersion();
     if (newOwner == nullptr)
         modifiers.Clear();
 }
 
 void CComponent_Modifier::OnReturnedToPool()
 {
+    BumpModifierListsVersion();
     modifiers.Clear();
 }
 
@@ -184,6 +207,7 @@ void CComponent_Modifier::Serialize(C2Archive& archive)
             modifier.Serialize(archive);
         return;
     }
+    BumpModifierListsVersion();
     modifiers.Clear();
     int32_t count = 0;
     archive.ReadInt32(count);
@@ -202,6 +226,7 @@ void CComponent_Modifier::Serialize(C2Archive& archive)
             return;
         loaded.Add(modifier);
     }
+    BumpModifierListsVersion();
     modifiers = loaded;
 }
 
@@ -212,6 +237,7 @@ bool CComponent_Modifier::AddModifier(const SIDHolder& source, const C2Modifier&
         return false;
     C2Modifier added(modifier);
     added.source = source;
+    BumpModifierListsVersion();
     modifiers.Add(added);
 
     if (g_modifierSyncSuspendCount == 0 && IsSentSourceKind(source.kind))
@@ -259,6 +285,7 @@ void CComponent_Modifier::RemoveModifiersOfSource(const SIDHolder& source)
             continue;
         removedHitpoints |= modifiers[i].property == PROPERTY_HITPOINTS;
         removedHitpointsPerLevel |= modifiers[i].property == kPropertyHitpointsPerLevel;
+        BumpModifierListsVersion();
         modifiers.RemoveAt(i);
         removed = true;
     }
@@ -308,6 +335,7 @@ void CComponent_Modifier::RemoveModifiersOfSourceKind(int32_t kind)
             continue;
         if (!sources.Contains(modifiers[i].source))
             sources.Add(modifiers[i].source);
+        BumpModifierListsVersion();
         modifiers.RemoveAt(i);
     }
     CIDHolder* object = OwningObjectOf(owner);

@@ -29,7 +29,7 @@ public:
     // Copies, in list order; kind 30 gives all.
     A2Array<C2Modifier> GetModifiersBySourceKind(int32_t kind) const;
     bool HasModifier(const C2Modifier& modifier) const;
-    void Clear() { modifiers.Clear(); }
+    void Clear();
     // A developer text: per property, each value with its group and source.
     void DescribeModifiers(C2String& out) const;
 
@@ -38,6 +38,10 @@ public:
 private:
     A2Array<C2Modifier> modifiers;
 };
+
+// Changes with every change of any modifier list (never 0), so that a reader
+// may keep sums read from the lists for as long as it stays the same.
+uint64_t GetModifierListsVersion();
 
 // While raised, modifier changes are neither sent nor announced (windows
 // preview statistics this way). Game thread only.

@@ -17,6 +17,7 @@
 #include "skills/SkillTextValueKind.h"
 #include "units/components/CComponent_Caster.h"
 #include "units/components/CComponent_Modifier.h"
+#include "units/soldier/SoldierModifierTable.h"
 
 #include <cmath>
 
@@ -318,6 +319,8 @@ void CHero::ComputeStatValues(A2Array<int32_t>& out, int32_t weaponSet)
         m_FirstWeaponSet = weaponSet == 1;
         ReapplyItemModifiers();
     }
+    // Every property the pass reads, read from the lists once.
+    CSoldierModifierTable sums(*this);
     const float previousHealth = health;
     const float previousMana = m_Mana;
     const int32_t previousRage = m_Rage;
@@ -333,6 +336,7 @@ void CHero::ComputeStatValues(A2Array<int32_t>& out, int32_t weaponSet)
     const int32_t damage1 = HeroStatPackRange(minimum, maximum);
 
     out.Clear();
+    out.ReserveRoomFor(kHeroStatCount);
     out.Add(damage0);
     out.Add(damage1);
     out.Add(GetBody(false));

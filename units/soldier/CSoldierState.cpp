@@ -20,10 +20,13 @@
 #include "skills/C2Spell.h"
 #include "units/components/CComponent_Caster.h"
 #include "units/components/CComponent_Modifier.h"
+#include "units/battleworld/CWorld.h"
 #include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
+#include "units/soldier/SoldierModifierTable.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -59,6 +62,8 @@ int32_t CSoldier::GetSpellPower()
 float CSoldier::GetModifierValue(int32_t modifierKind, EProperty property, CIDHolder* other)
 {
     float sum = 0.0f;
+    if (CSoldierModifierTable::FindValue(this, player, modifierKind, property, sum))
+        return sum;
     if (const auto* modifiers = static_cast<const CComponent_Modifier*>(GetComponent(COMPONENT_MODIFIER)))
         sum = SumModifierValues(modifiers->GetModifiers(), modifierKind, property, other);
     if (player != nullptr)
@@ -68,6 +73,8 @@ float CSoldier::GetModifierValue(int32_t modifierKind, EProperty property, CIDHo
 
 void CSoldier::GetModifierSums(EProperty property, CIDHolder* other, float sums[3])
 {
+    if (CSoldierModifierTable::FindSums(this, player, property, sums))
+        return;
     sums[0] = sums[1] = sums[2] = 0.0f;
     if (const auto* modifiers = static_cast<const CComponent_Modifier*>(GetComponent(COMPONENT_MODIFIER)))
         SumModifierGroups(modifiers->GetModifiers(), property, other, sums);
@@ -78,6 +85,130 @@ void CSoldier::GetModifierSums(EProperty property, CIDHolder* other, float sums[
         for (int32_t kind = 0; kind < 3; ++kind)
             sums[kind] += shared[kind];
     }
+}
+
+namespace
+{
+// Tables are raised on the stack of the thread that reads through them.
+thread_local CSoldierModifierTable* t_soldierModifierTable = nullptr;
+
+CWorld* SoldierTableWorld()
+{
+    CGLBattleCore* battle = CMainCore::FindBattleCore();
+    return battle != nullptr ? battle->GetWorld() : nullptr;
+}
+
+const A2Array<C2Modifier>* SoldierTableList(const CComponentOwner* owner)
+{
+    const auto* modifiers =
+        owner != nullptr ? static_cast<const CComponent_Modifier*>(owner->GetComponent(COMPONENT_MODIFIER)) : nullptr;
+    return modifiers != nullptr ? &modifiers->GetModifiers() : nullptr;
+}
+} // namespace
+
+CSoldierModifierTable::CSoldierModifierTable(CSoldier& owner) : soldier(&owner), outer(t_soldierModifierTable)
+{
+    t_soldierModifierTable = this;
+}
+
+CSoldierModifierTable::~CSoldierModifierTable()
+{
+    t_soldierModifierTable = outer;
+}
+
+bool CSoldierModifierTable::IsCurrent(CPlayer* currentPlayer) const
+{
+    return version == GetModifierListsVersion() && player == currentPlayer &&
+           (currentPlayer == nullptr || world == SoldierTableWorld());
+}
+
+void CSoldierModifierTable::Read(CPlayer* currentPlayer)
+{
+    version = GetModifierListsVersion();
+    player = currentPlayer;
+    // The world's list counts only through a player, as the walks read it.
+    world = currentPlayer != nullptr ? SoldierTableWorld() : nullptr;
+    std::memset(states, 0, sizeof(states));
+    const A2Array<C2Modifier>* lists[3] = {SoldierTableList(soldier), SoldierTableList(player),
+                                           SoldierTableList(world)};
+    for (int32_t list = 0; list < 3; ++list)
+    {
+        if (lists[list] == nullptr)
+            continue;
+        for (const C2Modifier& modifier : *lists[list])
+        {
+            const auto property = static_cast<uint32_t>(modifier.property);
+            const auto group = static_cast<uint32_t>(modifier.priorityGroup);
+            // Neither is ever asked for through the table: the walks skip them.
+            if (property >= static_cast<uint32_t>(PROPERTY_COUNT) || group > 2u)
+                continue;
+            uint8_t& state = states[property];
+            if (state == kConditional)
+                continue;
+            if (!modifier.conditions.IsEmpty())
+            {
+                state = kConditional;
+                continue;
+            }
+            if (state == kNone)
+            {
+                std::memset(&entries[property], 0, sizeof(SEntry));
+                state = kHeld;
+            }
+            entries[property].sums[list][group] += modifier.value;
+        }
+    }
+}
+
+float CSoldierModifierTable::Combine(const SEntry& entry, int32_t kind) const
+{
+    float sum = entry.sums[0][kind];
+    if (player != nullptr)
+    {
+        float shared = entry.sums[1][kind];
+        if (world != nullptr)
+            shared += entry.sums[2][kind];
+        sum += shared;
+    }
+    return sum;
+}
+
+CSoldierModifierTable* CSoldierModifierTable::Answering(const CSoldier* owner, CPlayer* currentPlayer,
+                                                        EProperty property)
+{
+    CSoldierModifierTable* table = t_soldierModifierTable;
+    if (table == nullptr || table->soldier != owner || static_cast<uint32_t>(property) >= PROPERTY_COUNT)
+        return nullptr;
+    if (!table->IsCurrent(currentPlayer))
+        table->Read(currentPlayer);
+    return table->states[property] != kConditional ? table : nullptr;
+}
+
+bool CSoldierModifierTable::FindSums(const CSoldier* owner, CPlayer* currentPlayer, EProperty property, float sums[3])
+{
+    CSoldierModifierTable* table = Answering(owner, currentPlayer, property);
+    if (table == nullptr)
+        return false;
+    if (table->states[property] == kNone)
+    {
+        sums[0] = sums[1] = sums[2] = 0.0f;
+        return true;
+    }
+    for (int32_t kind = 0; kind < 3; ++kind)
+        sums[kind] = table->Combine(table->entries[property], kind);
+    return true;
+}
+
+bool CSoldierModifierTable::FindValue(const CSoldier* owner, CPlayer* currentPlayer, int32_t kind,
+                                      EProperty property, float& value)
+{
+    if (kind < 0 || kind > 2)
+        return false;
+    CSoldierModifierTable* table = Answering(owner, currentPlayer, property);
+    if (table == nullptr)
+        return false;
+    value = table->states[property] == kNone ? 0.0f : table->Combine(table->entries[property], kind);
+    return true;
 }
 
 int32_t CSoldier::GetProperty(EProperty property, CIDHolder* context)

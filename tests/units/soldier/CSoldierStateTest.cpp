@@ -14,11 +14,14 @@
 #include "foundation/C2RandomGenerator.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponent_Modifier.h"
+#include "units/battleworld/CWorld.h"
 #include "units/players/CPlayer.h"
+#include "units/soldier/SoldierModifierTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 
 namespace
@@ -453,5 +456,153 @@ TEST_F(SoldierFrameTest, TimeStopAndZeroFramesDoNothing)
     soldier->SetSoldierFlag(SOLDIERFLAG_TIMESTOP, false, -1.0f, true);
     soldier->Update(0.0f);
     EXPECT_FLOAT_EQ(soldier->GetFlag(SOLDIERFLAG_INVISIBLE).time, 5.0f);
+}
+} // namespace
+
+namespace
+{
+CComponent_Modifier* ModTableList(CComponentOwner* owner)
+{
+    return static_cast<CComponent_Modifier*>(owner->GetComponent(COMPONENT_MODIFIER));
+}
+
+void ModTableAdd(CComponentOwner* owner, int32_t property, int32_t group, float value, bool conditional = false,
+                 uint32_t source = 700)
+{
+    C2Modifier modifier;
+    modifier.priorityGroup = static_cast<EModifierPriorityGroup>(group);
+    modifier.property = static_cast<EProperty>(property);
+    modifier.value = value;
+    if (conditional)
+        modifier.conditions.Add(SCondition{CONDITION_TYPE_SZARMAZAS, 1});
+    ASSERT_TRUE(ModTableList(owner)->AddModifier(SIDHolder(EID_SPELL, source), modifier));
+}
+
+// Every property (and one on each side of the range) and every kind, as
+// sums and as single values, byte for byte.
+struct SModTableReads
+{
+    float sums[PROPERTY_COUNT + 2][3];
+    float values[PROPERTY_COUNT + 2][4];
+};
+
+void ModTableRead(CSoldier* soldier, SModTableReads& out)
+{
+    std::memset(&out, 0, sizeof(out));
+    for (int32_t p = -1; p <= PROPERTY_COUNT; ++p)
+    {
+        soldier->GetModifierSums(static_cast<EProperty>(p), soldier, out.sums[p + 1]);
+        for (int32_t kind = 0; kind < 4; ++kind)
+            out.values[p + 1][kind] = soldier->GetModifierValue(kind, static_cast<EProperty>(p), soldier);
+    }
+}
+
+class SoldierModifierTableTest : public ::testing::Test
+{
+protected:
+    // The walks' answers, read while a table of another soldier hides this one's.
+    void ReadWalked(SModTableReads& out)
+    {
+        CSoldierModifierTable hidden(*other);
+        ModTableRead(soldier, out);
+    }
+
+    void ExpectTableMatchesWalks(const char* step)
+    {
+        SModTableReads walked;
+        ReadWalked(walked);
+        SModTableReads tabled;
+        ModTableRead(soldier, tabled);
+        EXPECT_EQ(std::memcmp(&walked, &tabled, sizeof(walked)), 0) << step;
+    }
+
+    CBattleFixture battle;
+    CPlayer* own = battle.AddPlayer();
+    CPlayer* foe = battle.AddPlayer(true);
+    CSoldier* soldier = battle.AddSoldier(own, D3DXVECTOR3(0, 0, 0));
+    CSoldier* other = battle.AddSoldier(foe, D3DXVECTOR3(50, 0, 0));
+};
+
+TEST_F(SoldierModifierTableTest, AnswersWhatTheWalksGiveForModifiersOfEveryKind)
+{
+    ASSERT_NE(battle.World(), nullptr);
+    struct Case
+    {
+        int list; // 0 the soldier's, 1 its player's, 2 the world's
+        int32_t property;
+        int32_t group;
+        float value;
+        bool conditional;
+    };
+    // Values whose sums round differently in another order; groups out of
+    // range; properties at and past the ends; conditional modifiers mixed in.
+    const Case cases[] = {
+        {0, PROPERTY_DEFENSE, 0, 5.0f, false},         {1, PROPERTY_DEFENSE, 1, 10.0f, false},
+        {2, PROPERTY_DEFENSE, 2, 2.0f, false},         {0, PROPERTY_BODY, 0, 0.1f, false},
+        {1, PROPERTY_BODY, 0, 1e8f, false},            {0, PROPERTY_BODY, 0, 0.2f, false},
+        {0, PROPERTY_BODY, 0, 0.7f, false},            {2, PROPERTY_BODY, 0, -1e8f, false},
+        {1, PROPERTY_BODY, 0, 3.3f, false},            {2, PROPERTY_BODY, 0, 1e-3f, false},
+        {0, PROPERTY_BODY, 1, -3.3f, false},           {2, PROPERTY_BODY, 1, 16777216.0f, false},
+        {2, PROPERTY_BODY, 1, 1.0f, false},            {0, PROPERTY_BODY, 3, 50.0f, false},
+        {1, PROPERTY_WILLPOWER, 0, 4.0f, true},        {0, PROPERTY_WILLPOWER, 0, 6.0f, false},
+        {2, PROPERTY_LUCK, 2, 7.5f, true},             {0, PROPERTY_LUCK, 2, 1.25f, false},
+        {0, 0, 0, 9.0f, false},                        {2, PROPERTY_COUNT - 1, 2, -2.5f, false},
+        {0, PROPERTY_COUNT, 0, 11.0f, false},          {1, -1, 0, 12.0f, false},
+        {0, PROPERTY_HITPOINTS, 0, 30.0f, false},      {0, PROPERTY_HITPOINTS, 1, -150.0f, false},
+    };
+    CComponentOwner* lists[3] = {soldier, own, battle.World()};
+    for (const Case& c : cases)
+        ModTableAdd(lists[c.list], c.property, c.group, c.value, c.conditional);
+    CSoldierModifierTable table(*soldier);
+    ExpectTableMatchesWalks("every kind");
+    // One row by hand: 5 own at group 0, 10 % from the player, 2 after from the world.
+    float sums[3] = {};
+    soldier->GetModifierSums(PROPERTY_DEFENSE, nullptr, sums);
+    EXPECT_EQ(sums[0], 5.0f);
+    EXPECT_EQ(sums[1], 10.0f);
+    EXPECT_EQ(sums[2], 2.0f);
+    // The soldier's own sum, then the player's and the world's together:
+    // own + (1e8 - 1e8) is the soldier's own, where (own + 1e8) - 1e8 would be 0.
+    soldier->GetModifierSums(PROPERTY_BODY, nullptr, sums);
+    EXPECT_EQ(sums[0], (0.1f + 0.2f) + 0.7f);
+    int32_t defense = 95;
+    soldier->ApplyModifiers(PROPERTY_DEFENSE, defense);
+    EXPECT_EQ(defense, 112);
+}
+
+TEST_F(SoldierModifierTableTest, FollowsEveryChangeOfTheListsWhileRaised)
+{
+    ModTableAdd(soldier, PROPERTY_DEFENSE, 0, 1.0f);
+    ModTableAdd(own, PROPERTY_BODY, 1, 2.0f);
+    ModTableAdd(foe, PROPERTY_BODY, 0, 40.0f);
+    CSoldierModifierTable table(*soldier);
+    ExpectTableMatchesWalks("raised");
+    struct Step
+    {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"added to the soldier", [&] { ModTableAdd(soldier, PROPERTY_DEFENSE, 0, 3.0f, false, 701); }},
+        {"added to the player", [&] { ModTableAdd(own, PROPERTY_DEFENSE, 2, 4.0f, false, 702); }},
+        {"added to the world", [&] { ModTableAdd(battle.World(), PROPERTY_BODY, 0, 5.0f, false, 703); }},
+        {"a conditional one added", [&] { ModTableAdd(own, PROPERTY_DEFENSE, 0, 6.0f, true, 704); }},
+        {"removed by source", [&] { ModTableList(soldier)->RemoveModifiersOfSource(SIDHolder(EID_SPELL, 701)); }},
+        {"removed by kind", [&] { ModTableList(own)->RemoveModifiersOfSourceKind(EID_SPELL); }},
+        {"the world's cleared", [&] { ModTableList(battle.World())->Clear(); }},
+        {"another player", [&] { soldier->SetPlayer(foe); }},
+        {"no player", [&] { soldier->SetPlayer(nullptr); }},
+        {"the player back", [&] { soldier->SetPlayer(own); }},
+    };
+    for (const Step& step : steps)
+    {
+        step.change();
+        ExpectTableMatchesWalks(step.name);
+    }
+    // A table answers for its own soldier only.
+    ModTableAdd(other, PROPERTY_DEFENSE, 0, 8.0f, false, 705);
+    float sums[3] = {};
+    other->GetModifierSums(PROPERTY_DEFENSE, nullptr, sums);
+    EXPECT_EQ(sums[0], 8.0f);
 }
 } // namespace
