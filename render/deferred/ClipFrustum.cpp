@@ -207,7 +207,7 @@ struct C2ClipBoxPlacer
     // A hint only: an address past the boxes is never read.
     __attribute__((always_inline)) static inline void Ahead(const C2ClipBox* boxes, int32_t i)
     {
-        const uintptr_t ahead = reinterpret_cast<uintptr_t>(boxes) + (static_cast<uintptr_t>(i) + 6) * sizeof(C2ClipBox);
+        const uintptr_t ahead = reinterpret_cast<uintptr_t>(boxes) + (static_cast<uintptr_t>(i) + 12) * sizeof(C2ClipBox);
         for (uintptr_t line = 0; line < sizeof(C2ClipBox); line += 64)
             __builtin_prefetch(reinterpret_cast<const void*>(ahead + line), 1, 3);
     }

@@ -439,6 +439,12 @@ void CGrass::WritePlaced(void* context, int32_t begin, int32_t end, D3DXMATRIX* 
     const __m128 w = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
     for (int32_t i = begin; i < end; ++i, ++matrices, ++scales)
     {
+        // The lines eight instances on asked for early (a hint: never read past the slots): the slots were
+        // last written a frame ago and have left the near caches, so each store would wait for its line.
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(matrices) + 8 * sizeof *matrices),
+                           1, 3);
+        __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(scales) + 8 * sizeof *scales), 1,
+                           3);
         const __m128 p = _mm_loadu_ps(&placed[i].x);
         const __m128 a = _mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3));
         float* row = &matrices->_11;
