@@ -212,8 +212,10 @@ C2String CArtifact::GetIconBackground(CHero* hero) const
 
 C2String CArtifact::BuildTooltip(CIDHolder* viewer, uint32_t flags, CArtifact* compareWith)
 {
-    CHero* hero = dynamic_cast<CHero*>(viewer);
-    CPlayer* player = dynamic_cast<CPlayer*>(viewer);
+    // The viewer's kind says which of the two it can be: a list of items
+    // builds a tooltip per row, and two casts per call showed in its profile.
+    CHero* hero = viewer != nullptr && viewer->kind == EID_SOLDIER ? dynamic_cast<CHero*>(viewer) : nullptr;
+    CPlayer* player = viewer != nullptr && viewer->kind == EID_PLAYER ? dynamic_cast<CPlayer*>(viewer) : nullptr;
     const int32_t level = hero != nullptr ? hero->GetLevel() : 0;
     const int32_t type = GetType();
     const bool trophyGroup = (flags & kTrophyGroup) != 0;

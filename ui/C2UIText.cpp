@@ -470,9 +470,11 @@ void C2UIText::SetRect(const C2Rect& rect, bool /*flag*/)
 
 void C2UIText::SetText(const char16_t* text)
 {
-    const C2String wanted(text != nullptr ? text : u"");
-    if (wanted == m_Text)
+    // Windows set the text they already show far more often than a new one:
+    // compared in place, the same text costs no copy.
+    if (m_Text.Equals(text != nullptr ? text : u""))
         return;
+    const C2String wanted(text != nullptr ? text : u"");
     m_Text = wanted;
     m_bHasSelectedItem = false;
     RefreshText();

@@ -1,8 +1,10 @@
 #include "foundation/C2String.h"
+#include "foundation/DecimalText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -727,3 +729,14 @@ TEST(C2String, FreeReleasesEarly)
 }
 
 } // namespace
+
+TEST(DecimalText, WritesWhatTheFormattersPercentDWrites)
+{
+    const int32_t numbers[] = {0, 7, -7, 10, -10, 99, 100, -100, 123456789, 2147483647, -2147483647,
+                               INT32_MIN};
+    for (int32_t number : numbers)
+    {
+        char16_t buffer[kDecimalTextSize];
+        EXPECT_TRUE(C2String::FromFormat(u"%d", number).Equals(WriteDecimalText(number, buffer))) << number;
+    }
+}

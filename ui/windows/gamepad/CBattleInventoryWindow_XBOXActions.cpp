@@ -3,6 +3,7 @@
 #include "ui/windows/gamepad/CBattleInventoryWindow_XBOX.h"
 
 #include "app/main/CMainCore.h"
+#include "foundation/DecimalText.h"
 #include "foundation/FormatText.h"
 #include "foundation/GetText.h"
 #include "foundation/NamedColors.h"
@@ -73,6 +74,13 @@ void InvActCaption(C2UIElement* element, const C2String& text)
 {
     if (element != nullptr)
         element->SetProperty(UIProp::Text, 0.0f, text.GetBuffer() != nullptr ? text.GetBuffer() : u"", 0);
+}
+
+// A text as it is (the const char16_t* form above takes a localisation key).
+void InvActText(C2UIElement* element, const char16_t* text)
+{
+    if (element != nullptr)
+        element->SetProperty(UIProp::Text, 0.0f, text, 0);
 }
 
 void InvActPlace(C2UIElement* element, int32_t x, int32_t y)
@@ -274,7 +282,13 @@ void CBattleInventoryWindow_XBOX::UpdateComparison(CArtifact* item)
         const int32_t n = l < next.GetCount() ? next[l] : c;
         if (l >= 2)
         {
-            InvActCaption(value, c == n ? C2String::FromFormat(u"%d", c) : FormatIntComparison(c, n));
+            if (c == n)
+            {
+                char16_t digits[kDecimalTextSize];
+                InvActText(value, WriteDecimalText(c, digits));
+            }
+            else
+                InvActCaption(value, FormatIntComparison(c, n));
             continue;
         }
         auto* caster = dynamic_cast<CComponent_Caster*>(hero->GetComponent(2));
