@@ -68,6 +68,14 @@ protected:
         return transport;
     }
 
+    // Connects the client to the host's game at the port and waits until the
+    // server has taken it in.
+    static bool JoinGame(CNetworkEnet& host, CNetworkEnet& client, uint16_t port)
+    {
+        return client.Connect(C2String(u"127.0.0.1"), port) &&
+               PumpUntil([&] { UpdateAll({&host, &client}); }, [&] { return client.m_nConnectionState == 3; });
+    }
+
     // Hosts a game at a free port on the transport.
     uint16_t Host(CNetworkEnet& transport, CRecordingServerLogic& logic, int32_t maxPlayers = 3)
     {
@@ -268,10 +276,8 @@ TEST_F(NetworkEnet, ServerSessionIdsEventsPingsAndBlocks)
     const uint16_t port = Host(*host, serverLogic);
     auto a = MakeTransport(logicA);
     auto b = MakeTransport(logicB);
-    ASSERT_TRUE(a->Connect(C2String(u"127.0.0.1"), port));
-    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get()}); }, [&] { return a->m_nConnectionState == 3; }));
-    ASSERT_TRUE(b->Connect(C2String(u"127.0.0.1"), port));
-    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), b.get()}); }, [&] { return b->m_nConnectionState == 3; }));
+    ASSERT_TRUE(JoinGame(*host, *a, port));
+    ASSERT_TRUE(JoinGame(*host, *b, port));
     EXPECT_EQ(a->GetOwnClientId(), 2u);
     EXPECT_EQ(b->GetOwnClientId(), 3u);
     ASSERT_EQ(serverLogic.m_Log.size(), 4u);
@@ -305,8 +311,7 @@ TEST_F(NetworkEnet, ServerSessionIdsEventsPingsAndBlocks)
     ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get()}); }, [&] { return !serverLogic.m_Log.empty(); }));
     EXPECT_EQ(serverLogic.m_Log[0].kind, 5);
     EXPECT_EQ(serverLogic.m_Log[0].value, 2u);
-    ASSERT_TRUE(a->Connect(C2String(u"127.0.0.1"), port));
-    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get()}); }, [&] { return a->m_nConnectionState == 3; }));
+    ASSERT_TRUE(JoinGame(*host, *a, port));
     EXPECT_EQ(a->GetOwnClientId(), 4u);
 
     // Connecting while connected ends the old connection first.
@@ -361,9 +366,7 @@ TEST_F(NetworkEnet, DirectLinksComeUpThroughTheServerAndAreVerified)
     auto b = MakeTransport(logicB);
     for (CNetworkEnet* client : {a.get(), b.get()})
     {
-        ASSERT_TRUE(client->Connect(C2String(u"127.0.0.1"), port));
-        ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), client}); },
-                              [&] { return client->m_nConnectionState == 3; }));
+        ASSERT_TRUE(JoinGame(*host, *client, port));
     }
     auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
     ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
@@ -508,9 +511,7 @@ TEST_F(NetworkEnet, ClientsWhoseLinkPortsClashStillLinkUp)
     for (CNetworkEnet* client : {a.get(), b.get()})
     {
         ASSERT_TRUE(client->Initialize());
-        ASSERT_TRUE(client->Connect(C2String(u"127.0.0.1"), port));
-        ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), client}); },
-                              [&] { return client->m_nConnectionState == 3; }));
+        ASSERT_TRUE(JoinGame(*host, *client, port));
         EXPECT_GE(client->GetLinkPort(), base);
         EXPECT_LT(client->GetLinkPort(), base + 100);
     }
@@ -548,8 +549,7 @@ TEST_F(NetworkEnet, ALinkAttemptThatEndedWithoutALinkDoesNotBlockTheNext)
         const uint16_t port = Host(*host, serverLogic);
         auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
         auto a = MakeTransport(logicA);
-        ASSERT_TRUE(a->Connect(C2String(u"127.0.0.1"), port));
-        ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get()}); }, [&] { return a->m_nConnectionState == 3; }));
+        ASSERT_TRUE(JoinGame(*host, *a, port));
 
         // Client 3: a bare host that takes links on its own port and accepts each as client 3.
         const uint16_t otherPort = FreeLoopbackPort();
@@ -625,9 +625,7 @@ TEST_F(NetworkEnet, ALinkRemovedOnOneSideEndsOnTheOtherAndCanBeMadeAgain)
     auto b = MakeTransport(logicB);
     for (CNetworkEnet* client : {a.get(), b.get()})
     {
-        ASSERT_TRUE(client->Connect(C2String(u"127.0.0.1"), port));
-        ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), client}); },
-                              [&] { return client->m_nConnectionState == 3; }));
+        ASSERT_TRUE(JoinGame(*host, *client, port));
     }
     auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
     ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
