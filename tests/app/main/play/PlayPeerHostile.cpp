@@ -21,7 +21,8 @@
 // Results: "forged <name> sent yes|no" per forgery, "wrong_passwords <n>
 // answered <n> admitted yes|no", "own_user <id>", "other_user <id>", "watch
 // <name> <unit id> <x> <y>" for the units the forgeries aim at,
-// "forged link_as_<host|self> connected yes|no accepted yes|no",
+// "link_port_of_the_other <port>" or "error no link ..." (the copy then ends
+// failed), "forged link_as_<host|self> connected yes|no accepted yes|no",
 // "forgeries_done"; then the copy waits for the parent's "<results>.quit".
 #include "tests/app/main/play/PlayPeerHostile.h"
 
@@ -45,6 +46,7 @@
 #include "net/EnetControlPackets.h"
 #include "net/INetworkBase.h"
 #include "net/SteamPackets.h"
+#include "platform/Clock.h"
 #include "platform/EnetLibrary.h"
 #include "platform/SteamApi.h"
 #include "ui/C2Window.h"
@@ -187,17 +189,29 @@ bool HostileConnectToLinkPort(platform::EnetHost* host, uint16_t port, uint32_t 
 // port is learnt as a player's copy learns it: a link asked of the server.
 // That link dropped, a host of our own connects to the port giving the
 // host's id (1), then our own id from an address the server does not know.
-void HostileForgeLinks(CNetworkEnet& lan, uint32_t own, uint32_t other)
+// False, with "error no link", when the asked link never came up.
+//
+// The link may never come (its port range all taken), and a link comes up
+// within a few frames when it does: the wait is bounded on the real clock, so
+// a missing link fails the copy in seconds and names itself.
+constexpr uint32_t kHostileLinkWaitMs = 5000;
+
+bool HostileForgeLinks(CNetworkEnet& lan, uint32_t own, uint32_t other)
 {
     lan.ConnectToPeer(other);
     uint16_t port = 0;
+    const uint32_t asked = platform::TimeGetTime();
     PeerFramesUntil([&] {
         const CNetworkEnet::SP2PClient* link = lan.GetLinks().Find(other);
         if (link != nullptr && link->m_nState == CNetworkEnet::kLinkConnected && link->m_pPeer != nullptr)
             port = platform::EnetPeerPort(link->m_pPeer);
-        return port != 0;
+        return port != 0 || platform::TimeGetTime() - asked >= kHostileLinkWaitMs;
     });
-    PeerReport("link_port_of_the_other " + std::to_string(port));
+    if (port == 0)
+        PeerReport("error no link to user " + std::to_string(other) + " after " + std::to_string(kHostileLinkWaitMs) +
+                   " ms");
+    else
+        PeerReport("link_port_of_the_other " + std::to_string(port));
     lan.RemovePeer(other);
     for (int32_t frame = 0; frame < 30; ++frame)
         PeerFrame();
@@ -216,6 +230,7 @@ void HostileForgeLinks(CNetworkEnet& lan, uint32_t own, uint32_t other)
     // Packet 3 to the server, as if the server had sent it.
     const auto address = enet_packets::MakeLinkAddress(static_cast<int32_t>(other), "127.0.0.1", port);
     HostileSend("link_address_to_the_server", HostileBlock(address.begin(), address.end()));
+    return port != 0;
 }
 void HostileWatch(const char* name, CSoldier* unit)
 {
@@ -465,8 +480,10 @@ int RunHostile(const std::string& results)
         HostileSendP2P("p2p_to_the_other_move", target,
                        HostileMove(otherHero, PeerLocalHero()->GetPosition().x, PeerLocalHero()->GetPosition().y));
     }
+    // Without the link the rest still runs, so the parent sees every other refusal.
+    bool linked = true;
     if (auto* lan = dynamic_cast<CNetworkEnet*>(transport))
-        HostileForgeLinks(*lan, own, other);
+        linked = HostileForgeLinks(*lan, own, other);
     if (steam != nullptr && !PeerReplayTicket().empty())
         HostileReplayTicket(*steam);
     PeerReport("forgeries_done");
@@ -475,6 +492,6 @@ int RunHostile(const std::string& results)
         PeerReport("error no quit from the parent");
         return 1;
     }
-    return 0;
+    return linked ? 0 : 1;
 }
 } // namespace playpeer

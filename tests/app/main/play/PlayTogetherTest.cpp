@@ -570,7 +570,8 @@ protected:
         if (lan)
         {
             // Links that no server vouched for: B refuses both, whether the connect names the host or H.
-            EXPECT_FALSE(TogetherHasLine(rh, "link_port_of_the_other 0 "));
+            EXPECT_FALSE(TogetherHasLine(rh, "error no link")) << "H's link to B never came up";
+            EXPECT_TRUE(TogetherHasLine(rh, "link_port_of_the_other "));
             EXPECT_TRUE(TogetherHasLine(rh, "forged link_as_host connected yes accepted no"));
             EXPECT_TRUE(TogetherHasLine(rh, "forged link_as_self connected yes accepted no"));
         }
