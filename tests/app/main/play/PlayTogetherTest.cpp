@@ -247,6 +247,7 @@ protected:
         EXPECT_TRUE(TogetherHasLine(ra, "other_stands")) << "B's hero came to its point on A";
         EXPECT_TRUE(TogetherHasLine(rb, "other_stands")) << "A's hero came to its point on B";
         EXPECT_TRUE(TogetherHasLine(ra, "killed stalker_left yes"));
+        EXPECT_TRUE(TogetherHasLine(ra, "stepped_back yes")) << "A's hero stands where a click put it";
         EXPECT_TRUE(TogetherHasLine(rb, "killed stalker_right yes"));
         EXPECT_TRUE(TogetherHasLine(rb, "chest opened"));
         EXPECT_TRUE(TogetherHasLine(rb, "loot taken")) << "the charm is in B's bag";
