@@ -18,8 +18,10 @@
 #include "render/models/ModelInstanceVisibility.h"
 #include "render/models/ModelLevelVersions.h"
 #include "tests/fuzz/FuzzArchive.h"
+#include "tests/fuzz/FuzzUntraced.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -120,27 +122,32 @@ struct SOpsInstance
     std::abort();
 }
 
-bool OpsSameBits(const void* a, const void* b, size_t bytes)
+// Bit patterns compared a float at a time: memcmp's hook would hand the fuzzer
+// features for every call.
+FUZZ_UNTRACED bool OpsSameBits(const float* a, const float* b, size_t count)
 {
-    return std::memcmp(a, b, bytes) == 0;
+    uint32_t differ = 0;
+    for (size_t i = 0; i < count; ++i)
+        differ |= std::bit_cast<uint32_t>(a[i]) ^ std::bit_cast<uint32_t>(b[i]);
+    return differ == 0;
 }
 
 // Floats of a box: the same bits, or both not a number (the bulk adds' vector
 // min and max and the single add's compares may give a NaN another sign).
-bool OpsSameFloats(const float* a, const float* b, size_t count)
+FUZZ_UNTRACED bool OpsSameFloats(const float* a, const float* b, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
-        if (!(a[i] != a[i] && b[i] != b[i]) && !OpsSameBits(&a[i], &b[i], sizeof(float)))
+        if (std::bit_cast<uint32_t>(a[i]) != std::bit_cast<uint32_t>(b[i]) && !(a[i] != a[i] && b[i] != b[i]))
             return false;
     return true;
 }
 
-bool OpsSameVectors(const D3DXVECTOR3* a, const D3DXVECTOR3* b, size_t count)
+FUZZ_UNTRACED bool OpsSameVectors(const D3DXVECTOR3* a, const D3DXVECTOR3* b, size_t count)
 {
     return OpsSameFloats(&a->x, &b->x, 3 * count);
 }
 
-bool OpsSameBox(const C2ClipBox& a, const C2ClipBox& b)
+FUZZ_UNTRACED bool OpsSameBox(const C2ClipBox& a, const C2ClipBox& b)
 {
     const float ra[2] = {a.GetRadiusSquared(), a.GetHalfDiagonalSquared()};
     const float rb[2] = {b.GetRadiusSquared(), b.GetHalfDiagonalSquared()};
@@ -645,7 +652,7 @@ private:
         m_ref.clear();
     }
 
-    bool InOctree(const int32_t* state) const
+    FUZZ_UNTRACED bool InOctree(const int32_t* state) const
     {
         for (const S2OctreeNode* node : m_nodes)
             if (state == &node->m_nState)
@@ -653,7 +660,7 @@ private:
         return false;
     }
 
-    void Check()
+    FUZZ_UNTRACED void Check()
     {
         const C2ModelInstanceContainer& c = Container();
         if (c.m_nCount < 0 || c.m_nCount > c.m_nCapacity || static_cast<size_t>(c.m_nCount) != m_ref.size())
@@ -666,11 +673,11 @@ private:
         for (int32_t i = 0; i < c.m_nCount; ++i)
         {
             const SOpsInstance& one = m_ref[static_cast<size_t>(i)];
-            if (!OpsSameBits(&c.m_pWorldMatrices[i], &one.matrix, sizeof one.matrix) ||
-                !OpsSameBits(c.m_pPositions[i], one.position, sizeof one.position) ||
-                !OpsSameBits(c.m_pScales[i], one.scale, sizeof one.scale) || c.m_pGroups[i] != one.group ||
+            if (!OpsSameBits(&c.m_pWorldMatrices[i]._11, &one.matrix._11, 16) ||
+                !OpsSameBits(c.m_pPositions[i], one.position, 3) || !OpsSameBits(c.m_pScales[i], one.scale, 3) ||
+                c.m_pGroups[i] != one.group ||
                 c.m_pAnimations[i] != one.animation || c.m_pFrames[i] != one.frame || c.m_pSets[i] != one.set ||
-                !OpsSameBits(&c.m_pInstanceValues[i], &one.value, sizeof one.value) || c.m_pIDs[i] != one.id ||
+                !OpsSameBits(&c.m_pInstanceValues[i], &one.value, 1) || c.m_pIDs[i] != one.id ||
                 c.m_pEffectInstances[i] != one.effect ||
                 c.m_pVisible[i] != 1 || c.m_pShadowVisible[i] != 1)
                 OpsFail("an instance array differs from the model");

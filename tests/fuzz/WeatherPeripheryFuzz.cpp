@@ -17,6 +17,7 @@
 #include "tests/fuzz/FuzzGreyPicture.h"
 #include "tests/fuzz/FuzzRenderDevice.h"
 #include "tests/fuzz/FuzzTempFolder.h"
+#include "tests/fuzz/FuzzUntraced.h"
 #include "tests/support/HostGamePath.h"
 
 #include <cmath>
@@ -36,15 +37,8 @@ const C2String& PeripheryPicture()
     return path;
 }
 
-// The checks are not the code under test: uninstrumented, they hand the fuzzer no comparison per value.
-#if defined(__clang__)
-#define PERIPHERY_UNTRACED __attribute__((no_sanitize("coverage")))
-#else
-#define PERIPHERY_UNTRACED
-#endif
-
 // Infinity or NaN times zero is NaN, every finite value times zero is zero.
-PERIPHERY_UNTRACED float PeripheryNonFiniteSum(const uint8_t* bytes, size_t size, size_t stride, size_t used)
+FUZZ_UNTRACED float PeripheryNonFiniteSum(const uint8_t* bytes, size_t size, size_t stride, size_t used)
 {
     float sum = 0.0f;
     for (size_t at = 0; at + stride <= size; at += stride)

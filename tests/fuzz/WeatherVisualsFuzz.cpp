@@ -15,6 +15,7 @@
 #include "tests/fuzz/FuzzGreyPicture.h"
 #include "tests/fuzz/FuzzRenderDevice.h"
 #include "tests/fuzz/FuzzTempFolder.h"
+#include "tests/fuzz/FuzzUntraced.h"
 #include "tests/support/HostGamePath.h"
 
 #include <cmath>
@@ -42,18 +43,9 @@ int32_t Fold(int32_t count, int32_t limit)
     return count > limit || count <= 0 ? count : count % kVisualsCountFold;
 }
 
-// The checks are not the code under test. Instrumented, their loops over every float handed the fuzzer a
-// comparison per value (with value profiling, features for every length compared), which made each run collect
-// thousands of features of the harness itself and kept inputs only for the buffer lengths they reached.
-#if defined(__clang__)
-#define VISUALS_UNTRACED __attribute__((no_sanitize("coverage")))
-#else
-#define VISUALS_UNTRACED
-#endif
-
 // Infinity or NaN times zero is NaN, every finite value times zero is zero: one sum tells whether all were
 // finite, without a branch per value (a bolt holds thousands, checked every frame).
-VISUALS_UNTRACED float ZeroUnlessNotFinite(const float* values, size_t count)
+FUZZ_UNTRACED float ZeroUnlessNotFinite(const float* values, size_t count)
 {
     float sum = 0.0f;
     for (size_t i = 0; i < count; ++i)
@@ -63,7 +55,7 @@ VISUALS_UNTRACED float ZeroUnlessNotFinite(const float* values, size_t count)
 
 // What the last write left (a discarding lock would show the other block),
 // checked where it lies: a copy per check was a fresh allocation every frame.
-VISUALS_UNTRACED float ZeroUnlessNotFiniteBytes(const uint8_t* bytes, size_t size)
+FUZZ_UNTRACED float ZeroUnlessNotFiniteBytes(const uint8_t* bytes, size_t size)
 {
     float sum = 0.0f;
     for (size_t at = 0; at + 4 <= size; at += 4)
@@ -87,7 +79,7 @@ void CheckBuffer(const CGFXVertexBuffer* buffer)
         std::abort();
 }
 
-VISUALS_UNTRACED float ZeroUnlessNotFiniteNodes(const C2LightningMesh::SNode* nodes, size_t count)
+FUZZ_UNTRACED float ZeroUnlessNotFiniteNodes(const C2LightningMesh::SNode* nodes, size_t count)
 {
     float sum = 0.0f;
     for (size_t i = 0; i < count; ++i)
