@@ -723,12 +723,24 @@ void C2UIElement::SetFont(uint32_t size, uint32_t fontType, uint32_t flags, uint
     m_nFontFlags = flags;
     m_nFontType = fontType;
     m_nFontWeight = weight;
+    ResolveFont();
+}
+
+void C2UIElement::SetManager(C2UI* manager)
+{
+    m_pManager = manager;
+    if (m_nFontType != UIFONT_NONE)
+        ResolveFont();
+}
+
+void C2UIElement::ResolveFont()
+{
     C2UI* manager = FindManager();
-    m_FontName = manager != nullptr ? manager->GetFont(static_cast<int32_t>(fontType)) : C2String();
+    m_FontName = manager != nullptr ? manager->GetFont(static_cast<int32_t>(m_nFontType)) : C2String();
     const char16_t* face = m_FontName.GetBuffer() != nullptr ? m_FontName.GetBuffer() : u"";
-    const auto isize = static_cast<int32_t>(size);
-    const auto iweight = static_cast<int32_t>(weight);
-    const auto iflags = static_cast<int32_t>(flags);
+    const auto isize = static_cast<int32_t>(m_nFontSize);
+    const auto iweight = static_cast<int32_t>(m_nFontWeight);
+    const auto iflags = static_cast<int32_t>(m_nFontFlags);
     // The key of the font the graphics thread loads: only the styles a font request carries.
     m_nFontKey = CMainCore::MakeFontKey(face, isize, iweight, iflags & kFontRequestStyles);
     m_pFont = CMainCore::HasInstance() ? CMainCore::GetInstance()->GetFontHelper(face, isize, iweight, iflags)

@@ -256,7 +256,8 @@ public:
     const C2Rect& GetLayoutRect() const { return m_LayoutRect; }
     const C2Rect& GetScreenRect() const { return m_ScreenRect; }
     C2UI* GetManager() const { return m_pManager; }
-    void SetManager(C2UI* manager) { m_pManager = manager; }
+    // A font set before the element had a manager named no face: the new manager's face is taken.
+    void SetManager(C2UI* manager);
     C2UIElement* GetParent() const { return m_pParent; }
     int32_t GetChildCount() const { return m_Children.GetCount(); }
     // By identity only: the pointer is compared, never followed.
@@ -381,6 +382,9 @@ protected:
     C2UI* FindManager() const;
 
 private:
+    // The face of the font type, from the manager, and the key and helper of the font it makes.
+    void ResolveFont();
+
     // The references that name this element; they are cleared when it is removed or freed.
     friend class CUIElementRefBase;
     CUIElementRefBase* m_pFirstReference = nullptr;

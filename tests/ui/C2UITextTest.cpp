@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,31 @@ TEST(TextElement, ATextTwiceItsBoxDrawsAtHalfScaleInItsColours)
     EXPECT_EQ(TextUnits(text->GetDisplayText()), u"abcdefgh");
     text->ClearText();
     EXPECT_TRUE(harness.Frame()->GetGUIRenderData().IsEmpty());
+}
+
+// Window code may set a text's font before the text joins the window: the
+// face of its font type then comes from the manager it gets, never an
+// unnamed face (a character list drew its names with none).
+TEST(TextElement, AFontSetBeforeTheTextHasAManagerTakesTheManagersFace)
+{
+    UITestFonts fonts;
+    UIHarness harness;
+    harness.UI().LoadFonts();
+    auto* window = new CTestWindow(&harness.UI(), 302);
+    window->Show(false);
+    for (const bool addedToTheWindow : {true, false})
+    {
+        SCOPED_TRACE(addedToTheWindow ? "added to a window" : "given the manager");
+        auto text = std::make_unique<C2UIText>();
+        C2UIText* element = text.get();
+        text->SetFont(14, UIFONT_GENERAL, 0, 3);
+        if (addedToTheWindow)
+            window->AddElement(text.release(), 2); // the window owns it from here
+        else
+            text->SetManager(&harness.UI());
+        ASSERT_NE(element->GetFont(), nullptr);
+        EXPECT_EQ(TextUnits(element->GetFont()->GetFaceName()), u"DejaVu Sans Mono");
+    }
 }
 
 TEST(TextElement, ArrayItemsAndTheShownKey)
