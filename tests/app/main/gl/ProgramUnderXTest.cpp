@@ -61,6 +61,7 @@ SArea MainButton(int32_t index)
 }
 constexpr SArea kNewsBox{380, 170, 900, 555};
 constexpr SArea kCharacterList{300, 120, 495, 370};
+constexpr SArea kFirstCharacterRow{305, 150, 492, 196};
 constexpr SArea kNewCharacterWindow{515, 170, 715, 400};
 constexpr SArea kPlayWindow{515, 190, 630, 360};
 constexpr SArea kGameMenu{580, 205, 700, 380};
@@ -374,6 +375,10 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
     Click(kCreateButton);
     ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return !PanelShows(now, kNewCharacterWindow); },
                           "the character is made and its window closes"));
+    // Its row shows its name and details: their dark outlines on the row's picture, which has none.
+    ASSERT_TRUE(ShotUntil(
+        [](const platform::DecodedImage& now) { return DarkShare(now, kFirstCharacterRow, 30) > 0.02; },
+        "the new character's name and details in the list"));
     Click(kPlayButton);
     platform::DecodedImage playWindow;
     ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return PanelShows(now, kPlayWindow); },
