@@ -69,7 +69,10 @@ std::unique_ptr<D3D9Device> D3D9Device::Create(const D3DPRESENT_PARAMETERS& para
         (params.EnableAutoDepthStencil && params.AutoDepthStencilFormat != D3DFMT_D24S8))
     {
         if (error)
-            *error = "no window, or a back buffer or depth format the device cannot make";
+            *error = params.hDeviceWindow == nullptr
+                         ? std::string("no window")
+                         : "a back buffer of " + std::to_string(params.BackBufferWidth) + " x " +
+                               std::to_string(params.BackBufferHeight) + " or a depth format the device cannot make";
         return nullptr;
     }
     std::unique_ptr<D3D9Backend> backend;

@@ -27,7 +27,10 @@ namespace
 void ShowAndExit(const char16_t* caption, const char16_t* text, int exitCode)
 {
     ShowFatalMessage(caption, text);
-    std::exit(exitCode);
+    // Any thread may end the process here while the others still run: std::exit would destroy the
+    // statics under them (a semaphore a loading thread was waiting on), so only the streams are flushed.
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
 }
 
 std::atomic<FatalSink> g_fatalSink{&ShowAndExit};

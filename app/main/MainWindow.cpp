@@ -263,7 +263,9 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
         return setup.ListDisplayModes != nullptr ? CheckDisplayModes(mode, setup.ListDisplayModes())
                                                  : CheckDisplayModes(mode);
     };
-    C2Size rendering = GetResolutionTableEntry(FindNearestAspectRatio(logical), options.nResolutionLevel);
+    // The stored level may come from a settings file edited by hand: one past the row reads as its last entry.
+    C2Size rendering = GetResolutionTableEntry(FindNearestAspectRatio(logical),
+                                               std::clamp(options.nResolutionLevel, 0, kResolutionColumnCount - 1));
     bool coresWindowed = switches.bWindowed || windowedWindow;
     if (options.bAffectGuiResolution)
     {

@@ -119,12 +119,14 @@ void C2Options::AutoConfigure(int32_t cpuCores, int32_t gpuMemory, int32_t gpuPe
         const platform::Rect desktop = platform::GetDesktopRect();
         screen = C2Size(desktop.right - desktop.left, desktop.bottom - desktop.top);
     }
+    // A screen of a size the table lacks gets the largest resolution that fits on it: its own index would lie
+    // past the table, which no size can be read from, and the device could not be made.
     int32_t row = 0;
     int32_t column = 0;
-    FindResolution(screen, row, column);
+    if (FindFittingResolution(screen, row, column))
+        SetResolutionLevel(column, false);
 
     const int32_t m = gpuMemory;
-    SetResolutionLevel(column, false);
     if (m < 256)
     {
         SetShadowDetail(0);

@@ -220,6 +220,20 @@ bool FindResolution(const C2Size& mode, int32_t& row, int32_t& column)
     return false;
 }
 
+bool FindFittingResolution(const C2Size& screen, int32_t& row, int32_t& column)
+{
+    if (FindResolution(screen, row, column))
+        return true;
+    if (row >= kResolutionRowCount)
+        return false;
+    // A row's entries never shrink: the last one that fits is the largest.
+    column = 0;
+    for (int32_t c = 0; c < kResolutionColumnCount; ++c)
+        if (s_table[row][c].cx <= screen.cx && s_table[row][c].cy <= screen.cy)
+            column = c;
+    return true;
+}
+
 bool IsDisplayModeSupported(const C2Size& mode)
 {
     int32_t row = 0;

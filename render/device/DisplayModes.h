@@ -19,6 +19,10 @@ bool IsTableEntrySupported(int32_t row, int32_t column);
 int32_t FindNearestAspectRatio(const C2Size& mode);
 // The row is always set; the column is that of the first equal entry, or 10.
 bool FindResolution(const C2Size& mode, int32_t& row, int32_t& column);
+// The screen's entry as FindResolution finds it; for a size the table lacks,
+// the largest entry of the nearest row that fits on the screen, else the
+// row's first. False only when no row is near (a height of 0).
+bool FindFittingResolution(const C2Size& screen, int32_t& row, int32_t& column);
 bool IsDisplayModeSupported(const C2Size& mode);
 
 // Marks the table entries among the listed modes, then makes the mode a

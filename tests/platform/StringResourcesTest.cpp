@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 using namespace platform;
 
 TEST(StringResources, ClassNameAndTitle)
@@ -25,4 +29,18 @@ TEST(FatalMessage, GoesToStandardErrorWithoutADisplay)
     testing::internal::CaptureStderr();
     ShowFatalMessage(u"Initialization Error", u"Something \u00e9 failed");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Initialization Error: Something \xC3\xA9 failed\n");
+}
+
+// A fatal exit may come from any thread while the others still run (the
+// graphics thread failing to make its device while the main thread loads):
+// the process ends with the code, without destroying the statics under them.
+TEST(FatalMessage, AFatalExitFromAnotherThreadEndsWithItsCodeAndRunsNoStaticDestructors)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::fputs("statics destroyed\n", stderr); });
+            std::thread([] { FatalExit(u"Initialization Error", u"no device", 3); }).join();
+        },
+        testing::ExitedWithCode(3), "Initialization Error: no device\n$");
 }

@@ -27,6 +27,33 @@ TEST(DisplayModes, NearestAspectRatioAndResolution)
     }
 }
 
+// A screen the table lacks gets the largest entry of its row that fits on it,
+// so a first start on it has a size to make the device with.
+TEST(DisplayModes, AScreenOfASizeTheTableLacksGetsTheLargestEntryThatFits)
+{
+    struct Case
+    {
+        C2Size screen;
+        bool found;
+        int32_t row, column;
+    };
+    const Case cases[] = {
+        {{1366, 768}, true, 4, 2},  // in the table: its own entry
+        {{1920, 1081}, true, 4, 4}, // 1920 x 1080 fits, 2048 x 1152 does not
+        {{3000, 1700}, true, 4, 7}, // 2880 x 1620 fits, 3200 x 1800 does not
+        {{2560, 720}, true, 7, 0},  // nearest 15:4, whose 2400 x 640 alone fits
+        {{850, 530}, true, 2, 0},   // not even the row's first fits: the first
+        {{800, 0}, false, 14, 10},  // no row near
+    };
+    for (const Case& c : cases)
+    {
+        int32_t row = -1, column = -1;
+        EXPECT_EQ(FindFittingResolution(c.screen, row, column), c.found) << c.screen.cx << " x " << c.screen.cy;
+        EXPECT_EQ(row, c.row) << c.screen.cx << " x " << c.screen.cy;
+        EXPECT_EQ(column, c.column) << c.screen.cx << " x " << c.screen.cy;
+    }
+}
+
 TEST(DisplayModes, CheckKeepsASupportedModeAndWalksDownToOneOtherwise)
 {
     struct Case

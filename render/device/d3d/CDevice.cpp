@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 using namespace platform;
 
@@ -84,10 +85,12 @@ CDevice::CDevice(Window* deviceWindow, Window* presentWindow, const C2Size& size
     m_anScreenSize[1] = m_anBackBufferSize[1] = size.cy;
     // The platform's display modes carry no format: X8R8G8B8 is the mode every back-end offers.
     m_backBufferFormat = D3DFMT_X8R8G8B8;
-    m_d3d = D3D9Device::Create(MakeParameters());
+    std::string reason;
+    m_d3d = D3D9Device::Create(MakeParameters(), GetChosenDeviceBackend(), &reason);
     if (!m_d3d)
     {
-        // Without a device nothing can be drawn: the process ends (exit code 1, it failed).
+        // Without a device nothing can be drawn: the process ends (exit code 1, it failed), saying why.
+        OutputDebugStringA(("CDevice: no graphics device: " + reason + "\n").c_str());
         FatalExit(u"Initialization Error", u"DirectX 9.0c 2010 June or Later Required!", 1);
         return;
     }
