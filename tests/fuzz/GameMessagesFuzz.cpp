@@ -53,6 +53,7 @@
 #include "world/objects/CTreasureChest.h"
 
 #include "FuzzTempFolder.h"
+#include "FuzzUntraced.h"
 
 #include <cfloat>
 #include <cstddef>
@@ -75,7 +76,7 @@ constexpr uint32_t kOtherMasterHero = 60000; // a soldier id this map does not h
 const char16_t* const kOtherMap = u"Harbor";
 
 // Users 3 to 6 beside the small world's two.
-void AddUsers(const small_world::SSmallWorld& world)
+FUZZ_UNTRACED void AddUsers(const small_world::SSmallWorld& world)
 {
     CServerGameControl* server = world.server;
     for (uint32_t user : {3u, 4u, 5u, kOtherMaster})
@@ -109,7 +110,7 @@ int32_t NoTrapFacing(CTrap*) { return 0; }
 // The objects beside the small world's: a trap net of one cell with the
 // spike's slot and the two flags' points in the battle's map description, a
 // magic dummy, an obstacle, a lift, and capture the flag running on the host.
-void AddObjects(CBattleFixture& battle, const small_world::SSmallWorld& world)
+FUZZ_UNTRACED void AddObjects(CBattleFixture& battle, const small_world::SSmallWorld& world)
 {
     CMainCore* core = battle.Core();
     if (core->GetTrapPropertiesMap() == nullptr)
@@ -192,7 +193,7 @@ void AddObjects(CBattleFixture& battle, const small_world::SSmallWorld& world)
 // The map as a peer could change it: its units, players and registry
 // (the fixture's digest, with the blocks the realm sent), its loot and
 // chests, and which unit each user's record names.
-uint64_t MapDigest(CBattleFixture& battle, CClientGameControl* control)
+FUZZ_UNTRACED uint64_t MapDigest(CBattleFixture& battle, CClientGameControl* control)
 {
     CInputDigest digest;
     digest.AddValue(battle.Digest());
@@ -218,7 +219,7 @@ uint64_t MapDigest(CBattleFixture& battle, CClientGameControl* control)
     return digest.Value();
 }
 
-void Require(const std::string& broken, const char* after)
+FUZZ_UNTRACED void Require(const std::string& broken, const char* after)
 {
     if (broken.empty())
         return;
@@ -227,7 +228,10 @@ void Require(const std::string& broken, const char* after)
 }
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// The harness's own code is left uninstrumented (FuzzUntraced.h), the loop
+// over the blocks too: its counters and those of the checks after every block
+// grew with the number of blocks, and the fuzzer kept inputs for their counts.
+extern "C" FUZZ_UNTRACED int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;

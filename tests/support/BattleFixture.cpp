@@ -35,6 +35,7 @@
 #include "profile/options/C2Options.h"
 #include "quests/CTutorialManager.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
+#include "tests/fuzz/FuzzUntraced.h"
 #include "tests/support/InputDigest.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIPopup.h"
@@ -552,7 +553,9 @@ void CBattleFixture::Reset()
     LayWorld();
 }
 
-uint64_t CBattleFixture::Digest() const
+// Harness code, run after every input and by targets after every block:
+// left uninstrumented (see FuzzUntraced.h), its loops' counts were features.
+FUZZ_UNTRACED uint64_t CBattleFixture::Digest() const
 {
     CInputDigest digest;
     if (m_core == nullptr)

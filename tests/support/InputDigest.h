@@ -4,6 +4,8 @@
 // inputs. A run reports its digest; the fuzz replay program runs every input
 // once, then again in reverse order, and stops when an input reports another
 // digest the second time, so that a finding never depends on what ran before.
+#include "tests/fuzz/FuzzUntraced.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -11,13 +13,15 @@
 class CInputDigest
 {
 public:
-    void Add(const void* bytes, size_t size)
+    // Uninstrumented: a digest runs over what an input left, and the lengths
+    // its loop compares would be features of the harness.
+    FUZZ_UNTRACED void Add(const void* bytes, size_t size)
     {
         const auto* p = static_cast<const uint8_t*>(bytes);
         for (size_t i = 0; i < size; ++i)
             m_value = (m_value ^ p[i]) * 1099511628211ull;
     }
-    template <class T> void AddValue(const T& value) { Add(&value, sizeof(value)); }
+    template <class T> FUZZ_UNTRACED void AddValue(const T& value) { Add(&value, sizeof(value)); }
     uint64_t Value() const { return m_value; }
 
 private:

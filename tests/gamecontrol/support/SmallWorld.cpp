@@ -1,5 +1,7 @@
 #include "tests/gamecontrol/support/SmallWorld.h"
 
+#include "tests/fuzz/FuzzUntraced.h"
+
 #include "ai/CAISquad.h"
 #include "ai/CSoldierAIBase.h"
 #include "app/main/CMainCore.h"
@@ -27,7 +29,6 @@
 #include "world/objects/CTreasureChest.h"
 
 #include <cfloat>
-#include <map>
 
 namespace small_world
 {
@@ -56,16 +57,29 @@ std::string Broken(const char* rule, uint32_t id)
     return std::string(rule) + " (id " + std::to_string(id) + ")";
 }
 
-template <class T> bool Holds(A2Array<T*>& list, const CActor* actor)
+template <class T> FUZZ_UNTRACED bool Holds(A2Array<T*>& list, const CActor* actor)
 {
     for (T* held : list)
         if (held == actor)
             return true;
     return false;
 }
+
+// How many squads list the soldier: squads and their members are few, and a
+// map here was a tree of allocations on every check.
+FUZZ_UNTRACED int32_t Listings(const CEntityManager& entities, uint32_t soldier)
+{
+    int32_t listings = 0;
+    for (const auto& entry : entities.m_Squads)
+        for (uint32_t member : entry.second->GetMembers())
+            listings += member == soldier ? 1 : 0;
+    return listings;
+}
 } // namespace
 
-SSmallWorld LaySmallWorld(CBattleFixture& battle)
+// Laid the same for every fuzz input: its own comparisons would be the same
+// value-profile features on every run.
+FUZZ_UNTRACED SSmallWorld LaySmallWorld(CBattleFixture& battle)
 {
     SSmallWorld world;
     CMainCore* core = battle.Core();
@@ -155,7 +169,8 @@ SSmallWorld LaySmallWorld(CBattleFixture& battle)
     return world;
 }
 
-std::string CheckSmallWorld(CBattleFixture& battle)
+// Run after every block of a fuzz input: left uninstrumented (see FuzzUntraced.h).
+FUZZ_UNTRACED std::string CheckSmallWorld(CBattleFixture& battle)
 {
     CEntityManager* entities = battle.Entities();
     if (entities == nullptr)
@@ -223,10 +238,6 @@ std::string CheckSmallWorld(CBattleFixture& battle)
                     return Broken("a hero wears an item that is not registered as worn by it", entry.first);
 
     // Squads: a member two squads list is left out of the id rule (the later join took it).
-    std::map<uint32_t, int32_t> listings;
-    for (const auto& entry : entities->m_Squads)
-        for (uint32_t member : entry.second->GetMembers())
-            ++listings[member];
     for (const auto& entry : entities->m_Squads)
     {
         const A2Array<uint32_t>& members = entry.second->GetMembers();
@@ -237,7 +248,7 @@ std::string CheckSmallWorld(CBattleFixture& battle)
                     return Broken("a squad lists a member twice", entry.first);
             CSoldier* member = entities->GetSoldier(members[i]);
             if (member != nullptr && member->IsAlive() && member->GetAIController() != nullptr &&
-                listings[members[i]] == 1 && member->GetSquadId() != static_cast<int32_t>(entry.first))
+                member->GetSquadId() != static_cast<int32_t>(entry.first) && Listings(*entities, members[i]) == 1)
                 return Broken("a squad member carries another squad's id", members[i]);
         }
     }
