@@ -53,7 +53,7 @@
 #include "world/objects/CTreasureChest.h"
 
 #include "FuzzTempFolder.h"
-#include "FuzzUntraced.h"
+#include "tests/support/FuzzUntraced.h"
 
 #include <cfloat>
 #include <cstddef>

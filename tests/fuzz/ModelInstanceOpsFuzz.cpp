@@ -18,7 +18,7 @@
 #include "render/models/ModelInstanceVisibility.h"
 #include "render/models/ModelLevelVersions.h"
 #include "tests/fuzz/FuzzArchive.h"
-#include "tests/fuzz/FuzzUntraced.h"
+#include "tests/support/FuzzUntraced.h"
 
 #include <algorithm>
 #include <bit>

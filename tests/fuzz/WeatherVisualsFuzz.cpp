@@ -15,7 +15,7 @@
 #include "tests/fuzz/FuzzGreyPicture.h"
 #include "tests/fuzz/FuzzRenderDevice.h"
 #include "tests/fuzz/FuzzTempFolder.h"
-#include "tests/fuzz/FuzzUntraced.h"
+#include "tests/support/FuzzUntraced.h"
 #include "tests/support/HostGamePath.h"
 
 #include <cmath>

@@ -35,7 +35,7 @@
 #include "profile/options/C2Options.h"
 #include "quests/CTutorialManager.h"
 #include "tests/gamelogic/battle/BattleTestNet.h"
-#include "tests/fuzz/FuzzUntraced.h"
+#include "tests/support/FuzzUntraced.h"
 #include "tests/support/InputDigest.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIPopup.h"

@@ -4,7 +4,7 @@
 // inputs. A run reports its digest; the fuzz replay program runs every input
 // once, then again in reverse order, and stops when an input reports another
 // digest the second time, so that a finding never depends on what ran before.
-#include "tests/fuzz/FuzzUntraced.h"
+#include "tests/support/FuzzUntraced.h"
 
 #include <cstddef>
 #include <cstdint>

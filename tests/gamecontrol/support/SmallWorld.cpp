@@ -1,6 +1,6 @@
 #include "tests/gamecontrol/support/SmallWorld.h"
 
-#include "tests/fuzz/FuzzUntraced.h"
+#include "tests/support/FuzzUntraced.h"
 
 #include "ai/CAISquad.h"
 #include "ai/CSoldierAIBase.h"
