@@ -183,6 +183,18 @@ void ApplyControllerSwitch()
         g_bGamepadEnabled.store(true);
 }
 
+// The stored level may come from a settings file edited by hand: one past the
+// table's rows reads as their last entry, wherever the entry point sizes by it.
+namespace
+{
+S2DisplayOptions EntryDisplayOptions(const S2ProgramSetup& setup)
+{
+    S2DisplayOptions options = setup.ReadDisplayOptions != nullptr ? setup.ReadDisplayOptions() : setup.options;
+    options.nResolutionLevel = std::clamp(options.nResolutionLevel, 0, kResolutionColumnCount - 1);
+    return options;
+}
+} // namespace
+
 int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2ProgramSetup& setup)
 {
     if (!HasGameData(GetBaseDirectory()))
@@ -215,7 +227,7 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
     GetObjectRegistry();
     C2QZPK::SetLoadIntoMemory(true);
 
-    S2DisplayOptions options = setup.ReadDisplayOptions != nullptr ? setup.ReadDisplayOptions() : setup.options;
+    S2DisplayOptions options = EntryDisplayOptions(setup);
     const bool windowedWindow = options.bHardwareMeasured && options.bWindowedStyle;
     C2Size windowSize = desktop;
     if (windowedWindow)
@@ -253,7 +265,7 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
     {
         setup.ConfigureFirstStart(window);
         if (setup.ReadDisplayOptions != nullptr)
-            options = setup.ReadDisplayOptions();
+            options = EntryDisplayOptions(setup);
     }
 
     if (setup.GetSaveGameFolder != nullptr)
@@ -263,9 +275,7 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
         return setup.ListDisplayModes != nullptr ? CheckDisplayModes(mode, setup.ListDisplayModes())
                                                  : CheckDisplayModes(mode);
     };
-    // The stored level may come from a settings file edited by hand: one past the row reads as its last entry.
-    C2Size rendering = GetResolutionTableEntry(FindNearestAspectRatio(logical),
-                                               std::clamp(options.nResolutionLevel, 0, kResolutionColumnCount - 1));
+    C2Size rendering = GetResolutionTableEntry(FindNearestAspectRatio(logical), options.nResolutionLevel);
     bool coresWindowed = switches.bWindowed || windowedWindow;
     if (options.bAffectGuiResolution)
     {
