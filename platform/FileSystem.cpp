@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <type_traits>
 #include <unistd.h>
@@ -685,6 +687,89 @@ uint64_t File::Tell() const
 
 // ---- AtomicFileWriter --------------------------------------------------------
 
+namespace
+{
+constexpr size_t kTemporarySuffixLength = 6; // mkostemp's "XXXXXX"
+// A cleaner in another process may remove a temporary in the moment between
+// its creation and its lock; the writer then makes another one.
+constexpr int kTemporaryAttempts = 8;
+
+bool IsTemporarySuffixChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+// "." + a target's name + "." + the six characters mkostemp chose.
+bool IsWriterTemporaryName(std::string_view name)
+{
+    if (name.size() < 3 + kTemporarySuffixLength || name[0] != '.')
+        return false;
+    const size_t dot = name.size() - kTemporarySuffixLength - 1;
+    if (dot < 2 || name[dot] != '.')
+        return false;
+    for (char c : name.substr(dot + 1))
+        if (!IsTemporarySuffixChar(c))
+            return false;
+    return true;
+}
+
+bool LockFile(int fd, int how)
+{
+    for (;;)
+    {
+        if (::flock(fd, how) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
+    }
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Removes what killed writers left in a folder. A live writer holds its
+// temporary locked, also across processes, and a lock goes with the process
+// that held it, so an unlocked temporary has no writer any more. Where the
+// file system cannot lock, nothing is removed.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& anyFileInFolder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const int folderFd = ::dirfd(dir);
+    bool removed = false;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (!IsWriterTemporaryName(entry->d_name))
+            continue;
+        const int fd = ::openat(folderFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat opened;
+        struct stat named;
+        // Checked again under the lock: the name may have been renamed away
+        // and taken by another file since it was listed.
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && LockFile(fd, LOCK_EX | LOCK_NB) &&
+            ::fstatat(folderFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named))
+            removed = ::unlinkat(folderFd, entry->d_name, 0) == 0 || removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    if (removed)
+        ForgetFolder(anyFileInFolder);
+}
+
+// Locks a new temporary; false when a cleaner removed it before the lock.
+// Where the file system cannot lock, no cleaner can take it either.
+bool HoldTemporary(int fd, const std::string& path)
+{
+    if (!LockFile(fd, LOCK_EX))
+        return errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP;
+    struct stat opened;
+    struct stat named;
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(opened, named);
+}
+} // namespace
+
 AtomicFileWriter::~AtomicFileWriter()
 {
     Abort();
@@ -696,8 +781,20 @@ bool AtomicFileWriter::Open(std::u16string_view gamePath)
     m_finalPath = ResolvePath(gamePath);
     const std::string folder = ParentOf(m_finalPath);
     const std::string name = m_finalPath.substr(m_finalPath.rfind('/') + 1);
-    m_tempPath = folder + "/." + name + ".XXXXXX";
-    const int fd = ::mkostemp(m_tempPath.data(), O_CLOEXEC);
+    RemoveStaleTemporaries(folder, m_finalPath);
+    int fd = -1;
+    for (int attempt = 0; attempt < kTemporaryAttempts && fd < 0; ++attempt)
+    {
+        m_tempPath = folder + "/." + name + ".XXXXXX";
+        fd = ::mkostemp(m_tempPath.data(), O_CLOEXEC);
+        if (fd < 0)
+            break;
+        if (!HoldTemporary(fd, m_tempPath))
+        {
+            ::close(fd);
+            fd = -1;
+        }
+    }
     if (fd < 0)
     {
         m_tempPath.clear();
@@ -750,7 +847,7 @@ bool AtomicFileWriter::FlushBuffer()
     return !m_failed;
 }
 
-bool AtomicFileWriter::Commit()
+bool AtomicFileWriter::Finish()
 {
     if (m_fd < 0)
         return false;
@@ -759,25 +856,112 @@ bool AtomicFileWriter::Commit()
         Abort();
         return false;
     }
-    const int fd = m_fd;
-    m_fd = -1;
-    if (::close(fd) != 0 || ::rename(m_tempPath.c_str(), m_finalPath.c_str()) != 0)
+    return true;
+}
+
+bool AtomicFileWriter::Commit()
+{
+    return CommitTogether({this});
+}
+
+namespace
+{
+// A target's old file while the files of a commit are renamed.
+struct OldFile
+{
+    enum Kind
     {
-        ::unlink(m_tempPath.c_str());
-        m_tempPath.clear();
+        None,     // there was none: a step back removes the new file
+        Swapped,  // it stands under the temporary's name and can come back
+        Replaced, // renamed over, or left in place by a failed rename
+    };
+    Kind kind = None;
+    // Held locked while it stands under the temporary's name, so that no
+    // cleaner takes it for a killed writer's file.
+    int fd = -1;
+};
+
+// Puts a finished temporary in place of its target; with keepOld the old file
+// swaps names with it instead of being renamed over.
+bool PutInPlace(const std::string& temporary, const std::string& target, bool keepOld, OldFile& old)
+{
+    struct stat st;
+    const bool exists = ::lstat(target.c_str(), &st) == 0;
+    old.kind = exists ? OldFile::Replaced : OldFile::None;
+    // Only a regular file swaps: anything else in the way must stop the rename.
+    if (keepOld && exists && S_ISREG(st.st_mode))
+    {
+        old.fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (old.fd >= 0)
+            LockFile(old.fd, LOCK_EX | LOCK_NB);
+        if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0)
+        {
+            old.kind = OldFile::Swapped;
+            return true;
+        }
+        // A file system without the swap renames over the old file.
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+    }
+    return ::rename(temporary.c_str(), target.c_str()) == 0;
+}
+} // namespace
+
+bool AtomicFileWriter::CommitTogether(std::initializer_list<AtomicFileWriter*> writers)
+{
+    bool finished = true;
+    for (AtomicFileWriter* writer : writers)
+        finished = writer->Finish() && finished;
+    if (!finished)
+    {
+        for (AtomicFileWriter* writer : writers)
+            writer->Abort();
         return false;
     }
-    ForgetFolder(m_finalPath);
-    m_tempPath.clear();
-    return true;
+    // One file needs no way back: a rename replaces it whole or not at all.
+    const bool keepOld = writers.size() > 1;
+    std::vector<OldFile> olds(writers.size());
+    size_t placed = 0;
+    while (placed < writers.size())
+    {
+        AtomicFileWriter& writer = *writers.begin()[placed];
+        if (!PutInPlace(writer.m_tempPath, writer.m_finalPath, keepOld, olds[placed]))
+            break;
+        // A temporary renamed away no longer names anything of this writer's.
+        if (olds[placed].kind != OldFile::Swapped)
+            writer.m_tempPath.clear();
+        ++placed;
+    }
+    const bool committed = placed == writers.size();
+    // A rename that failed takes the renames before it back where it can.
+    for (size_t i = 0; !committed && i < placed; ++i)
+    {
+        AtomicFileWriter& writer = *writers.begin()[i];
+        if (olds[i].kind == OldFile::Swapped)
+            ::renameat2(AT_FDCWD, writer.m_tempPath.c_str(), AT_FDCWD, writer.m_finalPath.c_str(), RENAME_EXCHANGE);
+        else if (olds[i].kind == OldFile::None)
+            ::unlink(writer.m_finalPath.c_str());
+    }
+    // What stands under the temporaries' names now goes: the old files after a
+    // commit, the new ones after a failure.
+    for (size_t i = 0; i < writers.size(); ++i)
+    {
+        AtomicFileWriter& writer = *writers.begin()[i];
+        writer.Abort();
+        if (olds[i].fd >= 0)
+            ::close(olds[i].fd);
+        ForgetFolder(writer.m_finalPath);
+    }
+    return committed;
 }
 
 void AtomicFileWriter::Abort()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    // Removed before the lock goes, so that no cleaner and no new writer meets the name.
     if (!m_tempPath.empty())
         ::unlink(m_tempPath.c_str());
+    if (m_fd >= 0)
+        ::close(m_fd);
     m_fd = -1;
     m_buffer.clear();
     m_tempPath.clear();

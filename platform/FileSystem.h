@@ -5,6 +5,7 @@
 // open the same file, listings come in the order the game's data relies on,
 // and no write ever leaves half a file behind.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -114,6 +115,9 @@ private:
 // the same folder, which is flushed and renamed over the old file on Commit. A
 // writer dropped without Commit removes its temporary file and leaves the old
 // file untouched.
+// The temporary is "." + name + ".XXXXXX" and stays locked (flock) while its
+// writer lives. Opening a writer removes the unlocked temporaries of that
+// pattern in its folder: those of writers whose process was killed mid-write.
 class AtomicFileWriter
 {
 public:
@@ -129,8 +133,15 @@ public:
     // including an earlier failed Write.
     bool Commit();
     void Abort();
+    // Commits files that must change together: every file is flushed before
+    // any is renamed, and when a rename fails the targets renamed before it
+    // get their old files back. False, with every old file kept and every
+    // writer aborted, on any failure.
+    static bool CommitTogether(std::initializer_list<AtomicFileWriter*> writers);
 
 private:
+    // Flushes the bytes to the disk under the temporary name.
+    bool Finish();
     bool FlushBuffer();
     bool WriteAll(const char* in, size_t count);
 

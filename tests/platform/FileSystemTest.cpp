@@ -3,6 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +188,151 @@ TEST(FileSystem, AtomicRewriteReplacesWholeOrNothing)
     for (const auto& e : fs::directory_iterator(t.path))
         count += e.is_regular_file();
     EXPECT_EQ(count, 1u) << "no temporary file left behind";
+}
+
+// The names a writer's temporaries take in a folder, sorted.
+std::vector<std::string> Temporaries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+    {
+        const std::string name = e.path().filename().string();
+        const auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+        if (name.size() > 8 && name[0] == '.' && name[name.size() - 7] == '.' &&
+            std::all_of(name.end() - 6, name.end(), alnum))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A writer in a child process killed mid-write, as a player's crash or kill leaves it.
+void KillWriterMidWrite(const std::u16string& target)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        platform::AtomicFileWriter writer;
+        if (writer.Open(target) && writer.Write("half a file", 11))
+            ::raise(SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+TEST(FileSystem, TheNextWriteOfAFolderRemovesTheTemporariesOfKilledWriters)
+{
+    TempFolder t;
+    WriteBytes(t.path + "/deeds.sav", "old");
+    for (int kill = 0; kill < 3; ++kill)
+        KillWriterMidWrite(t.Game("deeds.sav"));
+    // Each writer clears what the one before it left; the last one's stays.
+    ASSERT_FALSE(Temporaries(t.path).empty());
+    EXPECT_EQ(ReadBytes(t.path + "/deeds.sav"), "old");
+    // Names the game's writer never makes, and a live writer's temporary, stay.
+    const char* others[] = {".hidden", ".deeds.sav.12345", ".deeds.sav.1234-6", "deeds.sav.AbC123", "..AbC123"};
+    for (const char* other : others)
+        WriteBytes(t.path + "/" + other, "mine");
+    platform::AtomicFileWriter live;
+    ASSERT_TRUE(live.Open(t.Game("live.sav")));
+    ASSERT_TRUE(live.Write("live", 4));
+
+    ASSERT_TRUE(platform::WriteFileAtomic(t.Game("other.sav"), "new", 3));
+    const std::vector<std::string> left = Temporaries(t.path);
+    ASSERT_EQ(left.size(), 1u) << "only the live writer's";
+    EXPECT_EQ(left[0].rfind(".live.sav.", 0), 0u) << left[0];
+    for (const char* other : others)
+        EXPECT_EQ(ReadBytes(t.path + "/" + other), "mine") << other;
+    EXPECT_TRUE(live.Commit());
+    EXPECT_EQ(ReadBytes(t.path + "/live.sav"), "live");
+    EXPECT_EQ(ReadBytes(t.path + "/deeds.sav"), "old");
+}
+
+// The process may not grow a file past a few bytes (a full disk stands for it).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_limit);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = m_limit;
+        small.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_limit);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_limit{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST(FileSystem, FilesCommittedTogetherChangeTogetherOrNotAtAll)
+{
+    struct Case
+    {
+        const char* what;
+        bool firstExists;
+        bool secondTooLarge; // past the file-size limit
+        bool secondIsAFolder;
+        bool committed;
+    };
+    const Case cases[] = {
+        {"both written", true, false, false, true},
+        {"a new first file", false, false, false, true},
+        {"the second write fails", true, true, false, false},
+        {"the second rename fails", true, false, true, false},
+        {"the second rename fails after a new first file", false, false, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempFolder t;
+        if (c.firstExists)
+            WriteBytes(t.path + "/stash.sav", "old stash");
+        if (c.secondIsAFolder)
+            fs::create_directory(t.path + "/save.sav");
+        else
+            WriteBytes(t.path + "/save.sav", "old save");
+        const std::string second = c.secondTooLarge ? std::string(100, 's') : "new save";
+        bool committed = false;
+        {
+            FileSizeLimit limit(64);
+            platform::AtomicFileWriter stash;
+            platform::AtomicFileWriter save;
+            ASSERT_TRUE(stash.Open(t.Game("stash.sav")) && stash.Write("new stash", 9));
+            ASSERT_TRUE(save.Open(t.Game("save.sav")));
+            save.Write(second.data(), second.size());
+            committed = platform::AtomicFileWriter::CommitTogether({&stash, &save});
+        }
+        EXPECT_EQ(committed, c.committed);
+        if (c.committed)
+        {
+            EXPECT_EQ(ReadBytes(t.path + "/stash.sav"), "new stash");
+            EXPECT_EQ(ReadBytes(t.path + "/save.sav"), "new save");
+        }
+        else
+        {
+            EXPECT_EQ(fs::exists(t.path + "/stash.sav"), c.firstExists);
+            if (c.firstExists)
+            {
+                EXPECT_EQ(ReadBytes(t.path + "/stash.sav"), "old stash");
+            }
+            EXPECT_EQ(fs::is_directory(t.path + "/save.sav"), c.secondIsAFolder);
+            if (!c.secondIsAFolder)
+            {
+                EXPECT_EQ(ReadBytes(t.path + "/save.sav"), "old save");
+            }
+        }
+        EXPECT_TRUE(Temporaries(t.path).empty());
+    }
 }
 
 // Blocks of 64 KiB and more go to the file as they are, the gathered small
