@@ -7,6 +7,12 @@
 #include "gamecontrol/SUser.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "scripts/framework/ScriptCutsceneWindow.h"
+
+CScriptBase::~CScriptBase()
+{
+    ReleaseScriptCutsceneWindow(this);
+}
 
 void CScriptBase::BeginScriptMessage(C2Archive& archive, const char16_t* key)
 {

@@ -22,7 +22,11 @@ public:
     CScriptBase() = default;
     CScriptBase(const CScriptBase&) = delete;
     CScriptBase& operator=(const CScriptBase&) = delete;
-    ~CScriptBase() override = default;
+    // A script deleted while the cutscene window holds it as its skip target
+    // (a finish, a realm state from a new realm master, a quest command) takes
+    // itself out of the window first: the base does it so that no script can
+    // forget, and the window's next skip never calls a freed script.
+    ~CScriptBase() override;
 
     // A registered game event.
     void OnEvent(E2Event /*event*/, uint64_t /*parameter*/, void* /*pointer*/) override {}

@@ -22,7 +22,7 @@ bool IsScriptCutsceneWindowOpen();
 bool IsScriptCutsceneFading();
 // Hides the window when it is open.
 void CloseScriptCutsceneWindow();
-// The window forgets the script as the target of its skip; each script that
-// opens the window calls it from its destructor, so the window never calls
-// into a finished script.
+// The window forgets the script as the target of its skip; the script base's
+// destructor calls it for every script, so the window never calls into a
+// finished script.
 void ReleaseScriptCutsceneWindow(CScriptBase* owner);
