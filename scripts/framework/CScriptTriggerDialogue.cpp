@@ -57,7 +57,13 @@ bool CScriptTriggerDialogue::Update()
         return IsScriptCutsceneWindowOpen();
     if (Trigger != nullptr)
         Trigger->SetActive(false);
-    const SDialogueTriggerParameter parameter = ParseDialogueTriggerParameter(TriggerParameter);
+    // A script interaction splits its own text at ';' and hands only the
+    // first part as the trigger text: "unit;conversation" comes back whole
+    // from its arguments.
+    C2String text = TriggerParameter;
+    if (Trigger == nullptr && Parameters.GetCount() >= 2)
+        text = Parameters[0] + u";" + Parameters[1];
+    const SDialogueTriggerParameter parameter = ParseDialogueTriggerParameter(text);
     // The unit name is looked up, never used as a path.
     CUnitActor* unit = FindUnitByName(parameter.unitName);
     if (unit == nullptr)
@@ -73,9 +79,25 @@ bool CScriptTriggerDialogue::Update()
         return false;
     }
     Conversation = conversation;
-    CSoldier* soldier = Trigger != nullptr ? Trigger->GetSoldier() : nullptr;
+    // The partner is the hero in the trigger, or the hero who used the
+    // interaction that started the script: the runner plays nothing without
+    // a hero, whose user answers for the conversation.
     CEntityManager* entities = CMainCore::FindEntityManager();
-    CHero* hero = soldier != nullptr && soldier->IsHero() && entities != nullptr ? entities->GetHero(soldier->id) : nullptr;
+    CHero* hero = nullptr;
+    if (entities != nullptr && Trigger != nullptr)
+    {
+        CSoldier* soldier = Trigger->GetSoldier();
+        if (soldier != nullptr && soldier->IsHero())
+            hero = entities->GetHero(soldier->id);
+    }
+    else if (entities != nullptr && Activator != nullptr)
+    {
+        // The acting soldier is not owned: it is only compared with the
+        // registered heroes, never followed, since it may have gone since the use.
+        for (const auto& [id, soldier] : entities->GetSoldiers())
+            if (soldier == Activator)
+                hero = entities->GetHero(id);
+    }
     if (CConversationRunner* runner = DialogueRunner())
         runner->StartConversation(unit, Conversation, hero);
     return true;

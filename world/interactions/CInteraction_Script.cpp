@@ -43,6 +43,9 @@ void CInteraction_Script::Interact(CSoldier* user)
             trigger->TriggerParameter = m_Arguments[0];
     script->Activator = user;
     script->SourceActor = m_Owner;
+    // Every argument, for a script whose text holds the separator itself (a
+    // dialogue's "unit;conversation").
+    script->Parameters = m_Arguments;
 }
 
 void CInteraction_Script::Preload(A2Array<int32_t>& values, void* data)

@@ -7,6 +7,7 @@
 #include "tests/scripts/chapters/support/ChapterTwoPlaces.h"
 #include "tests/scripts/chapters/support/RecordingCutscene.h"
 #include "units/soldier/CSoldier.h"
+#include "world/interactions/CInteraction_Script.h"
 
 #include <gtest/gtest.h>
 
@@ -128,16 +129,32 @@ TEST(CScriptTriggerDialogue, AWindowNotShownAtTheFirstUpdateAfterTheStartEndsThe
     EXPECT_FALSE(script.Update()) << "ends; its destructor deletes the conversation";
 }
 
-TEST(CScriptTriggerDialogue, StartedByAnInteractionItHasNoHeroPartner)
+TEST(CScriptTriggerDialogue, StartedByAScriptInteractionItPlaysWithTheHeroWhoUsedIt)
+{
+    SDialogueWorld place;
+    CRecordingCutscene window(*place.world.battle.Battle());
+    CConversationRunner* runner = place.world.battle.Battle()->GetConversationRunner();
+    CInteraction_Script interaction(C2String(u"trigger_dialogue;Innkeeper;Inn_talk"));
+    interaction.Interact(place.world.own);
+    auto* script = dynamic_cast<CScriptTriggerDialogue*>(place.world.Module().FindScript(SCRIPTTYPE_TRIGGER_DIALOGUE));
+    ASSERT_NE(script, nullptr);
+    EXPECT_TRUE(script->Update());
+    ASSERT_NE(script->GetConversation(), nullptr);
+    EXPECT_EQ(runner->GetConversation(), script->GetConversation()) << "the dialogue plays";
+    EXPECT_EQ(runner->GetHeroId(), place.world.own->id) << "with the hero who used the interaction";
+    EXPECT_TRUE(place.trigger->IsActive()) << "no trigger of its own to disable";
+}
+
+TEST(CScriptTriggerDialogue, AnActingSoldierThatIsNoLongerAHeroOfTheBattlePlaysNothing)
 {
     SDialogueWorld place;
     CScriptTriggerDialogue script;
-    script.TriggerParameter = C2String(u"Innkeeper;Inn_talk");
+    script.Parameters.Add(C2String(u"Innkeeper"));
+    script.Parameters.Add(C2String(u"Inn_talk"));
+    // Compared with the registered heroes only, never followed.
+    script.Activator = reinterpret_cast<CSoldier*>(static_cast<uintptr_t>(0x10));
     EXPECT_TRUE(script.Update());
     EXPECT_NE(script.GetConversation(), nullptr);
-    // The runner plays a conversation only with a hero: nothing runs, and
-    // without the window the script ends.
     EXPECT_FALSE(place.world.battle.Battle()->GetConversationRunner()->IsRunning());
-    EXPECT_TRUE(place.trigger->IsActive());
-    EXPECT_FALSE(script.Update());
+    EXPECT_FALSE(script.Update()) << "without the window the script ends";
 }

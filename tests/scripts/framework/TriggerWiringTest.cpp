@@ -115,6 +115,8 @@ TEST(TriggerWiring, AScriptInteractionHandsItsFirstArgumentAsTheParameter)
     EXPECT_EQ(script->Trigger, nullptr);
     EXPECT_EQ(script->TriggerParameter, C2String(u"Met_The_Miller"));
     EXPECT_EQ(script->Activator, hero);
+    ASSERT_EQ(script->Parameters.GetCount(), 2) << "every argument is handed on too";
+    EXPECT_EQ(script->Parameters[1], C2String(u"ignored"));
 
     CSoldier* stranger = world.battle.AddSoldier(world.battle.AddPlayer(true), D3DXVECTOR3(60, 50, 0));
     CInteraction_Script other(C2String(u"trigger_trap;5"));
