@@ -380,10 +380,12 @@ bool CScript_Ch1_CaveBoss::Update()
     case 6:
         if (!master)
             return true;
-        if (CaveBossWindowFading() || boss == nullptr)
+        if (CaveBossWindowFading())
             break;
-        // "At least": a frame step past the last frame would otherwise hold the scene for good.
-        if (boss->GetCurrentType() != kCaveBossAnimDeath ||
+        // "At least": a frame step past the last frame would otherwise hold the
+        // scene for good. A worm that is gone (removed after its death, or not
+        // restored by a load made during the scene) ends the scene too.
+        if (boss == nullptr || boss->GetCurrentType() != kCaveBossAnimDeath ||
             static_cast<int64_t>(boss->GetFrame()) >= static_cast<int64_t>(boss->GetEndFrame()) - 1)
             SetState(7);
         break;
@@ -457,7 +459,8 @@ void CScript_Ch1_CaveBoss::OnInteraction(uint64_t parameter, void* pointer)
     const uint32_t userId = parameter <= UINT32_MAX ? static_cast<uint32_t>(parameter) : 0;
     if (object->GetInstanceNameHash() == HashName(u"aramgyujto"))
     {
-        wormcave::UseCollector(m_Fight, GetBossSoldier(), m_CollectorEffect, userId, ScriptGameTimeMs());
+        if (!wormcave::UseCollector(m_Fight, GetBossSoldier(), m_CollectorEffect, userId, ScriptGameTimeMs()))
+            return;
         if (CBadassManager* deeds = FindBadassManager())
             deeds->OnBadassEvent(0, kCaveBossDeedCollector, 0, 1);
         m_HintPending = false;

@@ -150,7 +150,22 @@ void SWormCaveFight::Load(const C2ScriptData& data)
     earthquakeTime = static_cast<uint32_t>(data.GetInt(u"EarthQuakeTime", 0));
     earthquakeTickTime = static_cast<uint32_t>(data.GetInt(u"EarthQuakeTickTime", 0));
     earthquakeStartTime = static_cast<uint32_t>(data.GetInt(u"EarthQuakeStartTime", 0));
+    // The ready flags are not saved, their story data are: taken from them, a
+    // fight loaded with three generators spent still offers the collector
+    // after the fourth.
+    for (SWormCaveGenerator& generator : generators)
+        generator.ready = ScriptHasStoryData(generator.readyStoryData);
     effectsDirty = true;
+}
+
+bool SWormCaveFight::IsCollectorReady() const
+{
+    if (rechargeTime != 0)
+        return false;
+    for (const SWormCaveGenerator& generator : generators)
+        if (generator.ready)
+            return false;
+    return true;
 }
 
 void SWormCaveFight::Save(C2ScriptData& data) const
@@ -316,8 +331,13 @@ void EarthquakeStrike(CSoldier* worm, int32_t count)
     }
 }
 
-void UseCollector(SWormCaveFight& fight, CSoldier* worm, const C2String& collectorEffect, uint32_t userId, uint32_t now)
+bool UseCollector(SWormCaveFight& fight, CSoldier* worm, const C2String& collectorEffect, uint32_t userId, uint32_t now)
 {
+    // The map's condition on "aramgyujto_ready" only hides the use: a second
+    // use posted in the same frame, before the story data went, would strike
+    // and count again.
+    if (!fight.IsCollectorReady())
+        return false;
     fight.effectsDirty = true;
     fight.rechargeTime = now + kRechargeDelay;
     ScriptDeleteStoryData(C2String(u"aramgyujto_ready"));
@@ -340,22 +360,24 @@ void UseCollector(SWormCaveFight& fight, CSoldier* worm, const C2String& collect
         if (C2Spell* quake = SpellOf(worm, u"__worm_boss_earthquake"))
             quake->StopMagics(false);
     }
+    return true;
 }
 
 void UseGenerator(SWormCaveFight& fight, uint32_t objectHash, uint32_t userId)
 {
     for (SWormCaveGenerator& generator : fight.generators)
     {
-        if (generator.nameHash != objectHash)
+        // A spent generator takes no use until the recharge: a second use
+        // posted in the same frame would otherwise offer the collector again.
+        if (generator.nameHash != objectHash || !generator.ready)
             continue;
         generator.ready = false;
         ScriptDeleteStoryData(generator.readyStoryData);
         fight.effectsDirty = true;
         PlaySentBanter(u"Electric_contact_done", userId, false);
     }
-    for (const SWormCaveGenerator& generator : fight.generators)
-        if (generator.ready)
-            return;
+    if (!fight.IsCollectorReady())
+        return;
     ScriptAddStoryData(C2String(u"aramgyujto_ready"));
     PlaySentBanter(u"Turn_on_central_machine", userId, false);
 }

@@ -41,9 +41,12 @@ struct SWormCaveFight
     int32_t effectFlags[3] = {1, 1, 1};
 
     // The timers by their saved keys; a load marks the effects dirty. The
-    // generators' ready flags are not saved.
+    // generators' ready flags are not saved: a load takes each from its story
+    // data, which the character's save keeps.
     void Load(const C2ScriptData& data);
     void Save(C2ScriptData& data) const;
+    // Every generator spent and no recharge running: the collector takes a use.
+    bool IsCollectorReady() const;
 };
 
 namespace wormcave
@@ -87,12 +90,14 @@ void FightStep(SWormCaveFight& fight, CSoldier& worm, uint32_t now);
 void EarthquakeStrike(CSoldier* worm, int32_t count);
 
 // The collector's use: recharge starts, its lightning strikes the worm, its
-// effect plays, the paralysis banter, and a running quake ends.
-void UseCollector(SWormCaveFight& fight, CSoldier* worm, const C2String& collectorEffect, uint32_t userId,
+// effect plays, the paralysis banter, and a running quake ends. False, and
+// nothing done, unless the collector is ready (IsCollectorReady).
+bool UseCollector(SWormCaveFight& fight, CSoldier* worm, const C2String& collectorEffect, uint32_t userId,
                   uint32_t now);
 
-// A generator's use; then, with none ready, the collector is offered. Any
-// other object runs the last test too.
+// A generator's use (a spent one takes none); then, with none ready and no
+// recharge running, the collector is offered. Any other object runs the last
+// test too.
 void UseGenerator(SWormCaveFight& fight, uint32_t objectHash, uint32_t userId);
 
 // The generators' object effects when they are dirty.

@@ -259,10 +259,10 @@ TEST(WormCaveFight, QuakesGeneratorsAndTheCollector)
             // Generators in the order 3, 1, 4, 2: the collector is offered only after the fourth;
             // 20 s after its use all four are ready again.
             SWormCave cave(kind.boss);
-            std::unique_ptr<CScriptBase> script(CreateScriptOfType(kind.typeId));
-            script->LoadState(FightRecord(kind.fightState, 900000, 0, 0, 0, 0));
             for (int32_t i = 1; i <= 4; ++i)
                 cave.profile->AddStoryData(C2String::FromFormat(u"aramfejleszto%d_ready", i), true, false);
+            std::unique_ptr<CScriptBase> script(CreateScriptOfType(kind.typeId));
+            script->LoadState(FightRecord(kind.fightState, 900000, 0, 0, 0, 0));
             for (int32_t number : {3, 1, 4, 2})
             {
                 EXPECT_FALSE(cave.profile->HasStoryData(C2String(u"aramgyujto_ready"))) << number;
@@ -295,10 +295,17 @@ TEST(WormCaveFight, EachUseOfTheChaptersCollectorCountsTowardsItsDeed)
         const CBadassManager::SBadassKey collectorUses{61, 0};
         deeds->DefineStatistic(C2String(u"collector_uses"), collectorUses);
         std::unique_ptr<CScriptBase> script(CreateScriptOfType(kind.typeId));
+        // Loaded with every generator spent: the collector is ready.
         script->LoadState(FightRecord(kind.fightState, 900000, 0, 0, 0, 0));
         Interact(*script, cave.Object(u"aramgyujto"), 7);
-        Interact(*script, cave.Object(u"aramgyujto"), 7);
         Interact(*script, cave.Object(u"aramfejleszto1"), 7);
+        EXPECT_EQ(deeds->GetProgress(collectorUses), kind.typeId == 2027 ? 1 : 0) << kind.typeId;
+        // Recharged, all four switched on again, used again.
+        cave.battle.Battle()->SetGameTimeMs(100000 + 20001);
+        EXPECT_TRUE(script->Update());
+        for (int32_t i = 1; i <= 4; ++i)
+            Interact(*script, cave.Object(C2String::FromFormat(u"aramfejleszto%d", i).GetBuffer()), 7);
+        Interact(*script, cave.Object(u"aramgyujto"), 7);
         EXPECT_EQ(deeds->GetProgress(collectorUses), kind.typeId == 2027 ? 2 : 0) << kind.typeId;
     }
 }
@@ -346,6 +353,96 @@ TEST(CScript_Ch1_CaveBoss, TheExitShowsTheClosingVideoOnceThenLetsThroughAtOnce)
     loaded.OnEvent(static_cast<E2Event>(58), exit->id, &veto);
     EXPECT_FALSE(veto) << "a record with the video played lets through at once";
     EXPECT_TRUE(CBattleFixture::TakeRenderCommands().empty());
+}
+
+// The ready flags are not saved: a load with some generators spent (their
+// story data gone) must still offer the collector after the rest.
+TEST(WormCaveFight, ALoadTakesEachGeneratorsReadyFlagFromItsStoryData)
+{
+    for (const SFightKind& kind : kFights)
+        for (int32_t spent = 0; spent <= 4; ++spent)
+        {
+            SWormCave cave(kind.boss);
+            for (int32_t i = spent + 1; i <= 4; ++i)
+                cave.profile->AddStoryData(C2String::FromFormat(u"aramfejleszto%d_ready", i), true, false);
+            std::unique_ptr<CScriptBase> script(CreateScriptOfType(kind.typeId));
+            script->LoadState(FightRecord(kind.fightState, 900000, 0, 0, 0, 0));
+            for (int32_t i = spent + 1; i <= 4; ++i)
+            {
+                EXPECT_FALSE(cave.profile->HasStoryData(C2String(u"aramgyujto_ready"))) << kind.typeId << " " << i;
+                Interact(*script, cave.Object(C2String::FromFormat(u"aramfejleszto%d", i).GetBuffer()), 7);
+            }
+            if (spent == 4)
+                Interact(*script, cave.Object(u"aramfejleszto2"), 7); // a spent one runs only the last test
+            EXPECT_TRUE(cave.profile->HasStoryData(C2String(u"aramgyujto_ready")))
+                << kind.typeId << ": loaded with " << spent << " spent";
+        }
+}
+
+// Two heroes' uses posted in one frame, and a use later while the collector
+// recharges: each pays once.
+TEST(WormCaveFight, ASecondUseOfASpentGeneratorOrOfTheCollectorTakesNothing)
+{
+    for (const SFightKind& kind : kFights)
+    {
+        SWormCave cave(kind.boss);
+        for (int32_t i = 1; i <= 4; ++i)
+            cave.profile->AddStoryData(C2String::FromFormat(u"aramfejleszto%d_ready", i), true, false);
+        std::unique_ptr<CScriptBase> script(CreateScriptOfType(kind.typeId));
+        script->LoadState(FightRecord(kind.fightState, 900000, 0, 0, 0, 0));
+        for (int32_t i = 1; i <= 3; ++i)
+        {
+            Interact(*script, cave.Object(C2String::FromFormat(u"aramfejleszto%d", i).GetBuffer()), 7);
+            Interact(*script, cave.Object(C2String::FromFormat(u"aramfejleszto%d", i).GetBuffer()), 8);
+        }
+        EXPECT_FALSE(cave.profile->HasStoryData(C2String(u"aramgyujto_ready"))) << "a spent one offers nothing";
+        Interact(*script, cave.Object(u"aramfejleszto4"), 7);
+        ASSERT_TRUE(cave.profile->HasStoryData(C2String(u"aramgyujto_ready")));
+        Interact(*script, cave.Object(u"aramgyujto"), 7);
+        EXPECT_EQ(Timer(*script, u"SetGeneratorUsable"), 100000 + 20000) << kind.typeId;
+        cave.battle.Battle()->SetGameTimeMs(100500);
+        Interact(*script, cave.Object(u"aramgyujto"), 8);
+        EXPECT_EQ(Timer(*script, u"SetGeneratorUsable"), 100000 + 20000) << "the second use started no recharge";
+        Interact(*script, cave.Object(u"aramfejleszto4"), 8);
+        EXPECT_FALSE(cave.profile->HasStoryData(C2String(u"aramgyujto_ready"))) << "not offered while it recharges";
+    }
+}
+
+// A save in each state of either fight loads into a fresh script as it was.
+TEST(WormCaveFight, EveryStateSavesAndLoadsIntoAFreshScript)
+{
+    for (const SFightKind& kind : kFights)
+    {
+        const int32_t last = kind.typeId == 2027 ? 11 : 2;
+        for (int32_t state = 0; state <= last; ++state)
+        {
+            SWormCave cave(kind.boss);
+            cave.profile->AddStoryData(C2String(u"aramfejleszto2_ready"), true, false);
+            std::unique_ptr<CScriptBase> first(CreateScriptOfType(kind.typeId));
+            first->LoadState(FightRecord(state, 123000, 0, 140000, 0, 0));
+            const C2ScriptData saved = Saved(*first);
+            std::unique_ptr<CScriptBase> second(CreateScriptOfType(kind.typeId));
+            second->LoadState(saved);
+            const C2ScriptData again = Saved(*second);
+            for (const auto& entry : saved.ints)
+                EXPECT_EQ(again.GetInt(entry.first.GetBuffer(), -99), entry.second) << kind.typeId << " " << state;
+            EXPECT_EQ(again.GetInt(u"ScriptState", -1), state);
+            // Only generator 2 is still ready: the three others were spent.
+            Interact(*second, cave.Object(u"aramfejleszto2"), 7);
+            EXPECT_TRUE(cave.profile->HasStoryData(C2String(u"aramgyujto_ready"))) << kind.typeId << " " << state;
+        }
+    }
+}
+
+// A save made during the worm's death scene: the dead worm is not restored,
+// and the scene goes on to its closing banter rather than waiting for Escape.
+TEST(CScript_Ch1_CaveBoss, ALoadDuringTheDeathSceneWithoutTheWormGoesOn)
+{
+    SWormCave cave(u"not_the_worm");
+    CScript_Ch1_CaveBoss script;
+    script.LoadState(FightRecord(6, 0, 0, 0, 0, 0));
+    EXPECT_TRUE(script.Update());
+    EXPECT_GE(script.GetState(), 7);
 }
 
 TEST(WormCaveFight, RecordsSaveLoadSaveAlike)
