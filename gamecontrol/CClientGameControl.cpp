@@ -47,7 +47,7 @@ CClientGameControl::CClientGameControl()
     for (int32_t event : kListenedEvents)
         CEventHandler::Register(this, static_cast<E2Event>(event));
     m_MessageLogLevel = C2ConstArray::GetInt(ConstId::MULTIPLAYER_LOG_ON);
-    RegisterMessageRows();
+    RegisterMessageRows(m_MessageTable);
     ResetState();
 }
 

@@ -265,6 +265,10 @@ public:
     void SetRealmMasterId(uint32_t id) { m_RealmMasterId = id; }
     A2Map<uint32_t, SUser>& GetUsers() { return m_Users; }
     CGameMessageTable<CClientGameControl>& GetMessageTable() { return m_MessageTable; }
+    // Who may send a client a block of the id (EGameMessageSender bits), as
+    // every client's table says; 0 for an id without a row. The server reads
+    // it to refuse relaying what only the server may say.
+    static uint8_t GetClientRowSenders(int32_t id);
     // A free text the multiplayer debug overlay shows; nothing in the game writes it.
     const C2String& GetDebugText() const { return m_DebugText; }
     void SetDebugText(const C2String& text) { m_DebugText = text; }
@@ -315,7 +319,7 @@ private:
     void OnDisconnected(int32_t reason);
     void SendToServer(const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
     void SendThroughServer(const uint8_t* block, uint32_t length, bool reliable, int32_t channel);
-    void RegisterMessageRows();
+    static void RegisterMessageRows(CGameMessageTable<CClientGameControl>& table);
     // The frame of the copies of live casts: one whose life has ended is
     // deleted and its network effect ids forgotten.
     void UpdateMagicDummies(float step);

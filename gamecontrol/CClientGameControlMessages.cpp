@@ -68,58 +68,69 @@ void OnStartSentence(CClientGameControl&, uint32_t, const uint8_t* block, uint32
 }
 } // namespace
 
-void CClientGameControl::RegisterMessageRows()
+void CClientGameControl::RegisterMessageRows(CGameMessageTable<CClientGameControl>& table)
 {
-    m_MessageTable.Set(EGCM_CHECKSUM, SGCM_CheckSum::kSize, GAME_MESSAGE_FROM_SERVER, &OnCheckSum);
-    m_MessageTable.Set(EGCM_PLAYER_JOINED, SGCM_PlayerJoined::kSize, GAME_MESSAGE_FROM_SERVER, &OnPlayerJoined);
-    m_MessageTable.Set(EGCM_PLAYER_LEFT, SGCM_PlayerLeft::kSize, GAME_MESSAGE_FROM_SERVER, &OnPlayerLeft);
-    m_MessageTable.Set(EGCM_SET_USER_STATE, SGCM_SetUserState::kSize, GAME_MESSAGE_FROM_SERVER, &OnSetUserState);
-    m_MessageTable.Set(EGCM_MESSAGE_TO_REALM, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_ANYONE, &OnMessageToRealm);
-    m_MessageTable.Set(EGCM_TIMESTAMP, 12, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnTimeStamp);
+    table.Set(EGCM_CHECKSUM, SGCM_CheckSum::kSize, GAME_MESSAGE_FROM_SERVER, &OnCheckSum);
+    table.Set(EGCM_PLAYER_JOINED, SGCM_PlayerJoined::kSize, GAME_MESSAGE_FROM_SERVER, &OnPlayerJoined);
+    table.Set(EGCM_PLAYER_LEFT, SGCM_PlayerLeft::kSize, GAME_MESSAGE_FROM_SERVER, &OnPlayerLeft);
+    table.Set(EGCM_SET_USER_STATE, SGCM_SetUserState::kSize, GAME_MESSAGE_FROM_SERVER, &OnSetUserState);
+    table.Set(EGCM_MESSAGE_TO_REALM, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_ANYONE, &OnMessageToRealm);
+    table.Set(EGCM_TIMESTAMP, 12, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &OnTimeStamp);
     // Only the server of this connection may ask for the password.
-    m_MessageTable.Set(EGCM_REQUEST_PASSWORD, 2, GAME_MESSAGE_FROM_SERVER,
+    table.Set(EGCM_REQUEST_PASSWORD, 2, GAME_MESSAGE_FROM_SERVER,
                        [](CClientGameControl&, uint32_t, const uint8_t*, uint32_t) { OnPasswordRequested(); });
-    RegisterProfileMessageRows(m_MessageTable);
-    RegisterMapEntryClientMessageRows(m_MessageTable);
-    RegisterHeroClientMessageRows(m_MessageTable);
-    RegisterConversationClientMessageRows(m_MessageTable);
-    RegisterQuestClientMessageRows(m_MessageTable);
-    RegisterScriptClientMessageRows(m_MessageTable);
-    RegisterSessionClientMessageRows(m_MessageTable);
-    RegisterUnitClientMessageRows(m_MessageTable);
-    RegisterCombatClientMessageRows(m_MessageTable);
-    RegisterSliceClientMessageRows(m_MessageTable);
-    RegisterWorldClientMessageRows(m_MessageTable);
-    RegisterObjectClientMessageRows(m_MessageTable);
-    RegisterStoryClientMessageRows(m_MessageTable);
-    RegisterBossfightClientMessageRows(m_MessageTable);
-    RegisterGameModeClientMessageRows(m_MessageTable);
+    RegisterProfileMessageRows(table);
+    RegisterMapEntryClientMessageRows(table);
+    RegisterHeroClientMessageRows(table);
+    RegisterConversationClientMessageRows(table);
+    RegisterQuestClientMessageRows(table);
+    RegisterScriptClientMessageRows(table);
+    RegisterSessionClientMessageRows(table);
+    RegisterUnitClientMessageRows(table);
+    RegisterCombatClientMessageRows(table);
+    RegisterSliceClientMessageRows(table);
+    RegisterWorldClientMessageRows(table);
+    RegisterObjectClientMessageRows(table);
+    RegisterStoryClientMessageRows(table);
+    RegisterBossfightClientMessageRows(table);
+    RegisterGameModeClientMessageRows(table);
     // Mirrored effects are keyed under the realm master's id, so they never
     // meet this machine's own instances with the same numbers.
-    m_MessageTable.Set(EGCM_PLAY_EFFECT, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+    table.Set(EGCM_PLAY_EFFECT, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
                        [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length) {
                            ReceivePlayEffect(self.GetRealmMasterId(), block, length);
                        });
-    m_MessageTable.Set(EGCM_STOP_EFFECT, kStopEffectBlockSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+    table.Set(EGCM_STOP_EFFECT, kStopEffectBlockSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
                        [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length) {
                            ReceiveStopEffect(self.GetRealmMasterId(), block, length);
                        });
-    m_MessageTable.Set(EGCM_FADE_OUT_EFFECT, kStopEffectBlockSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+    table.Set(EGCM_FADE_OUT_EFFECT, kStopEffectBlockSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
                        [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length) {
                            ReceiveFadeOutEffect(self.GetRealmMasterId(), block, length);
                        });
-    m_MessageTable.Set(EGCM_PLAY_LIGHTNING_EFFECT, kPlayLightningBlockSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+    table.Set(EGCM_PLAY_LIGHTNING_EFFECT, kPlayLightningBlockSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
                        [](CClientGameControl& self, uint32_t, const uint8_t* block, uint32_t length) {
                            ReceivePlayLightningEffect(self.GetRealmMasterId(), block, length);
                        });
-    m_MessageTable.Set(EGCM_START_SENTENCE, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+    table.Set(EGCM_START_SENTENCE, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
                        &OnStartSentence);
-    m_MessageTable.Set(EGCM_FLOATING_TEXT, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
+    table.Set(EGCM_FLOATING_TEXT, ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
                        [](CClientGameControl&, uint32_t, const uint8_t* block, uint32_t length) {
                            CGLBattleCore* battle = CMainCore::FindBattleCore();
                            if (CFloatingTextManager* texts = battle != nullptr ? battle->GetFloatingTexts() : nullptr)
                                texts->ReceiveMessage(block, length);
                        });
+}
+
+uint8_t CClientGameControl::GetClientRowSenders(int32_t id)
+{
+    static const CGameMessageTable<CClientGameControl> rows = [] {
+        CGameMessageTable<CClientGameControl> table;
+        RegisterMessageRows(table);
+        return table;
+    }();
+    const ClientTable::SRow* row = rows.GetRow(id);
+    return row != nullptr ? row->senders : 0;
 }
 
 void CClientGameControl::OnMessage(uint32_t sender, const uint8_t* block, uint32_t length)

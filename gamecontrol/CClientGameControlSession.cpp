@@ -508,7 +508,9 @@ void RegisterSessionClientMessageRows(CGameMessageTable<CClientGameControl>& tab
     table.Set(EGCM_USER_PINGS, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &ReceiveSessionUserPings);
     table.Set(EGCM_REMOVE_CHARACTER, kSessionRemoveCharacterSize, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &ReceiveSessionRemoveCharacter);
-    table.Set(EGCM_CHAT, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &ReceiveSessionChat);
+    // The host names players' lines; a realm master speaks its conversations
+    // to the users of its map, over a direct link or relayed alike.
+    table.Set(EGCM_CHAT, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &ReceiveSessionChat);
     table.Set(EGCM_INIT_LOBBY, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &ReceiveSessionInitLobby);
     table.Set(EGCM_REFRESH_LOBBY, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &ReceiveSessionRefreshLobby);
     table.Set(EGCM_PLAYER_INFO, SessionTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER, &ReceiveSessionPlayerInfo);

@@ -7,6 +7,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
+#include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamecontrol/protocol/QuestMessageRecords.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/units/CUnitProperties.h"
@@ -133,7 +134,8 @@ bool FindStoredPlace(const C2MapData& map, const C2String& kind, const C2String&
 }
 
 // ADD_LOOT_TO_MAP from a user: loot for a map that a realm plays. Only the
-// local user and realm masters hand out loot.
+// local user and realm masters hand out loot, and a realm master only on its
+// own map, which is the map its scripts name.
 void OnAddLootToMap(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
 {
     SGCM_AddLootToMap message;
@@ -142,6 +144,11 @@ void OnAddLootToMap(CServerGameControl& server, uint32_t sender, const uint8_t* 
     CServerRealm* realm = server.FindRealmByMapHash(message.m_MapHash);
     if (realm == nullptr)
         return;
+    if (!server.IsLocalUser(sender) && realm != server.FindRealmOfUser(sender))
+    {
+        LogGameControlRefusal(u"ADD_LOOT_TO_MAP from user %d dropped: not for its own map", static_cast<int32_t>(sender));
+        return;
+    }
     const C2String map = realm->GetMap();
     server.AddLootToMap(map, message.m_Loot, D3DXVECTOR2(message.m_Position[0], message.m_Position[1]),
                         D3DXVECTOR2(message.m_Direction[0], message.m_Direction[1]), message.m_Value);

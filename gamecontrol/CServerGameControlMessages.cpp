@@ -22,7 +22,9 @@
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamecontrol/protocol/GameSlice.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
+#include "gamecontrol/protocol/QuestMessageRecords.h"
 #include "gamedata/map/C2MapData.h"
+#include "items/CArtifactPropertiesMap.h"
 #include "net/INetworkServerBase.h"
 #include "profile/character/CCharacterProfile.h"
 #include "ui/C2UIText.h"
@@ -45,6 +47,8 @@ constexpr int32_t kMaxUserNameLength = 79;
 constexpr uint8_t kEventTeleportAnswer = 7;
 constexpr uint8_t kEventBossfightAnswer = 8;
 constexpr uint8_t kEventTeleportAnswerAlso = 9;
+// The loot entry kind of one specific item, given by its definition id.
+constexpr int32_t kRewardLootKindOneItem = 4;
 constexpr uint8_t kEventBossfightDecline = 10;
 
 void SendRequestPassword(CServerGameControl& server, uint32_t user)
@@ -127,7 +131,16 @@ void OnUserState(CServerGameControl& server, uint32_t sender, const uint8_t* blo
         server.SetUserState(*user, message.m_State);
 }
 
-// RELAY_MESSAGE: a realm master reaches a user it has no direct way to.
+// RELAY_MESSAGE: a realm master reaches a user of its realm it has no direct
+// way to. The target's client hears the inner block from this server, so the
+// relay carries only what the client would take from the realm master over a
+// direct link: an id that only the server may send (a user who left, who
+// masters a map, the chat line the host names) is never relayed, a wrapped
+// block for a realm names its author, and the target must be a user of the
+// author's realm even with the any-realm flag. On another map the author is
+// nobody's master (its direct block would be a plain user's there), and the
+// server has already placed every entering user in its new realm before that
+// realm's master hears of it, so the flag has nobody left to reach.
 void OnRelayMessage(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
 {
     CServerRealm* realm = server.FindRealmOfUser(sender);
@@ -137,7 +150,7 @@ void OnRelayMessage(CServerGameControl& server, uint32_t sender, const uint8_t* 
         LogGameControlRefusal(u"Relay from user %d dropped: no realm or a broken envelope", static_cast<int32_t>(sender));
         return;
     }
-    if (!relay.m_AnyRealm && !realm->HasUser(relay.m_Target))
+    if (!realm->HasUser(relay.m_Target))
     {
         LogGameControlRefusal(u"Relay to user %d dropped: not a user of the sender's realm", relay.m_Target);
         return;
@@ -145,6 +158,21 @@ void OnRelayMessage(CServerGameControl& server, uint32_t sender, const uint8_t* 
     if (realm->GetMaster() != sender)
     {
         LogGameControlRefusal(u"Relay from user %d dropped: not its realm's master", static_cast<int32_t>(sender));
+        return;
+    }
+    const int32_t id = GetGameMessageBlockId(relay.m_Inner, relay.m_InnerLength);
+    if ((CClientGameControl::GetClientRowSenders(id) & GAME_MESSAGE_FROM_REALM_MASTER) == 0)
+    {
+        LogGameControlRefusal(u"Relay of block %d from user %d dropped: not a realm master's to send", id,
+                              static_cast<int32_t>(sender));
+        return;
+    }
+    SGCM_MessageToRealm wrapped;
+    if (id == EGCM_MESSAGE_TO_REALM &&
+        (!ReadMessageToRealm(relay.m_Inner, relay.m_InnerLength, wrapped) || wrapped.m_Sender != sender))
+    {
+        LogGameControlRefusal(u"Relay from user %d dropped: a realm's block in another user's name",
+                              static_cast<int32_t>(sender));
         return;
     }
     server.SendToClient(relay.m_Target, relay.m_Inner, relay.m_InnerLength, relay.m_Reliable == 1, 0);
@@ -328,11 +356,60 @@ void OnTeleportToWaypoint(CServerGameControl& server, uint32_t sender, const uin
     server.SendInitChangeMap(sender, map, entrance, D3DXVECTOR2(FLT_MAX, FLT_MAX), delay);
 }
 
-// ADD_QUEST_ITEM, GIVE_REWARD: to everybody, the sender included.
+// ADD_QUEST_ITEM: to everybody, the sender included.
 void RelayToAll(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
 {
     if (server.MaySpeakForRealm(sender))
         server.SendToAllClients(block, length, true, 0, true, kEveryUser, 0);
+}
+
+// Whether a reward has the form a realm's scripts give it: the conversation
+// effects' and the scripts' kinds only (gold, ability and skill points, one
+// item named by its definition, the removal of items, experience), points
+// and experience only given, an item handed over or put away, and a removal
+// of at least one item. Gold may be taken as a conversation takes it (the
+// profile stops at 0). Any user becomes a realm master by entering a map
+// nobody plays, so this is all that stands between a stranger and every
+// player's hero.
+bool IsScriptReward(const SGCM_GiveReward& reward)
+{
+    switch (reward.m_Kind)
+    {
+    case SGCM_GiveReward::kGold:
+        return true;
+    case SGCM_GiveReward::kAbilityPoints:
+    case SGCM_GiveReward::kSkillPoints:
+    case SGCM_GiveReward::kExperience:
+        return reward.m_Amount >= 0;
+    case SGCM_GiveReward::kItem:
+    {
+        if ((reward.m_Amount != 0 && reward.m_Amount != 1) || reward.m_LootKind != kRewardLootKindOneItem)
+            return false;
+        CMainCore* core = CMainCore::FindInstance();
+        const CArtifactPropertiesMap* items = core != nullptr ? core->GetArtifactPropertiesMap() : nullptr;
+        return items == nullptr || items->Find(reward.m_LootValue) != nullptr;
+    }
+    case SGCM_GiveReward::kItemRemoval:
+        return reward.m_Amount >= 1;
+    default:
+        return false;
+    }
+}
+
+// GIVE_REWARD: to everybody, the sender included; from a realm master only
+// in the form its realm's scripts give it (the host's own user is trusted).
+void OnGiveReward(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    if (!server.MaySpeakForRealm(sender))
+        return;
+    SGCM_GiveReward reward;
+    if (!server.IsLocalUser(sender) && (!SGCM_GiveReward::Read(block, length, reward) || !IsScriptReward(reward)))
+    {
+        LogGameControlRefusal(u"GIVE_REWARD from user %d dropped: not a reward a realm's scripts give",
+                              static_cast<int32_t>(sender));
+        return;
+    }
+    server.SendToAllClients(block, length, true, 0, true, kEveryUser, 0);
 }
 
 // ACTIVATE_WAYPOINT: to everybody else.
@@ -369,6 +446,14 @@ void OnRequestTeleport(CServerGameControl& server, uint32_t sender, const uint8_
     if (archive.HasOverrun() || user <= 0 || server.FindUser(static_cast<uint32_t>(user)) == nullptr ||
         (map.GetLength() != 0 && !IsSafeGamePath(map)))
         return;
+    // A realm's scripts call the players to their own map (a siege gathers
+    // everybody there); another realm master's call elsewhere is not theirs.
+    const CServerRealm* realm = server.IsLocalUser(sender) ? nullptr : server.FindRealmOfUser(sender);
+    if (realm != nullptr && !realm->GetMap().EqualsNoCase(map))
+    {
+        LogGameControlRefusal(u"REQUEST_TELEPORT from user %d dropped: not to its own map", static_cast<int32_t>(sender));
+        return;
+    }
     server.SetTeleportRequest(static_cast<uint32_t>(user), map, entrance, static_cast<float>(delay), false);
     C2Archive box;
     box.WriteInt32(delay);
@@ -471,7 +556,7 @@ void CServerGameControl::RegisterHandlers()
     m_MessageTable.Set(EGCM_ADD_QUEST_ITEM, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
                        server_rows::RelayToAll);
     m_MessageTable.Set(EGCM_GIVE_REWARD, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
-                       server_rows::RelayToAll);
+                       server_rows::OnGiveReward);
     m_MessageTable.Set(EGCM_ACTIVATE_WAYPOINT, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
                        server_rows::RelayToOthers);
     m_MessageTable.Set(EGCM_REQUEST_TELEPORT, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,

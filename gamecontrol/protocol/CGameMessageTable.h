@@ -55,6 +55,15 @@ public:
         return id;
     }
 
+    // The row of an id, null when it has none.
+    const SRow* GetRow(int32_t id) const
+    {
+        if (id < kFirstGameControlMessage || id > kLastGameControlMessage)
+            return nullptr;
+        const SRow& row = m_rows[id - kFirstGameControlMessage];
+        return row.handler != nullptr ? &row : nullptr;
+    }
+
     // The row that takes the block, null when the block is dropped.
     const SRow* Find(const uint8_t* block, uint32_t length, uint8_t sender) const
     {

@@ -305,9 +305,12 @@ TEST_F(ClientSessionTest, TheLobbyOpensWithTheHostedGamesSettingsAndTakesMembers
     C2Archive chat;
     chat.WriteString(C2String(u"Bo: hi"));
     Receive(0, SessionPack(EGCM_CHAT, chat));
-    Receive(3, SessionPack(EGCM_CHAT, chat)); // only the server relays chat
+    Receive(4, SessionPack(EGCM_CHAT, chat)); // a player's line goes through the host, which names it
     ASSERT_EQ(lobby->lines.size(), 1u);
     EXPECT_TRUE(lobby->lines[0].Equals(u"Bo: hi"));
+    Receive(3, SessionPack(EGCM_CHAT, chat)); // the realm master speaks its conversations
+    ASSERT_EQ(lobby->lines.size(), 2u);
+    lobby->lines.pop_back();
     CMainCore::SetCoreModeForTest(CMainCore::kModeLevel);
     Receive(0, SessionPack(EGCM_CHAT, chat));
     EXPECT_EQ(lobby->lines.size(), 1u) << "in a battle the line goes to the battle chat";

@@ -14,7 +14,9 @@
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "skills/C2Modifier.h"
+#include "items/CArtifactPropertiesMap.h"
 #include "tests/gamecontrol/HostFixture.h"
+#include "tests/support/TestArtifacts.h"
 #include "GameSourceDir.h"
 
 #include <cfloat>
@@ -148,6 +150,75 @@ TEST_F(ServerRows, RelaysGoOnlyForThoseWhoMaySendThem)
                 EXPECT_EQ(SentTo(user, c.id)[0], block) << "relayed unchanged";
             }
         }
+    }
+}
+
+// Anybody masters a map by entering one nobody plays: a realm master's
+// reward reaches every player only in the form its realm's scripts give it.
+TEST_F(ServerRows, ARealmMastersRewardsAreThoseItsScriptsGive)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t sender;
+        int32_t kind;
+        int32_t amount;
+        int32_t lootKind;
+        bool relayed;
+    };
+    const Case cases[] = {
+        {"gold", 2, SGCM_GiveReward::kGold, 100, 0, true},
+        {"gold taken, as a conversation takes it", 2, SGCM_GiveReward::kGold, -50, 0, true},
+        {"ability points", 2, SGCM_GiveReward::kAbilityPoints, 1, 0, true},
+        {"ability points taken", 2, SGCM_GiveReward::kAbilityPoints, -5, 0, false},
+        {"skill points", 4, SGCM_GiveReward::kSkillPoints, 2, 0, true},
+        {"skill points taken", 4, SGCM_GiveReward::kSkillPoints, -1, 0, false},
+        {"experience", 2, SGCM_GiveReward::kExperience, 200, 0, true},
+        {"experience taken", 2, SGCM_GiveReward::kExperience, -200, 0, false},
+        {"an item put away", 2, SGCM_GiveReward::kItem, 0, 4, true},
+        {"an item handed over", 2, SGCM_GiveReward::kItem, 1, 4, true},
+        {"an item of another amount", 2, SGCM_GiveReward::kItem, 5, 4, false},
+        {"a random roll of loot", 2, SGCM_GiveReward::kItem, 0, 1, false},
+        {"items removed", 2, SGCM_GiveReward::kItemRemoval, 1, 0, true},
+        {"no items removed", 2, SGCM_GiveReward::kItemRemoval, 0, 0, false},
+        {"companion skill points, which no script gives", 2, 3, 1, 0, false},
+        {"a skill, which no script gives", 2, 6, 12, 0, false},
+        {"an unknown kind", 2, 99, 1, 0, false},
+        {"the host's own user", 1, 6, 12, 0, true},
+        {"a plain player", 3, SGCM_GiveReward::kGold, 1, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Clear();
+        SGCM_GiveReward reward;
+        reward.m_Kind = c.kind;
+        reward.m_Amount = c.amount;
+        reward.m_LootKind = c.lootKind;
+        reward.m_LootValue = 0x1234;
+        const auto record = reward.ToRecord();
+        FromUser(c.sender, Bytes(record.Data(), record.Data() + record.Size()));
+        EXPECT_EQ(Receivers(EGCM_GIVE_REWARD), c.relayed ? (std::vector<uint32_t>{1, 2, 3, 4}) : std::vector<uint32_t>{});
+    }
+    Clear();
+    FromUser(2, Block(EGCM_GIVE_REWARD, 31));
+    EXPECT_EQ(CountSentToUsers(), 0) << "a cut reward";
+
+    // With the game's items known, an item reward names one of them.
+    auto* items = new CArtifactPropertiesMap();
+    core->SetArtifactPropertiesMap(items);
+    const SArtifactProperties* charm =
+        DefineTestArtifact(*items, u"wayfarer_charm", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING, 1, 1);
+    for (const uint32_t item : {charm->id, charm->id + 1})
+    {
+        Clear();
+        SGCM_GiveReward reward;
+        reward.m_Kind = SGCM_GiveReward::kItem;
+        reward.m_LootKind = 4;
+        reward.m_LootValue = item;
+        const auto record = reward.ToRecord();
+        FromUser(2, Bytes(record.Data(), record.Data() + record.Size()));
+        EXPECT_EQ(CountSentToUsers(), item == charm->id ? 3 : 0) << item;
     }
 }
 
@@ -316,7 +387,7 @@ TEST_F(ServerRows, ATeleportToAUserGoesToThatUsersMasterWithTheSender)
 
 TEST_F(ServerRows, ATeleportRequestIsAskedAndAnsweredOnlyByItsUser)
 {
-    auto request = [](int32_t user, const char16_t* map = u"ReedMarsh") {
+    auto request = [](int32_t user, const char16_t* map = u"Millbrook") {
         C2Archive archive;
         archive.WriteInt32(user);
         archive.WriteString(C2String(map));
@@ -332,6 +403,15 @@ TEST_F(ServerRows, ATeleportRequestIsAskedAndAnsweredOnlyByItsUser)
     FromUser(2, request(3, u"..\\..\\x"));
     EXPECT_FALSE(server->GetTeleportRequests().Contains(3)) << "a map name that leaves the game's folders";
     EXPECT_EQ(CountSentToUsers(), 0);
+    // A realm's scripts call players to their own map, whoever they are.
+    FromUser(2, request(3, u"ReedMarsh"));
+    EXPECT_FALSE(server->GetTeleportRequests().Contains(3)) << "a master's call to another map";
+    FromUser(4, request(3, u"ReedMarsh"));
+    EXPECT_TRUE(server->GetTeleportRequests().Contains(3)) << "ReedMarsh's master calls a Millbrook player";
+    FromUser(1, request(4, u"Millbrook"));
+    EXPECT_TRUE(server->GetTeleportRequests().Contains(4)) << "the host's own user anywhere";
+    server->GetTeleportRequests().Erase(4);
+    Clear();
 
     struct Case
     {
@@ -700,7 +780,8 @@ TEST_F(ServerLoot, LootForAMapIsTakenFromMastersForAMapThatIsPlayed)
         std::vector<uint32_t> told;
     };
     const Case cases[] = {
-        {"a master, another realm's map", 2, u"ReedMarsh", {1, 2, 3}},
+        {"a master, its own map", 2, u"Millbrook", {1, 4}},
+        {"a master, another realm's map", 2, u"ReedMarsh", {}},
         {"the host", 1, u"Millbrook", {1, 4}},
         {"a plain client", 3, u"ReedMarsh", {}},
         {"a map without a realm", 2, u"HeroLair", {}},
