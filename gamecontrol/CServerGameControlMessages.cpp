@@ -478,6 +478,39 @@ void OnChat(CServerGameControl& server, uint32_t sender, const uint8_t* block, u
     server.SendArchiveToAllClients(EGCM_CHAT, relay, true, 0, true, kKnownUsers, 0);
 }
 
+// Whether another user than the given one shows the name: markup is not
+// shown and letter case tells nobody apart.
+bool IsNameTaken(CServerGameControl& server, uint32_t self, const C2String& name)
+{
+    const C2String shown = RemoveMarkupTags(name);
+    for (const auto& entry : server.GetUsers())
+        if (entry.first != self && RemoveMarkupTags(entry.second.m_Name).EqualsNoCase(shown))
+            return true;
+    return false;
+}
+
+// The name a user is admitted under: its own, or with " (2)", " (3)" … when
+// another user already shows it, so that the host's naming of chat lines
+// and of those who leave tells every user apart.
+C2String MakeUniqueUserName(CServerGameControl& server, uint32_t self, C2String name)
+{
+    if (name.GetLength() > kMaxUserNameLength)
+        name.Truncate(kMaxUserNameLength);
+    if (!IsNameTaken(server, self, name))
+        return name;
+    for (int32_t number = 2;; ++number)
+    {
+        const C2String suffix = C2String::FromFormat(u" (%d)", number);
+        C2String candidate = name;
+        if (candidate.GetLength() + suffix.GetLength() > kMaxUserNameLength)
+            candidate.Truncate(kMaxUserNameLength - suffix.GetLength());
+        candidate.Append(suffix);
+        // There are fewer users than numbers: one of the first of them is free.
+        if (!IsNameTaken(server, self, candidate))
+            return candidate;
+    }
+}
+
 // PLAYER_INFO: the sender names itself, and everybody hears it.
 void OnPlayerInfo(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
 {
@@ -485,8 +518,7 @@ void OnPlayerInfo(CServerGameControl& server, uint32_t sender, const uint8_t* bl
     C2String name;
     if (user == nullptr || !ReadSingleString(block, length, name))
         return;
-    if (name.GetLength() > kMaxUserNameLength)
-        name.Truncate(kMaxUserNameLength);
+    name = MakeUniqueUserName(server, sender, name);
     user->m_Name = name;
     C2Archive announce;
     announce.WriteInt16(static_cast<uint16_t>(sender));

@@ -17,6 +17,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "skills/C2Modifier.h"
+#include "ui/C2UIText.h"
 
 #include <cfloat>
 
@@ -92,7 +93,8 @@ void CServerGameControl::OnUserLeft(uint32_t userId)
         SendChatToAllClients(C2String(u"A player has disconnected"), userId);
         return;
     }
-    SendChatToAllClients(C2String::FromFormat(u"%s has disconnected", user->m_Name), userId);
+    // The host's own line: the name's markup is not the player's to add.
+    SendChatToAllClients(C2String::FromFormat(u"%s has disconnected", RemoveMarkupTags(user->m_Name)), userId);
     if (CServerRealm* realm = FindRealmOfUser(userId))
         realm->RemoveUser(userId);
     m_Users.Erase(userId);

@@ -296,6 +296,68 @@ TEST_F(ServerRows, PlayerInfoNamesOnlyTheSenderAndIsCut)
     EXPECT_EQ(name.GetLength(), 79);
 }
 
+// Two players never show one name: the host numbers a name that another
+// user already shows (markup and letter case aside), as it admits it, and
+// tells everybody the name it kept; their chat lines then differ.
+TEST_F(ServerRows, TheHostKeepsEveryUsersNameUnique)
+{
+    const std::u16string x79(79, u'x');
+    const std::u16string x75(75, u'x');
+    struct Case
+    {
+        uint32_t sender;
+        std::u16string name;
+        std::u16string kept;
+    };
+    const Case cases[] = {
+        {2, u"Ann", u"Ann"},
+        {3, u"ann", u"ann (2)"},
+        {4, u"[c=ff0000]Ann[/c]", u"[c=ff0000]Ann[/c] (3)"},
+        {2, u"Ann", u"Ann"}, // the own name is not another's
+        {3, u"Bo", u"Bo"},
+        {4, u"Ann (2)", u"Ann (2)"}, // freed by 3
+        {2, u"New Player", u"New Player (2)"}, // the host's user has not named itself
+        {2, x79, x79},
+        {3, x79, x75 + u" (2)"}, // the number fits the length
+    };
+    for (const Case& c : cases)
+    {
+        Clear();
+        C2Archive archive;
+        archive.WriteString(C2String(c.name.c_str()));
+        FromUser(c.sender, EGCM_PLAYER_INFO, archive);
+        EXPECT_TRUE(server->GetUsers().Get(c.sender).m_Name.Equals(c.kept.c_str()))
+            << c.sender << " kept " << server->GetUsers().Get(c.sender).m_Name.GetNarrow();
+        const std::vector<std::vector<uint8_t>> sent = SentTo(4, EGCM_PLAYER_INFO);
+        ASSERT_EQ(sent.size(), 1u);
+        C2Archive told;
+        UnpackGameMessageArchive(sent[0].data(), static_cast<uint32_t>(sent[0].size()), told);
+        uint16_t user = 0;
+        C2String name;
+        told.ReadInt16(user);
+        told.SerializeString(name);
+        EXPECT_EQ(user, c.sender);
+        EXPECT_TRUE(name.Equals(c.kept.c_str())) << c.sender;
+    }
+    // Two players who asked for one name speak in lines that differ.
+    for (uint32_t user : {2u, 3u})
+    {
+        C2Archive archive;
+        archive.WriteString(C2String(u"Eve"));
+        FromUser(user, EGCM_PLAYER_INFO, archive);
+    }
+    Clear();
+    for (uint32_t user : {2u, 3u})
+    {
+        C2Archive archive;
+        archive.WriteString(C2String(u"hi"));
+        FromUser(user, EGCM_CHAT, archive);
+    }
+    const std::vector<std::vector<uint8_t>> lines = SentTo(4, EGCM_CHAT);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_FALSE(ReadString(lines[0]).Equals(ReadString(lines[1])));
+}
+
 TEST_F(ServerRows, AWaypointOnTheSendersMapGoesToItsMasterAnotherMapMovesTheSender)
 {
     auto teleport = [](const char16_t* map) {
