@@ -475,11 +475,26 @@ ILobbyWindow* FindShownLobby()
     return dynamic_cast<ILobbyWindow*>(window);
 }
 
-void DeleteUserUnits(CClientGameControl& control, const SUser& user)
+void DeleteInkMonster(CClientGameControl& control, SUser& user)
+{
+    const uint32_t id = static_cast<uint32_t>(user.m_InkMonsterId);
+    user.m_InkMonsterId = 0;
+    CEntityManager* entities = CMainCore::FindEntityManager();
+    CSoldier* monster = entities != nullptr && id != 0 ? entities->GetSoldier(id) : nullptr;
+    if (monster == nullptr)
+        return;
+    // The monster is a unit of the map's own type, not necessarily a hero:
+    // the soldier's removal takes it out of its player and of the heroes.
+    entities->DeleteSoldier(monster);
+    control.ForgetUnitSyncState(id);
+}
+
+void DeleteUserUnits(CClientGameControl& control, SUser& user)
 {
     CEntityManager* entities = CMainCore::FindEntityManager();
     if (entities == nullptr)
         return;
+    DeleteInkMonster(control, user);
     for (int32_t unitId : {user.m_HeroId, user.m_CompanionId})
     {
         CHero* hero = unitId != 0 ? entities->GetHero(static_cast<uint32_t>(unitId)) : nullptr;

@@ -22,6 +22,7 @@
 #include "gamelogic/battle/CThrowingManager.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "profile/character/CCharacterProfile.h"
 #include "navigation/quadnet/SQuadNetPointIndex.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "skills/BattleGathering.h"
@@ -383,9 +384,18 @@ void OnSummonInkMonster(CClientGameControl& self, uint32_t sender, const uint8_t
     ReadGameMessageModifiers(archive, modifiers);
     ReadList(archive, levels);
     CEntityManager* entities = CMainCore::FindEntityManager();
-    if (archive.HasOverrun() || entities == nullptr || monsterId <= 0 ||
+    // A monster is always some user's: one without a record could never be
+    // removed with its user or by its REMOVE_INK_MONSTER.
+    SUser* user = userId > 0 ? self.FindUser(static_cast<uint32_t>(userId)) : nullptr;
+    if (archive.HasOverrun() || entities == nullptr || monsterId <= 0 || user == nullptr ||
         !self.IsRealmUnit(sender, static_cast<uint32_t>(monsterId)))
         return;
+    // The id is the realm's for a new unit; another unit that holds it here
+    // would be shadowed by a second one under its id.
+    if (FindSoldier(static_cast<uint32_t>(monsterId)) != nullptr && monsterId != user->m_InkMonsterId)
+        return;
+    // One monster per user: the realm's new one replaces one still standing.
+    DeleteInkMonster(self, *user);
     CSoldier* unit = nullptr;
     {
         CClientGameControl::CForcedIds ids(EID_SOLDIER);
@@ -394,9 +404,7 @@ void OnSummonInkMonster(CClientGameControl& self, uint32_t sender, const uint8_t
     }
     if (unit == nullptr)
         return;
-    SUser* user = self.FindUser(static_cast<uint32_t>(userId));
-    if (user != nullptr)
-        user->m_InkMonsterId = monsterId;
+    user->m_InkMonsterId = monsterId;
     const CUnitProperties* type = unit->GetUnitProperties();
     if (type != nullptr)
         unit->SetName(type->name);
@@ -440,10 +448,16 @@ void OnRemoveInkMonster(CClientGameControl& self, uint32_t sender, const SGCM_Re
     SUser* user = self.FindUser(message.m_UserId);
     if (user == nullptr || !self.IsRealmUnit(sender, static_cast<uint32_t>(user->m_InkMonsterId)))
         return;
-    CEntityManager* entities = CMainCore::FindEntityManager();
-    if (entities != nullptr && user->m_InkMonsterId != 0)
-        entities->DeleteHero(entities->GetHero(static_cast<uint32_t>(user->m_InkMonsterId)));
-    user->m_InkMonsterId = 0;
+    DeleteInkMonster(self, *user);
+}
+
+// REQUEST_INK_MONSTER (655): the summon cast, run by the realm master, asks
+// the caster's user for its stored monster; this machine's profile summons
+// it when it has one to send.
+void OnRequestInkMonster(CClientGameControl&, uint32_t, const uint8_t* block, uint32_t)
+{
+    if (CCharacterProfile* profile = CMainCore::FindProfile())
+        profile->OnInkMonsterRequest(GetGameMessageField<12, 4, float>(block), GetGameMessageField<12, 8, float>(block));
 }
 
 // RESPAWN (607): a user's hero and companion come back.
@@ -830,6 +844,9 @@ void RegisterUnitClientMessageRows(CGameMessageTable<CClientGameControl>& table)
     table.Set(EGCM_SOLDIER_REFRESH_PATH, rows::ClientTable::kArchivePayload, GAME_MESSAGE_FROM_SERVER_OR_MASTER,
               &rows::OnSoldierRefreshPath);
     rows::SetFixedRow<SGCM_RemoveInkMonster, &rows::OnRemoveInkMonster>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
+    // The cast runs where the realm's units run: its master asks, over a
+    // direct link or relayed.
+    table.Set(EGCM_REQUEST_INK_MONSTER, 12, GAME_MESSAGE_FROM_SERVER_OR_MASTER, &rows::OnRequestInkMonster);
     rows::SetFixedRow<SGCM_Respawn, &rows::OnRespawn>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
     rows::SetFixedRow<SGCM_Resurrect, &rows::OnResurrect>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);
     rows::SetFixedRow<SGCM_SetPlayerEnemy, &rows::OnSetPlayerEnemy>(table, GAME_MESSAGE_FROM_SERVER_OR_MASTER);

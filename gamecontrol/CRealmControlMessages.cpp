@@ -408,9 +408,23 @@ void OnResurrectHero(CRealmControl& realm, uint32_t sender, const uint8_t* block
 }
 
 // SUMMON_INK_MONSTER: a soldier id is reserved for the sender's monster, which
-// every user then makes.
+// every user then makes. A user has one monster at a time: a second summon
+// while the first stands would place a unit that no removal reaches (the
+// removal names the user, and the user's record names one monster).
 void OnSummonInkMonster(CRealmControl& realm, uint32_t sender, const uint8_t* block, uint32_t length)
 {
+    const SUser* record = RecordOf(realm, sender);
+    if (record == nullptr)
+    {
+        Dropped(u"SUMMON_INK_MONSTER from user %d dropped: no record", sender);
+        return;
+    }
+    const CSoldier* standing = SoldierOf(static_cast<uint32_t>(record->m_InkMonsterId));
+    if (standing != nullptr && standing->IsAlive())
+    {
+        Dropped(u"SUMMON_INK_MONSTER from user %d dropped: its monster is out", sender);
+        return;
+    }
     C2Archive archive;
     UnpackGameMessageArchive(block, length, archive);
     D3DXVECTOR2 point(0.0f, 0.0f);

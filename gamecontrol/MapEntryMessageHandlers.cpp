@@ -252,6 +252,7 @@ void ResetUserCharacter(SUser& user)
 {
     user.m_HeroId = 0;
     user.m_CompanionId = 0;
+    user.m_InkMonsterId = 0;
     user.m_Extra = 0;
     user.m_UnitIds.Clear();
 }

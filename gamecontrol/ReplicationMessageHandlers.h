@@ -19,6 +19,8 @@ void RegisterSliceClientMessageRows(CGameMessageTable<CClientGameControl>& table
 
 // The menu's lobby window while the menu runs and the lobby is shown; null otherwise.
 ILobbyWindow* FindShownLobby();
-// A user's hero and companion leave their player and the game, and the
-// control forgets their stamps, commands and glides.
-void DeleteUserUnits(CClientGameControl& control, const SUser& user);
+// A user's hero, companion and ink monster leave their player and the game,
+// and the control forgets their stamps, commands and glides.
+void DeleteUserUnits(CClientGameControl& control, SUser& user);
+// A user's ink monster leaves the game; its record names none after.
+void DeleteInkMonster(CClientGameControl& control, SUser& user);

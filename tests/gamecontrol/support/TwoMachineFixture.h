@@ -80,7 +80,11 @@ inline void AddTypes(CSoldierPropertiesMap& types)
         int32_t hitPoints;
         int32_t experience; // what a kill of one is worth
     };
-    const Type kinds[] = {{u"Reed_Stalker", false, 40, 20}, {u"Terep_Pedlar", false, 40, 0}, {kHeroType, true, 100, 0}};
+    // The ink monster a summon brings is a soldier of the map's own type.
+    const Type kinds[] = {{u"Reed_Stalker", false, 40, 20},
+                          {u"Terep_Pedlar", false, 40, 0},
+                          {kHeroType, true, 100, 0},
+                          {u"ink_monster", false, 60, 0}};
     for (const Type& kind : kinds)
     {
         CUnitProperties unit;
