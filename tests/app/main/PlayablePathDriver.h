@@ -94,6 +94,13 @@ inline void PathCursor(float& x, float& y)
     y = g_pathCursorY;
 }
 
+// A unit as the frame hands it to the renderer.
+struct SPathDrawnUnit
+{
+    uint32_t model = 0;
+    D3DXVECTOR3 position{0.0f, 0.0f, 0.0f};
+};
+
 // What a reload must give back: the campaign state gathered with positions
 // and the map state captured, each in its stored form, and the hero's values.
 struct SPathSnapshot
@@ -106,6 +113,11 @@ struct SPathSnapshot
     float mana = 0.0f;
     int32_t manaPercent = 0; // as a save keeps it
     D3DXVECTOR3 position{0.0f, 0.0f, 0.0f};
+    // What the frame draws of the hero and of the companion: the model key
+    // each is drawn with (0 when the frame's unit list leaves it out or its
+    // model never loaded), and where each stands.
+    SPathDrawnUnit hero;
+    SPathDrawnUnit companion;
 };
 
 // The saves go to a temporary documents folder; time runs only when a frame
@@ -425,7 +437,54 @@ protected:
         snapshot.manaPercent =
             maxMana > 0 ? static_cast<int32_t>(hero->GetMana() / static_cast<float>(maxMana) * 100.0f + 0.001f) : 0;
         snapshot.position = hero->GetPosition();
+        snapshot.hero = Drawn(hero);
+        snapshot.companion = Drawn(hero->GetCompanion());
         return snapshot;
+    }
+
+    // The unit as the battle core's frame lists it for the renderer: in the
+    // frame's unit list, with a model whose animations came back from the
+    // graphics core, which then draws it; and where it stands.
+    static SPathDrawnUnit Drawn(CUnitActor* unit)
+    {
+        SPathDrawnUnit drawn;
+        CGLBattleCore* battle = Battle();
+        if (unit == nullptr || battle == nullptr)
+            return drawn;
+        drawn.position = unit->GetPosition();
+        A2Array<SSoldierInstanceTemp> entries;
+        battle->CollectUnitEntries(CMainCore::FindEntityManager(), entries);
+        for (const SSoldierInstanceTemp& entry : entries)
+        {
+            if (entry.unit != unit || unit->GetUnitProperties() == nullptr)
+                continue;
+            const uint32_t model = unit->GetUnitProperties()->GetModelKey();
+            if (model != 0 && battle->FindModelAnimations(model) != nullptr)
+                drawn.model = model;
+        }
+        return drawn;
+    }
+    // The loaded hero and companion stand where they were saved and, within
+    // the frames a unit takes to wake (the companion wakes on its first
+    // frame), are drawn with the models they were drawn with.
+    void ExpectDrawnAsSaved(const SPathSnapshot& after, const SPathSnapshot& before)
+    {
+        EXPECT_NE(before.hero.model, 0u) << "the hero was drawn before the save";
+        EXPECT_NE(before.companion.model, 0u) << "the companion was drawn before the save";
+        EXPECT_EQ(after.companion.position.x, before.companion.position.x);
+        EXPECT_EQ(after.companion.position.y, before.companion.position.y);
+        SPathDrawnUnit hero;
+        SPathDrawnUnit companion;
+        for (int32_t frame = 0; frame < 10; ++frame)
+        {
+            hero = Drawn(LocalHero());
+            companion = Drawn(LocalHero() != nullptr ? LocalHero()->GetCompanion() : nullptr);
+            if (hero.model != 0 && companion.model != 0)
+                break;
+            Frame();
+        }
+        EXPECT_EQ(hero.model, before.hero.model) << "the loaded hero is drawn with its model";
+        EXPECT_EQ(companion.model, before.companion.model) << "the loaded companion is drawn with its model";
     }
 
     // The threads of this process (the cores have none of their own; a
@@ -475,6 +534,7 @@ protected:
         EXPECT_EQ(after.position.y, before.position.y);
         ExpectSameBytes(after.campaign, before.campaign, "campaign state");
         ExpectSameBytes(after.map, before.map, "map state");
+        ExpectDrawnAsSaved(after, before);
         EXPECT_EQ(ThreadCount(), threads) << "the ended game left a thread behind";
     }
 
@@ -514,7 +574,9 @@ protected:
         ClickElement(*main->ElementAt(1)); // Continue: the last character's save
         ASSERT_TRUE(FramesUntilTheLevelIsPlayed()) << "the saved map loads and the hero is made in it";
         Profile()->UpdateSaveData(true);
-        ExpectTheSameState(Snapshot(), before);
+        const SPathSnapshot after = Snapshot();
+        ExpectTheSameState(after, before);
+        ExpectDrawnAsSaved(after, before);
     }
 
     // A profile that has not seen the newest content is told of it in a box
