@@ -6,6 +6,7 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/FormatText.h"
 #include "foundation/GetText.h"
+#include "foundation/NamedColors.h"
 #include "gamedata/keywords/SkillEnums.h"
 #include "gamedata/keywords/UnitItemKeywords.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -24,6 +25,7 @@
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/hero/CHero.h"
 #include "units/hero/SHeroAction.h"
@@ -227,11 +229,16 @@ C2String SheetFloat(const char16_t* format, float value)
     return FormatText(C2String(format), static_cast<double>(value));
 }
 
+// A text element draws nothing until it has a font: each of the sheet's
+// texts gets the general face in the sheet's light ink, the title the
+// titles' face.
 C2UIText* SheetAddText(C2Window* window, uint32_t control, const C2Rect& rect)
 {
     auto* text = new C2UIText();
     window->AddElement(text, control);
     text->SetRect(rect);
+    text->SetFont(14, UIFONT_GENERAL, 0, 3);
+    text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(141));
     return text;
 }
 
@@ -255,6 +262,17 @@ C2UIIcon* SheetAddButton(CBattleCharacterSheetWindow_Win* window, uint32_t contr
     button->SetMessageHandler(UIMSG_LEFT_CLICK, new SheetHandler(window, method));
     return button;
 }
+
+// The panel buttons carry their captions in the trade windows' caption style.
+C2UIIcon* SheetAddLabelledButton(CBattleCharacterSheetWindow_Win* window, uint32_t control, const C2Rect& rect,
+                                 const char16_t* stem, SheetHandler::Method method)
+{
+    C2UIIcon* button = SheetAddButton(window, control, rect, stem, method);
+    button->SetLabelStyle(MouseCaptionStyle(2, 0xFFD2D2AAu));
+    button->SetRolloverLabelStyle(MouseCaptionStyle(4, GetNamedColor(154)));
+    button->SetPressedLabelStyle(MouseCaptionStyle(2, GetNamedColor(155)));
+    return button;
+}
 } // namespace
 
 CBattleCharacterSheetWindow_Win::CBattleCharacterSheetWindow_Win(C2UI* manager, uint32_t windowId)
@@ -267,7 +285,9 @@ CBattleCharacterSheetWindow_Win::CBattleCharacterSheetWindow_Win(C2UI* manager, 
     SheetAddImage(this, 1, C2Rect(10, 10, 60, 60), u"UI\\Alap_UI\\ikonok\\ablak_ikonok\\CharacterSheet_ikon_idle.tga");
     SheetAddButton(this, 2, C2Rect(430, 15, 462, 47), u"UI\\Alap_UI\\ikonok\\Close_ikon",
                    &CBattleCharacterSheetWindow_Win::OnCloseClicked);
-    SheetAddText(this, 3, C2Rect(70, 20, 420, 50));
+    auto* title = SheetAddText(this, 3, C2Rect(70, 20, 420, 50));
+    title->SetFont(20, UIFONT_TITLES, 1, 3);
+    title->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(142));
     auto* level = SheetAddText(this, 4, C2Rect(40, 80, 120, 100));
     auto* experience = SheetAddText(this, 5, C2Rect(130, 80, 360, 100));
     auto* percent = SheetAddText(this, 6, C2Rect(360, 80, 440, 100));
@@ -324,10 +344,10 @@ CBattleCharacterSheetWindow_Win::CBattleCharacterSheetWindow_Win(C2UI* manager, 
         SheetAddImage(this, base + 1, C2Rect(x, 735, x + 50, 790), kSheetResistIcons[j]);
         SheetAddText(this, base + 2, C2Rect(x + 50, 745, x + 100, 780));
     }
-    SheetAddButton(this, 65, C2Rect(66, 805, 214, 838), u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy",
-                   &CBattleCharacterSheetWindow_Win::OnPanelButtonClicked);
-    SheetAddButton(this, 66, C2Rect(266, 805, 414, 838), u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy",
-                   &CBattleCharacterSheetWindow_Win::OnPanelButtonClicked);
+    SheetAddLabelledButton(this, 65, C2Rect(66, 805, 214, 838), u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy",
+                           &CBattleCharacterSheetWindow_Win::OnPanelButtonClicked);
+    SheetAddLabelledButton(this, 66, C2Rect(266, 805, 414, 838), u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy",
+                           &CBattleCharacterSheetWindow_Win::OnPanelButtonClicked);
 
     // The panes' rows are kept as the window's own children, placed over the pane.
     SheetAddText(this, 68, C2Rect(485, 45, 695, 75));
@@ -680,7 +700,10 @@ void CBattleCharacterSheetWindow_Win::FillEntries(CMainCore* core)
     if (state != nullptr)
     {
         const C2String word = EDifficultyLevelToString(state->difficulty);
-        SetText(181, UIProp::Text, FormatText(SheetText(u"menu.difficulty.%s.name"), word));
-        SetText(181, UIProp::TooltipText, FormatText(SheetText(u"menu.difficulty.%s.popup"), word));
+        // The level's word goes into the key, then the key is looked up.
+        const C2String name = FormatText(C2String(u"menu.difficulty.%s.name"), word);
+        const C2String popup = FormatText(C2String(u"menu.difficulty.%s.popup"), word);
+        SetText(181, UIProp::Text, SheetText(name.GetBuffer()));
+        SetText(181, UIProp::TooltipText, SheetText(popup.GetBuffer()));
     }
 }

@@ -96,7 +96,7 @@ CBattleCompanionWindow_Win::~CBattleCompanionWindow_Win() = default;
 void CBattleCompanionWindow_Win::BuildWindowChildren()
 {
     AddImage(this, 0, C2Rect(0, 0, 480, 860), u"UI\\Pet\\Pet_hatter.tga");
-    AddText(this, 2, C2Rect(80, 10, 400, 50), GetNamedColor(142));
+    AddText(this, 2, C2Rect(80, 10, 400, 50), GetNamedColor(142))->SetFont(20, UIFONT_TITLES, 1, 3);
     AddText(this, kLevel, C2Rect(18, 10, 62, 54), 0xFFF68832u)->SetTooltip(36, 20, nullptr);
     AddButton(this, kCompanionWinClose, C2Rect(432, 12, 468, 48), u"UI\\Alap_UI\\ikonok\\Close_ikon", false,
               &CBattleCompanionWindow_Win::OnCloseClicked);

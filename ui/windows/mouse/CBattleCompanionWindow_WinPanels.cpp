@@ -44,9 +44,11 @@ C2UIImage* AddImage(C2Window* window, uint32_t control, const C2Rect& rect, cons
     return image;
 }
 
+// A text element draws nothing until it has a font: the general face.
 C2UIText* AddText(C2Window* window, uint32_t control, const C2Rect& rect, uint32_t colour)
 {
     auto* text = Add(window, new C2UIText(), control, rect);
+    text->SetFont(14, UIFONT_GENERAL, 0, 3);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
     return text;
 }
