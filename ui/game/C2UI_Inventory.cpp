@@ -680,6 +680,8 @@ void C2UI_Inventory::SetTooltipText(SInventoryItem& item)
     if (m_nInventoryKind == INVENTORY_HERO || m_nInventoryKind == INVENTORY_COMPANION)
     {
         const bool vendorOpen = InventoryOpenWindow(WindowId::BattleVendor) != nullptr;
+        // Each part of the tooltip stands on its own line.
+        text += u"\n";
         text += FormatText(C2String(::GetText(u"Battle.GUI.Popup.PotionSellCost")),
                            InventoryDecimal(artifact->GetSellPrice(false)));
         AppendInventoryAction(text, C2String(u"Battle.GUI.inventory.ClickActions.Split"),
@@ -702,6 +704,7 @@ void C2UI_Inventory::SetTooltipText(SInventoryItem& item)
         C2String priceText = InventoryDecimal(price);
         if (price > InventoryGold())
             WrapInColorTag(priceText, kInventoryTooExpensiveColour);
+        text += u"\n";
         text += FormatText(C2String(::GetText(u"Battle.GUI.Popup.PotionBuyCost")), priceText);
         AppendInventoryAction(text, C2String(u"Battle.GUI.inventory.ClickActions.Buy"), u"Common.Mouse.RightClick");
         AppendInventoryAction(text, C2String(u"Battle.GUI.inventory.ClickActions.Buy5"),
