@@ -93,6 +93,8 @@ C2UIText* InfoAddText(C2Window* window, C2UIText* text, uint32_t control, const 
 {
     window->AddElement(text, control);
     text->SetRect(rect);
+    // A text element draws nothing until it has a font.
+    text->SetFont(14, UIFONT_GENERAL, 0, 3);
     return text;
 }
 

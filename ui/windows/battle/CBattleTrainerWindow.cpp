@@ -1,3 +1,4 @@
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "ui/windows/battle/CBattleTrainerWindow.h"
 
 #include "app/core/MainWindowState.h"
@@ -126,10 +127,12 @@ CBattleTrainerWindow::CBattleTrainerWindow(C2UI* manager, uint32_t windowId) : C
     auto* title = AddElementAt(new C2UIText(), kTitle, C2Rect(80, 10, 400, 50));
     title->SetFont(20, 1, 0, 0);
     TrainerWinAddImage(this, 2, C2Rect(12, 6, 72, 66), u"UI\\Alap_UI\\ikonok\\ablak_ikonok\\Perks_ikon_idle.tga");
-    AddElementAt(new C2UIText(), kGold, C2Rect(300, 395, 400, 425));
+    // A text element draws nothing until it has a font.
+    AddElementAt(new C2UIText(), kGold, C2Rect(300, 395, 400, 425))->SetFont(14, UIFONT_GENERAL, 0, 3);
     TrainerWinAddImage(this, 4, C2Rect(405, 395, 435, 425), u"UI\\BATTLE_UI\\PropertyPopup\\Arany_kep.tga");
-    AddElementAt(new C2UIText(), 5, C2Rect(40, 70, 440, 100));
-    AddElementAt(new C2UIText(), 6, C2Rect(40, 70 + kTrainerWinRowStep, 440, 100 + kTrainerWinRowStep));
+    AddElementAt(new C2UIText(), 5, C2Rect(40, 70, 440, 100))->SetFont(14, UIFONT_GENERAL, 0, 3);
+    AddElementAt(new C2UIText(), 6, C2Rect(40, 70 + kTrainerWinRowStep, 440, 100 + kTrainerWinRowStep))
+        ->SetFont(14, UIFONT_GENERAL, 0, 3);
 
     const int32_t inset = (kTrainerWinFrameSize - kTrainerWinIconSize) / 2;
     for (int32_t slot = 0; slot < kSlotCount; ++slot)
@@ -156,7 +159,8 @@ CBattleTrainerWindow::CBattleTrainerWindow(C2UI* manager, uint32_t windowId) : C
     }
     TrainerWinAddButton(this, kClose, C2Rect(432, 12, 468, 48), u"UI\\Alap_UI\\ikonok\\Close_ikon")
         ->SetMessageHandler(UIMSG_LEFT_CLICK, new TrainerWinHandler(this, &CBattleTrainerWindow::OnCloseClicked));
-    TrainerWinAddButton(this, kLearn, C2Rect(140, 440, 340, 480), u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy")
+    SetCaptionStyles(
+        TrainerWinAddButton(this, kLearn, C2Rect(140, 440, 340, 480), u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"))
         ->SetMessageHandler(UIMSG_LEFT_CLICK, new TrainerWinHandler(this, &CBattleTrainerWindow::OnLearnClicked));
 
     ApplyTexts();

@@ -25,6 +25,8 @@ CBattleVictoryWindow::CBattleVictoryWindow(C2UI* manager, uint32_t windowId) : C
     auto* word = new C2UIText();
     AddElement(word, 1);
     word->SetRect(C2Rect(-179, -79, 179, 79));
+    // A text element draws nothing until it has a font.
+    word->SetFont(40, UIFONT_TITLES, 1, 3);
     word->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kVictoryTextColour);
 
     ApplyTexts();

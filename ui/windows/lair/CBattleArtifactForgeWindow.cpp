@@ -1,3 +1,4 @@
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "ui/windows/lair/CBattleArtifactForgeWindow.h"
 
 #include <utility>
@@ -151,6 +152,7 @@ CBattleArtifactForgeWindow::CBattleArtifactForgeWindow(C2UI* manager, uint32_t w
             ->SetImage(u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity.tga", false);
     auto* forge = AddElementAt(new C2UIIcon(true), kForgeButton, C2Rect(142, 438, 338, 482));
     forge->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"));
+    SetCaptionStyles(forge);
     forge->SetMessageHandler(UIMSG_LEFT_CLICK, new ForgeHandler(this, &CBattleArtifactForgeWindow::OnForgeClicked));
 
     for (int32_t event : {kForgeEventWindowShown, kForgeEventLeftObject, kForgeEventArtifactRemoved})

@@ -1,3 +1,4 @@
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "ui/windows/lair/CBattleEnchantWindow.h"
 
 #include "app/core/MainWindowState.h"
@@ -70,7 +71,7 @@ C2UIIcon* EnchantButton(C2Window* window, uint32_t control, const C2Rect& rect)
 {
     auto* button = window->AddElementAt(new C2UIIcon(true), control, rect);
     button->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"));
-    return button;
+    return SetCaptionStyles(button);
 }
 
 void EnchantVisible(C2UIElement* element, bool visible)

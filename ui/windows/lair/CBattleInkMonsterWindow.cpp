@@ -1,3 +1,4 @@
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "ui/windows/lair/CBattleInkMonsterWindow.h"
 
 #include "app/main/CMainCore.h"
@@ -54,6 +55,8 @@ constexpr uint32_t kInkTimer = 44;
 C2UIText* InkText(C2Window* window, uint32_t control, const C2Rect& rect)
 {
     auto* text = window->AddElementAt(new C2UIText(), control, rect);
+    // A text element draws nothing until it has a font.
+    text->SetFont(14, UIFONT_GENERAL, 0, 3);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(kInkLabelColour));
     return text;
 }
@@ -159,6 +162,7 @@ CBattleInkMonsterWindow::CBattleInkMonsterWindow(C2UI* manager, uint32_t windowI
     addSlot(kInkFoodFrame, kInkFoodPlate, kInkFoodIcon, C2Rect(97, 288, 142, 333), u"UI\\Inventory\\Slot_Essence.tga");
     auto* feed = AddElementAt(new C2UIIcon(true), kInkFeed, C2Rect(236, 298, 384, 331));
     feed->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"));
+    SetCaptionStyles(feed);
     feed->SetMessageHandler(UIMSG_LEFT_CLICK, new InkHandler(this, &CBattleInkMonsterWindow::OnFeedClicked));
     for (uint32_t k = 0; k < kCandleSlots; ++k)
     {
@@ -168,6 +172,7 @@ CBattleInkMonsterWindow::CBattleInkMonsterWindow(C2UI* manager, uint32_t windowI
     }
     auto* hunt = AddElementAt(new C2UIIcon(true), kInkHunt, C2Rect(166, 801, 334, 834));
     hunt->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"));
+    SetCaptionStyles(hunt);
     hunt->SetMessageHandler(UIMSG_LEFT_CLICK, new InkHandler(this, &CBattleInkMonsterWindow::OnHuntClicked));
     InkText(this, kInkTimer, C2Rect(130, 804, 350, 828));
 

@@ -1,3 +1,4 @@
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "ui/windows/lair/CBattleLairSiegeWindow.h"
 
 #include "app/main/CMainCore.h"
@@ -45,6 +46,7 @@ C2UIIcon* SiegeAddButton(C2Window* window, uint32_t control, const C2Rect& rect)
     button->SetIconImages(kSiegeButtonIdle, kSiegeButtonRollover, kSiegeButtonPressed, false);
     // The caption keeps to 0.65 of the button.
     button->SetLabelShares(0.65f, 0.65f);
+    SetCaptionStyles(button);
     button->SetVisible(false);
     return button;
 }

@@ -97,6 +97,8 @@ CBattleMultiEntranceWindow::CBattleMultiEntranceWindow(C2UI* manager, uint32_t w
     auto* title = new C2UIText();
     AddElement(title, kTitle);
     title->SetRect(C2Rect(40, 20, 880, 60));
+    // A text element draws nothing until it has a font.
+    title->SetFont(20, UIFONT_TITLES, 1, 3);
     title->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(kMultiEntranceTitleColour));
 
     auto* close = MultiEntranceIcon(this, kClose, C2Rect(910, 14, 946, 50), C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"));

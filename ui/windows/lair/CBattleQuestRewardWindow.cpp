@@ -1,3 +1,4 @@
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "ui/windows/lair/CBattleQuestRewardWindow.h"
 
 #include "app/main/CMainCore.h"
@@ -47,6 +48,8 @@ const char16_t* const kRewardWinRarityKeys[] = {
 C2UIText* RewardWinAddText(C2Window* window, C2UIText* text, uint32_t control, const C2Rect& rect, uint32_t colour)
 {
     window->AddElementAt(text, control, rect);
+    // A text element draws nothing until it has a font.
+    text->SetFont(14, UIFONT_GENERAL, 0, 3);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
     return text;
 }
@@ -114,6 +117,7 @@ CBattleQuestRewardWindow::CBattleQuestRewardWindow(C2UI* manager, uint32_t windo
         ->SetImage(u"UI\\BATTLE_UI\\PropertyPopup\\Elvalaszto.tga", false);
     auto* done = AddElementAt(new C2UIIcon(true), kDone, C2Rect(85, 0, 259, 33));
     RewardWinSetImages(*done, C2String(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"));
+    SetCaptionStyles(done);
     done->SetMessageHandler(UIMSG_LEFT_CLICK, new RewardWinHandler(this, &CBattleQuestRewardWindow::OnDoneClick));
 
     CEventHandler::Register(this, E2EVENT_QUEST_CHANGED);

@@ -1,3 +1,4 @@
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "ui/windows/lair/CBattleRespawnWindow.h"
 
 #include "ai/CBossfight.h"
@@ -114,8 +115,8 @@ CBattleRespawnWindow::CBattleRespawnWindow(C2UI* manager, uint32_t windowId) : C
         RespawnAddText(this, first + kOptionPrice, C2Rect(150, top + 40, 230, top + 70), 0);
         AddElementAt(new C2UIImage(), first + kOptionCoin, C2Rect(232, top + 42, 258, top + 68))
             ->SetImage(kRespawnCoin, false);
-        RespawnAddIcon(this, first + kOptionButton, C2Rect(290, top + 35, 450, top + 75),
-                       u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy")
+        SetCaptionStyles(RespawnAddIcon(this, first + kOptionButton, C2Rect(290, top + 35, 450, top + 75),
+                                        u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy"))
             ->SetMessageHandler(UIMSG_LEFT_CLICK, new RespawnHandler(this, &CBattleRespawnWindow::OnRespawnClick));
     }
     RespawnAddText(this, kGold, C2Rect(150, 440, 230, 470), 0);

@@ -1,3 +1,4 @@
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "ui/windows/lair/CBattleSplitWindow.h"
 
 #include "app/core/MainWindowState.h"
@@ -25,7 +26,7 @@ C2UIIcon* SplitWinAddButton(C2Window* window, uint32_t control, const C2Rect& re
 {
     auto* button = window->AddElementAt(new C2UIIcon(true), control, rect);
     button->SetIconImagesFromStem(C2String(kSplitWinButtonStem));
-    return button;
+    return SetCaptionStyles(button);
 }
 
 C2String SplitWinNumber(int32_t amount)
@@ -38,7 +39,8 @@ CBattleSplitWindow::CBattleSplitWindow(C2UI* manager, uint32_t windowId) : C2Win
 {
     auto* background = AddElementAt(new C2UIImage(), kBackground, C2Rect(-150, -70, 150, 70));
     background->SetImage(u"UI\\Inventory\\SplitWindow.tga", false);
-    AddElementAt(new C2UIText(), kTitle, C2Rect(-150, -55, 150, -25));
+    // A text element draws nothing until it has a font.
+    AddElementAt(new C2UIText(), kTitle, C2Rect(-150, -55, 150, -25))->SetFont(14, UIFONT_GENERAL, 0, 3);
 
     auto* slider = AddElementAt(new C2UISlider(), kSlider, C2Rect(-125, -15, 75, 5));
     slider->SetMessageHandler(UIMSG_VALUE_CHANGED, new SplitWinHandler(this, &CBattleSplitWindow::OnSliderChanged));

@@ -58,6 +58,8 @@ void TrapSlotsIconImages(C2UIElement* icon, const C2String& stem)
 C2UIText* TrapSlotsAddText(C2Window* window, uint32_t control, const C2Rect& rect, int32_t colour, bool mouse)
 {
     auto* text = window->AddElementAt(new C2UIText(), control, rect);
+    // A text element draws nothing until it has a font.
+    text->SetFont(14, UIFONT_GENERAL, 0, 3);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(colour));
     if (!mouse)
         text->SetMouseEnabled(false);

@@ -128,6 +128,8 @@ CBattleAlchemyWindow_Win::CBattleAlchemyWindow_Win(C2UI* manager, uint32_t windo
     AddElementAt(new C2UIImage(), 0, C2Rect(0, 0, 480, 500))
         ->SetImage(u"UI\\AlchemyWindow\\Alkimia_hatter.tga", false);
     auto* title = AddElementAt(new C2UIText(), 1, C2Rect(80, 10, 400, 50));
+    // A text element draws nothing until it has a font.
+    title->SetFont(20, UIFONT_TITLES, 1, 3);
     title->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFF0B446u);
     AddElementAt(new C2UIImage(), 2, C2Rect(13, 14, 47, 48))
         ->SetImage(u"UI\\AlchemyWindow\\Alkimia_kep.tga", false);
@@ -171,10 +173,12 @@ CBattleAlchemyWindow_Win::CBattleAlchemyWindow_Win(C2UI* manager, uint32_t windo
         AddElementAt(new C2UIImage(), kAlchemyWinFill + k, C2Rect(0, 0, 12, 40))
             ->SetImage(u"UI\\Artifacts\\Essence_Capacity\\Essence_Capacity.tga", false);
     }
-    AddElementAt(new C2UIText(), kAlchemyWinCostLabel, C2Rect(80, 380, 240, 400))
-        ->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFE9D9AAu);
-    AddElementAt(new C2UIText(), kAlchemyWinCost, C2Rect(240, 380, 340, 400))
-        ->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFDCDCDCu);
+    auto* costLabel = AddElementAt(new C2UIText(), kAlchemyWinCostLabel, C2Rect(80, 380, 240, 400));
+    costLabel->SetFont(14, UIFONT_GENERAL, 0, 3);
+    costLabel->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFE9D9AAu);
+    auto* cost = AddElementAt(new C2UIText(), kAlchemyWinCost, C2Rect(240, 380, 340, 400));
+    cost->SetFont(14, UIFONT_GENERAL, 0, 3);
+    cost->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFDCDCDCu);
     AddElementAt(new C2UIImage(), 45, C2Rect(342, 382, 358, 398))->SetImage(u"UI\\Inventory\\Arany_kep.tga", false);
     auto* apply = AddElementAt(new C2UIIcon(true), kAlchemyWinApply, C2Rect(142, 412, 338, 456));
     apply->SetIconImages(u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy_idle.tga",

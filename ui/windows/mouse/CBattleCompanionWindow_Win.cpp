@@ -1,3 +1,4 @@
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "ui/windows/mouse/CBattleCompanionWindow_Win.h"
 
 #include "ai/CSoldierAIBase.h"
@@ -138,8 +139,9 @@ void CBattleCompanionWindow_Win::BuildWindowChildren()
     for (int32_t t = 0; t < 3; ++t)
     {
         const int32_t left = 15 + 151 * t;
-        AddButton(this, kFirstTab + static_cast<uint32_t>(t), C2Rect(left, 284, left + 148, 322),
-                  u"UI\\Alap_UI\\ikonok\\Feliratos_tab_ikon_kicsi", true, &CBattleCompanionWindow_Win::OnTabClicked)
+        SetCaptionStyles(AddButton(this, kFirstTab + static_cast<uint32_t>(t), C2Rect(left, 284, left + 148, 322),
+                                   u"UI\\Alap_UI\\ikonok\\Feliratos_tab_ikon_kicsi", true,
+                                   &CBattleCompanionWindow_Win::OnTabClicked))
             ->SetTooltip(36, 20, nullptr);
     }
 }

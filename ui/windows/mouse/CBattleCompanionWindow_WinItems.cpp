@@ -10,6 +10,7 @@
 #include "items/CArtifactPropertiesMap.h"
 #include "items/CInventory.h"
 #include "profile/character/CCharacterProfile.h"
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIEventFunctors.h"
@@ -160,9 +161,11 @@ void CBattleCompanionWindow_Win::BuildEquipmentPanel()
         }
     }
     const char16_t* const stem = u"UI\\Alap_UI\\ikonok\\Feliratos_ikon_nagy";
-    AddButton(this, 125, C2Rect(336, 541, 470, 571), stem, false, &CBattleCompanionWindow_Win::OnReorganizeClicked)
+    SetCaptionStyles(
+        AddButton(this, 125, C2Rect(336, 541, 470, 571), stem, false, &CBattleCompanionWindow_Win::OnReorganizeClicked))
         ->SetTooltip(36, 20, nullptr);
-    AddButton(this, kShopping, C2Rect(10, 541, 144, 571), stem, false, &CBattleCompanionWindow_Win::OnShoppingClicked)
+    SetCaptionStyles(
+        AddButton(this, kShopping, C2Rect(10, 541, 144, 571), stem, false, &CBattleCompanionWindow_Win::OnShoppingClicked))
         ->SetTooltip(36, 20, nullptr);
     auto* grid = new C2UI_Inventory();
     grid->m_nInventoryKind = INVENTORY_COMPANION;

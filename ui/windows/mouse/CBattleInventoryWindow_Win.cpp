@@ -1,3 +1,4 @@
+#include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
 
 #include "app/core/C2Mouse.h"
@@ -138,6 +139,8 @@ C2Rect InvWinTabRect(uint32_t control)
 C2UIText* InvWinAddText(C2Window* window, uint32_t control, const C2Rect& rect, uint64_t colour)
 {
     auto* text = window->AddElementAt(new C2UIText(), control, rect);
+    // A text element draws nothing until it has a font.
+    text->SetFont(14, UIFONT_GENERAL, 0, 3);
     text->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
     return text;
 }
@@ -267,7 +270,7 @@ CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t w
     SetWindowGroup(kInvWinGroup);
     InvWinAddImage(this, 0, C2Rect(0, 0, 480, 860), u"UI\\Inventory\\Inventory_hatter.tga");
     AddElementAt(new C2UIDummy(), 1, C2Rect(16, 619, 466, 844));
-    InvWinAddText(this, 2, C2Rect(80, 10, 400, 50), 0xFFF0B446u);
+    InvWinAddText(this, 2, C2Rect(80, 10, 400, 50), 0xFFF0B446u)->SetFont(20, UIFONT_TITLES, 1, 3);
     InvWinAddText(this, 4, C2Rect(18, 10, 62, 54), 0xFFF68832u)->SetTooltip(36, 20, nullptr);
     auto* close = InvWinAddButton(this, 5, C2Rect(432, 12, 468, 48), C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"), false);
     close->SetTooltip(34, 18, nullptr);
@@ -275,10 +278,10 @@ CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t w
     InvWinAddText(this, 6, C2Rect(45, 540, 130, 571), 0xFFD2B464u);
     AddElementAt(new C2UIDummy(), 7, C2Rect(12, 540, 130, 571))->SetTooltip(36, 20, nullptr);
     auto* sellAll = InvWinAddButton(this, 8, C2Rect(163, 541, 297, 571), C2String(kInvWinButtonStem), false);
-    sellAll->SetTooltip(36, 20, nullptr);
+    SetCaptionStyles(sellAll)->SetTooltip(36, 20, nullptr);
     sellAll->SetMessageHandler(UIMSG_LEFT_CLICK, new InvWinHandler(this, &CBattleInventoryWindow_Win::OnSellAllClick));
     auto* reorganize = InvWinAddButton(this, 9, C2Rect(336, 541, 470, 571), C2String(kInvWinButtonStem), false);
-    reorganize->SetTooltip(36, 20, nullptr);
+    SetCaptionStyles(reorganize)->SetTooltip(36, 20, nullptr);
     reorganize->SetMessageHandler(UIMSG_LEFT_CLICK,
                                   new InvWinHandler(this, &CBattleInventoryWindow_Win::OnReorganizeClick));
     for (const SInvWinTab& tab : kInvWinTabs)
