@@ -6,6 +6,7 @@
 
 #include "app/core/MainWindowState.h"
 #include "foundation/C2ConstIds.h"
+#include "foundation/GetText.h"
 #include "items/SArtifactProperties.h"
 #include "tests/support/UIHarness.h"
 #include "tests/ui/windows/lair/CraftingTestWorld.h"

@@ -1,0 +1,142 @@
+// What a player reads in the windows: a text element without a font draws
+// nothing, so every text the windows build carries one; and every key the
+// windows on the single-player path ask for has the project's words in each
+// language of the sample data.
+#include "GameSourceDir.h"
+#include "foundation/C2TextTable.h"
+#include "tests/support/UIHarness.h"
+#include "ui/C2UIIcon.h"
+#include "ui/C2UIText.h"
+#include "ui/WindowMakers.h"
+#include "ui/windows/WindowFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// The control indexes the windows use stay below this.
+constexpr uint32_t kControlLimit = 1024;
+
+// The close buttons carry a caption without a style: the button shows its
+// picture alone, as the windows' layouts give it.
+bool IsCloseButtonCaption(uint32_t windowId, uint32_t control, const char16_t* words)
+{
+    constexpr uint32_t kTutorialWindow = 66;
+    constexpr uint32_t kTutorialClose = 3;
+    return std::u16string(words) == u"common.close" || (windowId == kTutorialWindow && control == kTutorialClose);
+}
+
+std::vector<std::string> TextsWithoutAFont(const A2Array<C2Window*>& windows)
+{
+    std::vector<std::string> found;
+    for (C2Window* window : windows)
+    {
+        for (uint32_t control = 0; control < kControlLimit; ++control)
+        {
+            C2UIElement* element = window->ElementAt(control);
+            const auto* text = dynamic_cast<const C2UIText*>(element);
+            if (text != nullptr && typeid(*text) == typeid(C2UIText) && text->GetFontType() == UIFONT_NONE)
+                found.push_back("window " + std::to_string(window->GetWindowId()) + " control " +
+                                std::to_string(control));
+            // A button's caption is a text of its own, made when a text is put on the button.
+            const auto* icon = dynamic_cast<const C2UIIcon*>(element);
+            C2UIText* caption = icon != nullptr ? icon->GetLabel() : nullptr;
+            const char16_t* words = caption != nullptr ? caption->GetText() : nullptr;
+            if (caption != nullptr && words != nullptr && words[0] != 0 && caption->GetFontType() == UIFONT_NONE &&
+                !IsCloseButtonCaption(window->GetWindowId(), control, words))
+                found.push_back("window " + std::to_string(window->GetWindowId()) + " button " +
+                                std::to_string(control) + " \"" +
+                                std::string(words, words + std::char_traits<char16_t>::length(words)) + "\"");
+        }
+    }
+    return found;
+}
+
+// The keys the windows on the path ask for that the text tables once lacked
+// (the log named them): the sheet's and the companion window's labels and
+// popups, the tooltips' click lines, the skills' names, the network boxes.
+const char16_t* const kPathKeys[] = {
+    u"Battle.GUI.CharacterSheet.AvailablePoints.Label",
+    u"battle.GUI.charactersheet.BODY.popup",
+    u"battle.GUI.charactersheet.DEXTERITY.companionpopup",
+    u"battle.GUI.charactersheet.LUCK.popup",
+    u"battle.GUI.charactersheet.PHYSICAL_RESISTANCE.popup",
+    u"battle.GUI.charactersheet.POISON_RESISTANCE.popup",
+    u"battle.GUI.charactersheet.ELEMENTAL_RESISTANCE.popup",
+    u"battle.GUI.charactersheet.XPPercent",
+    u"battle.GUI.charactersheet.FavouriteSkill.UseCount",
+    u"battle.GUI.companion.MeleeDPS.popup",
+    u"battle.GUI.companion.RangedDPS.popup",
+    u"battle.GUI.companion.HPPotionThreshold.popup",
+    u"Common.popups.damage",
+    u"Common.popups.dps",
+    u"Battle.GUI.Inventory.ClickActions.Equip",
+    u"Battle.GUI.Inventory.ClickActions.UnEquip",
+    u"Battle.GUI.Popup.DrinkPotionType0",
+    u"Battle.GUI.SkillsWindow.ClickActions.ToSetFirstSlotActive",
+    u"Skills.buff__arcanehealing.Name",
+    u"Skills.buff__arcanehealing.Desc",
+    u"Skills.Common.Cooldown",
+    u"Skills.Common.ManaCost",
+    u"Property.damage.desc",
+    u"HeroicDeeds.deeds.brute_force.name1",
+    u"HeroicDeeds.perks.second_chance.desc1",
+    u"Tutorial.set_combo.name",
+    u"battle.GUI.PerkWindow.learnperk",
+    u"menu.difficulty.normal.name",
+    u"common.options.willtakeffectonnextstartmsg",
+    u"common.network.disconnected",
+    u"common.network.disconnect.user_command",
+};
+} // namespace
+
+TEST(WindowFonts, EveryTextTheWindowsBuildHasAFont)
+{
+    struct Case
+    {
+        EWindowSet set;
+        bool gamepad;
+        const char* name;
+    };
+    const Case cases[] = {
+        {EWindowSet::BattleMouse, false, "battle, mouse"},
+        {EWindowSet::BattleGamepad, true, "battle, gamepad"},
+        {EWindowSet::Menu, false, "menu"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        UIHarness harness;
+        harness.ForceGamepad(c.gamepad);
+        RegisterGameWindows();
+        A2Array<C2Window*> windows = CreateWindowSet(&harness.UI(), c.set);
+        const A2Array<C2Window*> common = CreateWindowSet(&harness.UI(), EWindowSet::Common);
+        for (C2Window* window : common)
+            windows.Add(window);
+        const std::vector<std::string> found = TextsWithoutAFont(windows);
+        std::string list;
+        for (const std::string& entry : found)
+            list += entry + "\n";
+        EXPECT_TRUE(found.empty()) << found.size() << " texts without a font:\n" << list;
+    }
+}
+
+TEST(WindowTexts, EveryKeyThePathAsksForHasTheProjectsWordsInEachLanguage)
+{
+    const C2String languages(GAME_SOURCE_DIR "\\data\\Strings\\Lang.xml");
+    for (const char16_t* language : {u"ENG", u"GER"})
+    {
+        const C2TextTable table(languages, C2String(language));
+        ASSERT_GT(table.GetTextCount(), 0) << "the sample data's texts load";
+        for (const char16_t* key : kPathKeys)
+        {
+            const char16_t* text = table.Find(key, true);
+            const std::u16string shown = text != nullptr ? std::u16string(text) : std::u16string();
+            EXPECT_FALSE(shown.empty()) << std::string(key, key + std::char_traits<char16_t>::length(key))
+                                        << " in " << (language[0] == u'E' ? "ENG" : "GER");
+        }
+    }
+}
