@@ -20,9 +20,6 @@ using namespace enet_packets;
 namespace
 {
 constexpr size_t kChannels = 2;
-constexpr uint32_t kPeerTimeoutLimit = 32;
-constexpr uint32_t kPeerTimeoutMinimum = 10000;
-constexpr uint32_t kPeerTimeoutMaximum = 30000;
 constexpr uint32_t kHighestClientId = 65535; // user ids travel in 16 bits
 
 // A name worth asking a resolver about: not empty, and not made of digits and dots alone (a dotted address
@@ -143,7 +140,7 @@ bool CNetworkEnet::ConnectToServer(uint32_t address)
         FailConnect();
         return false;
     }
-    platform::EnetSetTimeout(m_pServerPeer, kPeerTimeoutLimit, kPeerTimeoutMinimum, kPeerTimeoutMaximum);
+    platform::EnetSetTimeout(m_pServerPeer, kPeerTimeoutLimit, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
     // After a lookup the connect keeps the time it started with: the time-out counts both.
     if (m_nConnectionState != 1)
         m_nConnectTime = platform::TimeGetTime();
@@ -323,7 +320,9 @@ void CNetworkEnet::Update()
     }
 
     platform::EnetEvent event;
-    while (m_pHost != nullptr && platform::EnetService(m_pHost, event, 0) > 0)
+    for (int32_t events = 0; events < kMostEventsPerFrame && m_pHost != nullptr &&
+                             platform::EnetService(m_pHost, event, 0) > 0;
+         ++events)
     {
         switch (event.type)
         {
@@ -374,6 +373,7 @@ void CNetworkEnet::OnPeerConnected(platform::EnetPeer* peer, uint32_t data)
         platform::EnetReset(peer);
         return;
     }
+    platform::EnetSetTimeout(peer, kPeerTimeoutLimit, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
     m_Links.Set(data, SP2PClient{peer, kLinkUnverified, platform::TimeGetTime()});
     const auto query = MakeIdValue(kAddressQuery, static_cast<int32_t>(data));
     SendControl(m_pServerPeer, query.data(), query.size());
@@ -410,7 +410,9 @@ void CNetworkEnet::OnPacket(platform::EnetPeer* peer, const uint8_t* data, uint3
             m_nConnectionState = kStateConnected;
             m_nOwnClientId = clientId;
             m_pGameControl->OnConnectionEvent(0, m_nOwnClientId);
-            if (m_nLinkPort != 0 && m_pServerPeer != nullptr)
+            // Announced even without a port (0: no direct links): the server
+            // tells the game of a connection only once it speaks.
+            if (m_pServerPeer != nullptr)
             {
                 const auto announce = MakeIdValue(kLinkPort, m_nLinkPort);
                 SendControl(m_pServerPeer, announce.data(), announce.size());
@@ -507,6 +509,7 @@ bool CNetworkEnet::ConnectToClientAddress(uint32_t clientId, const char* address
     link.m_pPeer = platform::EnetConnect(m_pHost, address, static_cast<uint16_t>(port), kChannels, m_nOwnClientId);
     if (link.m_pPeer == nullptr)
         return false;
+    platform::EnetSetTimeout(link.m_pPeer, kPeerTimeoutLimit, kPeerTimeoutMinimumMs, kPeerTimeoutMaximumMs);
     link.m_nState = kLinkConnecting;
     link.m_nStartTime = platform::TimeGetTime();
     return true;

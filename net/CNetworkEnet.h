@@ -33,6 +33,16 @@ public:
     static constexpr uint32_t kLinkTimeoutMs = 5000;
     static constexpr uint32_t kLinkPortCount = 100; // the link ports are the base and the 99 above it
     static constexpr uint32_t kClosingTimeMs = 3000;
+    // Every peer of the LAN game (the server's clients, the connection to the
+    // server, the direct links) is given up once a reliable packet has gone
+    // unanswered this long, so that a copy that died is noticed within a few
+    // seconds on every route, as the local service notices it.
+    static constexpr uint32_t kPeerTimeoutLimit = 32;
+    static constexpr uint32_t kPeerTimeoutMinimumMs = 3000;
+    static constexpr uint32_t kPeerTimeoutMaximumMs = 5000;
+    // Events taken from a host in one frame; a flooding peer's rest waits in
+    // ENet for the next frame rather than holding this one.
+    static constexpr int32_t kMostEventsPerFrame = 512;
 
     // The ports are the LAN's fixed ones and names resolve through the system, unless a test gives its own.
     explicit CNetworkEnet(INetworkClientGameLogic* gameLogic, uint16_t linkPortBase = kDefaultLinkPortBase,

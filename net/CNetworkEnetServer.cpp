@@ -17,8 +17,8 @@ using namespace enet_packets;
 namespace
 {
 constexpr size_t kServerChannels = 2;
-constexpr uint32_t kHighestServerClientId = 65535; // user ids travel in 16 bits
 constexpr int32_t kMostServerPeers = 15;
+constexpr int32_t kMostRememberedAddresses = 256;
 constexpr size_t kDatagramBuffer = 4095;
 constexpr size_t kMostRememberedSenders = 256;
 } // namespace
@@ -56,7 +56,9 @@ void CNetworkEnetServer::Update()
         m_pResponder->Poll();
 
     platform::EnetEvent event;
-    while (m_pHost != nullptr && platform::EnetService(m_pHost, event, 0) > 0)
+    for (int32_t events = 0; events < CNetworkEnet::kMostEventsPerFrame && m_pHost != nullptr &&
+                             platform::EnetService(m_pHost, event, 0) > 0;
+         ++events)
     {
         switch (event.type)
         {
@@ -80,7 +82,8 @@ void CNetworkEnetServer::Update()
     const uint32_t now = platform::TimeGetTime();
     A2Array<uint32_t> overstayed;
     for (const auto& entry : m_Clients)
-        if (entry.second->m_bKicked && now - entry.second->m_nKickTime > kKickGraceMs)
+        if ((entry.second->m_bKicked && now - entry.second->m_nKickTime > kKickGraceMs) ||
+            (!entry.second->m_bAnnounced && now - entry.second->m_nConnectTime > kFirstWordMs))
             overstayed.Add(entry.first);
     for (uint32_t clientId : overstayed)
     {
@@ -104,22 +107,63 @@ void CNetworkEnetServer::Update()
 
 void CNetworkEnetServer::OnPeerConnected(platform::EnetPeer* peer)
 {
-    if (m_nNextClientId > kHighestServerClientId)
+    const uint32_t now = platform::TimeGetTime();
+    uint32_t address = 0;
+    platform::ParseIPv4(platform::EnetPeerAddress(peer).c_str(), address);
+    uint32_t clientId = 0;
+    if (!TakeAttempt(address, now))
     {
-        platform::EnetReset(peer);
+        LogRefusal(u"Connection from %S refused: too many from that address", address,
+                   platform::EnetPeerAddress(peer).c_str());
+        platform::EnetDisconnect(peer, 0);
         return;
     }
-    platform::EnetSetTimeout(peer, 32, 10000, 30000);
-    const uint32_t clientId = m_nNextClientId++;
+    if (!m_Ids.Take(now, clientId))
+    {
+        platform::EnetDisconnect(peer, 0);
+        return;
+    }
+    platform::EnetSetTimeout(peer, CNetworkEnet::kPeerTimeoutLimit, CNetworkEnet::kPeerTimeoutMinimumMs,
+                             CNetworkEnet::kPeerTimeoutMaximumMs);
     auto* client = new SClient;
     client->m_pPeer = peer;
+    client->m_nConnectTime = now;
     m_Clients.Set(clientId, client);
     const auto accept = MakeIdValue(kAccept, static_cast<int32_t>(clientId));
     SendControl(peer, accept.data(), accept.size());
+}
+
+bool CNetworkEnetServer::TakeAttempt(uint32_t address, uint32_t now)
+{
+    if (m_AttemptsByAddress.GetCount() >= kMostRememberedAddresses && !m_AttemptsByAddress.Contains(address))
+    {
+        for (auto it = m_AttemptsByAddress.begin(); it != m_AttemptsByAddress.end();)
+            it = now - it->second.m_nWindowStart >= kConnectWindowMs ? m_AttemptsByAddress.Erase(it) : std::next(it);
+        // Every remembered address is within its window: a newcomer waits for one to end.
+        if (m_AttemptsByAddress.GetCount() >= kMostRememberedAddresses)
+            return false;
+    }
+    SAddressAttempts& attempts = m_AttemptsByAddress.GetOrAdd(address);
+    if (attempts.m_nCount == 0 || now - attempts.m_nWindowStart >= kConnectWindowMs)
+    {
+        attempts.m_nWindowStart = now;
+        attempts.m_nCount = 0;
+    }
+    if (attempts.m_nCount >= kConnectsPerAddress)
+        return false;
+    ++attempts.m_nCount;
+    return true;
+}
+
+bool CNetworkEnetServer::Announce(uint32_t clientId, SClient& client)
+{
+    client.m_bAnnounced = true;
     m_pServerLogic->OnConnectionEvent(4, clientId, nullptr);
     // A handler may have closed the game; its logic is gone then.
-    if (m_nState != 0)
-        m_pServerLogic->OnConnectionEvent(6, clientId, nullptr);
+    if (m_nState == 0)
+        return false;
+    m_pServerLogic->OnConnectionEvent(6, clientId, nullptr);
+    return m_nState != 0 && m_Clients.Contains(clientId);
 }
 
 void CNetworkEnetServer::OnPeerDisconnected(platform::EnetPeer* peer)
@@ -133,10 +177,13 @@ void CNetworkEnetServer::OnPeerDisconnected(platform::EnetPeer* peer)
 void CNetworkEnetServer::RemoveClient(uint32_t clientId, bool report)
 {
     SClient* client = m_Clients.Get(clientId);
+    const bool announced = client->m_bAnnounced;
     m_Clients.Erase(clientId);
     platform::EnetReset(client->m_pPeer);
     delete client;
-    if (report)
+    // Nothing of a connection that never spoke is on its way anywhere.
+    m_Ids.Release(clientId, platform::TimeGetTime(), announced);
+    if (report && announced)
         m_pServerLogic->OnConnectionEvent(5, clientId, nullptr);
 }
 
@@ -149,6 +196,8 @@ void CNetworkEnetServer::OnPacket(platform::EnetPeer* peer, const uint8_t* data,
     if (!FindClientIdByPeer(peer, sender))
         return; // the game logic would take a sender of 0 for the server itself
     SClient* client = m_Clients.Get(sender);
+    if (!client->m_bAnnounced && !Announce(sender, *client))
+        return;
     const uint16_t id = GetUInt16(data);
     switch (id)
     {
@@ -238,6 +287,8 @@ void CNetworkEnetServer::Stop()
     for (const auto& entry : m_Clients)
         delete entry.second;
     m_Clients.Clear();
+    m_Ids.Clear();
+    m_AttemptsByAddress.Clear();
     SetDiscoveryEnabled(false);
     m_nState = 0;
 }

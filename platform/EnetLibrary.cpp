@@ -151,6 +151,16 @@ void EnetSetTimeout(EnetPeer* peer, uint32_t limit, uint32_t minimumMs, uint32_t
         enet_peer_timeout(Peer(peer), limit, minimumMs, maximumMs);
 }
 
+bool EnetGetTimeout(const EnetPeer* peer, uint32_t& limit, uint32_t& minimumMs, uint32_t& maximumMs)
+{
+    if (peer == nullptr)
+        return false;
+    limit = Peer(peer)->timeoutLimit;
+    minimumMs = Peer(peer)->timeoutMinimum;
+    maximumMs = Peer(peer)->timeoutMaximum;
+    return true;
+}
+
 std::string EnetPeerAddress(const EnetPeer* peer)
 {
     if (peer == nullptr)

@@ -74,6 +74,8 @@ bool EnetSend(EnetPeer* peer, uint8_t channel, const uint8_t* data, size_t lengt
 void EnetDisconnect(EnetPeer* peer, uint32_t data);
 void EnetReset(EnetPeer* peer);
 void EnetSetTimeout(EnetPeer* peer, uint32_t limit, uint32_t minimumMs, uint32_t maximumMs);
+// The settings EnetSetTimeout gave the peer (ENet's defaults before that); false for no peer.
+bool EnetGetTimeout(const EnetPeer* peer, uint32_t& limit, uint32_t& minimumMs, uint32_t& maximumMs);
 // The peer's IPv4 address as dotted text and its port.
 std::string EnetPeerAddress(const EnetPeer* peer);
 uint16_t EnetPeerPort(const EnetPeer* peer);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -69,11 +70,15 @@ protected:
     }
 
     // Connects the client to the host's game at the port and waits until the
-    // server has taken it in.
+    // server has taken it in and told the game (the client has spoken).
     static bool JoinGame(CNetworkEnet& host, CNetworkEnet& client, uint16_t port)
     {
+        auto* server = static_cast<CNetworkEnetServer*>(host.m_pServer);
         return client.Connect(C2String(u"127.0.0.1"), port) &&
-               PumpUntil([&] { UpdateAll({&host, &client}); }, [&] { return client.m_nConnectionState == 3; });
+               PumpUntil([&] { UpdateAll({&host, &client}); }, [&] {
+                   const CNetworkEnetServer::SClient* entry = server->GetClients().FindValue(client.GetOwnClientId());
+                   return client.m_nConnectionState == 3 && entry != nullptr && entry->m_bAnnounced;
+               });
     }
 
     // Hosts a game at a free port on the transport.
@@ -329,7 +334,11 @@ TEST_F(NetworkEnet, KickedClientThatStaysIsDropped)
     auto host = MakeTransport(hostLogic);
     const uint16_t port = Host(*host, serverLogic);
     SRawHost stubborn(0, 1);
-    stubborn.peer = platform::EnetConnect(stubborn.host, "127.0.0.1", port, 2, 0);
+    platform::EnetPeer* toServer = platform::EnetConnect(stubborn.host, "127.0.0.1", port, 2, 0);
+    ASSERT_TRUE(PumpUntil([&] { host->Update(); stubborn.Service(); }, [&] { return !stubborn.received.empty(); }));
+    // It speaks once, and the game hears of it.
+    const uint8_t ignored[] = {kIgnored, 0};
+    platform::EnetSend(toServer, 0, ignored, sizeof(ignored), true);
     ASSERT_TRUE(PumpUntil([&] { host->Update(); stubborn.Service(); }, [&] { return serverLogic.m_Log.size() == 2; }));
     auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
     server->DisconnectUser(2);
@@ -440,6 +449,8 @@ TEST_F(NetworkEnet, PacketsThatTheReceiverNeverTakesAreLoggedWithTheirSender)
     const uint16_t port = Host(*host, serverLogic);
     SRawHost rogue(0, 1);
     rogue.peer = platform::EnetConnect(rogue.host, "127.0.0.1", port, 2, 0);
+    ASSERT_TRUE(PumpUntil([&] { host->Update(); rogue.Service(); }, [&] { return !rogue.received.empty(); }));
+    rogue.Send({kIgnored, 0x00}); // the game hears of a connection once it speaks
     ASSERT_TRUE(PumpUntil([&] { host->Update(); rogue.Service(); }, [&] { return serverLogic.m_Log.size() == 2; }));
     serverLogic.m_Log.clear();
 
@@ -644,4 +655,204 @@ TEST_F(NetworkEnet, ALinkRemovedOnOneSideEndsOnTheOtherAndCanBeMadeAgain)
         << "the other side still holds the link";
     ASSERT_TRUE(a->ConnectToPeer(3));
     EXPECT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); }, linked));
+}
+
+namespace
+{
+// A raw ENet client that connects to the address and leaves, cycle after
+// cycle, as a stranger who wants every id of the host would; it counts the
+// ids the server gave it.
+struct SConnectCycler
+{
+    SConnectCycler() : host(platform::EnetCreateHost(false, 0, 1, 2)) {}
+    ~SConnectCycler() { platform::EnetDestroyHost(host); }
+
+    // One cycle; the server's transport is serviced meanwhile. False when the cycle hung.
+    bool Cycle(CNetworkEnet& server, const char* address, uint16_t port)
+    {
+        platform::EnetPeer* peer = platform::EnetConnect(host, address, port, 2, 0);
+        if (peer == nullptr)
+            return false;
+        bool connected = false, answered = false, gone = false;
+        auto service = [&] {
+            server.Update();
+            platform::EnetEvent event;
+            while (platform::EnetService(host, event, 0) > 0)
+            {
+                if (event.type == platform::EnetEventType::Connect)
+                    connected = true;
+                if (event.type == platform::EnetEventType::Receive && event.length == kAcceptSize &&
+                    GetUInt16(event.bytes) == kAccept)
+                {
+                    ++accepts;
+                    answered = true;
+                }
+                if (event.type == platform::EnetEventType::Disconnect)
+                    gone = true;
+            }
+        };
+        if (!PumpUntil(service, [&] { return (connected && answered) || gone; }))
+            return false;
+        if (!gone)
+        {
+            platform::EnetDisconnect(peer, 0);
+            if (!PumpUntil(service, [&] { return gone; }))
+                return false;
+        }
+        // The server takes the leave before the next cycle.
+        for (int32_t i = 0; i < 5; ++i)
+            service();
+        return true;
+    }
+
+    platform::EnetHost* host;
+    int32_t accepts = 0;
+};
+} // namespace
+
+// Item: one stranger that connected and left again and again used up every
+// id and made the game create, greet and bid farewell to a user each time.
+TEST_F(NetworkEnet, AStrangersStreamOfConnectionsLeavesTheLowestIdForTheNextPlayer)
+{
+    CRecordingClientLogic hostLogic, playerLogic;
+    CRecordingServerLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    const uint16_t port = Host(*host, serverLogic);
+    auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
+
+    SConnectCycler stranger;
+    const int32_t cycles = 3 * CNetworkEnetServer::kConnectsPerAddress;
+    for (int32_t cycle = 0; cycle < cycles; ++cycle)
+        ASSERT_TRUE(stranger.Cycle(*host, "127.0.0.1", port)) << cycle;
+    EXPECT_EQ(stranger.accepts, CNetworkEnetServer::kConnectsPerAddress) << "the rest were refused";
+    EXPECT_TRUE(serverLogic.m_Log.empty()) << "a connection that never spoke is no user of the game";
+    EXPECT_EQ(server->GetClients().GetCount(), 0);
+
+    // A stranger that stays without a word is let go, its id at once free.
+    // (Loopback is one address: the player comes from it too, once the
+    // stranger's window has passed.)
+    m_clock.AdvanceMilliseconds(CNetworkEnetServer::kConnectWindowMs);
+    SRawHost silent(0, 1);
+    platform::EnetConnect(silent.host, "127.0.0.1", port, 2, 0);
+    ASSERT_TRUE(PumpUntil([&] { host->Update(); silent.Service(); }, [&] { return !silent.received.empty(); }));
+    EXPECT_EQ(server->GetClients().GetCount(), 1);
+    m_clock.AdvanceMilliseconds(CNetworkEnetServer::kFirstWordMs + 1);
+    host->Update();
+    EXPECT_EQ(server->GetClients().GetCount(), 0);
+    EXPECT_TRUE(serverLogic.m_Log.empty());
+
+    // The player gets the lowest id; the game hears of it once it speaks.
+    auto player = MakeTransport(playerLogic);
+    ASSERT_TRUE(JoinGame(*host, *player, port));
+    EXPECT_EQ(player->GetOwnClientId(), 2u);
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), player.get()}); },
+                          [&] { return serverLogic.m_Log.size() == 2; }));
+    EXPECT_EQ(serverLogic.m_Log[0].kind, 4);
+    EXPECT_EQ(serverLogic.m_Log[0].value, 2u);
+    EXPECT_EQ(serverLogic.m_Log[1].kind, 6);
+
+}
+
+TEST_F(NetworkEnet, AFreedIdIsHeldForAWhileThenTheLowestIsGivenAgain)
+{
+    CRecordingClientLogic hostLogic, logicA, logicB;
+    CRecordingServerLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    const uint16_t port = Host(*host, serverLogic);
+    auto a = MakeTransport(logicA);
+    auto b = MakeTransport(logicB);
+    ASSERT_TRUE(JoinGame(*host, *a, port));
+    ASSERT_TRUE(JoinGame(*host, *b, port));
+    ASSERT_EQ(b->GetOwnClientId(), 3u);
+    auto leave = [&] {
+        serverLogic.m_Log.clear();
+        a->Disconnect(1);
+        return PumpUntil([&] { UpdateAll({host.get(), a.get()}); },
+                         [&] { return !serverLogic.m_Log.empty() && serverLogic.m_Log.back().kind == 5; });
+    };
+    ASSERT_TRUE(leave());
+    // 2 is held: a late block of its old user must not be the new one's.
+    ASSERT_TRUE(JoinGame(*host, *a, port));
+    EXPECT_EQ(a->GetOwnClientId(), 4u);
+    ASSERT_TRUE(leave());
+    m_clock.AdvanceMilliseconds(CNetworkEnetServer::kIdHoldMs - 1);
+    ASSERT_TRUE(JoinGame(*host, *a, port));
+    EXPECT_EQ(a->GetOwnClientId(), 5u) << "2 and 4 are still held";
+    ASSERT_TRUE(leave());
+    m_clock.AdvanceMilliseconds(CNetworkEnetServer::kIdHoldMs);
+    ASSERT_TRUE(JoinGame(*host, *a, port));
+    EXPECT_EQ(a->GetOwnClientId(), 2u) << "the lowest free id once its hold has passed";
+}
+
+// Item: a copy that died was noticed after 12-16 s over the LAN.
+TEST_F(NetworkEnet, EveryPeerOfTheGameGivesUpADeadCopyWithinAFewSeconds)
+{
+    CRecordingClientLogic hostLogic, logicA, logicB;
+    CRecordingServerLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    const uint16_t port = Host(*host, serverLogic);
+    auto a = MakeTransport(logicA);
+    auto b = MakeTransport(logicB);
+    ASSERT_TRUE(JoinGame(*host, *a, port));
+    ASSERT_TRUE(JoinGame(*host, *b, port));
+    auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
+                          [&] { return server->GetClients().Get(3)->m_nLinkPort != 0; }));
+    ASSERT_TRUE(a->ConnectToPeer(3));
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
+                          [&] { return a->GetLinks().Contains(3) && a->GetLinks().Get(3).m_nState == 3 &&
+                                       b->GetLinks().Contains(2) && b->GetLinks().Get(2).m_nState == 3; }));
+    const struct
+    {
+        const char* peer;
+        platform::EnetPeer* handle;
+    } peers[] = {
+        {"the server's peer of a client", server->GetClients().Get(2)->m_pPeer},
+        {"a client's peer of the server", a->GetServerPeer()},
+        {"the link a client opened", a->GetLinks().Get(3).m_pPeer},
+        {"the link a client took", b->GetLinks().Get(2).m_pPeer},
+    };
+    for (const auto& row : peers)
+    {
+        uint32_t limit = 0, minimum = 0, maximum = 0;
+        ASSERT_TRUE(platform::EnetGetTimeout(row.handle, limit, minimum, maximum)) << row.peer;
+        EXPECT_EQ(limit, CNetworkEnet::kPeerTimeoutLimit) << row.peer;
+        EXPECT_EQ(minimum, CNetworkEnet::kPeerTimeoutMinimumMs) << row.peer;
+        EXPECT_EQ(maximum, CNetworkEnet::kPeerTimeoutMaximumMs) << row.peer;
+    }
+    EXPECT_LE(CNetworkEnet::kPeerTimeoutMaximumMs, 5000u) << "a few seconds";
+}
+
+// The same shape as the service's server: a flooding peer's packets are taken
+// a bounded number per frame, all of them in the end and in order.
+TEST_F(NetworkEnet, AFrameTakesABoundedNumberOfEventsAndTheRestWait)
+{
+    CRecordingClientLogic hostLogic;
+    CRecordingServerLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    const uint16_t port = Host(*host, serverLogic);
+    SRawHost flooder(0, 1);
+    flooder.peer = platform::EnetConnect(flooder.host, "127.0.0.1", port, 2, 0);
+    ASSERT_TRUE(PumpUntil([&] { host->Update(); flooder.Service(); }, [&] { return !flooder.received.empty(); }));
+    const int32_t flood = 3 * CNetworkEnet::kMostEventsPerFrame;
+    for (int32_t i = 0; i < flood; ++i)
+        flooder.Send({0xF5, 0x01, static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8)});
+    // The blocks the game heard, not the connection's events 4 and 6.
+    auto blocks = [&] {
+        return static_cast<size_t>(std::count_if(serverLogic.m_Log.begin(), serverLogic.m_Log.end(),
+                                                 [](const SNetLogEntry& entry) { return entry.what == "message"; }));
+    };
+    size_t most = 0;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            flooder.Service();
+            const size_t before = blocks();
+            host->Update();
+            most = std::max(most, blocks() - before);
+        },
+        [&] { return blocks() >= static_cast<size_t>(flood); }, 30000));
+    EXPECT_LE(most, static_cast<size_t>(CNetworkEnet::kMostEventsPerFrame));
+    const SNetLogEntry& last = serverLogic.m_Log.back();
+    ASSERT_EQ(last.bytes.size(), 4u);
+    EXPECT_EQ(last.bytes[2] | (last.bytes[3] << 8), flood - 1);
 }
