@@ -356,7 +356,10 @@ void CNetworkSteam::Update()
         for (int channel = 0; channel < 2 && networking != nullptr; ++channel)
         {
             uint32 size = 0;
-            while (m_nConnectionState != 0 && networking->IsP2PPacketAvailable(&size, channel))
+            // Bounded per frame, as the server's reading is: the rest waits in the service.
+            for (int32_t packets = 0; packets < CNetworkSteamServer::kMostPacketsPerFrame && m_nConnectionState != 0 &&
+                                      networking->IsP2PPacketAvailable(&size, channel);
+                 ++packets)
             {
                 buffer.resize(size == 0 ? 1 : size);
                 uint32 read = 0;

@@ -144,11 +144,15 @@ void CNetworkSteamServer::Update()
         return;
     ISteamNetworking* networking = Networking();
     std::vector<uint8_t> buffer;
+    // A peer that floods the host must not stretch its frame: what is left
+    // past the bound waits in the service for the next frame.
     for (int channel = 0; channel < 2 && networking != nullptr; ++channel)
     {
+        int32_t packets = 0;
         uint32 size = 0;
-        while (m_nState == 2 && networking->IsP2PPacketAvailable(&size, channel))
+        while (m_nState == 2 && packets < kMostPacketsPerFrame && networking->IsP2PPacketAvailable(&size, channel))
         {
+            ++packets;
             buffer.resize(size == 0 ? 1 : size);
             uint32 read = 0;
             CSteamID sender;
@@ -246,7 +250,10 @@ void CNetworkSteamServer::HandlePacket(const uint8_t* data, uint32_t length, CSt
     case sp::kFarewell:
         // A client that says goodbye leaves at once, as a failed session would.
         if (client == nullptr)
+        {
+            DropPendingTicket(sender);
             return;
+        }
         m_nBytesReceived += length;
         {
             const uint32_t id = client->m_nClientId;
@@ -276,7 +283,7 @@ void CNetworkSteamServer::HandlePacket(const uint8_t* data, uint32_t length, CSt
 
 void CNetworkSteamServer::HandleTicket(CSteamID sender, const uint8_t* ticket, uint32_t length)
 {
-    if (FindClient(sender) != nullptr)
+    if (FindClient(sender) != nullptr || m_PendingTickets.Contains(sender.ConvertToUint64()))
         return;
     if (m_RefusedPlayers.Contains(sender.ConvertToUint64()))
     {
@@ -284,8 +291,7 @@ void CNetworkSteamServer::HandleTicket(CSteamID sender, const uint8_t* ticket, u
         return;
     }
     ISteamGameServer* server = GameServer();
-    // User ids must fit 16 bits: a server that has given out every id takes no one more.
-    if (server == nullptr || m_nNextClientId > kLastClientId ||
+    if (server == nullptr || m_PendingTickets.GetCount() >= kMostPendingTickets ||
         server->BeginAuthSession(ticket, static_cast<int>(length), sender) != k_EBeginAuthSessionResultOK)
     {
         LogNetworkRefusal(u"Ticket from service user %I64u refused: no session begins with it", sender.ConvertToUint64());
@@ -294,38 +300,57 @@ void CNetworkSteamServer::HandleTicket(CSteamID sender, const uint8_t* ticket, u
             server->EndAuthSession(sender);
         return;
     }
-    const uint32_t id = m_nNextClientId++;
-    SUserInfo& client = m_Clients.GetOrAdd(id);
-    client.m_nClientId = id;
-    client.m_SteamId = sender;
-    client.m_nPing = kNoPing;
-    RaiseEvent(4, id, nullptr);
+    // No id yet: only the verdict makes the sender a client.
+    m_PendingTickets.Set(sender.ConvertToUint64(), true);
+}
+
+void CNetworkSteamServer::DropPendingTicket(CSteamID steamId)
+{
+    if (!m_PendingTickets.Contains(steamId.ConvertToUint64()))
+        return;
+    m_PendingTickets.Erase(steamId.ConvertToUint64());
+    if (ISteamGameServer* server = GameServer())
+        server->EndAuthSession(steamId);
 }
 
 void CNetworkSteamServer::OnValidateAuthTicketResponse(ValidateAuthTicketResponse_t* response)
 {
     if (response->m_eAuthSessionResponse == k_EAuthSessionResponseAuthTicketCanceled)
         return;
-    SUserInfo* client = FindClient(response->m_SteamID);
-    if (client == nullptr)
-        return;
-    const uint32_t id = client->m_nClientId;
-    if (response->m_eAuthSessionResponse == k_EAuthSessionResponseOK)
+    const CSteamID steamId = response->m_SteamID;
+    if (!m_PendingTickets.Contains(steamId.ConvertToUint64()))
     {
-        if (client->m_bVerified)
+        // A later verdict on a client's session: only a refusal changes anything.
+        SUserInfo* client = FindClient(steamId);
+        if (client == nullptr || response->m_eAuthSessionResponse == k_EAuthSessionResponseOK)
             return;
-        client->m_bVerified = true;
-        const auto accepted = sp::MakeKindValue(sp::kAccepted, id);
-        SendPacket(client->m_SteamId, accepted.data(), static_cast<uint32_t>(accepted.size()), k_EP2PSendReliable, 0);
-        RaiseEvent(6, id, nullptr);
+        LogNetworkRefusal(u"Ticket of service user %I64u refused by the service's verdict", steamId.ConvertToUint64());
+        DisconnectUser(client->m_nClientId);
         return;
     }
-    // The service refused the ticket: another user's, one used elsewhere, or its user gone.
-    LogNetworkRefusal(u"Ticket of service user %I64u refused by the service's verdict",
-                      response->m_SteamID.ConvertToUint64());
-    if (ISteamGameServer* server = GameServer())
-        server->EndAuthSession(response->m_SteamID);
-    DisconnectUser(id);
+    m_PendingTickets.Erase(steamId.ConvertToUint64());
+    uint32_t id = 0;
+    // User ids must fit 16 bits: a server that has every id in use or held takes no one more.
+    if (response->m_eAuthSessionResponse != k_EAuthSessionResponseOK || !m_Ids.Take(platform::TimeGetTime(), id))
+    {
+        // The service refused the ticket: another user's, one used elsewhere, or its user gone.
+        LogNetworkRefusal(u"Ticket of service user %I64u refused by the service's verdict", steamId.ConvertToUint64());
+        if (ISteamGameServer* server = GameServer())
+            server->EndAuthSession(steamId);
+        SendBare(steamId, sp::kKicked);
+        return;
+    }
+    SUserInfo& client = m_Clients.GetOrAdd(id);
+    client.m_nClientId = id;
+    client.m_SteamId = steamId;
+    client.m_nPing = kNoPing;
+    client.m_bVerified = true;
+    const auto accepted = sp::MakeKindValue(sp::kAccepted, id);
+    SendPacket(steamId, accepted.data(), static_cast<uint32_t>(accepted.size()), k_EP2PSendReliable, 0);
+    RaiseEvent(4, id, nullptr);
+    // A handler may have closed the game (which forgets every client) or dropped the user.
+    if (m_Clients.Contains(id))
+        RaiseEvent(6, id, nullptr);
 }
 
 bool CNetworkSteamServer::SendToUser(uint32_t userId, const uint8_t* block, uint32_t size, bool reliable,
@@ -360,6 +385,7 @@ void CNetworkSteamServer::RemoveClient(uint32_t clientId)
     if (ISteamGameServer* server = GameServer())
         server->EndAuthSession(steamId);
     m_Clients.Erase(clientId);
+    m_Ids.Release(clientId, platform::TimeGetTime(), true);
 }
 
 void CNetworkSteamServer::Stop()
@@ -367,6 +393,10 @@ void CNetworkSteamServer::Stop()
     for (const auto& client : m_Clients)
         SendBare(client.second.m_SteamId, sp::kStopping);
     m_Clients.Clear();
+    m_Ids.Clear();
+    for (const auto& pending : m_PendingTickets)
+        SendBare(CSteamID(pending.first), sp::kStopping);
+    m_PendingTickets.Clear();
     if (m_pFragmentSender != nullptr)
         m_pFragmentSender->Reset();
     if (m_pFragmentReceiver != nullptr)
@@ -387,7 +417,6 @@ void CNetworkSteamServer::Stop()
     m_nState = 0;
     m_Description = SServerGameInfo();
     m_bLoggedOn = false;
-    m_nNextClientId = 2;
     m_nLastPingPass = 0;
     m_Lobby = CSteamID();
 }
@@ -511,6 +540,7 @@ void CNetworkSteamServer::OnP2PSessionConnectFail(P2PSessionConnectFail_t* failu
         RemoveClient(id);
         return;
     }
+    DropPendingTicket(failure->m_steamIDRemote);
     if (m_pFragmentSender != nullptr)
         m_pFragmentSender->DropPeer(failure->m_steamIDRemote);
     if (m_pFragmentReceiver != nullptr)

@@ -2,11 +2,14 @@
 // The game server over the online service: it runs on the hosting machine,
 // starts a game server in the process, creates the lobby that stands for the
 // game, takes remote players by their authentication tickets, gives each an
-// id (2 upwards, not reused until it stops), measures their pings once a
-// second and passes their packets to the host's game logic. Until the
-// service's verdict on its ticket a client may send only the ticket and pongs.
+// id once the service has accepted its ticket (the lowest free one from 2
+// upward; a left user's id is held a while before it is given again),
+// measures their pings once a second and passes their packets to the host's
+// game logic. Until the service's verdict on its ticket a sender is no client:
+// a refused ticket costs no id and the game hears nothing of it.
 #include "foundation/A2Array.h"
 #include "foundation/A2Map.h"
+#include "net/ClientIdPool.h"
 #include "net/INetworkServerBase.h"
 #include "net/SServerGameInfo.h"
 #include "platform/SteamApi.h"
@@ -25,6 +28,16 @@ public:
     static constexpr uint32_t kPingPassMs = 1000;
     static constexpr int32_t kNoPing = 999;
     static constexpr uint32_t kLastClientId = 65535;
+    // Blocks between machines name users by these ids: a left user's id waits
+    // this long before it is given again, so that nothing still queued from or
+    // about the old user (a packet the service holds for a receiver, at most
+    // its session time-out of 10 s; one in a receiver's own queue) is taken
+    // for the next one. One ping pass more covers the frame that notices.
+    static constexpr uint32_t kIdHoldMs = 10000 + kPingPassMs;
+    // Tickets awaiting the service's verdict at once; more are refused.
+    static constexpr int32_t kMostPendingTickets = 16;
+    // Packets read in one frame; the rest wait for the next one.
+    static constexpr int32_t kMostPacketsPerFrame = 512;
 
     struct SUserInfo
     {
@@ -65,6 +78,7 @@ public:
     CNetworkSteam* GetTransport() const { return m_pTransport; }
     const A2Map<uint32_t, SUserInfo>& GetClients() const { return m_Clients; }
     const A2Array<uint64_t>& GetRefusedPlayers() const { return m_RefusedPlayers; }
+    int32_t GetPendingTicketCount() const { return m_PendingTickets.GetCount(); }
 
 private:
     void OnSteamServersConnected(SteamServersConnected_t*);
@@ -82,6 +96,7 @@ private:
     void RaiseEvent(int32_t kind, uint32_t clientId, void* data);
     void HandleTicket(CSteamID sender, const uint8_t* ticket, uint32_t length);
     void RemoveClient(uint32_t clientId);
+    void DropPendingTicket(CSteamID steamId);
     SUserInfo* FindClient(CSteamID steamId);
 
     CCallback<CNetworkSteamServer, SteamServersConnected_t, true> m_CallbackServersConnected;
@@ -94,9 +109,10 @@ private:
     bool m_bLoggedOn = false;
     bool m_bSecure = false;
     CNetworkSteam* m_pTransport;
-    uint32_t m_nNextClientId = 2;
+    CClientIdPool m_Ids{kIdHoldMs};
     uint32_t m_nLastPingPass = 0;
     A2Map<uint32_t, SUserInfo> m_Clients;
+    A2Map<uint64_t, bool> m_PendingTickets; // service users whose ticket awaits the verdict
     A2Array<uint64_t> m_RefusedPlayers;
     SServerGameInfo m_Description;
     CSteamID m_Lobby;

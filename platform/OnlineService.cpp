@@ -1350,19 +1350,18 @@ bool OnlineService::HandleServer(Connection& c, Frame& frame)
         uint64_t user = 0;
         if (!in.Blob(ticket, 1024) || !in.U64(user) || !in.Done())
             return false;
-        if (ticket.size() != kTicketBytes)
+        // A game server does not wait for this reply: every begin that starts
+        // no session is also told as a refusing verdict, the one it waits for.
+        if (ticket.size() != kTicketBytes || c.sessions.size() >= 4096)
         {
             Reply(c, frame.request, k_EBeginAuthSessionResultInvalidTicket);
+            Event(c, 143, 0, {user, k_EAuthInvalid, user});
             return true;
         }
+        // The session that runs keeps its own verdict.
         if (c.sessions.count(user) != 0)
         {
             Reply(c, frame.request, k_EBeginAuthSessionResultDuplicateRequest);
-            return true;
-        }
-        if (c.sessions.size() >= 4096)
-        {
-            Reply(c, frame.request, k_EBeginAuthSessionResultInvalidTicket);
             return true;
         }
         c.sessions[user] = 0;

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -716,24 +717,26 @@ public:
     void SetBotPlayerCount(int value) override { bots = static_cast<uint32_t>(std::max(value, 0)), Publish(); }
     void SetMapName(const char* text) override { Keep(map, text); }
     void SetGameTags(const char* text) override { Keep(tags, text); }
+    // Decided here, without a round trip: the host calls it inside its frame,
+    // and a service slow to answer held the frame for up to the call time-out.
+    // What only the service knows (whose ticket it is, whether it was used)
+    // comes as the verdict, the notification the host waits for anyway.
     EBeginAuthSessionResult BeginAuthSession(const void* ticket, int size, CSteamID user) override
     {
-        if (ticket == nullptr || size <= 0 || size > 1024)
+        if (ticket == nullptr || size != static_cast<int>(kTicketBytes))
             return k_EBeginAuthSessionResultInvalidTicket;
+        if (m_sessions.count(user.ConvertToUint64()) != 0)
+            return k_EBeginAuthSessionResultDuplicateRequest;
         BodyWriter body;
         body.Blob(static_cast<const uint8_t*>(ticket), static_cast<size_t>(size)).U64(user.ConvertToUint64());
-        Frame reply;
-        if (!m_c.Call(Kind::AuthBegin, body, reply) || reply.kind != Kind::Reply)
+        if (m_c.Send(Kind::AuthBegin, body) == 0)
             return k_EBeginAuthSessionResultInvalidTicket;
-        BodyReader in(reply.body);
-        uint32_t result = 1;
-        int64_t a = 0, b = 0;
-        if (!in.U32(result) || !in.I64(a) || !in.I64(b) || !in.Done() || result > 2)
-            return k_EBeginAuthSessionResultInvalidTicket;
-        return static_cast<EBeginAuthSessionResult>(result);
+        m_sessions.insert(user.ConvertToUint64());
+        return k_EBeginAuthSessionResultOK;
     }
     void EndAuthSession(CSteamID user) override
     {
+        m_sessions.erase(user.ConvertToUint64());
         BodyWriter body;
         body.U64(user.ConvertToUint64());
         m_c.Send(Kind::AuthEnd, body);
@@ -760,6 +763,7 @@ private:
         m_c.Send(Kind::ServerInfo, body);
     }
     OnlineClient& m_c;
+    std::set<uint64_t> m_sessions; // users with a session begun and not ended
     std::string product, description, modDir, name, map, tags;
     uint32_t maxPlayers = 0, bots = 0;
     uint8_t dedicated = 0, password = 0;

@@ -1,8 +1,8 @@
 // Packets into the Steam game server's handling from a client before and
 // after the service's verdict on its ticket, and from a stranger, with
 // verdicts, kicks and bans in between. After each: ids are 2-65535 and
-// unique, a stranger never reaches the game, unverified clients send nothing
-// to the game.
+// unique, a stranger never reaches the game, only a verdict makes a client
+// (the game hears of nobody before), and the tickets awaiting one are bounded.
 #include "net/CNetworkSteamServer.h"
 #include "net/INetworkServerGameLogic.h"
 #include "net/SteamPackets.h"
@@ -140,9 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (client.first < 2 || client.first > 65535 || client.first != client.second.m_nClientId ||
                 !ids.insert(client.second.m_SteamId.ConvertToUint64()).second)
                 std::abort();
-            if (client.second.m_bVerified != (logic.verified.count(client.first) != 0))
+            if (!client.second.m_bVerified || logic.verified.count(client.first) == 0)
                 std::abort();
         }
+        if (logic.verified.size() != static_cast<size_t>(server.GetClients().GetCount()) ||
+            server.GetPendingTicketCount() > CNetworkSteamServer::kMostPendingTickets)
+            std::abort();
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "net/CNetworkSteamServer.h"
 #include "net/SteamPackets.h"
 #include "platform/Clock.h"
+#include "platform/OnlineServiceProtocol.h"
 #include "tests/net/NetTestSupport.h"
 #include "tests/net/SteamWireSupport.h"
 #include "tests/platform/OnlineServiceRunner.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,11 +181,12 @@ TEST_F(NetworkSteamServerTest, UntilTheVerdictOnlyTheTicketAndPongsCount)
 {
     CCapturedNetworkLines captured;
     Feed(Ticket(), own);
-    ASSERT_EQ(Events(), (std::vector<std::string>{"event 4:2"}));
+    EXPECT_TRUE(Events().empty()) << "no id and no user before the verdict";
+    EXPECT_EQ(server.GetPendingTicketCount(), 1);
     // Before the service's verdict: a game packet and a link request are dropped.
     server.HandlePacket(reinterpret_cast<const uint8_t*>("\xF5\x01\x09"), 3, own);
     Feed({29, 0, 0, 0, 2, 0, 0, 0}, own);
-    EXPECT_EQ(logic.m_Log.size(), 1u);
+    EXPECT_TRUE(logic.m_Log.empty());
     EXPECT_TRUE(wire.sent.empty());
     const std::string sender = std::to_string(own.ConvertToUint64());
     EXPECT_EQ(CCapturedNetworkLines::Lines(),
@@ -191,6 +194,7 @@ TEST_F(NetworkSteamServerTest, UntilTheVerdictOnlyTheTicketAndPongsCount)
                                         "Link request from service user " + sender +
                                             " dropped: not verified or a wrong size"}));
     ASSERT_TRUE(Pump([&] { return logic.m_Log.size() >= 2; }));
+    EXPECT_EQ(server.GetPendingTicketCount(), 0);
     wire.sent.clear();
     server.HandlePacket(reinterpret_cast<const uint8_t*>("\xF5\x01\x09"), 3, own);
     Feed({29, 0, 0, 0, 2, 0, 0}, own); // 7 bytes: dropped
@@ -240,14 +244,99 @@ TEST_F(NetworkSteamServerTest, ABannedPlayerIsRefusedAndIdsAreNotReused)
     EXPECT_TRUE(server.GetClients().IsEmpty());
 }
 
-TEST_F(NetworkSteamServerTest, AFarewellRemovesTheClientAndIdsAreNotReused)
+TEST_F(NetworkSteamServerTest, AFarewellRemovesTheClientAndItsIdIsHeldForAWhile)
 {
     Admit();
     Feed({27, 0}, own);
     EXPECT_EQ(Events().back(), "event 5:2");
     EXPECT_TRUE(server.GetClients().IsEmpty());
     Feed(Ticket(), own);
-    EXPECT_EQ(Events().back(), "event 4:3");
+    ASSERT_TRUE(Pump([&] { return Events().back() == "event 6:3"; })) << "2 is held";
+    Feed({27, 0}, own);
+    clock.AdvanceMilliseconds(CNetworkSteamServer::kIdHoldMs);
+    Feed(Ticket(), own);
+    ASSERT_TRUE(Pump([&] { return Events().back() == "event 6:2"; })) << "the lowest id once its hold has passed";
+}
+
+// Item: every refused ticket spent an id and told the game of a user, so one
+// stranger could use up every id before the next player came.
+TEST_F(NetworkSteamServerTest, AStreamOfRefusedTicketsCostsNoIdAndTheNextPlayerGetsTheLowest)
+{
+    // Tickets of the size the service issues, which it begins a session with
+    // and then refuses: nobody was given them.
+    uint8_t forged[platform::online::kTicketBytes] = {};
+    const int32_t tickets = 3 * CNetworkSteamServer::kMostPendingTickets;
+    int32_t kicks = 0;
+    for (int32_t i = 0; i < tickets; ++i)
+    {
+        forged[0] = static_cast<uint8_t>(i);
+        forged[1] = static_cast<uint8_t>(i >> 8);
+        const auto packet = steam_packets::MakeTicket(forged, sizeof(forged));
+        const CSteamID stranger = UserId(9000 + static_cast<uint32_t>(i % 4));
+        Feed(std::vector<uint8_t>(packet.begin(), packet.end()), stranger);
+        ASSERT_TRUE(Pump([&] {
+            kicks = 0;
+            for (const auto& sent : wire.sent)
+                kicks += Hex(sent.bytes, 2) == "02 00" ? 1 : 0;
+            return kicks == i + 1;
+        })) << i;
+    }
+    EXPECT_TRUE(logic.m_Log.empty()) << "the game heard of no user";
+    EXPECT_TRUE(server.GetClients().IsEmpty());
+    EXPECT_EQ(server.GetPendingTicketCount(), 0);
+    Admit(); // client 2
+}
+
+// Item: each ticket made a round trip to the service inside the host's frame,
+// which a service slow to answer held for the call's whole time-out, and the
+// ticket was then refused.
+TEST_F(NetworkSteamServerTest, ATicketWaitsForTheVerdictWithoutHoldingTheFrame)
+{
+    const std::vector<uint8_t> ticket = Ticket();
+    const std::function<void()> release = runner.Hold();
+    Feed(ticket, own);
+    EXPECT_EQ(server.GetPendingTicketCount(), 1);
+    EXPECT_TRUE(wire.sent.empty()) << "not refused";
+    EXPECT_TRUE(logic.m_Log.empty());
+    release();
+    ASSERT_TRUE(Pump([&] { return logic.m_Log.size() >= 2; }));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"event 4:2", "event 6:2"}));
+}
+
+// Item: the server read packets while any waited, so a flooding peer held the host's frame.
+TEST_F(NetworkSteamServerTest, AFrameReadsABoundedNumberOfPacketsAndTheRestWait)
+{
+    Admit();
+    logic.m_Log.clear();
+    const int32_t flood = 2 * CNetworkSteamServer::kMostPacketsPerFrame + 10;
+    for (int32_t i = 0; i < flood; ++i)
+        wire.incoming[1].push_back({own, {0xF5, 0x01, static_cast<uint8_t>(i)}, k_EP2PSendReliable, 1});
+    wire.incoming[0].push_back({own, {0xF6, 0x01, 0x00}, k_EP2PSendReliable, 0});
+    server.Update();
+    ASSERT_EQ(logic.m_Log.size(), static_cast<size_t>(CNetworkSteamServer::kMostPacketsPerFrame) + 1)
+        << "each channel its bound";
+    EXPECT_EQ(logic.m_Log[0].bytes[0], 0xF6) << "a flood on one channel does not keep the other waiting";
+    server.Update();
+    server.Update();
+    ASSERT_EQ(logic.m_Log.size(), static_cast<size_t>(flood) + 1);
+    EXPECT_EQ(logic.m_Log.back().bytes[2], static_cast<uint8_t>(flood - 1)) << "in order";
+}
+
+TEST_F(NetworkSteamServerTest, TicketsAwaitingTheVerdictAreBounded)
+{
+    uint8_t forged[platform::online::kTicketBytes] = {};
+    for (int32_t i = 0; i <= CNetworkSteamServer::kMostPendingTickets; ++i)
+    {
+        forged[0] = static_cast<uint8_t>(i);
+        const auto packet = steam_packets::MakeTicket(forged, sizeof(forged));
+        Feed(std::vector<uint8_t>(packet.begin(), packet.end()), UserId(7000 + static_cast<uint32_t>(i)));
+    }
+    EXPECT_EQ(server.GetPendingTicketCount(), CNetworkSteamServer::kMostPendingTickets);
+    ASSERT_FALSE(wire.sent.empty());
+    EXPECT_EQ(wire.sent.back().target, UserId(7000 + CNetworkSteamServer::kMostPendingTickets));
+    EXPECT_EQ(Hex(wire.sent.back().bytes, 2), "02 00") << "the one past the bound is refused at once";
+    ASSERT_TRUE(Pump([&] { return server.GetPendingTicketCount() == 0; })) << "each verdict ends its wait";
+    EXPECT_TRUE(logic.m_Log.empty());
 }
 
 TEST_F(NetworkSteamServerTest, TheDescriptionGoesIntoTheLobbyOnlyWhenItChanges)

@@ -4,6 +4,7 @@
 // incoming packets per channel for a reader.
 #include "platform/SteamApi.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -32,8 +33,28 @@ public:
         sent.push_back({remote, std::vector<uint8_t>(bytes, bytes + size), type, channel});
         return true;
     }
-    bool IsP2PPacketAvailable(uint32*, int) override { return false; }
-    bool ReadP2PPacket(void*, uint32, uint32*, CSteamID*, int) override { return false; }
+    // Packets waiting to be read, per channel (target: their sender).
+    std::deque<SSentPacket> incoming[2];
+
+    bool IsP2PPacketAvailable(uint32* size, int channel) override
+    {
+        if (channel < 0 || channel > 1 || incoming[channel].empty())
+            return false;
+        *size = static_cast<uint32>(incoming[channel].front().bytes.size());
+        return true;
+    }
+    bool ReadP2PPacket(void* destination, uint32 size, uint32* read, CSteamID* remote, int channel) override
+    {
+        if (channel < 0 || channel > 1 || incoming[channel].empty())
+            return false;
+        const SSentPacket packet = incoming[channel].front();
+        incoming[channel].pop_front();
+        const uint32 n = std::min<uint32>(size, static_cast<uint32>(packet.bytes.size()));
+        std::copy(packet.bytes.begin(), packet.bytes.begin() + n, static_cast<uint8_t*>(destination));
+        *read = n;
+        *remote = packet.target;
+        return true;
+    }
     bool AcceptP2PSessionWithUser(CSteamID remote) override
     {
         accepted.push_back(remote);

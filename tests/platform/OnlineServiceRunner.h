@@ -70,6 +70,7 @@ public:
     ~OnlineServiceRunner()
     {
         platform::SelectOnlineBackend(platform::OnlineBackendKind::Absent);
+        Release();
         m_stop = true;
         m_thread.join();
         m_service.reset();
@@ -100,9 +101,37 @@ public:
         return raised.get();
     }
 
+    // Stops the service's thread between two polls until the returned release
+    // is called (or the runner ends): meanwhile the service answers nothing,
+    // as a service that is slow to answer would.
+    std::function<void()> Hold()
+    {
+        auto gate = std::make_shared<std::promise<void>>();
+        auto held = std::make_shared<std::promise<void>>();
+        std::shared_future<void> open = gate->get_future().share();
+        std::future<void> holding = held->get_future();
+        {
+            std::lock_guard<std::mutex> lock(m_taskLock);
+            m_tasks.push_back([open, held] {
+                held->set_value();
+                open.wait();
+            });
+        }
+        holding.wait();
+        m_release = [gate] { gate->set_value(); };
+        return [this] { Release(); };
+    }
+    void Release()
+    {
+        if (m_release)
+            m_release();
+        m_release = nullptr;
+    }
+
 private:
     std::string m_folder;
     platform::SteppedClock m_clock;
+    std::function<void()> m_release;
     std::unique_ptr<OnlineServiceWithEvents> m_service;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};

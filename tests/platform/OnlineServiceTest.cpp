@@ -447,6 +447,11 @@ TEST_F(OnlineServiceTest, TicketsAndGameServers)
     std::vector<uint8_t> forged(kTicketBytes, 0x55);
     end();
     EXPECT_EQ(begin(forged), std::make_pair(0u, uint64_t{8}));
+    // A begin that starts no session is told as a refusing verdict too: a
+    // game server does not wait for the reply.
+    end();
+    const std::vector<uint8_t> cut(ticket.begin(), ticket.begin() + kTicketBytes / 2);
+    EXPECT_EQ(begin(cut), std::make_pair(1u, uint64_t{8}));
 }
 
 TEST_F(OnlineServiceTest, RelayedPacketsKeepTheirBytesAndAreStampedWithTheSender)
