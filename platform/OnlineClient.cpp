@@ -19,7 +19,6 @@ namespace
 constexpr size_t kMaxMirrorFriends = kMaxConnections * 2;
 constexpr size_t kMaxMirrorStats = 4096;
 constexpr size_t kMaxQueuedEvents = 4096;
-constexpr size_t kMaxQueuedPacketBytes = 64u * 1024u * 1024u;
 constexpr size_t kMaxCloudFiles = 1000;
 
 int64_t NowMs()
@@ -360,10 +359,10 @@ bool OnlineClient::Handle(Frame& frame, uint32_t awaited, Frame* reply)
         ReceivedPacket packet;
         if (!in.U64(sender) || !in.U8(channel) || channel > 1 || !in.Blob(packet.bytes, kMaxP2PPacket) || !in.Done())
             return false;
-        if (packetBytes + packet.bytes.size() > kMaxQueuedPacketBytes)
+        if (packetBytes + HeldPacketCost(packet.bytes.size()) > kMaxHeldPacketBytes)
             return false;
         packet.sender = sender;
-        packetBytes += packet.bytes.size();
+        packetBytes += HeldPacketCost(packet.bytes.size());
         packets[channel].push_back(std::move(packet));
         return false;
     }

@@ -76,8 +76,10 @@ public:
     std::map<uint64_t, MirrorFriend> friends;
     std::map<std::string, int32_t> stats;
     std::map<std::string, bool> achievements;
+    // What the client holds for the game to read, each packet at its whole cost.
+    static constexpr size_t kMaxHeldPacketBytes = 64u * 1024u * 1024u;
     std::deque<ReceivedPacket> packets[2];
-    size_t packetBytes = 0;
+    size_t packetBytes = 0; // the held packets' whole cost
     struct CloudEntry
     {
         std::string name;

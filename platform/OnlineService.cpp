@@ -35,7 +35,6 @@ constexpr size_t kMaxStatNames = 4096;
 constexpr size_t kMaxTicketRecords = 64;
 // Unreliable packets wait no longer than this much output; reliable ones always queue.
 constexpr size_t kUnreliableRoom = 8u * 1024u * 1024u;
-constexpr size_t kMaxPendingBytes = 32u * 1024u * 1024u;
 constexpr uint32_t kStatsMagic = 0x5453545Au; // "ZTST"
 constexpr uint32_t kOnlineAppIdValue = kOnlineAppId;
 constexpr uint8_t k_DestinationGone = k_EP2PSessionErrorDestinationNotLoggedIn;
@@ -411,7 +410,7 @@ void OnlineService::Drop(Connection& c)
                 if (found != other->pendingFrom.end())
                 {
                     for (const auto& packet : found->second.packets)
-                        other->pendingBytes -= std::min(other->pendingBytes, packet.second.size());
+                        other->pendingBytes -= std::min(other->pendingBytes, HeldPacketCost(packet.second.size()));
                     other->pendingFrom.erase(found);
                 }
             }
@@ -510,7 +509,7 @@ void OnlineService::RunTimers()
                 continue;
             }
             for (const auto& packet : it->second.packets)
-                c->pendingBytes -= std::min(c->pendingBytes, packet.second.size());
+                c->pendingBytes -= std::min(c->pendingBytes, HeldPacketCost(packet.second.size()));
             const uint64_t sender = it->first;
             it = c->pendingFrom.erase(it);
             FailP2P(sender, c->id, k_EP2PTimeout);
@@ -831,7 +830,16 @@ void OnlineService::Deliver(Connection& to, uint64_t sender, uint8_t channel, co
                             bool reliable)
 {
     if (!reliable && to.Unsent() > kUnreliableRoom)
-        return; // an unreliable packet may be lost; a reliable one cuts a receiver that stopped reading
+        return; // an unreliable packet may be lost
+    // A receiver that reads nothing for a while (a level load) is not cut for
+    // another connection's traffic: the sender whose reliable packet finds no
+    // room pays, its session with the receiver failing as a lost one would.
+    if (to.Unsent() + HeldPacketCost(size) > kMaxUnsentBytes - kServiceFrameRoom)
+    {
+        if (reliable)
+            FailP2P(sender, to.id, k_EP2PTimeout);
+        return;
+    }
     // Sender, channel and length go before the payload, which is copied once, from the frame read.
     BodyWriter head;
     head.U64(sender).U8(channel).U32(static_cast<uint32_t>(size));
@@ -850,7 +858,7 @@ void OnlineService::AcceptFrom(Connection& c, uint64_t remote)
     c.pendingFrom.erase(found);
     for (auto& packet : pending.packets)
     {
-        c.pendingBytes -= std::min(c.pendingBytes, packet.second.size());
+        c.pendingBytes -= std::min(c.pendingBytes, HeldPacketCost(packet.second.size()));
         Deliver(c, remote, packet.first, packet.second.data(), packet.second.size(), true);
     }
 }
@@ -870,7 +878,7 @@ bool OnlineService::HandleP2P(Connection& c, Frame& frame)
             if (found != c.pendingFrom.end())
             {
                 for (const auto& packet : found->second.packets)
-                    c.pendingBytes -= std::min(c.pendingBytes, packet.second.size());
+                    c.pendingBytes -= std::min(c.pendingBytes, HeldPacketCost(packet.second.size()));
                 c.pendingFrom.erase(found);
             }
             return true;
@@ -906,13 +914,13 @@ bool OnlineService::HandleP2P(Connection& c, Frame& frame)
         found->second.deadline = NowMs() + kSessionTimeoutMs;
         Event(*to, 1202, 0, {c.id});
     }
-    if (to->pendingBytes + size > kMaxPendingBytes)
+    if (to->pendingBytes + HeldPacketCost(size) > kMaxPendingHeldBytes)
     {
         if (reliable)
             FailP2P(c.id, remote, k_EP2PTimeout);
         return true;
     }
-    to->pendingBytes += size;
+    to->pendingBytes += HeldPacketCost(size);
     found->second.packets.emplace_back(channel, std::vector<uint8_t>(bytes, bytes + size));
     return true;
 }

@@ -30,6 +30,16 @@ inline constexpr uint32_t kMaxLobbies = 256;
 inline constexpr uint32_t kMaxConnections = 32;
 inline constexpr uint32_t kMaxLobbyMembers = 250;
 inline constexpr size_t kMaxUnsentBytes = 32u * 1024u * 1024u;
+// What one held packet costs beside its payload: its queue slot and the
+// payload's own allocation. Bounds on held packets count it, or a flood of
+// empty packets would be held without end while the bound counted nothing.
+inline constexpr size_t kHeldPacketOverhead = 64;
+inline constexpr size_t HeldPacketCost(size_t payload) { return payload + kHeldPacketOverhead; }
+// What the service holds for one receiver from senders it has not accepted.
+inline constexpr size_t kMaxPendingHeldBytes = 32u * 1024u * 1024u;
+// Room kept in a receiver's unsent queue for the service's own frames to it
+// (replies, notifications): peers' packets may fill only the rest.
+inline constexpr size_t kServiceFrameRoom = 1024u * 1024u;
 inline constexpr int64_t kHelloTimeoutMs = 2000;
 inline constexpr int64_t kCallTimeoutMs = 2000;
 inline constexpr int64_t kSessionTimeoutMs = 10000;

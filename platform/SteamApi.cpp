@@ -611,7 +611,7 @@ public:
             return false;
         ReceivedPacket packet = std::move(queue.front());
         queue.pop_front();
-        m_c.packetBytes -= std::min(m_c.packetBytes, packet.bytes.size());
+        m_c.packetBytes -= std::min(m_c.packetBytes, HeldPacketCost(packet.bytes.size()));
         const size_t n = std::min<size_t>(size, packet.bytes.size());
         if (destination != nullptr && n > 0)
             std::memcpy(destination, packet.bytes.data(), n);

@@ -516,26 +516,85 @@ TEST_F(OnlineServiceTest, SendingBackHandsOverWhatWasHeld)
     EXPECT_EQ(b.packets[0][0].bytes, std::vector<uint8_t>{byte});
 }
 
-TEST_F(OnlineServiceTest, AReceiverThatStopsReadingIsCut)
+// Item: a peer that flooded a receiver which read nothing for a while (a
+// level load) got the receiver cut, and with it the hosted game.
+TEST_F(OnlineServiceTest, AFloodingSenderIsFailedAndTheReceiverThatStoppedReadingIsKept)
 {
     OnlineClient reader, sender;
     ASSERT_TRUE(reader.Connect(Socket(), Role::User));
     ASSERT_TRUE(sender.Connect(Socket(), Role::User));
-    // The reader accepts the sender by sending first, then never reads again.
+    // The reader accepts the sender by sending first, then reads nothing for a while.
     BodyWriter hello;
     hello.U64(sender.selfId).U8(k_EP2PSendReliable).U8(0).Blob(nullptr, 0);
     reader.Send(Kind::P2PSend, hello);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::vector<uint8_t> block(kMaxP2PPacket, 0xAB);
-    for (int i = 0; i < 40 && EventsOf(sender, 1203).empty(); ++i)
+    int sent = 0;
+    for (; sent < 40 && EventsOf(sender, 1203).empty(); ++sent)
     {
         BodyWriter packet;
         packet.U64(reader.selfId).U8(k_EP2PSendReliable).U8(0).Blob(block.data(), block.size());
         sender.Send(Kind::P2PSend, packet);
         sender.Pump();
     }
-    EXPECT_TRUE(WaitFor(sender, [&] { return !EventsOf(sender, 1203).empty(); }));
-    EXPECT_TRUE(WaitFor(reader, [&] { return !reader.IsConnected(); }));
+    ASSERT_TRUE(WaitFor(sender, [&] { return !EventsOf(sender, 1203).empty(); })) << "the sender pays";
+    EXPECT_EQ(EventsOf(sender, 1203)[0].at(0), reader.selfId);
+    // The reader comes back: it is still connected, gets what found room, and its requests are answered.
+    ASSERT_TRUE(WaitFor(reader, [&] { return reader.packets[0].size() >= 16; }));
+    EXPECT_TRUE(reader.IsConnected());
+    EXPECT_LT(reader.packets[0].size(), static_cast<size_t>(sent));
+    BodyWriter none;
+    Frame reply;
+    EXPECT_TRUE(reader.Call(Kind::TicketIssue, none, reply));
+    EXPECT_TRUE(reader.IsConnected());
+}
+
+// Item: the hold for a receiver that has not accepted the sender counted
+// payload bytes only, so empty packets were held without end.
+TEST_F(OnlineServiceTest, PacketsHeldForAReceiverCountTheirWholeCost)
+{
+    OnlineClient receiver, sender;
+    ASSERT_TRUE(receiver.Connect(Socket(), Role::User));
+    ASSERT_TRUE(sender.Connect(Socket(), Role::User));
+    const size_t most = kMaxPendingHeldBytes / HeldPacketCost(0);
+    size_t sent = 0;
+    // A hang guard, not a budget: the failure comes at the bound.
+    for (; sent < 2 * most && EventsOf(sender, 1203).empty(); ++sent)
+    {
+        BodyWriter packet;
+        packet.U64(receiver.selfId).U8(k_EP2PSendReliable).U8(0).Blob(nullptr, 0);
+        sender.Send(Kind::P2PSend, packet);
+        if (sent % 4096 == 0)
+            sender.Pump();
+    }
+    ASSERT_TRUE(WaitFor(sender, [&] { return !EventsOf(sender, 1203).empty(); }));
+    EXPECT_LE(sent, 2 * most);
+    // A round trip: the service has handled every packet sent before it.
+    BodyWriter none;
+    Frame reply;
+    ASSERT_TRUE(sender.Call(Kind::TicketIssue, none, reply));
+    BodyWriter accept;
+    accept.U64(sender.selfId);
+    receiver.Send(Kind::P2PAccept, accept);
+    ASSERT_TRUE(WaitFor(receiver, [&] { return receiver.packets[0].size() >= most; }));
+    EXPECT_EQ(receiver.packets[0].size(), most) << "held up to the bound and no further";
+}
+
+// The game's side holds what the service sends until the game reads it, by the same whole cost.
+TEST(OnlineClientHold, PacketsHeldForTheGameCountTheirWholeCost)
+{
+    OnlineClient client;
+    BodyWriter empty;
+    empty.U64(77).U8(0).Blob(nullptr, 0);
+    const std::vector<uint8_t> frame = EncodeFrame(Kind::P2PData, 0, empty.Bytes());
+    const size_t most = OnlineClient::kMaxHeldPacketBytes / HeldPacketCost(0);
+    std::vector<uint8_t> stream;
+    for (size_t i = 0; i < 4096; ++i)
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    for (size_t fed = 0; fed < most + 4096; fed += 4096)
+        client.HandleBytes(stream.data(), stream.size());
+    EXPECT_EQ(client.packets[0].size(), most);
+    EXPECT_EQ(client.packetBytes, most * HeldPacketCost(0));
 }
 
 // A stand-in service that answers the hello, then queues more packets than one
