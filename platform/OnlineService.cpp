@@ -55,6 +55,25 @@ bool PeerUidOf(int fd, uint32_t& uid)
     return true;
 }
 
+// The service's folders are its users' alone, whatever the process umask: the
+// files in them are 0600, and other OS users may not even list the save
+// names. Every missing folder of the path is made 0700; the folder itself is
+// brought to 0700 when an older run left it open.
+void MakePrivateFolders(const fs::path& folder)
+{
+    fs::path built;
+    for (const fs::path& part : folder)
+    {
+        built /= part;
+        if (::mkdir(built.c_str(), 0700) != 0 && errno != EEXIST)
+            return;
+    }
+    struct stat info{};
+    if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+        (info.st_mode & 0077) != 0)
+        ::chmod(folder.c_str(), 0700);
+}
+
 std::string LoginName()
 {
     passwd entry{};
@@ -201,8 +220,8 @@ bool OnlineService::Start()
         m_listenFd = -1;
         return false;
     }
-    std::error_code error;
-    fs::create_directories(m_settings.dataFolder + "/users", error);
+    MakePrivateFolders(m_settings.dataFolder);
+    MakePrivateFolders(m_settings.dataFolder + "/users");
     return true;
 }
 
@@ -568,9 +587,9 @@ bool OnlineService::HandleHello(Connection& c, Frame& frame)
         c.id = MakeUserId(c.account);
         c.persona = c.seat == 0 ? m_loginName : m_loginName + " (" + std::to_string(c.seat + 1) + ")";
         folder = UserFolder(c.account) + "/userdata";
-        std::error_code error;
-        fs::create_directories(folder, error);
-        fs::create_directories(UserFolder(c.account) + "/cloud", error);
+        MakePrivateFolders(UserFolder(c.account));
+        MakePrivateFolders(folder);
+        MakePrivateFolders(UserFolder(c.account) + "/cloud");
     }
     else
     {
@@ -674,9 +693,8 @@ bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, uint64_t li
 bool WriteAtomically(const std::string& path, const std::string& tempFolder, const uint8_t* data, size_t size,
                      int64_t stamp)
 {
-    std::error_code error;
-    fs::create_directories(fs::path(path).parent_path(), error);
-    fs::create_directories(tempFolder, error);
+    MakePrivateFolders(fs::path(path).parent_path());
+    MakePrivateFolders(tempFolder);
     std::string temp = tempFolder + "/write.XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)

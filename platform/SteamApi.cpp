@@ -1,11 +1,13 @@
 #include "platform/SteamApi.h"
 
 #include "platform/Clock.h"
+#include "platform/DebugOutput.h"
 
 #include "platform/OnlineBackend.h"
 #include "platform/OnlineClient.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -1166,8 +1168,20 @@ bool PrepareSocketFolder(const std::string& folder)
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
     struct stat info{};
-    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+    if (::lstat(folder.c_str(), &info) != 0)
         return false;
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid())
+    {
+        // Without XDG_RUNTIME_DIR the folder is a fixed name under /tmp that
+        // another OS user may make first: the game then stays LAN-only, and
+        // the log says why, once.
+        static std::atomic<bool> s_told{false};
+        if (!s_told.exchange(true))
+            OutputDebugStringA(("The online service's socket folder " + folder +
+                                " belongs to another user or is no folder: online play is off, LAN games still work\n")
+                                   .c_str());
+        return false;
+    }
     if ((info.st_mode & 0077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
         return false;
     return true;

@@ -1,4 +1,5 @@
 // The local online service in-process on a stepped clock, with two clients.
+#include "platform/DebugOutput.h"
 #include "platform/OnlineBackend.h"
 #include "platform/OnlineClient.h"
 #include "platform/OnlineService.h"
@@ -12,7 +13,9 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/file.h>
 #include <thread>
@@ -781,4 +784,85 @@ TEST(OnlineServiceRights, AnotherUidIsRefused)
     stop = true;
     runner.join();
     std::filesystem::remove_all(folder);
+}
+
+// Item: the service's folders took the process umask, so with 022 other OS
+// users could list the save names.
+TEST(OnlineServiceRights, EveryFolderOfTheServiceIsItsUsersAloneWhateverTheUmask)
+{
+    const mode_t umask = ::umask(022);
+    char name[] = "/tmp/online_modes.XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    const std::string folder = name;
+    platform::SteppedClock clock;
+    OnlineService::Settings settings;
+    settings.socketFolder = folder;
+    settings.dataFolder = folder + "/share/zadkelmoth/online";
+    settings.clock = &clock;
+    settings.loginName = "tester";
+    {
+        OnlineService service(settings);
+        ASSERT_TRUE(service.Start());
+        std::atomic<bool> stop{false};
+        std::thread runner([&] {
+            while (!stop)
+                service.Poll(5);
+        });
+        OnlineClient user;
+        ASSERT_TRUE(user.Connect(folder + "/online.sock", Role::User));
+        BodyWriter body;
+        body.Str("save/hero.sav").Blob(reinterpret_cast<const uint8_t*>("data"), 4);
+        Frame reply;
+        EXPECT_TRUE(user.Call(Kind::CloudWrite, body, reply));
+        BodyWriter stats;
+        user.Call(Kind::StatsStore, stats, reply);
+        stop = true;
+        runner.join();
+    }
+    ::umask(umask);
+    int32_t folders = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder + "/share"))
+    {
+        if (!entry.is_directory())
+            continue;
+        ++folders;
+        struct stat info{};
+        ASSERT_EQ(::stat(entry.path().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << entry.path();
+    }
+    EXPECT_GE(folders, 5) << "zadkelmoth, online, users, its user, its cloud";
+    std::filesystem::remove_all(folder);
+}
+
+namespace
+{
+std::vector<std::string>& DebugLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+} // namespace
+
+// Item: without XDG_RUNTIME_DIR another OS user can make the fixed socket
+// folder first, and the game stayed LAN-only without a word.
+TEST(OnlineServiceRights, ASocketFolderOfAnotherUserIsRefusedAndToldOnce)
+{
+    char name[] = "/tmp/online_taken.XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    const std::string folder = std::string(name) + "/zadkelmoth-1";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    if (::chown(folder.c_str(), ::getuid() + 1, ::getgid()) != 0)
+    {
+        std::filesystem::remove_all(name);
+        GTEST_SKIP() << "a folder of another user needs the right to give it away";
+    }
+    DebugLines().clear();
+    const platform::DebugOutputSink old =
+        platform::SetDebugOutputSink([](const char* text) { DebugLines().push_back(text); });
+    EXPECT_FALSE(platform::PrepareSocketFolder(folder));
+    EXPECT_FALSE(platform::PrepareSocketFolder(folder));
+    platform::SetDebugOutputSink(old);
+    ASSERT_EQ(DebugLines().size(), 1u) << "once";
+    EXPECT_NE(DebugLines()[0].find(folder), std::string::npos) << DebugLines()[0];
+    std::filesystem::remove_all(name);
 }
