@@ -318,9 +318,10 @@ float C2LoadingScreen::ComputeProgress(int32_t work, int32_t total, int32_t done
 
 float C2LoadingScreen::GetProgress() const
 {
-    if (m_nWorkCount <= 0)
+    const int32_t work = m_nWorkCount.load();
+    if (work <= 0)
         return 0.0f;
-    return ComputeProgress(m_nWorkCount, g_nLoadingItemsTotal.load(), g_nLoadingItemsDone.load(),
+    return ComputeProgress(work, g_nLoadingItemsTotal.load(), g_nLoadingItemsDone.load(),
                            CGraphicsCoreThread::GetInFlightCount());
 }
 

@@ -13,6 +13,7 @@
 #include "platform/D3DXMath.h"
 #include "render/device/resources/CGFXDeviceObject.h"
 
+#include <atomic>
 #include <cstdint>
 
 class CGFXVertexBuffer;
@@ -69,7 +70,8 @@ public:
 
     void SetMap(int32_t mode, const A2Array<C2String>& places, const C2String& previousMap, const C2String& map,
                 const C2String& language);
-    void SetActive(int32_t count) { m_nWorkCount = count; }
+    // Written by the game core when a switch starts, read by the graphics core as it draws.
+    void SetActive(int32_t count) { m_nWorkCount.store(count); }
     void LoadResources();
     void ReleaseTextures();
     void Render();
@@ -94,7 +96,7 @@ private:
     CGFXTexture2D* LoadPicture(const C2String& path);
     C2String PictureFolder() const;
 
-    int32_t m_nWorkCount = -1;
+    std::atomic<int32_t> m_nWorkCount{-1};
     float m_fProgress = 0.0f;
     A2Map<uint32_t, SLoadingScreenMapDescriptor> m_places;
     CGFXVertexBuffer* m_pQuad = nullptr;

@@ -75,7 +75,8 @@ public:
     CVirtualCursorSet* GetVirtualCursorSet() const { return m_pVirtualCursors; }
     CDevice* GetDevice() const { return m_pDevice; }
     CRenderCore* GetRenderCore() const { return m_pRenderCore; }
-    bool IsLoadingScreenOn() const { return m_bLoadingScreenOn; }
+    // Read by the game core's frame while the graphics core switches it.
+    bool IsLoadingScreenOn() const { return m_bLoadingScreenOn.load(); }
     int32_t GetCaptureCounter() const { return m_nCaptureCounter; }
     SCaptureBufferElement* GetCaptureBuffers() const { return m_pCaptureBuffers; }
 
@@ -92,7 +93,7 @@ private:
 
     CDevice* m_pDevice = nullptr;
     CRenderCore* m_pRenderCore = nullptr;
-    bool m_bLoadingScreenOn = false;
+    std::atomic<bool> m_bLoadingScreenOn{false};
     SCaptureBufferElement* m_pCaptureBuffers = nullptr;
     int32_t m_nCaptureCounter = 0;
     CVirtualCursorSet* m_pVirtualCursors = nullptr;
