@@ -90,6 +90,11 @@ CSoldier* CSpawnAction::SpawnSoldier(uint32_t unitTypeId, CPlayer* player, const
                                         D3DXVECTOR2(direction.x, direction.y), player, true, 0, true);
     if (unit == nullptr)
         return nullptr;
+    // The summoned unit remembers its summoner: the labels of a player's
+    // summons read it.
+    const SIDHolder caster = GetCaster();
+    if (caster.kind == EID_SOLDIER)
+        unit->SetMasterSoldierId(caster.id);
     if (CSoldierAIBase* ai = unit->GetAIController())
         ai->SetState(2);
     if (invisibleTimeMsec != 0)

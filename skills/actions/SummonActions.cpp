@@ -135,6 +135,8 @@ void CSummonSpiderAction::Apply(float frameTimeMs, const A2Array<SIDHolder>&, SA
                                   D3DXVECTOR3(point.x, point.y, 0.0f), D3DXVECTOR3(d.x, d.y, 0.0f));
     if (unit == nullptr)
         return;
+    if (auto* summoner = dynamic_cast<CSoldier*>(context.casterObject))
+        unit->SetMasterSoldierId(summoner->id);
     unit->SetSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE, true, 0.4f, false);
     unit->SetSoldierFlag(SOLDIERFLAG_UNTARGETTABLE, true, 0.5f, false);
     const double turn = SummonRadians(static_cast<double>(SummonDraw(0, 100)) * 45.0 * 0.01 - 22.5);
@@ -199,6 +201,7 @@ void CGhostlyMirageAction::Apply(float, const A2Array<SIDHolder>&, SActionContex
                                              true, 0, true);
         if (image == nullptr)
             continue;
+        image->SetMasterSoldierId(caster->id);
         image->SetBaseMaxHealth(c2int::TruncSaturated(static_cast<float>(health) * static_cast<float>(hpPercent) * 0.01f));
         image->ResetHealthToMax();
         image->SetDamageOverride(low, high);

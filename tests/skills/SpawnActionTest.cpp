@@ -106,6 +106,7 @@ TEST(SpawnAction, OneUnitAtTheTargetUnseenAndHeldForItsTime)
     const std::vector<CSoldier*> imps = map.UnitsOf(u"imp");
     ASSERT_EQ(imps.size(), 1u);
     EXPECT_EQ(imps[0]->GetPlayer(), map.own);
+    EXPECT_EQ(imps[0]->GetMasterSoldierId(), map.caster->id) << "the summon remembers its summoner";
     ExpectFacing(imps[0], 1.0f, 0.0f);
     for (const ESOLDIERFLAG flag : {SOLDIERFLAG_INVISIBLE, SOLDIERFLAG_HOLD})
     {
@@ -226,6 +227,8 @@ TEST(SummonFromCorpseAction, CorpsesRiseFacingTheCasterAndServeOnce)
     ExpectFacing(risen[1], 0.0f, -1.0f);
     ExpectFacing(risen[2], 1.0f, 0.0f);  // at the caster, as it faces
     ExpectFacing(risen[3], 1.0f, 0.0f);
+    for (CSoldier* skeleton : risen)
+        EXPECT_EQ(skeleton->GetMasterSoldierId(), map.caster->id);
     EXPECT_TRUE(raise.spell->usedCorpses.Contains(east->id));
     EXPECT_TRUE(raise.spell->usedCorpses.Contains(north->id));
 
@@ -277,6 +280,7 @@ TEST(SummonSpiderAction, SpreadsItsUnitsOverTheDurationAndNoneForACountOfZero)
         ASSERT_EQ(spiders.size(), row.spiders) << row.count;
         for (CSoldier* spider : spiders)
         {
+            EXPECT_EQ(spider->GetMasterSoldierId(), map.caster->id);
             EXPECT_TRUE(spider->HasSoldierFlag(SOLDIERFLAG_UNCONTROLLABLE));
             EXPECT_TRUE(spider->HasSoldierFlag(SOLDIERFLAG_UNTARGETTABLE));
             // It rushes 40 units toward the hero, give or take 22.5 degrees.
@@ -327,6 +331,7 @@ TEST(GhostlyMirageAction, ImagesFanOutAtHalfTheCompanionsHitPointsAndDieWithTheC
     {
         EXPECT_EQ(image->GetBaseMaxHealth(), 199);
         EXPECT_EQ(image->GetPlayer(), map.own);
+        EXPECT_EQ(image->GetMasterSoldierId(), hero->id);
     }
     EXPECT_EQ(mirage.images.GetCount(), 3);
 

@@ -181,6 +181,8 @@ public:
 
     // Writes.
     void SetPlayer(CPlayer* newPlayer) { player = newPlayer; }
+    // Recorded by the skill that summons the soldier (its caster).
+    void SetMasterSoldierId(uint32_t id) { masterSoldierId = id; }
     // Gives the soldier a copy of the command.
     // With immediate set on a machine that does not host the realm the
     // acceptance checks are skipped.
@@ -485,6 +487,7 @@ protected:
     int32_t attachBone = -1;
     D3DXVECTOR3 attachOffset{0.0f, 0.0f, 0.0f};
     int32_t attachKind = 0; // 0 detached
+    uint32_t masterSoldierId = 0; // the summoning soldier; 0 for none
 
 private:
     // The sums of the five elemental damage properties, in the order of their

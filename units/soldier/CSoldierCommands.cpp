@@ -6,7 +6,6 @@
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
-#include "foundation/GameUnbuilt.h"
 #include "foundation/Geometry.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
@@ -264,7 +263,6 @@ SBattleCommand* CSoldier::GetCurrentCommand()
 
 void CSoldier::GetCastProgress(C2Spell*& spell, float& fraction)
 {
-    GameLeastForm("CSoldier::GetCastProgress");
     spell = nullptr;
     fraction = 0.0f;
     if (command.Kind != SBattleCommand::KIND_CAST || command.SkillId == 0)

@@ -120,6 +120,12 @@ TEST_F(SoldierInfoTest, WhoHasALabelAndWhatItShows)
 {
     CHero* companion = battle.AddHero(local, D3DXVECTOR3(50.0f, 0.0f, 0.0f), true);
     CSoldier* ally = battle.AddSoldier(local, D3DXVECTOR3(60.0f, 0.0f, 0.0f));
+    // A unit of another player summoned by the local hero, and one summoned by an enemy.
+    CPlayer* neutral = battle.AddPlayer();
+    CSoldier* ourSummon = battle.AddSoldier(neutral, D3DXVECTOR3(70.0f, 0.0f, 0.0f));
+    ourSummon->SetMasterSoldierId(hero->id);
+    CSoldier* theirSummon = battle.AddSoldier(neutral, D3DXVECTOR3(80.0f, 0.0f, 0.0f));
+    theirSummon->SetMasterSoldierId(enemy->id);
     struct Case
     {
         const char* what;
@@ -137,6 +143,8 @@ TEST_F(SoldierInfoTest, WhoHasALabelAndWhatItShows)
         {"companion, allied bars on", companion, false, true, false, 40.0f, {true, true, true, true}},
         {"companion, allied bars off", companion, true, false, true, 40.0f, {false, true, true, false}},
         {"own soldier, allied bars on", ally, false, true, false, 40.0f, {true, true, true, true}},
+        {"summoned by the local hero", ourSummon, false, false, false, 40.0f, {true, true, true, true}},
+        {"summoned by an enemy, full health", theirSummon, true, true, true, 40.0f, {false, false, true, true}},
         {"no object", nullptr, true, true, true, 40.0f, {false, false, true, true}},
     };
     for (const Case& c : cases)
