@@ -225,6 +225,8 @@ WPARAM InputTranslator::MouseFlags() const
 void InputTranslator::Translate(const SDL_Event& event, const TranslationTarget& target, uint32_t time,
                                 std::vector<Msg>& out)
 {
+    if (m_focusLost && (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN))
+        AppendActivation(target, time, out);
     switch (event.type)
     {
     case SDL_KEYDOWN:
@@ -343,6 +345,15 @@ void InputTranslator::TranslateButton(const SDL_Event& event, const TranslationT
     out.push_back(MakeMsg(target, doubleClick ? entry->doubleClick : entry->down, MouseFlags(), lParam, time));
 }
 
+void InputTranslator::AppendActivation(const TranslationTarget& target, uint32_t time, std::vector<Msg>& out)
+{
+    m_focusLost = false;
+    // Win32's order on activation: the application, the window, then the focus.
+    out.push_back(MakeMsg(target, WM_ACTIVATEAPP, 1, 0, time));
+    out.push_back(MakeMsg(target, WM_ACTIVATE, WA_ACTIVE, 0, time));
+    out.push_back(MakeMsg(target, WM_SETFOCUS, 0, 0, time));
+}
+
 void InputTranslator::TranslateWindowEvent(const SDL_Event& event, const TranslationTarget& target, uint32_t time,
                                            std::vector<Msg>& out)
 {
@@ -350,12 +361,10 @@ void InputTranslator::TranslateWindowEvent(const SDL_Event& event, const Transla
     switch (window.event)
     {
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        // Win32's order on activation: the application, the window, then the focus.
-        out.push_back(MakeMsg(target, WM_ACTIVATEAPP, 1, 0, time));
-        out.push_back(MakeMsg(target, WM_ACTIVATE, WA_ACTIVE, 0, time));
-        out.push_back(MakeMsg(target, WM_SETFOCUS, 0, 0, time));
+        AppendActivation(target, time, out);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        m_focusLost = true;
         out.push_back(MakeMsg(target, WM_ACTIVATE, WA_INACTIVE, 0, time));
         out.push_back(MakeMsg(target, WM_ACTIVATEAPP, 0, 0, time));
         out.push_back(MakeMsg(target, WM_KILLFOCUS, 0, 0, time));

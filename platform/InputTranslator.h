@@ -48,6 +48,7 @@ private:
     void TranslateWindowEvent(const SDL_Event& event, const TranslationTarget& target, uint32_t time,
                               std::vector<Msg>& out);
     WPARAM MouseFlags() const;
+    void AppendActivation(const TranslationTarget& target, uint32_t time, std::vector<Msg>& out);
 
     struct LastClick
     {
@@ -58,6 +59,11 @@ private:
         Point position;
     };
     LastClick m_lastClick;
+    // Set by a lost focus until the focus comes back. X gives no focus event
+    // when the focus returns as PointerRoot (a display without a window
+    // manager), but the keys and buttons then come to this window: the first
+    // of them brings the activation the focus event would have.
+    bool m_focusLost = false;
 };
 
 } // namespace platform

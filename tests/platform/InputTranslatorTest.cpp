@@ -339,3 +339,44 @@ TEST_F(InputTranslatorTest, WindowEventsBecomeActivationSizeAndClose)
         }
     }
 }
+
+// A display without a window manager gives the focus back as PointerRoot, with
+// no focus event: the first key or button that reaches the window activates it.
+TEST_F(InputTranslatorTest, AfterALostFocusTheFirstKeyOrButtonBringsTheActivationFirst)
+{
+    struct Case
+    {
+        const char* what;
+        SDL_Event input;
+        uint32_t inputMessage;
+    };
+    const Case cases[] = {
+        {"key", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), WM_KEYDOWN},
+        {"button", ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6), WM_LBUTTONDOWN},
+    };
+    for (const Case& c : cases)
+    {
+        ResetKeyState();
+        Run(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+        EXPECT_TRUE(Run(MotionEvent(3, 4)).size() == 1u) << c.what << ": a pointer passing by activates nothing";
+        std::vector<Msg> out = Run(c.input, 7);
+        ASSERT_EQ(out.size(), 4u) << c.what;
+        EXPECT_EQ(out[0].message, WM_ACTIVATEAPP) << c.what;
+        EXPECT_EQ(out[0].wParam, 1u) << c.what;
+        EXPECT_EQ(out[1].message, WM_ACTIVATE) << c.what;
+        EXPECT_EQ(out[1].wParam, static_cast<WPARAM>(WA_ACTIVE)) << c.what;
+        EXPECT_EQ(out[2].message, WM_SETFOCUS) << c.what;
+        EXPECT_EQ(out[3].message, c.inputMessage) << c.what;
+        EXPECT_EQ(out[3].time, 7u) << c.what;
+        // Once active, the next input is only itself.
+        Run(c.input.type == SDL_KEYDOWN ? KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a)
+                                        : ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 6));
+        out = Run(c.input, 900);
+        ASSERT_FALSE(out.empty()) << c.what;
+        EXPECT_NE(out[0].message, static_cast<uint32_t>(WM_ACTIVATEAPP)) << c.what;
+    }
+    // A focus event that does come ends the lost state as well.
+    Run(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_EQ(Run(WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)).size(), 3u);
+    EXPECT_EQ(Run(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b)).size(), 1u);
+}
