@@ -487,16 +487,35 @@ void C2Options::ClearHardwareMeasured()
     WriteMeasuredMarker(0);
 }
 
-C2String C2Options::GetSaveGameFolder(bool withProfile) const
+namespace
 {
-    // The user's documents folder is $HOME/Documents.
-    // Without a home the documents path would start at the file system's root,
-    // so the saves stay beside the program, as in the build that keeps them there.
+// The game's folder in the user's documents folder ($HOME/Documents), empty
+// where there is none to use. Without a home the documents path would start at
+// the file system's root, so the saves stay beside the program, as in the
+// build that keeps them there.
+C2String DocumentsGameFolder()
+{
     const char* home = std::getenv("HOME");
     if (C2ConstArray::GetInt(ConstId::IS_GC_BUILD) != 0 || home == nullptr || home[0] == '\0')
-        return GetBaseDirectory() + u"SaveGames\\";
+        return C2String();
     C2String folder(platform::Utf8ToUtf16(home).c_str());
-    folder += u"\\Documents\\BrastilGames\\Zad Kelmoth\\SaveGame\\";
+    folder += u"\\Documents\\BrastilGames\\Zad Kelmoth\\";
+    return folder;
+}
+} // namespace
+
+C2String C2Options::GetUserFolder() const
+{
+    const C2String documents = DocumentsGameFolder();
+    return documents.GetLength() != 0 ? documents : GetSaveGameFolder(false);
+}
+
+C2String C2Options::GetSaveGameFolder(bool withProfile) const
+{
+    C2String folder = DocumentsGameFolder();
+    if (folder.GetLength() == 0)
+        return GetBaseDirectory() + u"SaveGames\\";
+    folder += u"SaveGame\\";
     if (withProfile)
     {
         folder += GetSelectedProfileId();

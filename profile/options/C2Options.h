@@ -73,6 +73,12 @@ public:
     // "SaveGames\" when IS_GC_BUILD is set), with the selected profile's id and
     // a backslash when withProfile is set.
     C2String GetSaveGameFolder(bool withProfile) const;
+    // The player's own folder for the files the game writes beside the saves
+    // (screenshots, the console history), ending with a backslash: the
+    // documents folder's "BrastilGames\Zad Kelmoth\", or the save folder where
+    // there is no documents folder. Never the game's data folder, which may be
+    // read-only and holds only the game's own files.
+    C2String GetUserFolder() const;
 
     // Setters: each does nothing for the current value; otherwise those of
     // the graphics values first clear the hardware marker, then the value is

@@ -25,6 +25,11 @@ C2String DefaultName(const C2String& given, const char16_t* format)
 }
 } // namespace
 
+C2String DefaultScreenshotName()
+{
+    return DefaultName(C2String(), u"Capture_%02d-%02d_%02d-%02d-%02d-%03d.bmp");
+}
+
 CCTID_RC_LoadTerrain::CCTID_RC_LoadTerrain(const C2String& path, int32_t flag)
     : CCoreThreadInterchangeData(RenderCommandType::kLoadTerrain), m_sPath(path), m_nFlag(flag)
 {
@@ -60,7 +65,7 @@ void CCTID_RC_ChangeWeather::Execute()
 
 CCTID_RC_ScreenShot::CCTID_RC_ScreenShot(int32_t deferred, const C2String& name, int32_t width, int32_t height)
     : CCoreThreadInterchangeData(RenderCommandType::kScreenShot), m_nDeferred(deferred),
-      m_sFileName(DefaultName(name, u"Capture_%02d-%02d_%02d-%02d-%02d-%03d.bmp")), m_nWidth(width),
+      m_sFileName(name.GetLength() > 0 ? name : DefaultScreenshotName()), m_nWidth(width),
       m_nHeight(height)
 {
 }

@@ -161,6 +161,9 @@ private:
     int32_t m_nCampaignFlag;
 };
 
+// "Capture_%02d-%02d_%02d-%02d-%02d-%03d.bmp" of the local time: a screenshot's default name.
+C2String DefaultScreenshotName();
+
 class CCTID_RC_ScreenShot : public CCoreThreadInterchangeData
 {
 public:

@@ -125,11 +125,12 @@ class CChatLinesWorld
 public:
     CChatLinesWorld()
     {
-        // Enter keeps typed commands in the console's history file under the base folder.
+        // Enter keeps typed commands in the console's history file, here under the base folder.
         const std::filesystem::path base = std::filesystem::path(FuzzTempFolder()) / "chat" / "game";
         std::filesystem::create_directories(base);
         m_History = base / "Cfg" / "Console" / "LastConsoleCommands.cfg";
         GetBaseDirectory() = HostGamePath(base.string() + "/");
+        C2Console::SetHistoryPath(HostGamePath(m_History.string()));
         // The console stamps its lines with the local time: one standing time
         // lets two runs of an input give the same log.
         platform::SetLocalTimeSource([] { return platform::LocalTime{}; });

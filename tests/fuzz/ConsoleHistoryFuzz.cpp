@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return folder;
     }();
     GetBaseDirectory() = HostGamePath(base);
+    C2Console::SetHistoryPath(HostGamePath(base + "Cfg/Console/LastConsoleCommands.cfg"));
     FuzzPutFile(base + "Cfg/Console/LastConsoleCommands.cfg", data, size);
     C2Console::DestroyInstance();
     const A2Array<C2String>& history = C2Console::GetInstance()->GetHistory();

@@ -6,10 +6,12 @@
 #include "audio/AudioSoundTables.h"
 #include "audio/CAudioManager.h"
 #include "cameras/CCameraManager.h"
+#include "foundation/PathUtils.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CInventory.h"
 #include "profile/character/CCharacterProfile.h"
+#include "profile/options/C2Options.h"
 #include "render/device/RenderCoreCommands.h"
 #include "render/device/RenderCoreSettings.h"
 #include "render/device/core/CRenderCore.h"
@@ -501,8 +503,14 @@ void CommandRunReleaseRow(int32_t command)
     switch (command)
     {
     case CKT_SCREENSHOT:
-        CGraphicsCoreThread::PostCommand(new CCTID_RC_ScreenShot(0, C2String(), -1, -1));
+    {
+        // Into the player's own folder: the graphics core's working folder is
+        // the level's, inside the game's data.
+        const C2String folder = C2Options::GetInstance()->GetUserFolder() + u"Screenshots\\";
+        CreateDirectoryPath(folder, false);
+        CGraphicsCoreThread::PostCommand(new CCTID_RC_ScreenShot(0, folder + DefaultScreenshotName(), -1, -1));
         return;
+    }
     case CKT_HIGHLIGHT_ITEMS:
         if (CGLBattleCore* battle = CMainCore::FindBattleCore())
             battle->SetItemHighlight(false);

@@ -9,13 +9,16 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "gamelogic/cores/CGameCoreThread.h"
+#include "profile/options/C2Options.h"
 #include "render/device/RenderCoreCommands.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/support/UIHarness.h"
 #include "ui/CommandKeys.h"
 #include "ui/game/ExecuteGameCommand.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -229,6 +232,9 @@ TEST_F(HotKeys, WindowKeysToggleTheirWindowInALevelOnly)
 
 TEST_F(HotKeys, DeveloperKeysPostToTheGraphicsThread)
 {
+    TempFolder home;
+    ScopedHome homeVariable;
+    homeVariable.PointAt(home.Root());
     ExecuteGameCommand(kHotKeyDown, 30);
     ExecuteGameCommand(kHotKeyDown, CKT_SCREENSHOT);
     ExecuteGameCommand(kHotKeyUp, CKT_SCREENSHOT);
@@ -240,6 +246,13 @@ TEST_F(HotKeys, DeveloperKeysPostToTheGraphicsThread)
     EXPECT_EQ(weather->GetWeatherType(), 4);
     EXPECT_EQ(weather->GetTransitionTime(), 2000.0f);
     EXPECT_EQ(posted[1]->GetType(), RenderCommandType::kScreenShot) << "the screenshot is taken on the release";
+    // Into the player's own folder, never the graphics core's working folder inside the game's data.
+    auto* shot = dynamic_cast<CCTID_RC_ScreenShot*>(posted[1]);
+    ASSERT_NE(shot, nullptr);
+    const C2String folder = C2Options::GetInstance()->GetUserFolder() + u"Screenshots\\";
+    EXPECT_TRUE(shot->GetFileName().Left(folder.GetLength()).Equals(folder));
+    EXPECT_EQ(shot->GetFileName().Mid(folder.GetLength()).Find(u"Capture_"), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(home.Root() / "Documents/BrastilGames/Zad Kelmoth/Screenshots"));
     EXPECT_EQ(posted[2]->GetType(), RenderCommandType::kLoadShaders);
     for (CCoreThreadInterchangeData* command : posted)
         delete command;

@@ -8,6 +8,7 @@
 #include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamelogic/cores/CGameCoreThread.h"
+#include "profile/options/C2Options.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIText.h"
 #include "ui/C2Window.h"
@@ -61,7 +62,8 @@ C2String& ConsoleHistoryPathSetting()
 C2String ConsoleHistoryPath()
 {
     const C2String& set = ConsoleHistoryPathSetting();
-    return set.GetLength() != 0 ? set : GetBaseDirectory() + C2Console::kHistoryFile;
+    // The history is the player's, not the game's: it lives in the player's folder.
+    return set.GetLength() != 0 ? set : C2Options::GetInstance()->GetUserFolder() + C2Console::kHistoryFile;
 }
 } // namespace
 

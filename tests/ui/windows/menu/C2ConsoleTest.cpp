@@ -127,8 +127,11 @@ protected:
     void WriteHistoryFile(const std::vector<uint8_t>& bytes)
     {
         std::string text(bytes.begin(), bytes.end());
-        m_folder.WriteFile("game/Cfg/Console/LastConsoleCommands.cfg", text);
+        m_folder.WriteFile(kPlayersHistory, text);
     }
+
+    // The history is the player's: below the home's documents folder, never in the game's folder.
+    static constexpr const char* kPlayersHistory = "Documents/BrastilGames/Zad Kelmoth/Cfg/Console/LastConsoleCommands.cfg";
 
     TempFolder m_folder;
     ScopedRegistryFile m_registry{m_folder};
@@ -306,6 +309,9 @@ TEST_F(ConsoleTest, TheHistoryMovesTheNewestToTheEndWrapsAndKeepsTwentyOnDisk)
     ASSERT_EQ(restarted.GetCount(), 20);
     EXPECT_TRUE(restarted[0].Equals(u"cmd5"));
     EXPECT_TRUE(restarted[19].Equals(u"cmd24"));
+    EXPECT_TRUE(std::filesystem::exists(m_folder.Root() / kPlayersHistory));
+    EXPECT_FALSE(std::filesystem::exists(m_folder.Root() / "game" / "Cfg" / "Console" / "LastConsoleCommands.cfg"))
+        << "the game's folder holds only the game's files";
 }
 
 TEST_F(ConsoleTest, AHistoryFileWithABadCountOrACutStringLeavesTheHistoryEmpty)
