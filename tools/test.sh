@@ -40,16 +40,27 @@ labels="^($(IFS='|'; echo "${tsan_programs[*]}"))\$"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   "${no_aslr[@]}" ctest --test-dir build/tsan -L "$labels" -j "$jobs" --output-on-failure --timeout 600 "$@"
 
-# The game itself, headless on the sample data for 40 s, as tools/run.sh
-# starts it: its cores on the scheduler's threads, so a race between them in the real
-# frame fails the run. Its settings go to a scratch home, its sound to SDL's
-# null sink. The suppressions name only libraries outside the project.
+# The game itself, headless on the sample data, as tools/run.sh starts it: its
+# cores on the scheduler's threads, so a race between them in the real frame
+# fails the run. First the menu for 40 s; then a start straight into the game
+# ("nomenu": a new character on the sample map), whose core switch and level
+# load run the loading screen on the graphics core beside the game core, for
+# 30 s. Their settings go to a scratch home, their sound to SDL's null sink.
+# The suppressions name only libraries outside the project. The sanitizer's
+# deadlock detector can fail its own CHECK in an llvmpipe worker that holds
+# many of the library's locks at once (seen in windowed runs only); the stage
+# keeps the detector on and such a failure fails the run like any report.
 scratch_home="$(mktemp -d)"
 trap 'rm -rf "$scratch_home"' EXIT
+# A runtime folder of its own, so its online service is its own too.
+mkdir -m 0700 "$scratch_home/run"
 (
   cd data
-  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch_home" XDG_CONFIG_HOME="$scratch_home/config" \
-    SDL_AUDIODRIVER=dummy \
-    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/../tools/tsan.supp" \
-    timeout 600 "${no_aslr[@]}" ../build/tsan/zadkelmoth quitafter=40000
+  for switches in "quitafter=40000" "nomenu quitafter=30000"; do
+    # shellcheck disable=SC2086 # the switches are words of their own
+    env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch_home" XDG_CONFIG_HOME="$scratch_home/config" \
+      XDG_RUNTIME_DIR="$scratch_home/run" SDL_AUDIODRIVER=dummy \
+      TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/../tools/tsan.supp" \
+      timeout 600 "${no_aslr[@]}" ../build/tsan/zadkelmoth $switches
+  done
 )
