@@ -86,7 +86,17 @@ void CServerGameControl::OnUserLeft(uint32_t userId)
 {
     // Whatever waited for this connection ends with it.
     m_TeleportRequests.Erase(userId);
+    const bool announced = GetAdmission(userId) == ADMISSION_ACCEPTED;
     m_Admission.Erase(userId);
+    // A connection that left before its admission was never announced to
+    // anyone: its farewell would only let a stranger who connects and leaves
+    // over and over fill every player's chat.
+    if (!announced && FindUser(userId) != nullptr)
+    {
+        m_Users.Erase(userId);
+        EraseLairTrophyModifiers(userId);
+        return;
+    }
     SUser* user = FindUser(userId);
     if (user == nullptr)
     {

@@ -390,6 +390,17 @@ TEST_F(ServerSending, ALeavingUserIsAnnouncedAndForgotten)
     EXPECT_EQ(CountHeard(EGCM_PLAYER_LEFT), 0);
 }
 
+TEST_F(ServerSending, AUserThatLeavesBeforeItsAdmissionLeavesUnannounced)
+{
+    server->OnConnectionEvent(CServerGameControl::kEventUserJoined, 2, nullptr);
+    ASSERT_NE(server->FindUser(2), nullptr);
+    host_fixture::g_localHeard.clear();
+    server->OnConnectionEvent(CServerGameControl::kEventUserLeft, 2, nullptr);
+    EXPECT_EQ(server->FindUser(2), nullptr);
+    EXPECT_EQ(CountHeard(EGCM_CHAT), 0) << "nobody was told it came";
+    EXPECT_EQ(CountHeard(EGCM_PLAYER_LEFT), 0);
+}
+
 TEST_F(ServerSending, OpeningTwiceFailsAndClosingLetsTheRemoteUsersLeave)
 {
     EXPECT_FALSE(server->SetNetworkGameOpen(true));
