@@ -29,7 +29,7 @@ int64_t NowMs()
 }
 } // namespace
 
-bool OnlineClient::Connect(const std::string& socketPath, Role role)
+bool OnlineClient::Connect(const std::string& socketPath, Role role, const std::string& dataFolder)
 {
     Close();
     sockaddr_un address{};
@@ -48,7 +48,7 @@ bool OnlineClient::Connect(const std::string& socketPath, Role role)
     m_fd = fd;
     m_reader = FrameReader();
     BodyWriter hello;
-    hello.U32(kMagic).U16(kVersion).U16(static_cast<uint16_t>(role));
+    hello.U32(kMagic).U16(kVersion).U16(static_cast<uint16_t>(role)).Str(dataFolder);
     Frame welcome;
     if (!Call(Kind::Hello, hello, welcome) || welcome.kind != Kind::Welcome)
     {

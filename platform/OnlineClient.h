@@ -50,7 +50,10 @@ public:
     OnlineClient& operator=(const OnlineClient&) = delete;
 
     // Connects and says hello; true once the welcome arrived within the bound.
-    bool Connect(const std::string& socketPath, Role role);
+    // dataFolder: the user's own online data folder (under its HOME), which
+    // its account and data follow; empty: the service's folder and the
+    // lowest free seat.
+    bool Connect(const std::string& socketPath, Role role, const std::string& dataFolder = std::string());
     void Close();
     bool IsConnected() const { return m_fd >= 0; }
 

@@ -55,6 +55,21 @@ bool PeerUidOf(int fd, uint32_t& uid)
     return true;
 }
 
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes, uint64_t limit);
+bool WriteAtomically(const std::string& path, const std::string& tempFolder, const uint8_t* data, size_t size,
+                     int64_t stamp);
+
+// A data folder a user's hello may name: absolute, no step up, of sane length.
+bool IsUsableDataFolder(const std::string& folder)
+{
+    if (folder.empty() || folder[0] != '/' || folder.size() > kMaxValueBytes)
+        return false;
+    for (const fs::path& part : fs::path(folder))
+        if (part == "..")
+            return false;
+    return true;
+}
+
 // The service's folders are its users' alone, whatever the process umask: the
 // files in them are 0600, and other OS users may not even list the save
 // names. Every missing folder of the path is made 0700; the folder itself is
@@ -132,6 +147,7 @@ struct OnlineService::Connection
     bool moreWaiting = false;
     uint32_t seat = 0;
     uint32_t account = 0;
+    std::string dataFolder; // the user's own, named in its hello; empty: the service's
     uint64_t id = 0;
     std::string persona;
     // Statistics, loaded on the first request, written on a store.
@@ -556,7 +572,9 @@ bool OnlineService::HandleHello(Connection& c, Frame& frame)
     BodyReader in(frame.body);
     uint32_t magic = 0;
     uint16_t version = 0, role = 0;
-    if (frame.kind != Kind::Hello || !in.U32(magic) || !in.U16(version) || !in.U16(role) || !in.Done() || role > 1)
+    std::string dataFolder;
+    if (frame.kind != Kind::Hello || !in.U32(magic) || !in.U16(version) || !in.U16(role) || role > 1 ||
+        (version >= kVersionDataFolder && !in.Str(dataFolder, kMaxValueBytes)) || !in.Done())
     {
         Refuse(c, RefusalReason::NotHello);
         return true;
@@ -566,7 +584,7 @@ bool OnlineService::HandleHello(Connection& c, Frame& frame)
         Refuse(c, RefusalReason::BadMagic);
         return true;
     }
-    if (version != kVersion)
+    if (version < kOldestVersion || version > kVersion)
     {
         Refuse(c, RefusalReason::BadVersion);
         return true;
@@ -576,20 +594,43 @@ bool OnlineService::HandleHello(Connection& c, Frame& frame)
     std::string folder;
     if (c.role == Role::User)
     {
-        // The lowest seat free among the connected users; a seat is a persistent account.
+        // The account follows the player, not the order in which copies
+        // reach the service: a user's own data folder keeps the account it
+        // was first given. One without a folder (or whose account another
+        // connected user holds) takes the lowest seat free among the
+        // connected users; a folder that keeps none keeps that one from now on.
         std::set<uint32_t> taken;
         for (auto& other : m_connections)
             if (other.get() != &c && other->hello && !other->dead && other->role == Role::User)
                 taken.insert(other->seat);
-        while (taken.count(c.seat) != 0)
-            ++c.seat;
+        if (IsUsableDataFolder(dataFolder) &&
+            (m_settings.dataFolderRoot.empty() || dataFolder.rfind(m_settings.dataFolderRoot + "/", 0) == 0))
+            c.dataFolder = dataFolder;
+        uint32_t stored = 0;
+        const bool keeps = !c.dataFolder.empty() && StoredAccount(c.dataFolder, stored);
+        if (keeps && taken.count(stored - 1) == 0)
+        {
+            c.seat = stored - 1;
+        }
+        else
+        {
+            while (taken.count(c.seat) != 0)
+                ++c.seat;
+            if (!c.dataFolder.empty() && !keeps)
+            {
+                MakePrivateFolders(c.dataFolder);
+                const std::string text = std::to_string(c.seat + 1);
+                WriteAtomically(c.dataFolder + "/account", c.dataFolder + "/tmp",
+                                reinterpret_cast<const uint8_t*>(text.data()), text.size(), -1);
+            }
+        }
         c.account = c.seat + 1;
         c.id = MakeUserId(c.account);
         c.persona = c.seat == 0 ? m_loginName : m_loginName + " (" + std::to_string(c.seat + 1) + ")";
-        folder = UserFolder(c.account) + "/userdata";
-        MakePrivateFolders(UserFolder(c.account));
+        folder = UserFolder(c) + "/userdata";
+        MakePrivateFolders(UserFolder(c));
         MakePrivateFolders(folder);
-        MakePrivateFolders(UserFolder(c.account) + "/cloud");
+        MakePrivateFolders(UserFolder(c) + "/cloud");
     }
     else
     {
@@ -609,9 +650,29 @@ bool OnlineService::HandleHello(Connection& c, Frame& frame)
     return true;
 }
 
-std::string OnlineService::UserFolder(uint32_t account) const
+std::string OnlineService::UserFolder(const Connection& c) const
 {
-    return m_settings.dataFolder + "/users/" + std::to_string(account);
+    return (c.dataFolder.empty() ? m_settings.dataFolder : c.dataFolder) + "/users/" + std::to_string(c.account);
+}
+
+bool OnlineService::StoredAccount(const std::string& dataFolder, uint32_t& account) const
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadWhole(dataFolder + "/account", bytes, 16) || bytes.empty())
+        return false;
+    uint64_t value = 0;
+    for (uint8_t byte : bytes)
+    {
+        if (byte < '0' || byte > '9')
+            return false;
+        value = value * 10 + (byte - '0');
+        if (value > 65535)
+            return false;
+    }
+    if (value == 0)
+        return false;
+    account = static_cast<uint32_t>(value);
+    return true;
 }
 
 void OnlineService::SendFriends(Connection& to)
@@ -649,9 +710,10 @@ uint64_t OnlineService::LobbyOf(uint64_t member) const
 
 CloudFolder& OnlineService::CloudOf(const Connection& c)
 {
-    auto found = m_cloudFolders.find(c.account);
+    const std::string folder = UserFolder(c) + "/cloud";
+    auto found = m_cloudFolders.find(folder);
     if (found == m_cloudFolders.end())
-        found = m_cloudFolders.emplace(c.account, CloudFolder(UserFolder(c.account) + "/cloud")).first;
+        found = m_cloudFolders.emplace(folder, CloudFolder(folder)).first;
     return found->second;
 }
 
@@ -659,7 +721,7 @@ bool OnlineService::CloudPath(Connection& c, const std::string& name, std::strin
 {
     if (!IsValidCloudName(name))
         return false;
-    path = UserFolder(c.account) + "/cloud/" + name;
+    path = UserFolder(c) + "/cloud/" + name;
     return true;
 }
 
@@ -728,7 +790,7 @@ void OnlineService::LoadStats(Connection& c)
         return;
     c.statsLoaded = true;
     std::vector<uint8_t> bytes;
-    if (!ReadWhole(UserFolder(c.account) + "/stats.bin", bytes, 4u * 1024u * 1024u))
+    if (!ReadWhole(UserFolder(c) + "/stats.bin", bytes, 4u * 1024u * 1024u))
         return;
     // A damaged file reads as no statistics rather than half of them.
     BodyReader in(bytes);
@@ -763,7 +825,7 @@ bool OnlineService::SaveStats(Connection& c)
         out.U8(0).Str(name).I32(value);
     for (const auto& [name, achieved] : c.achievements)
         out.U8(1).Str(name).I32(achieved ? 1 : 0);
-    return WriteAtomically(UserFolder(c.account) + "/stats.bin", UserFolder(c.account) + "/tmp",
+    return WriteAtomically(UserFolder(c) + "/stats.bin", UserFolder(c) + "/tmp",
                            out.Bytes().data(), out.Bytes().size(), -1);
 }
 
@@ -975,7 +1037,7 @@ bool OnlineService::HandleUser(Connection& c, Frame& frame)
             return true;
         }
         const int64_t stamp = ServiceSeconds();
-        const bool ok = WriteAtomically(path, UserFolder(c.account) + "/tmp", data.data(), data.size(), stamp);
+        const bool ok = WriteAtomically(path, UserFolder(c) + "/tmp", data.data(), data.size(), stamp);
         cloud.Invalidate();
         Reply(c, frame.request, ok ? 1 : 0, ok ? stamp : 0);
         return true;

@@ -32,6 +32,8 @@ public:
         std::string loginName;        // empty: the OS user's login name
         // Test seam: the peer's uid as the service sees it (null: SO_PEERCRED).
         bool (*peerUid)(int fd, uint32_t& uid) = nullptr;
+        // Test seam: non-empty, a user's hello may name only a data folder inside this one.
+        std::string dataFolderRoot;
     };
 
     explicit OnlineService(Settings settings);
@@ -95,7 +97,10 @@ private:
     // Users and friends.
     void SendFriends(Connection& to);
     void AnnounceFriend(Connection& about, bool present);
-    std::string UserFolder(uint32_t account) const;
+    // The user's own folder: under the data folder its hello named, else under the service's.
+    std::string UserFolder(const Connection& c) const;
+    // The account a user's data folder keeps; false when it keeps none.
+    bool StoredAccount(const std::string& dataFolder, uint32_t& account) const;
 
     // Cloud and statistics.
     CloudFolder& CloudOf(const Connection& c);
@@ -133,7 +138,7 @@ private:
     std::map<uint64_t, Lobby> m_lobbies;
     std::map<uint32_t, std::vector<Ticket>> m_tickets; // by account
     uint32_t m_nextTicket = 1;
-    std::map<uint32_t, CloudFolder> m_cloudFolders; // by account
+    std::map<std::string, CloudFolder> m_cloudFolders; // by user folder
 };
 
 } // namespace platform::online

@@ -10,7 +10,7 @@ uint32_t MaxBodyFor(Kind kind)
     switch (kind)
     {
     case Kind::Hello:
-        return 8;
+        return 8 + 2 + kMaxValueBytes; // magic, version, role, the user's data folder
     case Kind::P2PSend:
     case Kind::P2PData:
         return kMaxP2PPacket + kBulkHeaderRoom;

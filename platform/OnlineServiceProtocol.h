@@ -15,7 +15,11 @@ namespace platform::online
 {
 
 inline constexpr uint32_t kMagic = 0x4F4B475Au; // "ZGKO"
-inline constexpr uint16_t kVersion = 1;
+inline constexpr uint16_t kVersion = 2;
+// From this version a user's hello names its own data folder (under its
+// HOME), on which its account is kept; a hello of version 1 names none.
+inline constexpr uint16_t kVersionDataFolder = 2;
+inline constexpr uint16_t kOldestVersion = 1;
 inline constexpr uint32_t kHeaderSize = 12;     // length, kind, zero, request id
 inline constexpr uint32_t kLengthCovered = 8;   // kind, zero and request id count in the length
 inline constexpr uint32_t kMaxFrameBody = 64 * 1024;

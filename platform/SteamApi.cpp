@@ -831,7 +831,9 @@ bool ConnectClient(OnlineClient& client, Role role)
 {
     if (g_kind != platform::OnlineBackendKind::Local || !platform::PrepareSocketFolder(Folders().socketFolder))
         return false;
-    if (client.Connect(SocketPath(), role))
+    // A user's account and data follow its own HOME, whichever copy started the service.
+    const std::string own = role == Role::User ? Folders().dataFolder : std::string();
+    if (client.Connect(SocketPath(), role, own))
         return true;
     if (!StartService())
         return false;
@@ -839,7 +841,7 @@ bool ConnectClient(OnlineClient& client, Role role)
     while (std::chrono::steady_clock::now() < deadline)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (client.Connect(SocketPath(), role))
+        if (client.Connect(SocketPath(), role, own))
             return true;
     }
     return false;

@@ -21,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     settings.dataFolder = FuzzTempFolder() + "/data";
     settings.clock = &clock;
     settings.loginName = "fuzz";
+    // The hellos it reads may name data folders: only inside its own.
+    settings.dataFolderRoot = FuzzTempFolder();
     OnlineService service(settings);
 
     int before[2], seated[2];
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int raw = service.AdoptForTest(before[0]);
     const int user = service.AdoptForTest(seated[0]);
     BodyWriter hello;
-    hello.U32(kMagic).U16(kVersion).U16(size > 0 ? static_cast<uint16_t>(data[0] & 1) : 0);
+    hello.U32(kMagic).U16(kVersion).U16(size > 0 ? static_cast<uint16_t>(data[0] & 1) : 0).Str("");
     const std::vector<uint8_t> helloFrame = EncodeFrame(Kind::Hello, 1, hello.Bytes());
     service.FeedForTest(user, helloFrame.data(), helloFrame.size());
     service.FeedForTest(raw, data, size);

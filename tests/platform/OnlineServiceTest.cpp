@@ -387,6 +387,64 @@ TEST_F(OnlineServiceTest, CloudFilesAreEachUsersOwn)
     EXPECT_EQ(ok, 1u);
 }
 
+// Item: who a player was depended on which copy reached the service first:
+// in the other order both character lists were empty, and one player's cloud
+// saves went into the other's HOME.
+TEST_F(OnlineServiceTest, AnAccountFollowsItsPlayersFolderWhicheverCopyComesFirst)
+{
+    const std::string homes[2] = {m_folder + "/homeA/.local/share/zadkelmoth/online",
+                                  m_folder + "/homeB/.local/share/zadkelmoth/online"};
+    auto cloud = [](OnlineClient& c, Kind kind, const std::string& name) {
+        BodyWriter body;
+        body.Str(name);
+        if (kind == Kind::CloudWrite)
+            body.Blob(reinterpret_cast<const uint8_t*>(name.data()), name.size());
+        Frame reply;
+        uint32_t ok = 0;
+        if (c.Call(kind, body, reply))
+        {
+            BodyReader in(reply.body);
+            in.U32(ok);
+        }
+        return ok == 1;
+    };
+    const struct
+    {
+        const char* order;
+        int first;
+    } runs[] = {{"A, then B", 0}, {"B, then A", 1}, {"A, then B again", 0}};
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.order);
+        OnlineClient copies[2];
+        const int second = 1 - run.first;
+        ASSERT_TRUE(copies[run.first].Connect(Socket(), Role::User, homes[run.first]));
+        ASSERT_TRUE(copies[second].Connect(Socket(), Role::User, homes[second]));
+        EXPECT_EQ(copies[0].selfId, MakeUserId(1));
+        EXPECT_EQ(copies[1].selfId, MakeUserId(2));
+        EXPECT_EQ(copies[0].persona, "tester");
+        EXPECT_EQ(copies[1].persona, "tester (2)");
+        for (int i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(copies[i].userDataFolder, homes[i] + "/users/" + std::to_string(i + 1) + "/userdata");
+            const std::string own = i == 0 ? "save/a.sav" : "save/b.sav";
+            const std::string other = i == 0 ? "save/b.sav" : "save/a.sav";
+            if (run.first == 0 && &run == &runs[0])
+                EXPECT_TRUE(cloud(copies[i], Kind::CloudWrite, own));
+            EXPECT_TRUE(cloud(copies[i], Kind::CloudRead, own)) << "its own save, in its own HOME";
+            EXPECT_FALSE(cloud(copies[i], Kind::CloudRead, other));
+        }
+        copies[0].Close();
+        copies[1].Close();
+        for (int i = 0; i < 400 && m_service->GetConnectionCount() != 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(m_service->GetConnectionCount(), 0u);
+    }
+    EXPECT_TRUE(std::filesystem::exists(homes[0] + "/users/1/cloud/save/a.sav"));
+    EXPECT_TRUE(std::filesystem::exists(homes[1] + "/users/2/cloud/save/b.sav"));
+    EXPECT_FALSE(std::filesystem::exists(m_folder + "/data/users/1/cloud/save/a.sav")) << "not in the service's HOME";
+}
+
 TEST_F(OnlineServiceTest, TicketsAndGameServers)
 {
     OnlineClient a, server;
