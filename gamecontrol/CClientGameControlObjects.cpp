@@ -30,6 +30,7 @@
 #include "ui/WindowIds.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
+#include "world/interactions/CInteraction_Pickup.h"
 #include "world/CGameObjectManager.h"
 #include "world/CRandomLootLists.h"
 #include "world/SLootItem.h"
@@ -153,6 +154,7 @@ void OnHeroUseInteraction(CClientGameControl& self, uint32_t sender, const uint8
     const int32_t index = GetGameMessageField<12, 8, int32_t>(block);
     if (index == -1)
     {
+        const CInteraction_Pickup::CRealmGrant grant;
         actor->Interact(hero);
         return;
     }

@@ -45,6 +45,8 @@
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
+#include "world/interactions/CInteraction_Pickup.h"
+#include "world/interactions/InteractionUse.h"
 #include "world/CGameObjectManager.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/CInteraction_Interaction.h"
@@ -743,7 +745,31 @@ void OnLootInteractFinished(CRealmControl& realm, uint32_t sender, const uint8_t
         Dropped(u"LOOT_INTERACT_FINISHED from user %d dropped: another user's loot", sender);
         return;
     }
-    if (GetGameMessageField<6, 4, uint8_t>(block) != 0)
+    const bool taken = GetGameMessageField<6, 4, uint8_t>(block) != 0;
+    if (loot->GetOwner() == 0)
+    {
+        // Everybody's loot: the sender's pick is asked here, and the first
+        // pick the realm lets run takes it (see CInteraction_Pickup).
+        if (loot->GetInteractionType() != INTERACTION_PICKUP)
+            return; // taken already: the sender hears its detach
+        if (taken && loot->GetPickupReservedFor() == sender)
+        {
+            loot->SetPickupReservedFor(0);
+            loot->DetachInteraction(false);
+            return;
+        }
+        if (taken)
+        {
+            CHero* hero = HeroOf(record);
+            if (hero != nullptr && CInteraction_Pickup::ReserveSharedLoot(realm, *loot, sender))
+                SendHeroUse(realm, sender, *hero, *loot, -1);
+            return;
+        }
+        if (loot->GetPickupReservedFor() != sender)
+            return; // not the pick that runs
+        loot->SetPickupReservedFor(0);
+    }
+    else if (taken)
     {
         loot->DetachInteraction(false);
         return;

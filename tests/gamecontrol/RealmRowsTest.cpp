@@ -222,8 +222,10 @@ TEST_F(RealmRows, EachRowActsOnlyForTheSendersItAdmits)
     C2Archive specific;
     gamedata::SerializeList(specific, share.lootobjects, 24);
     gamedata::SerializeMap(specific, share.artifacts, 4 + C2ArtifactData::kMinArchiveBytes, false);
+    // A pick of everybody's loot, which the realm lets run with its answer.
     CGameMessageRecord<6> finished(EGCM_LOOT_INTERACT_FINISHED);
     finished.Put<2>(static_cast<uint16_t>(world.loot->id));
+    finished.Put<4>(static_cast<uint8_t>(1));
     CGameMessageRecord<8> character(EGCM_REQUEST_CHARACTER_INFO);
     character.Put<4>(static_cast<int32_t>(world.soldiers[0]->id));
     CGameMessageRecord<4> skip(EGCM_SKIP_CUTSCENE);
@@ -754,7 +756,10 @@ TEST_F(RealmRows, OnlyEverybodysLootOrTheSendersOwnLiesAgainForAll)
     world.loot->SetOwner(Hero(1));
     EXPECT_FALSE(From(kRealmUser, Raw(finished)).empty()) << "the sender's hero's loot";
     world.loot->SetOwner(0);
-    EXPECT_FALSE(From(kRealmUser, Raw(finished)).empty()) << "everybody's loot";
+    EXPECT_TRUE(From(kRealmUser, Raw(finished)).empty()) << "everybody's loot, whose pick the sender did not run";
+    world.loot->SetPickupReservedFor(kRealmUser);
+    EXPECT_FALSE(From(kRealmUser, Raw(finished)).empty()) << "everybody's loot, whose pick the sender ran";
+    EXPECT_EQ(world.loot->GetPickupReservedFor(), 0u);
 }
 
 // Each row that takes a point, a direction or a delay from a peer, sent whole

@@ -5,6 +5,7 @@
 #include "audio/CAudioManager.h"
 #include "foundation/C2Archive.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/LocalRealm.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageRecord.h"
@@ -55,6 +56,16 @@ void PickupSendQuestItem(CClientGameControl& control, const CArtifact& item)
 
 CInteraction_Pickup::CInteraction_Pickup() : CInteraction(INTERACTION_PICKUP, 20.0f) {}
 
+bool CInteraction_Pickup::ReserveSharedLoot(CRealmControl& realm, CLootObject& loot, uint32_t user)
+{
+    const uint32_t holder = loot.GetPickupReservedFor();
+    // A user who left the realm picks nothing any more.
+    if (holder != 0 && holder != user && realm.GetUsers().Find(holder) >= 0)
+        return false;
+    loot.SetPickupReservedFor(user);
+    return true;
+}
+
 void CInteraction_Pickup::SendLootInteractFinished(CLootObject* loot, uint8_t result)
 {
     CClientGameControl* control = CMainCore::FindGameControl();
@@ -75,8 +86,21 @@ void CInteraction_Pickup::Interact(CSoldier* user)
     if (!loot->IsPickupReady())
         return;
     CCharacterProfile* profile = CMainCore::FindProfile();
-    const bool realmMaster = GetLocalRealmControl() != nullptr;
+    CRealmControl* realm = GetLocalRealmControl();
+    const bool realmMaster = realm != nullptr;
     const SLootItem& entry = loot->GetEntry();
+    if (loot->GetOwner() == 0)
+    {
+        CClientGameControl* control = CMainCore::FindGameControl();
+        if (realmMaster && control != nullptr && !ReserveSharedLoot(*realm, *loot, control->GetOwnUserId()))
+            return;
+        const uint32_t master = control != nullptr ? control->GetRealmMasterId() : 0;
+        if (!realmMaster && s_Grants == 0 && master != 0 && master != control->GetOwnUserId())
+        {
+            SendLootInteractFinished(loot, 1);
+            return;
+        }
+    }
 
     if (entry.kind == LOOT_GOLD)
     {

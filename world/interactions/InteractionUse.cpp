@@ -7,6 +7,8 @@
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/CInteraction.h"
+#include "world/interactions/CInteraction_Pickup.h"
+#include "world/objects/CLootObject.h"
 
 #include <cstring>
 
@@ -23,6 +25,8 @@ uint32_t RemoteUserOf(CSoldier& user, CClientGameControl*& control)
     return userId != control->GetOwnUserId() ? userId : 0;
 }
 
+} // namespace
+
 void SendHeroUse(CRealmControl& realm, uint32_t userId, CSoldier& user, CActor& owner, int32_t entryIndex)
 {
     uint8_t block[12] = {};
@@ -36,7 +40,6 @@ void SendHeroUse(CRealmControl& realm, uint32_t userId, CSoldier& user, CActor& 
     std::memcpy(block + 8, &entryIndex, 4);
     realm.SendToUser(userId, block, sizeof(block), true, false, 0);
 }
-} // namespace
 
 bool UseInteraction(CInteraction& interaction, CActor& owner, CSoldier* user, int32_t entryIndex)
 {
@@ -46,7 +49,14 @@ bool UseInteraction(CInteraction& interaction, CActor& owner, CSoldier* user, in
         const uint32_t remoteUser = RemoteUserOf(*user, control);
         if (remoteUser != 0)
         {
-            if (CRealmControl* realm = control->GetLocalRealm())
+            CRealmControl* realm = control->GetLocalRealm();
+            // The user's pick of everybody's loot runs there on this
+            // master's word, one pick at a time.
+            if (realm != nullptr && interaction.GetKind() == INTERACTION_PICKUP && owner.kind == EID_LOOT &&
+                static_cast<CLootObject&>(owner).GetOwner() == 0 &&
+                !CInteraction_Pickup::ReserveSharedLoot(*realm, static_cast<CLootObject&>(owner), remoteUser))
+                return false;
+            if (realm != nullptr)
                 SendHeroUse(*realm, remoteUser, *user, owner, entryIndex);
             return false;
         }

@@ -6,7 +6,12 @@
 
 class CActor;
 class CInteraction;
+class CRealmControl;
 class CSoldier;
+
+// HERO_USE_INTERACTION (639) to a user: its hero uses the owner's interaction
+// (entry index -1) or an entry of its menu on the user's own machine.
+void SendHeroUse(CRealmControl& realm, uint32_t userId, CSoldier& user, CActor& owner, int32_t entryIndex);
 
 // Either sends HERO_USE_INTERACTION (639) with the entry index (-1 for the
 // actor's own interaction) to the user whose hero asks, or makes the owner

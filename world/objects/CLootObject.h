@@ -42,6 +42,10 @@ public:
     // The hero the loot belongs to; 0: everybody.
     uint32_t GetOwner() const { return owner; }
     void SetOwner(uint32_t hero) { owner = hero; }
+    // On the realm master: the user whose pick of everybody's loot it let
+    // run and waits for; 0 for nobody.
+    uint32_t GetPickupReservedFor() const { return pickupReservedFor; }
+    void SetPickupReservedFor(uint32_t user) { pickupReservedFor = user; }
     const SLootItem& GetEntry() const { return entry; }
     const C2String& GetModelPath() const { return modelPath; }
     uint32_t GetModelType() const { return modelType; }
@@ -83,6 +87,7 @@ private:
     uint8_t landed = 0;
     uint8_t visible = 0;
     uint32_t owner = 0;
+    uint32_t pickupReservedFor = 0;
     bool labelHovered = false;
     SGroundMatrixKey drawMatrixKey;
     D3DXMATRIX drawMatrix;

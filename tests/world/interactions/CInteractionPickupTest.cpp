@@ -173,6 +173,7 @@ TEST_F(LootPickup, AFullInventoryLeavesTheLootToBeTakenLater)
     ASSERT_TRUE(profile->HeroInventory.AddItem(slab, SInventoryIndex(), false, false, false, false));
     const int32_t itemId = ProfileItem(u"Ring");
     auto loot = Loot(LOOT_ARTIFACT, itemId);
+    loot->SetOwner(hero->id); // the hero's own loot: no realm decides it
 
     loot->Interact(hero);
     EXPECT_NE(loot->GetInteraction(), nullptr) << "still on the ground, still usable";
@@ -195,6 +196,8 @@ TEST_F(LootPickup, AQuestItemOnAClientGoesToTheServerAlone)
     BecomeClient();
     const int32_t itemId = ProfileItem(u"Relic");
     auto loot = Loot(LOOT_ARTIFACT, itemId);
+    // A quest item lies for everybody: the realm master's answer lets the pick run.
+    const CInteraction_Pickup::CRealmGrant grant;
     loot->Interact(hero);
     EXPECT_EQ(Sent(568, true).size(), 1u);
     EXPECT_EQ(profile->HeroInventory.GetItems().GetCount(), 0) << "nothing added here";
@@ -202,6 +205,31 @@ TEST_F(LootPickup, AQuestItemOnAClientGoesToTheServerAlone)
     const std::vector<std::vector<uint8_t>> finished = Sent(667, false);
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0], Finished(loot->id, 1));
+}
+
+// Everybody's loot on a client: the pick asks the realm master and changes
+// nothing until the master's answer runs it.
+TEST_F(LootPickup, EverybodysLootOnAClientIsAskedForAndTakenOnTheRealmsAnswer)
+{
+    BecomeClient();
+    auto loot = Loot(LOOT_GOLD, 40);
+    loot->Interact(hero);
+    EXPECT_EQ(profile->GetGold(), 0);
+    EXPECT_NE(loot->GetInteraction(), nullptr) << "it lies until the realm decides";
+    std::vector<std::vector<uint8_t>> finished = Sent(667, false);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0], Finished(loot->id, 1)) << "the ask is the report of a pick";
+
+    network.calls.clear();
+    {
+        const CInteraction_Pickup::CRealmGrant grant;
+        loot->Interact(hero);
+    }
+    EXPECT_EQ(profile->GetGold(), 40);
+    EXPECT_EQ(loot->GetInteraction(), nullptr);
+    finished = Sent(667, false);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0], Finished(loot->id, 1)) << "done";
 }
 
 TEST_F(LootPickup, AMissingItemRecordEndsTheUseLikeASuccess)
