@@ -21,6 +21,14 @@
 // After every block the world's ownership rules hold (CheckSmallWorld), and a
 // block of the other map's master, which this map's client and realm take
 // directly from no user but their own, changed nothing of this map.
+//
+// The highest selectors play the realm masters' relays as sequences: each
+// block's first byte either moves a user (2, 3 or the other map's master) to
+// a map (this one, the other, or one nobody plays, which makes it that map's
+// master), or has a user (the host, 2, 3 or 6) relay the rest of the block
+// through the server to the host's client or to user 2, with the envelope's
+// flags from the same byte. A relay from anybody but this map's master
+// changes nothing of this map.
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -29,6 +37,9 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/HostCampaign.h"
+#include "foundation/C2Archive.h"
+#include "gamecontrol/protocol/GameMessageBlocks.h"
+#include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamecontrol/protocol/GameModeType.h"
 #include "gamecontrol/protocol/SGameModeSettings.h"
@@ -61,6 +72,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace
@@ -74,6 +86,11 @@ constexpr uint8_t kOtherMasterSelectors = 234;
 constexpr uint32_t kOtherMaster = 6;
 constexpr uint32_t kOtherMasterHero = 60000; // a soldier id this map does not hold
 const char16_t* const kOtherMap = u"Harbor";
+// Selectors from here on play relays and map changes as sequences.
+constexpr uint8_t kRelaySequenceSelectors = 246;
+constexpr uint32_t kRelayAuthors[] = {1, 2, 3, kOtherMaster};
+constexpr uint32_t kMovingUsers[] = {2, 3, kOtherMaster};
+const char16_t* const kRelayMaps[] = {small_world::kMapName, kOtherMap, u"Fen", u"Moor"};
 
 // Users 3 to 6 beside the small world's two.
 FUZZ_UNTRACED void AddUsers(const small_world::SSmallWorld& world)
@@ -226,6 +243,33 @@ FUZZ_UNTRACED void Require(const std::string& broken, const char* after)
     std::fprintf(stderr, "game_messages: %s, after %s\n", broken.c_str(), after);
     std::abort();
 }
+
+// One step of a relay sequence (the block's first byte says which); false
+// when the step was a relay by somebody who is not this map's master.
+FUZZ_UNTRACED bool RelayStep(CServerGameControl& server, const uint8_t* block, uint32_t length)
+{
+    const uint8_t step = block[0];
+    if ((step & 3) == 0)
+    {
+        C2Archive archive;
+        archive.WriteString(C2String(kRelayMaps[(step >> 4) & 3]));
+        archive.WriteString(C2String());
+        archive.WriteVector2(D3DXVECTOR2(FLT_MAX, FLT_MAX));
+        uint32_t changeLength = 0;
+        std::unique_ptr<uint8_t[]> change(PackGameMessageArchive(EGCM_CHANGE_MAP, archive, changeLength));
+        server.OnMessage(kMovingUsers[(step >> 2) % 3], change.get(), changeLength);
+        return true;
+    }
+    const uint32_t author = kRelayAuthors[(step >> 2) & 3];
+    const uint32_t target = (step & 0x10) != 0 ? small_world::kRealmUser : small_world::kHostUser;
+    uint32_t relayLength = 0;
+    std::unique_ptr<uint8_t[]> relay(
+        PackRelayMessage(target, (step & 0x40) != 0, (step & 0x20) != 0, block + 1, length - 1, relayLength));
+    if (relay != nullptr)
+        server.OnMessage(author, relay.get(), relayLength);
+    const CServerRealm* realm = server.FindRealmByMapName(C2String(small_world::kMapName));
+    return realm != nullptr && realm->GetMaster() == author;
+}
 } // namespace
 
 // The harness's own code is left uninstrumented (FuzzUntraced.h), the loop
@@ -262,7 +306,8 @@ extern "C" FUZZ_UNTRACED int LLVMFuzzerTestOneInput(const uint8_t* data, size_t 
     const bool throughServer = sender == 0 || ((selector / (3 * kSenderCount)) & 1) != 0;
     // Only the client's and the realm's own users reach them directly: the
     // other map's master is neither.
-    const bool mustChangeNothing = sender == kOtherMaster && (dispatcher == 0 || (dispatcher == 1 && !throughServer));
+    const bool mustChangeNothing = sender == kOtherMaster && selector < kRelaySequenceSelectors &&
+                                   (dispatcher == 0 || (dispatcher == 1 && !throughServer));
     size_t at = 1;
     while (at + 2 <= size)
     {
@@ -273,9 +318,17 @@ extern "C" FUZZ_UNTRACED int LLVMFuzzerTestOneInput(const uint8_t* data, size_t 
         const uint8_t* block = take > 0 ? data + at : nullptr;
         const auto blockLength = static_cast<uint32_t>(take);
         at += take;
-        const uint64_t before = mustChangeNothing ? MapDigest(battle, host) : 0;
+        const bool relays = selector >= kRelaySequenceSelectors;
+        const uint64_t before = mustChangeNothing || relays ? MapDigest(battle, host) : 0;
         const int32_t nextMode = CMainCore::GetNextCoreMode();
-        if (dispatcher == 0)
+        if (relays)
+        {
+            CServerGameControl* server = host->GetLocalServer();
+            if (server != nullptr && block != nullptr && !RelayStep(*server, block, blockLength) &&
+                MapDigest(battle, host) != before)
+                Require("a relay of somebody who is not this map's master changed this map", "a block");
+        }
+        else if (dispatcher == 0)
             host->OnMessage(sender, block, blockLength);
         else if (dispatcher == 1)
             host->PassToRealm(sender, block, blockLength, throughServer);
