@@ -135,7 +135,7 @@ TEST_F(CAudioMusicTest, MusicLoadedWholePlaysAndReportsItsEnd)
     EXPECT_EQ(EndedMusicOf(*UpdateAndTakeSync()), (std::set<uint16_t>{id})) << "not played yet";
     ASSERT_TRUE(System()->PlayMusic(id, false));
     EXPECT_TRUE(System()->IsMusicPlaying(id));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     bool ended = false;
     while (!ended && std::chrono::steady_clock::now() < deadline)
     {

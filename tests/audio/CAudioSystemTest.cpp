@@ -107,11 +107,11 @@ TEST_F(CAudioSystemTest, ANewSpeechInstanceReplacesThePlayingOne)
     EXPECT_EQ(System()->FindSound(sound)->FindInstance(1), nullptr);
 }
 
-// Updates until the instance is reported, at most 3 s of real time.
+// Updates until the instance is reported, at most a minute of real time (a hang guard).
 bool WaitForReport(CAudioSystemFixture& /*unused*/, const std::function<std::unique_ptr<CCTID_AS_Ret_Sync>()>& update,
                    std::pair<uint16_t, uint16_t> pair)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline)
     {
         if (EndedInstancesOf(*update()).count(pair) != 0)

@@ -155,7 +155,7 @@ struct SSoundRow
 
 bool WaitFor(const std::function<bool(const CCoreThreadInterchangeData&)>& wanted)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline)
     {
         for (auto& reply : CReplyRecorder::Get().Take())

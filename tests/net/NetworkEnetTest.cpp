@@ -30,18 +30,32 @@ std::string NarrowCase(const char16_t* text)
 // Name servers are never asked here: every transport resolves through one of these.
 std::atomic<int32_t> g_resolverCalls{0};
 
+// While a test holds them, the lookups answer only once it lets them go (or
+// after a minute, a hang guard): a call that waited for a lookup would return
+// after its answer, which the count of answers shows however busy the
+// machine is.
+std::atomic<bool> g_lookupsHeld{false};
+std::atomic<int32_t> g_lookupsAnswered{0};
+
+void AnswerOnceLetGo()
+{
+    for (int32_t waited = 0; waited < 60000 && g_lookupsHeld; ++waited)
+        platform::Sleep(1);
+    ++g_lookupsAnswered;
+}
+
 bool FailingResolver(const std::string&, uint32_t&)
 {
     ++g_resolverCalls;
-    platform::Sleep(20);
+    AnswerOnceLetGo();
     return false;
 }
 
-// "gamehost.lan" is this machine, after 200 ms.
+// "gamehost.lan" is this machine.
 bool SlowLoopbackResolver(const std::string& name, uint32_t& address)
 {
     ++g_resolverCalls;
-    platform::Sleep(200);
+    AnswerOnceLetGo();
     address = 0x7F000001;
     return name == "gamehost.lan";
 }
@@ -189,7 +203,6 @@ TEST_F(NetworkEnet, ConnectResolvesNamesWithoutHoldingUpAFrame)
         {u"gamehost.lan", kTimeOut, 1, 0, {"event 2:0", "event 3:0", "end"}},
         {u"gamehost.lan", kDisconnectNow, 1, 0, {"event 3:1", "end"}},
     };
-    constexpr auto kCallBound = std::chrono::milliseconds(50);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::string(NarrowCase(c.address)) + " step " + std::to_string(c.step));
@@ -200,10 +213,12 @@ TEST_F(NetworkEnet, ConnectResolvesNamesWithoutHoldingUpAFrame)
         auto client = MakeTransport(logic, c.address == std::u16string_view(u"nowhere.lan") ? FailingResolver
                                                                                             : SlowLoopbackResolver);
         g_resolverCalls = 0;
+        g_lookupsAnswered = 0;
+        g_lookupsHeld = true;
         auto timed = [&](const std::function<void()>& call) {
-            const auto start = std::chrono::steady_clock::now();
+            const int32_t answered = g_lookupsAnswered;
             call();
-            EXPECT_LT(std::chrono::steady_clock::now() - start, kCallBound);
+            EXPECT_EQ(g_lookupsAnswered, answered) << "the call waited for the lookup";
         };
         timed([&] { EXPECT_TRUE(client->Connect(C2String(c.address), port)); });
         EXPECT_EQ(client->m_nConnectionState, 1);
@@ -218,12 +233,14 @@ TEST_F(NetworkEnet, ConnectResolvesNamesWithoutHoldingUpAFrame)
             timed([&] { client->Disconnect(1); });
         }
         const auto update = [&] { UpdateAll({host.get(), client.get()}); };
-        EXPECT_TRUE(PumpUntil([&] { timed(update); },
-                              [&] { return client->m_nConnectionState != 1 && !client->IsResolving(); }));
+        for (int32_t i = 0; i < 3; ++i)
+            timed(update);
+        g_lookupsHeld = false;
+        EXPECT_TRUE(PumpUntil(update, [&] { return client->m_nConnectionState != 1 && !client->IsResolving(); }));
         if (c.step != kUntilSettled)
         {
             // The abandoned lookup answers later; nothing comes of it.
-            platform::Sleep(300);
+            EXPECT_TRUE(PumpUntil([] {}, [&c] { return g_lookupsAnswered == c.resolverCalls; }, 60000));
             for (int32_t i = 0; i < 10; ++i)
                 update();
         }

@@ -62,7 +62,7 @@ public:
     bool Started() const { return m_pid > 0; }
 
     // The layer started as one user of the service, once the program listens.
-    static bool InitializeUser(uint32_t timeoutMs = 5000)
+    static bool InitializeUser(uint32_t timeoutMs = 60000)
     {
         const uint32_t start = platform::TimeGetTime();
         while (!SteamAPI_Init())

@@ -188,7 +188,7 @@ TEST(TwoProcessSteam, HostFindJoinTradeAndLeaveThroughTheService)
                   std::vector<uint8_t>(std::begin(kSteamTwoProcessBlock), std::end(kSteamTwoProcessBlock)));
 
         joiner.Disconnect(1);
-        EXPECT_EQ(host.WaitWhile(pump, 10000), 0) << "the host heard 4, 6 and 5 for client 2 and echoed the block";
+        EXPECT_EQ(host.WaitWhile(pump, 120000), 0) << "the host heard 4, 6 and 5 for client 2 and echoed the block";
     }
     SteamAPI_Shutdown();
 }

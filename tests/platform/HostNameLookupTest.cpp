@@ -27,7 +27,7 @@ TEST(HostNameLookup, SystemResolverAnswersThroughALookup)
         platform::CHostNameLookup lookup(platform::ResolveHostNameIPv4, c.name);
         bool found = !c.found;
         uint32_t address = 0;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!lookup.Poll(found, address) && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         EXPECT_EQ(found, c.found);

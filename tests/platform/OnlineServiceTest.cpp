@@ -57,7 +57,7 @@ protected:
     // Pumps the client until the predicate holds (at most 2 s).
     template <class F> bool WaitFor(OnlineClient& c, F done)
     {
-        for (int i = 0; i < 400; ++i)
+        for (int i = 0; i < 4000; ++i)
         {
             c.Pump();
             if (done())

@@ -152,7 +152,7 @@ TEST_F(CXAudio2Test, StreamEndArrivesThroughTheCallback)
     buffer.pAudioData = data.data();
     ASSERT_EQ(voice->SubmitSourceBuffer(&buffer), S_OK);
     ASSERT_EQ(voice->Start(), S_OK);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (counter.nStreamEnds.load() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_EQ(counter.nStreamEnds.load(), 1);

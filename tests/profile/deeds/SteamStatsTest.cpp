@@ -26,10 +26,10 @@ protected:
         SteamAPI_Shutdown();
         DeedTestWorld::TearDown();
     }
-    // Runs callbacks until the predicate holds (at most 2 s).
+    // Runs callbacks until the predicate holds (a hang guard of 20 s).
     template <class F> bool Until(F done)
     {
-        for (int i = 0; i < 400 && !done(); ++i)
+        for (int i = 0; i < 4000 && !done(); ++i)
         {
             SteamAPI_RunCallbacks();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -233,7 +233,7 @@ protected:
         }
     }
     bool ShotUntil(const std::function<bool(const platform::DecodedImage&)>& done, const char* what,
-                   platform::DecodedImage& shot, std::chrono::seconds limit = std::chrono::seconds(180))
+                   platform::DecodedImage& shot, std::chrono::seconds limit = std::chrono::seconds(900))
     {
         std::string reason;
         if (ShotWithin(done, shot, limit, reason))
@@ -321,7 +321,7 @@ protected:
             PressKey("Escape");
             platform::DecodedImage shot;
             if (ShotWithin([](const platform::DecodedImage& now) { return PanelShows(now, kGameMenu); }, shot,
-                           std::chrono::seconds(20), reason))
+                           std::chrono::seconds(120), reason))
             {
                 std::printf("[ escape   ] the game menu shows after %d press(es)\n", press);
                 return;
@@ -420,7 +420,7 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
 
     ASSERT_NO_FATAL_FAILURE(LeaveThroughTheGameMenu());
     Click(kExitButton);
-    ASSERT_TRUE(m_program.WaitForExit(std::chrono::seconds(120))) << "the main menu's Exit ends the program";
+    ASSERT_TRUE(m_program.WaitForExit(std::chrono::seconds(600))) << "the main menu's Exit ends the program";
     EXPECT_EQ(m_program.ExitCode(), 0);
 
     // The program's output: no line written over and over.

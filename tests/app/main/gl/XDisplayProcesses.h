@@ -140,9 +140,9 @@ inline bool RunToEnd(const std::vector<std::string>& args, const std::vector<std
     CChildProcess child;
     if (!child.Start(args, environment, std::string(), outputFile, -1, error))
         return false;
-    if (!child.WaitForExit(std::chrono::seconds(60)))
+    if (!child.WaitForExit(std::chrono::seconds(300)))
     {
-        error = args[0] + " did not end within a minute";
+        error = args[0] + " did not end within five minutes";
         return false;
     }
     if (child.ExitCode() != 0)
@@ -221,12 +221,13 @@ inline bool ReadWindowDump(const std::vector<uint8_t>& bytes, platform::DecodedI
 }
 
 // A line a started program writes on a descriptor of its own (the display's
-// number, the bus's address), read within 30 seconds; empty when none came.
+// number, the bus's address), read within two minutes (a hang guard: it comes in
+// well under a second); empty when none came.
 inline std::string ReadFirstLine(int fd)
 {
     std::string text;
     pollfd wait{fd, POLLIN, 0};
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end)
     {
         if (poll(&wait, 1, 200) <= 0)

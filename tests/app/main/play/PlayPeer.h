@@ -28,7 +28,7 @@ constexpr uint32_t kPeerFrameMs = 16;
 constexpr int32_t kPeerHoverFrames = 60;
 
 // Opens the results file and starts the clock of its stamps and the watchdog,
-// which ends the copy after 60 seconds.
+// which ends a hung copy after ten minutes.
 bool PeerOpenResults(const std::string& path);
 void PeerCloseResults();
 // One line in the results file (stamped with the copy's milliseconds and frames).

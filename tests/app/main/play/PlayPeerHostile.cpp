@@ -192,24 +192,25 @@ bool HostileConnectToLinkPort(platform::EnetHost* host, uint16_t port, uint32_t 
 // False, with "error no link", when the asked link never came up.
 //
 // The link may never come (its port range all taken), and a link comes up
-// within a few frames when it does: the wait is bounded on the real clock, so
-// a missing link fails the copy in seconds and names itself.
-constexpr uint32_t kHostileLinkWaitMs = 5000;
+// within a few frames when it does: the wait counts frames (a hundred times
+// those few), so a missing link fails the copy and names itself however busy
+// the machine is.
+constexpr int32_t kHostileLinkWaitFrames = 600;
 
 bool HostileForgeLinks(CNetworkEnet& lan, uint32_t own, uint32_t other)
 {
     lan.ConnectToPeer(other);
     uint16_t port = 0;
-    const uint32_t asked = platform::TimeGetTime();
+    int32_t frames = 0;
     PeerFramesUntil([&] {
         const CNetworkEnet::SP2PClient* link = lan.GetLinks().Find(other);
         if (link != nullptr && link->m_nState == CNetworkEnet::kLinkConnected && link->m_pPeer != nullptr)
             port = platform::EnetPeerPort(link->m_pPeer);
-        return port != 0 || platform::TimeGetTime() - asked >= kHostileLinkWaitMs;
+        return port != 0 || ++frames > kHostileLinkWaitFrames;
     });
     if (port == 0)
-        PeerReport("error no link to user " + std::to_string(other) + " after " + std::to_string(kHostileLinkWaitMs) +
-                   " ms");
+        PeerReport("error no link to user " + std::to_string(other) + " after " + std::to_string(kHostileLinkWaitFrames) +
+                   " frames");
     else
         PeerReport("link_port_of_the_other " + std::to_string(port));
     lan.RemovePeer(other);

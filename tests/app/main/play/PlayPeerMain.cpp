@@ -9,7 +9,7 @@
 // service in the given folders, else none. The results file takes one line
 // per event the copy saw ("map_loaded <name>", "window <id>") and, on request,
 // a state dump of the current map's units ("unit ..." lines between
-// "dump_begin" and "dump_end"). A watchdog ends the copy after 60 seconds.
+// "dump_begin" and "dump_end"). A watchdog ends a hung copy after ten minutes.
 //
 // Roles: "solo" starts a new character on the sample map, dumps its units and
 // ends (exit code 0 when the map loaded with the hero on it). "coop-host"

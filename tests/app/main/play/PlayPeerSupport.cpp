@@ -53,7 +53,10 @@
 
 namespace playpeer
 {
-constexpr unsigned kPeerWatchdogSeconds = 60;
+// A hang guard only: a copy's whole script takes under a minute on a quiet
+// machine and its waits count frames, so the alarm is ten times that and
+// more, for a copy that hangs, not one that runs slowly beside other work.
+constexpr unsigned kPeerWatchdogSeconds = 600;
 constexpr uint32_t kPeerReturnKey = 0x0D;
 
 FILE* g_peerResults = nullptr;

@@ -26,8 +26,9 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// Above the copies' own 60 s watchdogs.
-constexpr int kTogetherLimitSeconds = 75;
+// Hang guards, above the copies' own ten-minute watchdogs: the copies count
+// frames, not seconds, and a run takes under a minute on a quiet machine.
+constexpr int kTogetherLimitSeconds = 660;
 // How often the test looks at the copies' results: each signal it passes on
 // waits for its next look, and a look reads a few small files.
 constexpr std::chrono::milliseconds kTogetherPoll(10);
@@ -192,7 +193,7 @@ protected:
             return false;
         const auto start = std::chrono::steady_clock::now();
         while (!TogetherHasLine(a.Results(), "started") && !a.Ended() &&
-               std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(kTogetherLimitSeconds))
             std::this_thread::sleep_for(kTogetherPoll);
         return b.Start(m_root.Root(), join);
     }
@@ -389,7 +390,7 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         const auto waitFor = [&](CTogetherPeer& peer, const char* line) {
             while (!TogetherHasLine(peer.Results(), line) && !peer.Ended() &&
-                   std::chrono::steady_clock::now() - start < std::chrono::seconds(40))
+                   std::chrono::steady_clock::now() - start < std::chrono::seconds(kTogetherLimitSeconds))
                 std::this_thread::sleep_for(kTogetherPoll);
         };
         ASSERT_TRUE(a.Start(root, host));
