@@ -407,10 +407,6 @@ protected:
         EXPECT_TRUE(FramesUntil([skills] { return !skills->IsVisible(); })) << "K closes the skills window";
     }
 
-    // The path as a player plays it: the menu, a new character made with
-    // the menu's own clicks and keys and started on the sample map, a walk, the fight and the cast, the chest's loot, a trade at the
-    // pedlar, then save, quit and load. The fight's mix must be heard. With
-    // the screens measured, the four points of the path are photographed.
     // From where the hero stands to the two stalkers, both killed by mouse
     // attacks, then the healing prayer; the mix's size as the fight starts.
     void WalkUpAndFight(int64_t& fightStart, bool measureScreens = false)
@@ -428,9 +424,47 @@ protected:
         ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey([this] { ExpectTheFightMoves(); }));
     }
 
-    // Unmeasured, the path plays at the detail a player picks on a weak
-    // machine; the photographed one keeps the default detail.
-    void PlayThePath(bool measureScreens)
+    // The fight with the music off: its mix must be heard.
+    void FightAndHearIt(bool measureScreens)
+    {
+        MuteTheMusic();
+        int64_t fightStart = 0;
+        ASSERT_NO_FATAL_FAILURE(WalkUpAndFight(fightStart, measureScreens));
+        const int64_t fightEnd = MixSize();
+        EXPECT_GE(LoudestOfTheFight(fightStart, fightEnd), kSilenceDbfs) << "the fight is heard";
+    }
+
+    // The sample map once the level has faded in: the ground under the
+    // level's sun, ambient light and tone curve fills the middle of the
+    // screen, lit and not of one colour.
+    void ExpectTheLitScene()
+    {
+        ASSERT_TRUE(FramesUntil([] { return LocalHero() != nullptr && Battle()->GetFadeTime() <= 0.0f; }))
+            << "the level fades in";
+        for (int32_t frame = 0; frame < 3; ++frame)
+            Frame();
+        platform::DecodedImage shot;
+        ASSERT_NO_FATAL_FAILURE(Screenshot("scene", shot));
+        const SArea middle{kPathWidth / 4, kPathHeight / 4, kPathWidth * 3 / 4, kPathHeight * 3 / 4};
+        const double lit = 1.0 - DarkShare(shot, middle, 8);
+        const SColour mean = Mean(shot, middle);
+        const double spread = LuminanceSpread(shot, middle);
+        std::printf("[ scene    ] middle of the screen: %.1f %% lit, mean %s, luminance spread %.1f\n", lit * 100.0,
+                    Describe(mean).c_str(), spread);
+        EXPECT_GE(lit, 0.9) << "the lit ground fills the middle";
+        EXPECT_GE((mean.r + mean.g + mean.b) / 3.0, 24.0);
+        EXPECT_GE(spread, 2.0) << "more than one colour: the ground's texture and the hero";
+    }
+
+    // The path as a player plays it, in two halves that each start the
+    // program, so that neither process plays the whole path: the first goes
+    // from the menu through a new character made with the menu's own clicks
+    // and keys to the fight, the second from a character started on the
+    // sample map through the fight to the chest, the pedlar, the save and its
+    // load. Unmeasured, the path plays at the detail a player picks on a weak
+    // machine; measured, it keeps the default detail and its points are
+    // photographed.
+    void PlayToTheFight(bool measureScreens)
     {
         StartTheProgram();
         if (measureScreens)
@@ -446,17 +480,26 @@ protected:
         {
             ASSERT_NO_FATAL_FAILURE(ExpectTheMapWithItsHud());
         }
-
-        MuteTheMusic();
-        int64_t fightStart = 0;
-        ASSERT_NO_FATAL_FAILURE(WalkUpAndFight(fightStart, measureScreens));
-        const int64_t fightEnd = MixSize();
-        EXPECT_GE(LoudestOfTheFight(fightStart, fightEnd), kSilenceDbfs) << "the fight is heard";
-
+        ASSERT_NO_FATAL_FAILURE(FightAndHearIt(measureScreens));
         if (measureScreens)
         {
             ASSERT_NO_FATAL_FAILURE(ExpectTheSkillsWindow());
         }
+    }
+
+    void PlayFromTheFight(bool measureScreens)
+    {
+        StartTheProgram();
+        if (!measureScreens)
+        {
+            PickLowDetail();
+        }
+        ASSERT_NO_FATAL_FAILURE(StartANewCharacter());
+        if (measureScreens)
+        {
+            ASSERT_NO_FATAL_FAILURE(ExpectTheLitScene());
+        }
+        ASSERT_NO_FATAL_FAILURE(FightAndHearIt(false));
         ASSERT_NO_FATAL_FAILURE(OpenTheChestAndTakeItsLoot());
         // A hero whose pursued loot has just gone waits a moment before it walks again.
         FramesFor(1000.0f);
@@ -483,17 +526,30 @@ protected:
 };
 } // namespace
 
-TEST_F(WindowedPathTest, TheWholePathPlaysOnTheRealBackEndsAndTheFightIsHeard)
+TEST_F(WindowedPathTest, ThePathToTheFightPlaysOnTheRealBackEndsAndTheFightIsHeard)
 {
-    PlayThePath(false);
+    PlayToTheFight(false);
+}
+
+TEST_F(WindowedPathTest, ThePathFromTheFightToTheReloadedSavePlaysOnTheRealBackEnds)
+{
+    PlayFromTheFight(false);
 }
 
 // The points of the path photographed and measured at the default detail:
-// the menu, the map with its HUD, the fight (the healing prayer's light
-// rising around the hero), the skills window and the vendor.
-TEST_F(WindowedPathTest, TheMenuTheMapTheFightAndTheVendorShow)
+// the menu over its lit scene (its buttons stand out and hardly any of the
+// screen is black), the map with its HUD, the fight (the healing prayer's
+// light rising around the hero) and the skills window.
+TEST_F(WindowedPathTest, TheMenuTheMapAndTheFightShow)
 {
-    PlayThePath(true);
+    PlayToTheFight(true);
+}
+
+// The rest of the photographed path: the sample map's lit scene as the level
+// has faded in, and the vendor.
+TEST_F(WindowedPathTest, TheLitSceneAndTheVendorShow)
+{
+    PlayFromTheFight(true);
 }
 
 // The healing prayer cast where the hero enters, at the default detail: its
@@ -506,14 +562,6 @@ TEST_F(WindowedPathTest, TheHealingPrayersLightRisesAroundTheHero)
         << "the level fades in";
     ASSERT_TRUE(FramesUntilTheHeroStandsStill());
     ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey([this] { ExpectTheFightMoves(); }));
-}
-
-// The main menu over its lit scene: its buttons stand out and hardly any of
-// the screen is black.
-TEST_F(WindowedPathTest, TheMainMenuStandsOverItsScene)
-{
-    StartTheProgram();
-    ExpectTheMainMenu(true);
 }
 
 // The same fight with the game's sounds at volume 0 leaves the mix below the
@@ -534,27 +582,4 @@ TEST_F(WindowedPathTest, TheSameFightWithTheSoundsAtVolumeZeroIsSilent)
     const int64_t fightEnd = MixSize();
     ASSERT_GT(fightEnd, fightStart) << "the mix was written meanwhile";
     EXPECT_LT(LoudestOfTheFight(fightStart, fightEnd), kSilenceDbfs);
-}
-
-// The sample map through the real frame once the level has faded in: the
-// ground under the level's sun, ambient light and tone curve fills the middle
-// of the screen, lit and not of one colour.
-TEST_F(WindowedPathTest, TheSampleMapShowsItsLitScene)
-{
-    StartNewCharacterOnTheSampleMap();
-    ASSERT_TRUE(FramesUntil([] { return LocalHero() != nullptr && Battle()->GetFadeTime() <= 0.0f; }))
-        << "the level fades in";
-    for (int32_t frame = 0; frame < 3; ++frame)
-        Frame();
-    platform::DecodedImage shot;
-    ASSERT_NO_FATAL_FAILURE(Screenshot("scene", shot));
-    const SArea middle{kPathWidth / 4, kPathHeight / 4, kPathWidth * 3 / 4, kPathHeight * 3 / 4};
-    const double lit = 1.0 - DarkShare(shot, middle, 8);
-    const SColour mean = Mean(shot, middle);
-    const double spread = LuminanceSpread(shot, middle);
-    std::printf("[ scene    ] middle of the screen: %.1f %% lit, mean %s, luminance spread %.1f\n", lit * 100.0,
-                Describe(mean).c_str(), spread);
-    EXPECT_GE(lit, 0.9) << "the lit ground fills the middle";
-    EXPECT_GE((mean.r + mean.g + mean.b) / 3.0, 24.0);
-    EXPECT_GE(spread, 2.0) << "more than one colour: the ground's texture and the hero";
 }
