@@ -11,9 +11,11 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON "$
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# A hang guard, not a budget: the windowed tests that play the whole path run
-# under AddressSanitizer on a software rasteriser and took up to ten minutes
-# when they shared a loaded machine with the rest of the suite.
+# A hang guard, not a budget: no test process takes two minutes on two quiet
+# cores (the longest play the windowed path under AddressSanitizer on a
+# software rasteriser), and beside twice the cores in busy processes they
+# stretch to about three times that; a test still running at fifteen minutes
+# has hung.
 ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 900 "$@"
 
 # ThreadSanitizer cannot share a program with AddressSanitizer: the test
