@@ -456,15 +456,26 @@ protected:
         EXPECT_GE(spread, 2.0) << "more than one colour: the ground's texture and the hero";
     }
 
-    // The path as a player plays it, in two halves that each start the
-    // program, so that neither process plays the whole path: the first goes
-    // from the menu through a new character made with the menu's own clicks
-    // and keys to the fight, the second from a character started on the
-    // sample map through the fight to the chest, the pedlar, the save and its
-    // load. Unmeasured, the path plays at the detail a player picks on a weak
-    // machine; measured, it keeps the default detail and its points are
-    // photographed.
+    // The path as a player plays it, in parts that each start the program,
+    // so that no process plays the whole path: the first goes from the menu
+    // through a new character made with the menu's own clicks and keys to the
+    // fight, the second from a character started on the sample map through
+    // the fight to the chest, the pedlar, the save and its load. Unmeasured,
+    // the path plays at the detail a player picks on a weak machine; measured,
+    // it keeps the default detail and its points are photographed, the first
+    // part then in two: to the map, and from a character started on the
+    // sample map through the fight.
     void PlayToTheFight(bool measureScreens)
+    {
+        ASSERT_NO_FATAL_FAILURE(PlayToTheMap(measureScreens));
+        ASSERT_NO_FATAL_FAILURE(FightAndHearIt(measureScreens));
+        if (measureScreens)
+        {
+            ASSERT_NO_FATAL_FAILURE(ExpectTheSkillsWindow());
+        }
+    }
+
+    void PlayToTheMap(bool measureScreens)
     {
         StartTheProgram();
         if (measureScreens)
@@ -480,16 +491,27 @@ protected:
         {
             ASSERT_NO_FATAL_FAILURE(ExpectTheMapWithItsHud());
         }
-        ASSERT_NO_FATAL_FAILURE(FightAndHearIt(measureScreens));
-        if (measureScreens)
-        {
-            ASSERT_NO_FATAL_FAILURE(ExpectTheSkillsWindow());
-        }
     }
 
+    void PlayTheFightPhotographed()
+    {
+        StartTheProgram();
+        ASSERT_NO_FATAL_FAILURE(StartANewCharacter());
+        ASSERT_NO_FATAL_FAILURE(FightAndHearIt(true));
+        ASSERT_NO_FATAL_FAILURE(ExpectTheSkillsWindow());
+    }
+
+    // Measured, only the photographs need the default detail: the fight and
+    // the chest between them, played and photographed at that detail in the
+    // first part, go at the low one (the render core takes the options at
+    // once), and the default comes back for the walk to the vendor.
     void PlayFromTheFight(bool measureScreens)
     {
         StartTheProgram();
+        C2Options* options = C2Options::GetInstance();
+        const bool reflections = options->Reflections;
+        const bool antiAliasing = options->AntiAliasing;
+        const int32_t shadows = options->ShadowDetail;
         if (!measureScreens)
         {
             PickLowDetail();
@@ -498,11 +520,18 @@ protected:
         if (measureScreens)
         {
             ASSERT_NO_FATAL_FAILURE(ExpectTheLitScene());
+            PickLowDetail();
         }
         ASSERT_NO_FATAL_FAILURE(FightAndHearIt(false));
         ASSERT_NO_FATAL_FAILURE(OpenTheChestAndTakeItsLoot());
         // A hero whose pursued loot has just gone waits a moment before it walks again.
         FramesFor(1000.0f);
+        if (measureScreens)
+        {
+            options->SetReflections(reflections);
+            options->SetAntiAliasing(antiAliasing);
+            options->SetShadowDetail(shadows);
+        }
         ASSERT_NO_FATAL_FAILURE(TradeAtThePedlar(measureScreens));
         FramesFor(1000.0f);
         // Measured, the save goes through Escape, the game menu and Continue; the
@@ -538,15 +567,20 @@ TEST_F(WindowedPathTest, ThePathFromTheFightToTheReloadedSavePlaysOnTheRealBackE
 
 // The points of the path photographed and measured at the default detail:
 // the menu over its lit scene (its buttons stand out and hardly any of the
-// screen is black), the map with its HUD, the fight (the healing prayer's
-// light rising around the hero) and the skills window.
-TEST_F(WindowedPathTest, TheMenuTheMapAndTheFightShow)
+// screen is black) and the map with its HUD ...
+TEST_F(WindowedPathTest, TheMenuAndTheMapShow)
 {
-    PlayToTheFight(true);
+    PlayToTheMap(true);
 }
 
-// The rest of the photographed path: the sample map's lit scene as the level
-// has faded in, and the vendor.
+// ... the fight (the healing prayer's light rising around the hero), heard,
+// and the skills window ...
+TEST_F(WindowedPathTest, TheFightAndTheSkillsWindowShow)
+{
+    PlayTheFightPhotographed();
+}
+
+// ... and the sample map's lit scene as the level has faded in, and the vendor.
 TEST_F(WindowedPathTest, TheLitSceneAndTheVendorShow)
 {
     PlayFromTheFight(true);
