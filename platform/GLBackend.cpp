@@ -381,7 +381,7 @@ HRESULT GLBackend::MakeBuffer(D3D9Buffer& buffer)
     glCreateBuffers(1, &name);
     const bool dynamic = (buffer.GetUsage() & D3DUSAGE_DYNAMIC) != 0;
     glNamedBufferData(name, buffer.GetSize(), buffer.Bytes().data(), dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-    buffer.SetBackendObject(std::make_unique<GLObject>(this, GLKind::Buffer, name));
+    buffer.SetBackendObject(std::make_unique<GLBuffer>(this, name, dynamic));
     return D3D_OK;
 }
 
@@ -460,6 +460,15 @@ void GLBackend::Upload(D3D9Resource& resource, uint32_t subresource, const D3DBO
         return;
     if (object->kind == GLKind::Buffer)
     {
+        auto* buffer = static_cast<GLBuffer*>(object);
+        if (!buffer->dynamic && ++buffer->uploads > 1)
+        {
+            // Filled again: a dynamic store, whole from the buffer's copy.
+            buffer->dynamic = true;
+            glNamedBufferData(object->name, static_cast<GLsizeiptr>(sub->bytes.size()), sub->bytes.data(),
+                              GL_DYNAMIC_DRAW);
+            return;
+        }
         // A discarded buffer gets new storage, so the draws before it keep theirs.
         if (sub->lockFlags & D3DLOCK_DISCARD)
             glInvalidateBufferData(object->name);

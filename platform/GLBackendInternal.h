@@ -46,6 +46,16 @@ struct GLObject : D3D9BackendObject
     GLuint name;
 };
 
+// A buffer's store and how it is used: one made without the dynamic usage
+// but filled again after its first fill is streamed by its owner, and gets a
+// dynamic store (the driver warns, and may stall, on every update of a static one).
+struct GLBuffer final : GLObject
+{
+    GLBuffer(GLBackend* owner, GLuint name, bool dynamic) : GLObject(owner, GLKind::Buffer, name), dynamic(dynamic) {}
+    bool dynamic;
+    uint32_t uploads = 0;
+};
+
 struct GLTexture final : GLObject
 {
     GLTexture(GLBackend* owner, GLuint name, const GLFormat* format) : GLObject(owner, GLKind::Texture, name),

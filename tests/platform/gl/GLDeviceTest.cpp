@@ -201,3 +201,45 @@ TEST_F(GLDevice, BadShadersAndCallsFromAnotherThreadAreRefused)
     other.join();
     EXPECT_EQ(result, D3DERR_INVALIDCALL);
 }
+
+namespace
+{
+std::vector<std::string>& CapturedLines()
+{
+    static std::vector<std::string> lines;
+    return lines;
+}
+} // namespace
+
+// A buffer made without the dynamic usage but filled again before every draw,
+// as some of the game's are: every fill reaches the draw, and the driver has
+// no static store to warn about.
+TEST_F(GLDevice, AStaticBufferFilledAgainAndAgainDrawsEachFillWithoutTheDriversWarning)
+{
+    UseShaders(kColorVertexShader, kColorPixelShader);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    const ColorVertex left[3] = {At(-1, 1, 0.5f), At(1, 1, 0.5f), At(-1, -1, 0.5f)};
+    UseColorVertices(left, 3);
+    CapturedLines().clear();
+    const DebugOutputSink previous = SetDebugOutputSink([](const char* text) { CapturedLines().emplace_back(text); });
+    for (int32_t fill = 0; fill < 12; ++fill)
+    {
+        const float shift = (fill % 2) != 0 ? 0.5f : 0.0f;
+        const ColorVertex v[3] = {At(-1 + shift, 1, 0.5f), At(1 + shift, 1, 0.5f), At(-1 + shift, -1, 0.5f)};
+        void* data = nullptr;
+        ASSERT_EQ(vertices->Lock(0, 0, &data, 0), D3D_OK);
+        std::memcpy(data, v, sizeof v);
+        vertices->Unlock();
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+        device->BeginScene();
+        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
+        device->EndScene();
+        const std::vector<std::string> expected =
+            shift != 0.0f ? std::vector<std::string>{".RRR", ".RR.", ".R..", "...."}
+                          : std::vector<std::string>{"RRR.", "RR..", "R...", "...."};
+        EXPECT_EQ(RedRows(ReadBack(*device)), expected) << "fill " << fill;
+    }
+    SetDebugOutputSink(previous);
+    for (const std::string& line : CapturedLines())
+        EXPECT_EQ(line.find("STATIC_DRAW"), std::string::npos) << line;
+}
