@@ -47,6 +47,8 @@ protected:
         g_bGamepadEnabled = false;
         m_savedBase = GetBaseDirectory();
         GetBaseDirectory() = m_folder.GamePath(u"game\\");
+        // The console keeps what Enter submits in its history file: here, not in the player's folder.
+        C2Console::SetHistoryPath(m_folder.GamePath(u"history.cfg"));
         C2Console::DestroyInstance();
         hero = battle.AddHero(battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         battle.PlayAsLocalUser(hero);
@@ -59,6 +61,7 @@ protected:
     ~ChatCompletion() override
     {
         C2Console::DestroyInstance();
+        C2Console::SetHistoryPath(C2String());
         battle.Core()->SetActiveUIOverride(nullptr);
         GetBaseDirectory() = m_savedBase;
         platform::SetClockSource(nullptr);

@@ -16,9 +16,11 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/Clock.h"
 #include "profile/options/C2Options.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/BattleFixture.h"
 #include "ui/C2UI.h"
+#include "ui/windows/menu/C2Console.h"
 #include "units/hero/CHero.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,9 @@ protected:
         C2ConstArray::RegisterGameConstants();
         g_bGamepadEnabled = false;
         C2Options::GetInstance()->AllMessages = false;
+        // A history of its own, empty at the start: the console's is the player's file otherwise.
+        C2Console::SetHistoryPath(m_folder.GamePath(u"history.cfg"));
+        C2Console::DestroyInstance();
         hero = battle.AddHero(battle.AddPlayer(), D3DXVECTOR3(100.0f, 100.0f, 0.0f));
         control = battle.PlayAsLocalUser(hero);
         ui = battle.UseUI();
@@ -45,6 +50,8 @@ protected:
     ~ChatWindow() override
     {
         control->SetNetwork(nullptr);
+        C2Console::DestroyInstance();
+        C2Console::SetHistoryPath(C2String());
         C2ConstArray::SetInt(ConstId::CHAT_ON, 1);
         platform::SetClockSource(nullptr);
     }
@@ -58,6 +65,7 @@ protected:
         return named;
     }
 
+    TempFolder m_folder;
     platform::SteppedClock clock;
     CBattleFixture battle;
     CHero* hero = nullptr;
