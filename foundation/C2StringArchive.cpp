@@ -47,8 +47,13 @@ void C2String::Load(C2Archive& archive)
     int32_t length = -1;
     archive.ReadInt32(length);
     Clear();
+    // No writer stores a negative length: it is a corrupt record, refused as
+    // a cut one is, so that every reader that checks the flag turns it away.
     if (length < 0)
+    {
+        archive.SetOverrun();
         return;
+    }
     const bool wide = archive.GetStringMode() == C2Archive::kStringModeWide;
     const uint64_t bytes = wide ? static_cast<uint64_t>(length) * 2 + 2 : static_cast<uint64_t>(length) + 1;
     // The length is outside input: checked against what the archive holds

@@ -71,7 +71,8 @@ TEST(C2StringArchive, CorruptLengths)
         bool overrun;
     };
     const Case cases[] = {
-        {"negative", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 0}, 1, u"", false},
+        {"negative", {0xFF, 0xFF, 0xFF, 0xFF, 'a', 0}, 1, u"", true},
+        {"most negative", {0, 0, 0, 0x80}, 0, u"", true},
         {"past the end", {100, 0, 0, 0, 'a', 0, 0, 0}, 1, u"", true},
         {"huge", {0xFF, 0xFF, 0xFF, 0x7F}, 1, u"", true},
         {"huge narrow", {0xFF, 0xFF, 0xFF, 0x7F, 'a'}, 0, u"", true},

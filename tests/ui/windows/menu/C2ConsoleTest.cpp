@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -314,7 +315,7 @@ TEST_F(ConsoleTest, TheHistoryMovesTheNewestToTheEndWrapsAndKeepsTwentyOnDisk)
         << "the game's folder holds only the game's files";
 }
 
-TEST_F(ConsoleTest, AHistoryFileWithABadCountOrACutStringLeavesTheHistoryEmpty)
+TEST_F(ConsoleTest, AHistoryFileWithABadCountOrACutOrNegativeStringLeavesTheHistoryEmpty)
 {
     // Written byte by byte: the 13-byte archive header, the compression byte,
     // the count and wide strings (a 32-bit length, the UTF-16 units, a 0 unit).
@@ -345,6 +346,11 @@ TEST_F(ConsoleTest, AHistoryFileWithABadCountOrACutStringLeavesTheHistoryEmpty)
         bytes.resize(bytes.size() - cut);
         return bytes;
     };
+    // The second entry's length is -1; what follows is the rest of a whole entry.
+    std::vector<uint8_t> negativeLength = file(2, {u"FPS", u"help"}, 0);
+    const size_t second = negativeLength.size() - (4 + 2 * 4 + 2);
+    std::fill(negativeLength.begin() + static_cast<std::ptrdiff_t>(second),
+              negativeLength.begin() + static_cast<std::ptrdiff_t>(second + 4), 0xFF);
     struct Case
     {
         std::vector<uint8_t> bytes;
@@ -354,7 +360,8 @@ TEST_F(ConsoleTest, AHistoryFileWithABadCountOrACutStringLeavesTheHistoryEmpty)
                           {file(21, std::vector<std::u16string>(21, u"x"), 0), 0},
                           {file(-1, {}, 0), 0},
                           {file(2, {u"FPS", u"help"}, 1), 0},
-                          {file(0, {}, 0), 0}};
+                          {file(0, {}, 0), 0},
+                          {negativeLength, 0}};
     for (const Case& c : cases)
     {
         C2Console::DestroyInstance();
