@@ -107,6 +107,8 @@ void CCharacterProfile::ResetItems()
     HeroInventory.Clear(false);
     CompanionInventory.Clear(false);
     StorageInventory.Clear(false);
+    CarriedStash.Clear();
+    StashCarried = false;
     Artifacts.Clear();
     NextArtifactId = 1;
     TrophySlots.Clear();

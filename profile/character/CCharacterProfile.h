@@ -19,6 +19,7 @@
 #include "foundation/C2CachedFileTree.h"
 #include "foundation/C2String.h"
 #include "foundation/CEventHandler.h"
+#include "gamedata/state/C2ArtifactData.h"
 #include "gamedata/state/C2LairData.h"
 #include "gamedata/state/C2QuestData.h"
 #include "items/CArtifact.h"
@@ -226,8 +227,9 @@ public:
     // ignore the spacing from the last save.
     void AutoSave(float delay, bool force);
     // Brings the campaign state up to date from the running level; nothing
-    // while saving is not allowed or no level runs.
-    void UpdateSaveData(bool withPositions);
+    // (false) while saving is not allowed or no level runs. It writes no
+    // file: the shared stash and deed files change only with a save.
+    bool UpdateSaveData(bool withPositions);
     // Applies the campaign state to a freshly loaded level and allows saving.
     void ApplySaveData();
     // Feeds the saved chat lines to the chat window once, after the level's
@@ -236,7 +238,9 @@ public:
     // A client leaving its map on the host's order (CurrentMapPath already
     // names the new map): gathers the character, captures the map left while
     // its objects still exist, forgets the live items and forbids saving
-    // until the next ApplySaveData (CCharacterProfileMapChange.cpp).
+    // until the next ApplySaveData (CCharacterProfileMapChange.cpp). The
+    // storage's items go along in memory to the next map, as the rest of the
+    // character does: the stash file changes only with a save.
     void PrepareForMapChange();
     // The files of the save folder that every character of the player shares:
     // "common\storage.sav" and "common\achievements.sav"; write set stores them,
@@ -449,6 +453,14 @@ private:
     // Whether an automatic save may run now (switched on, not vetoed, no
     // bossfight, and, unless forced, 30000 ms after the last save).
     bool MayAutoSaveNow(bool force);
+    // Writes the profile to the path (a local one or a "Steam:\" one) and,
+    // with it, the shared stash and the deed file. Local files change together
+    // or not at all (CCharacterProfileCommonFiles.cpp).
+    bool WriteSaveWithSharedFiles(const C2String& path);
+    // The storage's items between a client's map change and the next map's
+    // ApplySaveData, which takes them instead of the stash file's.
+    C2InventoryMap CarriedStash;
+    bool StashCarried = false;
 
     // ---- map descriptions (CCharacterProfileMaps.cpp) ----
     // The map name of a path: what follows its last backslash.

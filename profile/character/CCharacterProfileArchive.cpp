@@ -177,6 +177,9 @@ void CCharacterProfile::SwapSaveBody(SSaveBody& body)
 void CCharacterProfile::TakeSaveBody(SSaveBody& body)
 {
     SwapSaveBody(body);
+    // Another save's character takes its stash from the file.
+    CarriedStash.Clear();
+    StashCarried = false;
     if (body.hasGameTime)
         if (CGLBattleCore* battle = ArchiveBattleCore())
             battle->SetGameTimeMs(body.gameTimeMs);

@@ -2,7 +2,8 @@
 // shares: the stash and the deeds' progress. Both come from disk or the cloud
 // and may have been made by any character, so a file this build did not write
 // (no header, a later version) is not read, and the deed file is taken whole
-// or not at all.
+// or not at all. A save writes them together with the character's own file:
+// the stash's items and the bag they came from must never be stored apart.
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
 #include "foundation/CLogger.h"
@@ -10,9 +11,12 @@
 #include "gamedata/state/C2GameStateData.h"
 #include "gamedata/state/GameDataArchive.h"
 #include "net/CSteamHolder.h"
+#include "platform/FileSystem.h"
 #include "profile/CBadassManager.h"
 #include "profile/CStatsAndAchievements.h"
 #include "profile/character/CCharacterProfile.h"
+
+#include <memory>
 
 namespace
 {
@@ -70,58 +74,108 @@ bool ReadDeedRecords(C2Archive& archive, A2Array<C2BadassData>& records)
 }
 } // namespace
 
-bool CCharacterProfile::SerializeSharedStash(bool write)
+namespace
 {
-    if (GameState == nullptr)
-        return false;
-    const C2String path = GetSaveFolder() + kSharedStashFile;
+// Both stashes of the file, or both as the campaign state's stash when no
+// file can be read; true when the file was read.
+bool ReadStashes(const CCharacterProfile& profile, const C2String& path, C2InventoryMap& normal,
+                 C2InventoryMap& hardcore)
+{
+    bool read = false;
+    C2Archive archive;
+    if (profile.LoadedFromCloud)
+        read = CSteamHolder::GetInstance()->LoadUserFile(C2String(kSharedStashFile), archive);
+    else
+        read = archive.OpenRead(path, true);
+    read = read && IsReadableVersion(archive);
+    if (read)
+    {
+        // Entries are taken whole; a cut list keeps those before the cut.
+        SerializeInventory(archive, normal);
+        if (archive.GetVersion() <= kVersionLastSingleStash)
+            hardcore = normal;
+        else
+            SerializeInventory(archive, hardcore);
+        return true;
+    }
+    normal = profile.GameState->storage;
+    hardcore = profile.GameState->storage;
+    return false;
+}
 
+// The stash file as a write leaves it: the storage inventory as the
+// character's own stash, the other kind as the file holds it.
+void BuildStashArchive(CCharacterProfile& profile, const C2String& path, C2Archive& archive)
+{
     C2InventoryMap normal;
     C2InventoryMap hardcore;
-    bool read = false;
-    {
-        C2Archive archive;
-        if (LoadedFromCloud)
-            read = CSteamHolder::GetInstance()->LoadUserFile(C2String(kSharedStashFile), archive);
-        else
-            read = archive.OpenRead(path, true);
-        read = read && IsReadableVersion(archive);
-        if (read)
-        {
-            // Entries are taken whole; a cut list keeps those before the cut.
-            SerializeInventory(archive, normal);
-            if (archive.GetVersion() <= kVersionLastSingleStash)
-                hardcore = normal;
-            else
-                SerializeInventory(archive, hardcore);
-        }
-    }
-    if (!read)
-    {
-        normal = GameState->storage;
-        hardcore = GameState->storage;
-    }
-    C2InventoryMap& own = GameState->hardcore ? hardcore : normal;
-
-    if (!write)
-    {
-        // The items are the entity manager's; the storage only forgets them.
-        StorageInventory.Clear(false);
-        StorageInventory.RestoreFromData(own);
-        return read;
-    }
-
-    StorageInventory.StoreToData(own);
-    C2Archive archive;
+    ReadStashes(profile, path, normal, hardcore);
+    profile.StorageInventory.StoreToData(profile.GameState->hardcore ? hardcore : normal);
     archive.RewindForStore();
     SerializeInventory(archive, normal);
     SerializeInventory(archive, hardcore);
-    if (!LoadedFromCloud)
+}
+
+// The deed file as a write leaves it. Only the deeds Steam knows travel
+// between characters; the rest is the character's own.
+void BuildDeedArchive(const CBadassManager& deeds, const C2GameStateData& state, C2Archive& archive)
+{
+    A2Array<C2BadassData> kept;
+    for (const C2BadassData& record : state.deedProgress)
+    {
+        const CBadassManager::CBadassAchievement* deed =
+            deeds.FindDeed(CBadassManager::SBadassKey::FromData(record.key));
+        if (deed != nullptr && deed->IsSteamAchievement())
+            kept.Add(record);
+    }
+    archive.RewindForStore();
+    archive.WriteInt32(kept.GetCount());
+    for (C2BadassData& record : kept)
+        record.Serialize(archive);
+}
+
+// The stash goes where the character lives: the cloud for a cloud character.
+bool WriteStashArchive(const CCharacterProfile& profile, C2Archive& archive, const C2String& path)
+{
+    if (!profile.LoadedFromCloud)
         return SaveLocalCommonFile(archive, path);
     const bool saved = CSteamHolder::GetInstance()->WriteCloudFile(C2String(kSharedStashFile), archive);
     if (!saved)
         LogNotWritten(C2String(kSharedStashFile));
     return saved;
+}
+
+// Puts an archive into a writer's temporary file, as SaveToFile writes it
+// (with the header, uncompressed), without committing it.
+bool StageArchive(platform::AtomicFileWriter& file, const C2String& path, const C2Archive& archive)
+{
+    CreateDirectoryPath(path, true);
+    uint8_t* block = nullptr;
+    uint32_t length = 0;
+    archive.SaveToMemory(&block, &length);
+    const std::unique_ptr<uint8_t[]> owned(block);
+    return file.Open(ViewOf(path)) && file.Write(block, length);
+}
+} // namespace
+
+bool CCharacterProfile::SerializeSharedStash(bool write)
+{
+    if (GameState == nullptr)
+        return false;
+    const C2String path = GetSaveFolder() + kSharedStashFile;
+    if (!write)
+    {
+        C2InventoryMap normal;
+        C2InventoryMap hardcore;
+        const bool read = ReadStashes(*this, path, normal, hardcore);
+        // The items are the entity manager's; the storage only forgets them.
+        StorageInventory.Clear(false);
+        StorageInventory.RestoreFromData(GameState->hardcore ? hardcore : normal);
+        return read;
+    }
+    C2Archive archive;
+    BuildStashArchive(*this, path, archive);
+    return WriteStashArchive(*this, archive, path);
 }
 
 bool CCharacterProfile::SerializeDeedProgressFile(bool write)
@@ -146,22 +200,73 @@ bool CCharacterProfile::SerializeDeedProgressFile(bool write)
 
     if (GameState == nullptr)
         return false;
-    // Only the deeds Steam knows travel between characters; the rest is the character's own.
-    A2Array<C2BadassData> kept;
-    for (const C2BadassData& record : GameState->deedProgress)
-    {
-        const CBadassManager::CBadassAchievement* deed =
-            deeds->FindDeed(CBadassManager::SBadassKey::FromData(record.key));
-        if (deed != nullptr && deed->IsSteamAchievement())
-            kept.Add(record);
-    }
     C2Archive archive;
-    archive.RewindForStore();
-    archive.WriteInt32(kept.GetCount());
-    for (C2BadassData& record : kept)
-        record.Serialize(archive);
+    BuildDeedArchive(*deeds, *GameState, archive);
     const bool saved = SaveLocalCommonFile(archive, path);
     if (CStatsAndAchievements* stats = FindStatsAndAchievements())
         stats->StoreIfPending();
+    return saved;
+}
+
+bool CCharacterProfile::WriteSaveWithSharedFiles(const C2String& path)
+{
+    if (GameState == nullptr)
+        return false;
+    C2String target = path;
+    const bool cloudSave = CMainCore::StripSteamPrefix(target);
+    C2Archive save;
+    save.RewindForStore();
+    if (!cloudSave)
+        save.SetFileName(target);
+    Serialize(save);
+    const C2String stashPath = GetSaveFolder() + kSharedStashFile;
+    C2Archive stash;
+    BuildStashArchive(*this, stashPath, stash);
+    CBadassManager* deeds = FindBadassManager();
+    const C2String deedPath = GetSaveFolder() + kDeedProgressFile;
+    C2Archive deedFile;
+    if (deeds != nullptr)
+        BuildDeedArchive(*deeds, *GameState, deedFile);
+
+    bool saved = false;
+    if (cloudSave || LoadedFromCloud)
+    {
+        // The cloud takes one file at a time. The character's file goes first,
+        // so that a cloud that refuses it changes nothing at all.
+        saved = cloudSave ? CSteamHolder::GetInstance()->WriteCloudFile(target, save)
+                          : SaveLocalCommonFile(save, target);
+        saved = saved && WriteStashArchive(*this, stash, stashPath);
+        saved = saved && (deeds == nullptr || SaveLocalCommonFile(deedFile, deedPath));
+    }
+    else
+    {
+        // Every file is written out before any replaces its old one, so a
+        // full disk keeps all the old files.
+        platform::AtomicFileWriter saveWriter;
+        platform::AtomicFileWriter stashWriter;
+        platform::AtomicFileWriter deedWriter;
+        const bool staged = StageArchive(saveWriter, target, save) && StageArchive(stashWriter, stashPath, stash) &&
+                            (deeds == nullptr || StageArchive(deedWriter, deedPath, deedFile));
+        if (staged)
+            saved = deeds != nullptr
+                        ? platform::AtomicFileWriter::CommitTogether({&stashWriter, &deedWriter, &saveWriter})
+                        : platform::AtomicFileWriter::CommitTogether({&stashWriter, &saveWriter});
+        if (saved)
+        {
+            // The cloud copies follow the local files.
+            CSteamHolder* steam = CSteamHolder::GetInstance();
+            steam->SaveUserFile(target, save, true);
+            steam->SaveUserFile(stashPath, stash, true);
+            if (deeds != nullptr)
+                steam->SaveUserFile(deedPath, deedFile, true);
+        }
+        else
+        {
+            LogNotWritten(target);
+        }
+    }
+    if (deeds != nullptr)
+        if (CStatsAndAchievements* stats = FindStatsAndAchievements())
+            stats->StoreIfPending();
     return saved;
 }

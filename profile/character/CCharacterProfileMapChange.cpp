@@ -1,6 +1,7 @@
 // A client ordered onto another map by its host: the character and the map
 // being left are stored first, then the profile lets go of the level's live
-// items, and saving waits for the next map's save data.
+// items, and saving waits for the next map's save data. No file is written:
+// the storage's items go along in memory.
 #include "profile/character/CCharacterProfile.h"
 
 #include "app/main/CMainCore.h"
@@ -35,6 +36,14 @@ void CCharacterProfile::PrepareForMapChange()
             }
         }
         UpdateSaveData(false);
+    }
+    // The storage is live until saving stops; its items travel with the
+    // character to the next map, not through the stash file.
+    if (SavingAllowed && GameState != nullptr)
+    {
+        CarriedStash.Clear();
+        StorageInventory.StoreToData(CarriedStash);
+        StashCarried = true;
     }
     // Only while the level's objects still exist does the capture see the map being left.
     if (battle != nullptr && battle->IsLevelLoaded())

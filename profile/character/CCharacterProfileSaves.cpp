@@ -3,7 +3,9 @@
 // the console's save, the export, the automatic save with its countdown, the
 // profile's frame, and the two directions between the campaign state and the
 // running level. Every write reports whether the file was written; a failed
-// write leaves the old file as it was.
+// write leaves the old file as it was. A save of the running character writes
+// the shared stash and deed files with its own file, and only then: what a
+// bag and the stash hold is stored at one moment or not at all.
 #include "ai/CBossfightManager.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2Archive.h"
@@ -11,6 +13,7 @@
 #include "foundation/C2ConstIds.h"
 #include "foundation/CEventHandler.h"
 #include "foundation/CLogger.h"
+#include "foundation/GetText.h"
 #include "foundation/HashName.h"
 #include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"
@@ -137,6 +140,14 @@ void LogWriteResult(bool written, const C2String& path)
     LogSaveResult(written ? kSaveLogInfo : kSaveLogWarning,
                   written ? u"Saved \"%s\"" : u"The save \"%s\" was not written", path);
 }
+
+// A save that was tried and not written (a full disk, a folder that refuses
+// it) is told to the player, who would otherwise play on believing it kept.
+void TellPlayerSaveNotWritten()
+{
+    const char16_t* text = GetText(u"battle.GUI.SaveFailed", true);
+    AddBattleChatMessage(C2String(text != nullptr ? text : u"The game could not be saved."), true);
+}
 } // namespace
 
 C2String CCharacterProfile::GetSaveFolder() { return C2Options::GetInstance()->GetSaveGameFolder(true); }
@@ -195,18 +206,23 @@ bool CCharacterProfile::SaveCurrentGame(C2String path, bool backup)
 
     LastSaveTime = platform::TimeGetTime();
     PendingAutosaveDelay = 0.0f;
-    UpdateSaveData(true);
+    // Without a running level (a new character's first save) the storage
+    // holds nothing of the stash, and the shared files stay as they are.
+    const bool gathered = UpdateSaveData(true);
     CaptureMapState();
 
     CMainCore* core = CMainCore::FindInstance();
+    const auto write = [&] { return gathered ? WriteSaveWithSharedFiles(path) : core->SaveProfile(path); };
     bool saved = false;
+    bool tried = false;
     if (core == nullptr || core->GetProfile() != this)
     {
         // Only the main core's profile is the game's own.
     }
     else if (!HasQuestFolder && !QuestFolderReset)
     {
-        saved = core->SaveProfile(path);
+        tried = true;
+        saved = write();
     }
     else
     {
@@ -219,11 +235,14 @@ bool CCharacterProfile::SaveCurrentGame(C2String path, bool backup)
         {
             CopyCharacterState(*body.state, *GameState);
             SwapSaveBody(body);
-            saved = core->SaveProfile(path);
+            tried = true;
+            saved = write();
             SwapSaveBody(body);
         }
     }
     LogWriteResult(saved, path);
+    if (tried && !saved)
+        TellPlayerSaveNotWritten();
     return saved;
 }
 
@@ -439,13 +458,13 @@ void ReconcileKnownTraps(A2Array<uint32_t>& known, const CTrapPropertiesMap& typ
 constexpr int32_t kDeedEventVisitedMap = 38;
 } // namespace
 
-void CCharacterProfile::UpdateSaveData(bool withPositions)
+bool CCharacterProfile::UpdateSaveData(bool withPositions)
 {
     CGLBattleCore* battle = SaveBattleCore();
     SUser* user = SaveFindLocalUser();
     if (!SavingAllowed || GameState == nullptr || battle == nullptr || battle->GetLocalPlayer() == nullptr ||
         user == nullptr)
-        return;
+        return false;
     // The end of a squad whose last member has just died reaches the quests
     // before their state is gathered.
     if (CEntityManager* entities = CMainCore::FindEntityManager())
@@ -523,7 +542,9 @@ void CCharacterProfile::UpdateSaveData(bool withPositions)
             data.progress = entry.second;
         }
     }
-    SerializeDeedProgressFile(true);
+    // The deed file and the stash are written by the save that gathers, with
+    // the character's file: a gathering for a joining user or a map change
+    // that wrote them would leave them ahead of the save a restart loads.
     QuestManager->SaveToProfile(state);
     // The completed boss fights live in the state itself.
     BossfightManager->SaveToGameState(state);
@@ -544,7 +565,7 @@ void CCharacterProfile::UpdateSaveData(bool withPositions)
     state.playTime = battle->GetGameTimeMs();
     state.saveTime = platform::GetLocalSystemTime();
     state.multiplayerBackup = false;
-    SerializeSharedStash(true);
+    return true;
 }
 
 void CCharacterProfile::ApplySaveData()
@@ -605,7 +626,19 @@ void CCharacterProfile::ApplySaveData()
             tutorials->LoadShownTutorials(state.shownTutorials);
         battle->SetGameTimeMs(state.playTime);
     }
-    SerializeSharedStash(false);
+    // After a client's map change the storage's items come from memory: the
+    // stash file is still that of the last save.
+    if (StashCarried)
+    {
+        StorageInventory.Clear(false);
+        StorageInventory.RestoreFromData(CarriedStash);
+        CarriedStash.Clear();
+        StashCarried = false;
+    }
+    else
+    {
+        SerializeSharedStash(false);
+    }
     AttachedQuestMarks.Clear();
     QuestMarkers.Clear();
     PointsOfInterest.Clear();
