@@ -16,6 +16,7 @@
 #include "profile/CStatsAndAchievements.h"
 #include "profile/character/CCharacterProfile.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace
@@ -193,8 +194,15 @@ bool CCharacterProfile::SerializeDeedProgressFile(bool write)
         A2Array<C2BadassData> records;
         if (!ReadDeedRecords(archive, records))
             return false;
+        // The file never lowers what the character's own save holds: a file
+        // older than the save (restored, another machine's, or 710, which
+        // reads as 0) would take levels away whose rewards the save has
+        // paid, and reaching them again would pay them twice.
         for (const C2BadassData& record : records)
-            deeds->SetProgress(CBadassManager::SBadassKey::FromData(record.key), record.progress);
+        {
+            const CBadassManager::SBadassKey key = CBadassManager::SBadassKey::FromData(record.key);
+            deeds->SetProgress(key, std::max(deeds->GetProgress(key), record.progress));
+        }
         return true;
     }
 

@@ -597,7 +597,8 @@ void CCharacterProfile::ApplySaveData()
         StoryData.Set(HashName(UnitsOf(name)), name);
     SaveDataJustApplied = true;
 
-    // The character's own deed progress, then what the shared file carries from the other characters.
+    // The character's own deed progress, then what the shared file carries
+    // from the other characters; the file raises progress, never lowers it.
     if (CBadassManager* deeds = FindBadassManager())
     {
         deeds->ResetAllProgress();

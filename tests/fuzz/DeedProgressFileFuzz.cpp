@@ -1,7 +1,8 @@
 // The deed progress file is shared between characters and players: any bytes
 // as "common\achievements.sav" are read into a manager with defined records.
-// A refused file leaves every progress as it was; an accepted one, gathered
-// into the campaign state and written, reads back to the same progress of the
+// A refused file leaves every progress as it was; an accepted one raises
+// progress and never lowers it, and, gathered into the campaign state and
+// written, reads back over other progress as the larger of the two for the
 // deeds the file keeps.
 #include "app/main/CMainCore.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -15,6 +16,7 @@
 #include "tests/fuzz/FuzzTempFolder.h"
 #include "tests/support/BattleFixture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -97,6 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     const A2Array<CBadassManager::SProgressEntry> read = deeds.GetProgressList();
+    for (int32_t i = 0; i < read.GetCount(); ++i)
+        if (read[i].second < before[i].second)
+            std::abort();
     C2GameStateData& state = *profile->GetGameState();
     for (const CBadassManager::SProgressEntry& entry : read)
     {
@@ -114,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int32_t i = 0; i < after.GetCount(); ++i)
     {
         const bool kept = deeds.FindDeed(after[i].first)->IsSteamAchievement();
-        if (after[i].second != (kept ? read[i].second : other[i].second))
+        if (after[i].second != (kept ? std::max(read[i].second, other[i].second) : other[i].second))
             std::abort();
     }
     return 0;

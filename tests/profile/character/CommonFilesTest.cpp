@@ -161,7 +161,7 @@ TEST_F(CommonFilesTest, DeedFileIsTakenWholeOrNotAtAll)
     };
     const Bytes records = Ints({2, 1, 0, 7, 1, 1, 8});
     const Case cases[] = {
-        {"710: progress 0", Header(710) + records, true, 0, 0},
+        {"710: read as 0, which lowers nothing", Header(710) + records, true, 3, 3},
         {"711", Header(711) + records, true, 7, 8},
         {"721", Header(721) + records, true, 7, 8},
         {"722: too new", Header(722) + records, false, 3, 3},
@@ -254,6 +254,47 @@ TEST_F(CommonFilesTest, AppliedSaveDataTakesTheSavedThenTheSharedProgress)
     EXPECT_EQ(deeds->GetProgress(kAlpha), 7);
     EXPECT_EQ(deeds->GetProgress(kBeta), 8);
     EXPECT_EQ(deeds->GetProgress(kGamma), 0);
+}
+
+// The character's save says both levels of a deed were reached and paid (two
+// extra inventory pages); the shared file may lag behind it. Playing on to the
+// second level's threshold once more must pay nothing.
+TEST_F(CommonFilesTest, ADeedFileBehindTheSaveDoesNotPayItsLevelsAgain)
+{
+    constexpr Key kPaid{1, 3};
+    CBadassManager::SBadassRewardAction page;
+    page.Kind = 4; // one more inventory page
+    A2Array<Reward> rewards;
+    rewards.Add(DeedReward(1, {page}));
+    rewards.Add(DeedReward(1, {page}));
+    deeds->Define(u"paid", kPaid, ThresholdList({10, 100}), 0, rewards, true, false);
+    struct Case
+    {
+        const char* what;
+        Bytes file;
+        int32_t progress;
+    };
+    const Case cases[] = {
+        {"an older file", Header(721) + Ints({1, 1, 3, 10}), 100},
+        {"a 710 file, read as 0", Header(710) + Ints({1, 1, 3, 150}), 100},
+        {"a newer file", Header(721) + Ints({1, 1, 3, 120}), 120},
+        {"a file without the deed", Header(721) + Ints({0}), 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        State().deedProgress.Clear();
+        C2BadassData& saved = State().deedProgress.AddInPlace();
+        saved.key = kPaid.ToData();
+        saved.progress = 100;
+        State().extraInventoryPages = 2;
+        PutFile(DeedFile(), c.file);
+
+        profile->ApplySaveData();
+        EXPECT_EQ(deeds->GetProgress(kPaid), c.progress);
+        deeds->AddProgress(kPaid, 90);
+        EXPECT_EQ(State().extraInventoryPages, 2) << "each level is paid once";
+    }
 }
 
 TEST_F(CommonFilesTest, StashFilesGiveEachKindItsItems)
