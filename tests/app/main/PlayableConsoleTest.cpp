@@ -106,7 +106,7 @@ protected:
 };
 } // namespace
 
-TEST_F(PlayableConsoleTest, TheConsoleKeyOpensTheConsoleInTheMenuAndInALevelWhereSaveGameWritesTheSave)
+TEST_F(PlayableConsoleTest, TheConsoleKeyOpensTheConsoleInTheMenuAndInALevelWhereSaveGameWritesACopy)
 {
     StartTheProgram();
     ASSERT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
@@ -141,8 +141,9 @@ TEST_F(PlayableConsoleTest, TheConsoleKeyOpensTheConsoleInTheMenuAndInALevelWher
     PressKey(kConsoleKey);
     ASSERT_TRUE(levelConsole->IsVisible()) << "the key opens the console in the level";
 
-    const std::filesystem::path save =
-        platform::ResolvePath(std::u16string(CCharacterProfile::GetSaveFolder().GetBuffer()) + u"hero.sav");
+    // The console's copies go below the save folder, where the menu lists no character.
+    const std::filesystem::path save = platform::ResolvePath(
+        std::u16string(CCharacterProfile::GetSaveFolder().GetBuffer()) + u"backup\\console\\hero.sav");
     ASSERT_FALSE(std::filesystem::exists(save));
     const float mana = LocalHero()->GetMana();
     Type(u"/SaveGame hero");

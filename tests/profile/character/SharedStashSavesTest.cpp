@@ -1,7 +1,7 @@
 // The shared stash and the character's own save as a player meets them: an
 // item put into the stash or taken out of it, then something that is no save
 // of the character (a user joining the host, a map change, a save the disk
-// refuses), then a restart. Whatever the sequence, every
+// refuses, the console's copy), then a restart. Whatever the sequence, every
 // character the menu lists holds the item once, counting its bag and the stash.
 #include "foundation/FileListing.h"
 #include "gamecontrol/CServerGameControl.h"
@@ -9,6 +9,7 @@
 #include "tests/profile/character/support/SaveDataWorld.h"
 #include "ui/C2UI.h"
 #include "ui/windows/battle/C2BattleChatWindow.h"
+#include "ui/windows/menu/C2Console.h"
 
 #include <csignal>
 #include <iterator>
@@ -28,6 +29,7 @@ enum class Step
     MapChange,     // the host orders the client onto another map
     NextMap,       // the next map's level has applied the save data
     FailedSave,    // a save while the disk takes the stash but not the save
+    ConsoleCopy,   // the console's "SaveGame copy"
 };
 
 // The process may not grow a file past the limit: a full disk stands for it.
@@ -72,6 +74,7 @@ const Case kCases[] = {
      {S::PutIn, S::Save, S::TakeOut, S::MapChange, S::NextMap, S::Save}},
     {"put in, a failed save", {S::PutIn, S::FailedSave}},
     {"take out, a failed save", {S::PutIn, S::Save, S::TakeOut, S::FailedSave}},
+    {"a console copy, then put in and saved", {S::ConsoleCopy, S::PutIn, S::Save}},
 };
 
 class SharedStashSaves : public SaveDataWorld, public ::testing::WithParamInterface<size_t>
@@ -87,6 +90,12 @@ protected:
         ring = Item(u"Ring");
         ASSERT_TRUE(profile->HeroInventory.AddItem(ring, SInventoryIndex(), false, false, false, false));
     }
+    void TearDown() override
+    {
+        C2Console::DestroyInstance();
+        SaveDataWorld::TearDown();
+    }
+
     int32_t RingsHeld() const
     {
         const uint32_t kind = definitions->FindByName(C2String(u"Ring"))->id;
@@ -149,6 +158,9 @@ protected:
             EXPECT_TRUE(SaveLine()) << "the player is told";
             break;
         }
+        case Step::ConsoleCopy:
+            ASSERT_TRUE(C2Console::GetInstance()->Execute(C2String(u"SaveGame copy"), false, false));
+            break;
         }
     }
 

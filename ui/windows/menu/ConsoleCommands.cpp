@@ -6,6 +6,7 @@
 
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
+#include "foundation/PathUtils.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerGameControl.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -19,6 +20,9 @@ namespace consolecommands
 {
 using Args = A2Array<C2String>;
 using Desc = C2Console::SCHDescriptor;
+
+// Below the save folder, where no listing of characters looks.
+constexpr const char16_t* kConsoleCopyFolder = u"backup\\console\\";
 
 bool HelpCommand(const Desc&, Args& arguments, C2String& output, bool help)
 {
@@ -92,7 +96,12 @@ bool SaveGameCommand(const Desc&, Args& arguments, C2String& output, bool help)
     C2String file = name;
     if (!(file.Right(4) == u".sav"))
         file += u".sav";
-    const C2String path = CCharacterProfile::GetSaveFolder() + file;
+    // A copy of the running character, kept apart from the saves the menu
+    // lists as characters (as the game's own root folder was): a listed copy
+    // would be a second owner of what the character has put into the shared
+    // stash since, and a bag and the stash would both hold it.
+    const C2String path = CCharacterProfile::GetSaveFolder() + kConsoleCopyFolder + file;
+    CreateDirectoryPath(path, true);
     CCharacterProfile* profile = CMainCore::FindProfile();
     if (profile == nullptr || !profile->SaveGame(path))
     {

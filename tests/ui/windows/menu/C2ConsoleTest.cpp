@@ -7,6 +7,7 @@
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
+#include "foundation/FileListing.h"
 #include "foundation/CEventHandler.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CServerGameControl.h"
@@ -123,7 +124,11 @@ protected:
         return text;
     }
     std::filesystem::path OnDisk(const C2String& gamePath) { return platform::ResolvePath(ViewOf(gamePath)); }
-    std::filesystem::path SaveFile(const char16_t* name) { return OnDisk(CCharacterProfile::GetSaveFolder() + name); }
+    // Where the console's copies go: below the save folder, not in it.
+    std::filesystem::path SaveFile(const char16_t* name)
+    {
+        return OnDisk(CCharacterProfile::GetSaveFolder() + u"backup\\console\\" + name);
+    }
     CQuest* Quest(const char16_t* id) { return profile->QuestManager->FindQuestByName(C2String(id)); }
     void WriteHistoryFile(const std::vector<uint8_t>& bytes)
     {
@@ -370,7 +375,7 @@ TEST_F(ConsoleTest, AHistoryFileWithABadCountOrACutOrNegativeStringLeavesTheHist
     }
 }
 
-TEST_F(ConsoleTest, SaveGameWritesOnlyIntoTheSaveFolderAndSaysSoOnlyAfterASave)
+TEST_F(ConsoleTest, SaveGameWritesACopyTheMenuDoesNotListAndSaysSoOnlyAfterASave)
 {
     struct Case
     {
@@ -404,6 +409,11 @@ TEST_F(ConsoleTest, SaveGameWritesOnlyIntoTheSaveFolderAndSaysSoOnlyAfterASave)
             EXPECT_TRUE(std::filesystem::exists(SaveFile(c.file))) << label;
         }
     }
+    // The menu lists the save folder's own files as characters: a copy there
+    // would be a second owner of what the character puts into the shared stash.
+    A2Array<C2String> listed;
+    ListFiles(CCharacterProfile::GetSaveFolder(), u"*.sav", listed, C2String(), false);
+    EXPECT_EQ(listed.GetCount(), 0);
     EXPECT_FALSE(std::filesystem::exists(m_folder.Root() / "x.sav"));
     EXPECT_FALSE(std::filesystem::exists(m_folder.Root() / "game" / "x.sav"));
     EXPECT_FALSE(std::filesystem::exists("/tmp/x.sav"));
