@@ -158,7 +158,9 @@ bool CCharacterProfile::ReadMapDescription(const C2String& path, C2MapData& out)
             out = *loaded;
             return true;
         }
-    if (const C2MapData* stored = MapDescriptions.FindValue(path.ToLower()))
+    // The key every other look-up uses: under the whole path a map in a
+    // folder was never found, and its file was read in place of its state.
+    if (const C2MapData* stored = MapDescriptions.FindValue(MapKeyOfPath(path)))
     {
         out = *stored;
         return true;

@@ -649,12 +649,20 @@ void CCharacterProfile::AddQuestMarker(const C2QuestMarkerData& marker)
 {
     if (marker.markKind != kMarkerNone)
     {
-        // While a level loads its objects are not all there: the closing rebuild places it.
-        CGLBattleCore* battle = CMainCore::FindBattleCore();
-        if (battle == nullptr || battle->IsLoadingScreenUp() == 0)
-            PlaceQuestMarker(marker);
+        // A saved marker is placed by the closing rebuild, once: a placement
+        // here as well would leave a second mark, since the rebuild removes
+        // only the keys it had placed before. Without a campaign state to keep
+        // it, it is placed here, unless the level's objects are still loading.
         if (GameState != nullptr)
+        {
             GameState->questMarkers.Add(marker);
+        }
+        else
+        {
+            CGLBattleCore* battle = CMainCore::FindBattleCore();
+            if (battle == nullptr || battle->IsLoadingScreenUp() == 0)
+                PlaceQuestMarker(marker);
+        }
     }
     else
     {

@@ -162,10 +162,16 @@ TEST_F(MapDescriptions, ReadingCopiesAndStoresNothing)
 
     C2MapData* state = State(u"Map");
     state->exploredcells.Add(7);
-    profile.SetMapState(u"Map", state);
-    C2MapData stored;
-    ASSERT_TRUE(profile.ReadMapDescription(u"MAP", stored)) << "by the lower-cased full path";
-    EXPECT_EQ(stored.exploredcells.GetCount(), 1);
+    profile.SetMapState(u"a\\Map", state);
+    // Under the key of every other look-up: what follows the first backslash.
+    for (const char16_t* path : {u"MAP", u"a\\Map", u"Other\\map"})
+    {
+        C2MapData stored;
+        ASSERT_TRUE(profile.ReadMapDescription(path, stored)) << C2String(path).GetNarrow();
+        EXPECT_EQ(stored.exploredcells.GetCount(), 1) << C2String(path).GetNarrow();
+        EXPECT_EQ(stored.waypoint.GetCount(), 0) << "the state, not the file";
+        EXPECT_EQ(profile.GetMapDescription(path, false), state);
+    }
 }
 
 TEST_F(MapDescriptions, AStoredStateIsAppliedUntilAResetForgetsIt)

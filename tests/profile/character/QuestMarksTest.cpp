@@ -423,7 +423,7 @@ TEST_F(QuestMarks, TheFrameFollowsTargetsAndDropsTheDead)
     EXPECT_EQ(State().questMarkers.GetCount(), 1);
 }
 
-TEST_F(QuestMarks, AMarkerAddedWhileLoadingIsPlacedByTheClosingRebuild)
+TEST_F(QuestMarks, AMarkerAddedWhileLoadingOrPlayingIsPlacedOnceByTheClosingRebuild)
 {
     const auto marksOf = [&](uint32_t key) {
         int32_t count = 0;
@@ -434,11 +434,12 @@ TEST_F(QuestMarks, AMarkerAddedWhileLoadingIsPlacedByTheClosingRebuild)
     profile->AddQuestMarker(Marker(u"SideOne", 2, EID_SOLDIER, u"Guard"));
     EXPECT_EQ(marksOf(Key(u"SideOne", u"Guard")), 1);
     EXPECT_NE(Poi(Key(u"SideOne", u"Guard")), nullptr);
-    // Once the level runs, a new key is placed at once and again by the
-    // rebuild, which removes only the keys it had placed: two marks, one point.
+    // Once the level runs, a new key is marked once as well: one mark, one point.
     battle->Battle()->OnRenderResumed();
     profile->AddQuestMarker(Marker(u"MainOne", 2, EID_SOLDIER, u"Guard"));
-    EXPECT_EQ(marksOf(Key(u"MainOne", u"Guard")), 2);
+    EXPECT_EQ(marksOf(Key(u"MainOne", u"Guard")), 1);
+    EXPECT_EQ(marksOf(Key(u"SideOne", u"Guard")), 1);
+    EXPECT_EQ(profile->AttachedQuestMarks.GetCount(), 2);
     EXPECT_EQ(profile->GetPois().GetCount(), 2);
 }
 
