@@ -310,27 +310,40 @@ C2Mesh* BuildMesh(C2MeshGroup& group, uint32_t layout, const float (*positions)[
 
 // The figure's body: a box from the pelvis up to the shoulders, its lower
 // corners bound to the pelvis and its upper corners to the spine.
-C2Mesh* BuildBody(C2MeshGroup& group, const SSurface& surface)
+// A figure's block: half its width (x) and depth (y), and its height.
+struct SBodyShape
+{
+    float halfWidth;
+    float halfDepth;
+    float height;
+};
+
+constexpr SBodyShape kWayfarerShape{3.0f, 2.0f, 14.0f};
+
+C2Mesh* BuildBody(C2MeshGroup& group, const SSurface& surface, const SBodyShape& shape)
 {
     constexpr uint32_t kLayoutOneWeight = 7;
-    static const float kCorners[8][3] = {{-3, -2, 0},  {3, -2, 0},  {3, 2, 0},  {-3, 2, 0},
-                                         {-3, -2, 14}, {3, -2, 14}, {3, 2, 14}, {-3, 2, 14}};
+    const float w = shape.halfWidth;
+    const float d = shape.halfDepth;
+    const float h = shape.height;
+    const float kCorners[8][3] = {{-w, -d, 0}, {w, -d, 0}, {w, d, 0}, {-w, d, 0},
+                                  {-w, -d, h}, {w, -d, h}, {w, d, h}, {-w, d, h}};
     static const uint16_t kIndices[36] = {0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
                                           1, 2, 6, 1, 6, 5, 2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
     static const uint32_t kVertexBones[8] = {0, 0, 0, 0, 1, 1, 1, 1};
     float normals[8][3];
     for (int32_t v = 0; v < 8; ++v)
     {
-        normals[v][0] = kCorners[v][0] / 3.0f;
-        normals[v][1] = kCorners[v][1] / 2.0f;
+        normals[v][0] = kCorners[v][0] / w;
+        normals[v][1] = kCorners[v][1] / d;
         normals[v][2] = kCorners[v][2] > 0.0f ? 1.0f : -1.0f;
     }
     // Around the body once, bottom to top.
     float uvs[8][2];
     for (int32_t v = 0; v < 8; ++v)
     {
-        uvs[v][0] = (kCorners[v][0] + 3.0f) / 6.0f;
-        uvs[v][1] = 1.0f - kCorners[v][2] / 14.0f;
+        uvs[v][0] = (kCorners[v][0] + w) / (2.0f * w);
+        uvs[v][1] = 1.0f - kCorners[v][2] / h;
     }
     C2Mesh* mesh = BuildMesh(group, kLayoutOneWeight, kCorners, normals, uvs, kVertexBones, 8, kIndices, 12, surface);
     mesh->SetSkinInfo(kBones, nullptr);
@@ -339,7 +352,7 @@ C2Mesh* BuildBody(C2MeshGroup& group, const SSurface& surface)
 }
 
 bool WriteModel(const C2String& folder, const char16_t* name, const SClipTable& clips, const STextureRecipe& texture,
-                const D3DXVECTOR4& colour, std::string& errors)
+                const D3DXVECTOR4& colour, const SBodyShape& shape, std::string& errors)
 {
     const C2String path = folder + name;
     CreateDirectoryPath(path, true);
@@ -347,7 +360,7 @@ bool WriteModel(const C2String& folder, const char16_t* name, const SClipTable& 
         return false;
     C2MeshGroup group;
     group.SetRootFrame(Skeleton());
-    group.AddMesh(BuildBody(group, SSurface{texture.name, colour, true, false}));
+    group.AddMesh(BuildBody(group, SSurface{texture.name, colour, true, false}, shape));
     C2AnimationSet* set = BuildAnimationSet(clips);
     set->ComputeBoneNameHashes(group);
     group.SetAnimationSet(set);
@@ -559,13 +572,39 @@ C2MeshGroup* BuildGroundGroup(float minX, float minY, float maxX, float maxY)
     return group;
 }
 
+// The figures of the map's kinds, each of a colour and a build of its own, so
+// that a player tells them apart at a glance: the hero's tan wayfarer, the
+// companion smaller and green, the pedlar broad and ochre, the ferryman tall
+// and blue, the stalkers low, long and red.
+struct SUnitModel
+{
+    const char16_t* name; // the model's folder and file, as the unit types name it
+    STextureRecipe texture;
+    SBodyShape shape;
+};
+
+const SUnitModel kUnitModels[] = {
+    {u"Wayfarer_Base", kUnitTexture, kWayfarerShape},
+    {u"Wayfarer_Companion", {u"Wayfarer_Companion.tga", 16, {92, 150, 84}, 0, 20, 4}, {2.5f, 1.8f, 11.0f}},
+    {u"Wayfarer_Pedlar", {u"Wayfarer_Pedlar.tga", 16, {212, 176, 64}, 0, 20, 5}, {4.0f, 3.2f, 12.0f}},
+    {u"Wayfarer_Ferryman", {u"Wayfarer_Ferryman.tga", 16, {64, 92, 168}, 0, 20, 6}, {2.2f, 1.6f, 16.5f}},
+    {u"Wayfarer_Stalker", {u"Wayfarer_Stalker.tga", 16, {170, 48, 40}, 0, 20, 7}, {2.5f, 5.0f, 8.0f}},
+};
+
 bool WriteModelAndEffect(const C2String& dataFolder, std::string& errors)
 {
-    bool ok = WriteModel(dataFolder + u"Models\\Wayfarer_Base\\", u"Wayfarer_Base.QZM", ClipTable(kClips), kUnitTexture,
-                         D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f), errors);
+    bool ok = true;
+    for (const SUnitModel& unit : kUnitModels)
+    {
+        const C2String name(unit.name);
+        ok = WriteModel(dataFolder + u"Models\\" + name + u"\\", (name + u".QZM").GetBuffer(), ClipTable(kClips),
+                        unit.texture, D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f), unit.shape, errors) &&
+             ok;
+    }
     // A chest's model lives under the chests' own folder, by its type's model name.
     ok = WriteModel(dataFolder + u"Models\\GameObjects\\Chest\\wayfarer_chest\\", u"wayfarer_chest.QZM",
-                    ClipTable(kChestClips), kChestTexture, D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f), errors) &&
+                    ClipTable(kChestClips), kChestTexture, D3DXVECTOR4(1.0f, 1.0f, 1.0f, 1.0f), kWayfarerShape,
+                    errors) &&
          ok;
     const C2String effects = dataFolder + u"Effects\\Wayfarer\\";
     ok = WriteEffect(effects, kHearthGlow, errors) && ok;

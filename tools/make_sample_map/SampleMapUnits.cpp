@@ -1,6 +1,7 @@
 // The sample map's unit types, read from key/value lines by the unit reader
 // and written by the unit registry's own writer: the hero and companion a new
-// character is made of, the enemy, the pedlar and the model type they share.
+// character is made of, the enemy, the pedlar, the ferryman and the model
+// types they borrow.
 #include "tools/make_sample_map/SampleMap.h"
 
 #include "foundation/PathUtils.h"
@@ -25,8 +26,13 @@ struct SUnitType
 };
 
 const SUnitType kUnitTypes[] = {
-    // The model every sample unit borrows: a five-bone figure.
+    // The models the sample units borrow: five-bone figures, one of each
+    // kind's colour and build; all of them sound as the wayfarer does.
     {u"Wayfarer_Base", {u"size.x=7", u"size.y=7", u"size.z=18"}},
+    {u"Wayfarer_Companion", {u"size.x=7", u"size.y=7", u"size.z=18"}},
+    {u"Wayfarer_Pedlar", {u"size.x=7", u"size.y=7", u"size.z=18"}},
+    {u"Wayfarer_Ferryman", {u"size.x=7", u"size.y=7", u"size.z=18"}},
+    {u"Wayfarer_Stalker", {u"size.x=7", u"size.y=7", u"size.z=18"}},
     // A walk over the small map's paths that takes seconds, not a minute: about
     // twice the soldiers' default pace, and below the pace the unit's
     // description calls "extrafast" (75).
@@ -36,16 +42,18 @@ const SUnitType kUnitTypes[] = {
       u"movementspeed=50", u"body=12", u"dexterity=10", u"willpower=10", u"luck=8", u"mana=100", u"rage=40",
       u"level=1"}},
     {u"viraveze",
-     {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_VIRAVEZE", u"ishero=1", u"issoldier=1", u"iscompanion=1",
-      u"herocaste=viraveze", u"HP=150", u"attackrate=1", u"meleedmg=5", u"meleedmgmax=9", u"attack=50", u"defense=30",
+     {u"forcemodeltype=Wayfarer_Companion", u"forcesoundtype=Wayfarer_Base", u"nameid=UNIT_VIRAVEZE", u"ishero=1",
+      u"issoldier=1", u"iscompanion=1", u"herocaste=viraveze", u"HP=150", u"attackrate=1", u"meleedmg=5", u"meleedmgmax=9", u"attack=50", u"defense=30",
       u"body=9", u"dexterity=12", u"willpower=11", u"luck=8", u"mana=80", u"rage=20", u"level=1"}},
     {u"Reed_Stalker",
-     {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_REED_STALKER", u"issoldier=1", u"HP=40", u"attackrate=1",
-      u"meleedmg=3", u"meleedmgmax=5", u"attack=30", u"defense=10", u"szarmazas=beast", u"level=1", u"xpvalue=20",
+     {u"forcemodeltype=Wayfarer_Stalker", u"forcesoundtype=Wayfarer_Base", u"nameid=UNIT_REED_STALKER",
+      u"issoldier=1", u"HP=40", u"attackrate=1", u"meleedmg=3", u"meleedmgmax=5", u"attack=30", u"defense=10", u"szarmazas=beast", u"level=1", u"xpvalue=20",
       u"effectcount=1", u"effect[0].filename=Wayfarer\\hearth_glow.QZE",
       u"effect[0].linktype=bodypart", u"effect[0].bonetolink=head", u"effect[0].scale=0.5"}},
-    {u"Terep_Pedlar", {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_TEREP_PEDLAR"}},
-    {u"Terep_Ferryman", {u"forcemodeltype=Wayfarer_Base", u"nameid=UNIT_TEREP_FERRYMAN"}},
+    {u"Terep_Pedlar",
+     {u"forcemodeltype=Wayfarer_Pedlar", u"forcesoundtype=Wayfarer_Base", u"nameid=UNIT_TEREP_PEDLAR"}},
+    {u"Terep_Ferryman",
+     {u"forcemodeltype=Wayfarer_Ferryman", u"forcesoundtype=Wayfarer_Base", u"nameid=UNIT_TEREP_FERRYMAN"}},
 };
 
 // The unit writer writes the origin "none" (0) as "nincs", which the reader,
