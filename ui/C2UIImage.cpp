@@ -668,6 +668,16 @@ bool UI_AlphaAnimatedImage_MagicBulb::SetPropertyEx(uint32_t id, float value, co
     return C2UIImage::SetPropertyEx(id, value, text, intValue);
 }
 
+C2Rect UI_AlphaAnimatedImage_MagicBulb::GetHitRect() const
+{
+    C2Rect rect = m_ScreenRect;
+    if (bLeftHalf)
+        rect.right = rect.left + (rect.right - rect.left) / 2;
+    else if (bRightHalf)
+        rect.left = rect.right - (rect.right - rect.left) / 2;
+    return rect;
+}
+
 bool UI_AlphaAnimatedImage_MagicBulb::DrawContent()
 {
     C2UI* manager = FindManager();

@@ -150,6 +150,10 @@ public:
 
     bool SetPropertyEx(uint32_t id, float value, const char16_t* text, uint64_t intValue) override;
     bool DrawContent() override;
+    // A half bulb answers the pointer over its own half: the health and mana
+    // halves of one globe share a rectangle, and the later one would take
+    // the whole globe's hover.
+    C2Rect GetHitRect() const override;
 
     void SetTexture(const char16_t* path);
     // The fill ratio last set (property 160).

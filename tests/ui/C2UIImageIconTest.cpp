@@ -1,5 +1,6 @@
 // Image crops and the icon's state machine on the harness (1920 x 1080, a
 // stepped clock), with a window at the origin.
+#include "app/core/C2Mouse.h"
 #include "app/core/S2GUIRenderData.h"
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
@@ -380,6 +381,15 @@ TEST_F(ImageIconFixture, MagicBulbAndAlphaImageItems)
         ASSERT_NE(items[0]->pTextScale, nullptr);
         EXPECT_EQ(items[0]->pTextScale[0], 0.75f);
         EXPECT_EQ(items[0]->pTextScale[1], 0.0f);
+    }
+    // The pointer over the right half is not the left half's.
+    C2MouseParams mouse;
+    mouse.y = 40.0f;
+    for (const auto& [x, hit] : {std::pair{20.0f, true}, std::pair{59.0f, true}, std::pair{61.0f, false},
+                                 std::pair{100.0f, false}})
+    {
+        mouse.x = x;
+        EXPECT_EQ(bulb->HitTest(&mouse), hit) << "x " << x;
     }
     bulb->SetVisible(false);
 
