@@ -434,14 +434,11 @@ void C2Options::ResetProfileDefaults()
 
 void C2Options::UpdateContentVersion()
 {
+    // A first start has no root key yet: it reads 0 and stores the current
+    // version as every other start does, so that its news is not shown again.
     {
         COptionsKey root = COptionsKey::OpenRead(kRootPath);
-        if (!root.IsOpen())
-        {
-            ContentVersion = 0;
-            return;
-        }
-        const std::optional<uint32_t> stored = root.ReadDword(u"ContentVersion");
+        const std::optional<uint32_t> stored = root.IsOpen() ? root.ReadDword(u"ContentVersion") : std::nullopt;
         ContentVersion = stored ? static_cast<int32_t>(*stored) : 0;
     }
     COptionsKey root = COptionsKey::OpenWrite(kRootPath);
