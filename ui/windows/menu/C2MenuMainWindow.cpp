@@ -821,10 +821,14 @@ void C2MenuMainWindow::QueueNews()
 {
     C2UI* ui = GetManager();
     auto* news = ui != nullptr ? dynamic_cast<CMenuNewsWindow*>(ui->GetHandler(kMainMenuWindowNews)) : nullptr;
-    const int32_t stored = C2Options::GetInstance()->ContentVersion;
+    C2Options* options = C2Options::GetInstance();
+    const int32_t stored = options->ContentVersion;
     if (news != nullptr)
         for (int32_t version = stored + 1; version <= C2Options::GetCurrentContentVersion(); ++version)
             news->AddNews(version);
+    // Told once: the main menu made again after a game does not tell it again.
+    if (news != nullptr)
+        options->ContentVersion = std::max(stored, C2Options::GetCurrentContentVersion());
     m_bNewsPending = false;
 }
 
