@@ -259,7 +259,7 @@ protected:
             what, shot);
     }
     // A new profile is told of the content it has not seen, over the main
-    // menu, each time the menu comes: OK closes it.
+    // menu the first time it comes: OK closes it.
     void TheMainMenuShowsAndTheNewsCloses()
     {
         platform::DecodedImage shot;
@@ -337,7 +337,13 @@ protected:
         ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return PanelShows(now, kMessageBox); },
                               "the exit asks"));
         Click(kMessageBoxYes);
-        ASSERT_NO_FATAL_FAILURE(TheMainMenuShowsAndTheNewsCloses());
+        // The news, once closed, does not come back with the menu.
+        platform::DecodedImage menu;
+        ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return PanelShows(now, MainButton(0)); },
+                              "the main menu after the game", menu));
+        platform::DecodedImage later;
+        std::string reason;
+        EXPECT_FALSE(ShotWithin(NewsShows, later, std::chrono::seconds(3), reason)) << "the closed news came back";
     }
 
     TempFolder m_folder;
