@@ -316,7 +316,9 @@ void CBattleCompanionWindow_Win::UpdateValues()
     const uint32_t nameId = nameElement != nullptr ? nameElement->GetElementId() : 0;
     if (!m_bNameKnown || m_nNameElement != nameId || !(m_ShownName == name))
     {
-        SetText(2, UIProp::Text, Text(name.GetBuffer() != nullptr ? name.GetBuffer() : u""));
+        // A companion nobody named shows its kind's name, not the lookup of an empty key.
+        const C2String key = name.GetLength() != 0 ? name : companion->GetNameKey();
+        SetText(2, UIProp::Text, Text(key.GetBuffer() != nullptr ? key.GetBuffer() : u""));
         m_bNameKnown = true;
         m_nNameElement = nameId;
         m_ShownName = name;
