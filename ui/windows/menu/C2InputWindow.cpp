@@ -22,6 +22,8 @@ C2InputWindow::C2InputWindow(C2UI* manager, uint32_t windowId) : C2Window(manage
     edit->SetAlignment(9);
     edit->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFF5EBAAu);
     edit->SetProperty(UIProp::FrameShown, 0.0f, nullptr, 0);
+    // The box asks for a game's password: what is typed shows as stars.
+    edit->SetProperty(UIProp::MaskCharacter, 0.0f, nullptr, u'*');
     edit->SetMessageHandler(UIMSG_ENTER, new C2FuncPostHFSpec<C2InputWindow>(this, &C2InputWindow::OnEditEnter));
     edit->SetMessageHandler(UIMSG_ESCAPE, new C2FuncPostHFSpec<C2InputWindow>(this, &C2InputWindow::OnEditEscape));
 

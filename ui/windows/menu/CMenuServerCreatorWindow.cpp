@@ -110,6 +110,8 @@ CMenuServerCreatorWindow::CMenuServerCreatorWindow(C2UI* manager, uint32_t windo
     CreatorAddCheck(this, kPasswordBox, C2Rect(90, 215, 250, 235));
     C2UIEditBox* password = CreatorAddEdit(this, kPassword, C2Rect(270, 215, 390, 235), 12, 3, 12, kCreatorTextColour);
     password->SetProperty(UIProp::Enabled, 0.0f, nullptr, 0);
+    // The game's password shows as stars while it is typed.
+    password->SetProperty(UIProp::MaskCharacter, 0.0f, nullptr, u'*');
     CreatorAddText(this, kLevelLabel, C2Rect(90, 245, 250, 265), 12, 3, 0, 9, kCreatorTextColour);
     CreatorAddEdit(this, kLowestLevel, C2Rect(270, 245, 310, 265), 12, 3, 12, kCreatorTextColour);
     CreatorAddText(this, kLevelTo, C2Rect(315, 245, 345, 265), 12, 3, 0, 12, kCreatorTextColour);
