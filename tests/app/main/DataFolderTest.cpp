@@ -68,7 +68,7 @@ TEST_F(DataFolderTest, UnitTypes)
     CSoldierPropertiesMap units(Path(u"cfg\\soldier"));
     units.Load();
     units.ResolveSkeletonTypes();
-    EXPECT_EQ(units.objects.GetCount(), 15); // 6, the sample map's 6 and the farm yard's 3
+    EXPECT_EQ(units.objects.GetCount(), 19); // 6, the sample map's 10 (its 5 figures among them) and the farm yard's 3
 
     const CUnitSoldierHeroProperties* spearman = units.Find(NameKey(u"mirefolk_spearman"));
     ASSERT_NE(spearman, nullptr);
