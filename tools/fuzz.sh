@@ -3,8 +3,9 @@
 # Usage: tools/fuzz.sh <target> [seconds]
 # The fuzzer works in a scratch folder, reading the checked-in corpus beside
 # it: its own shortening of the corpus deletes files it has a smaller input
-# for, and that must never touch the checked-in ones. Afterwards the new finds
-# are merged into the corpus (-merge=1 only adds).
+# for, and that must never touch the checked-in ones. Afterwards the corpus
+# and the new finds are merged into an empty folder that replaces the corpus
+# (tools/fuzz_merge.sh): the corpus stays minimal instead of growing.
 # Value profiling lets the fuzzer pass comparisons one byte at a time: inputs
 # that must get through several checks are found only with it.
 # A crash, a leak or an undefined-behaviour report stops the run; its input is
@@ -31,7 +32,5 @@ fuzzer="build/fuzz/tests/fuzz/fuzz_$target"
 status=0
 "$fuzzer" -max_total_time="$seconds" -max_len=65536 -use_value_profile=1 -artifact_prefix="$findings/" \
   "$scratch" "$corpus" || status=$?
-# The merge keeps an input only for code it reaches that the corpus does not
-# (not for value-profile progress): every corpus file is replayed by the tests.
-"$fuzzer" -merge=1 -max_len=65536 -artifact_prefix="$findings/" "$corpus" "$scratch"
+tools/fuzz_merge.sh "$target" "$scratch"
 exit "$status"
