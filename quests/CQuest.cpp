@@ -20,6 +20,7 @@
 #include "units/registry/CEntityManager.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
 #include <limits>
 
@@ -34,6 +35,11 @@ constexpr int32_t kQuestRuntimeSoundTaskCompleted = 45;
 // list), so lists nested deeper than this are not run.
 constexpr int32_t kQuestRuntimeMaxCommandDepth = 32;
 int32_t g_questRuntimeCommandDepth = 0; // game thread only
+
+// The current event's work (CQuest::CEventWork); game thread only.
+int32_t g_questRuntimeWorkScopes = 0;
+int32_t g_questRuntimeCommandsRun = 0;
+bool g_questRuntimeWorkCut = false;
 
 class CQuestRuntimeDepthGuard
 {
@@ -254,6 +260,25 @@ const C2QuestMarkerData* CQuest::GetCurrentMarker() const
     return &stage->marker;
 }
 
+CQuest::CEventWork::CEventWork()
+{
+    if (g_questRuntimeWorkScopes++ == 0)
+    {
+        g_questRuntimeCommandsRun = 0;
+        g_questRuntimeWorkCut = false;
+    }
+}
+
+CQuest::CEventWork::~CEventWork()
+{
+    --g_questRuntimeWorkScopes;
+}
+
+bool CQuest::CEventWork::IsSpent()
+{
+    return g_questRuntimeWorkCut;
+}
+
 void CQuest::RunCommands(const A2Array<CQuestCommand*>& list, bool force)
 {
     // Ids are recorded after the whole list, so two commands with one id in
@@ -261,12 +286,26 @@ void CQuest::RunCommands(const A2Array<CQuestCommand*>& list, bool force)
     if (g_questRuntimeCommandDepth >= kQuestRuntimeMaxCommandDepth)
         return;
     CQuestRuntimeDepthGuard depth;
+    const CEventWork work;
     A2Array<uint32_t> remembered;
     for (CQuestCommand* command : list)
     {
         const bool repeatable = command->IsRepeatable();
         if ((!repeatable || force) && m_executedCommandIds.BinarySearch(command->GetId()) >= 0)
             continue;
+        if (g_questRuntimeWorkCut)
+            break;
+        if (++g_questRuntimeCommandsRun > kMaxCommandsPerEvent)
+        {
+            // A quest file that loops: said once, and the rest of the event is cut.
+            g_questRuntimeWorkCut = true;
+            C2String id = m_id;
+            std::fprintf(stderr,
+                         "Quest '%s': one event ran more than %d commands; the rest is cut (a trigger or stage "
+                         "that raises its own event loops)\n",
+                         id.GetNarrow(), kMaxCommandsPerEvent);
+            break;
+        }
         command->SetQuest(this);
         command->Execute();
         if (!repeatable || force)

@@ -25,6 +25,25 @@ class CQuest
 public:
     // The stage of a quest that failed through Fail.
     static constexpr int32_t kFailedStage = 2147483647;
+    // The commands one event may run in all, the events it raises again and
+    // the stages its commands set included. A trigger whose commands raise its
+    // own event would otherwise double its work at every level of re-entry;
+    // no quest file needs a hundredth of this for one event.
+    static constexpr int32_t kMaxCommandsPerEvent = 10000;
+
+    // Spans one event's work: the outermost scope starts the count that
+    // RunCommands spends, nested ones share it. The quest manager holds one
+    // over a delivery and the events queued behind it.
+    class CEventWork
+    {
+    public:
+        CEventWork();
+        ~CEventWork();
+        CEventWork(const CEventWork&) = delete;
+        CEventWork& operator=(const CEventWork&) = delete;
+        // True once the count is spent: what is still queued is dropped.
+        static bool IsSpent();
+    };
 
     CQuest() = default;
     CQuest(const CQuest&) = delete;

@@ -185,15 +185,35 @@ void CQuestManager::AddCompletedQuest(uint32_t hash)
 
 void CQuestManager::TellQuests(int32_t type, int32_t first, int32_t second)
 {
+    // An event raised while one is being told waits its turn instead of
+    // recursing: a trigger that raises its own event then loops flat, and the
+    // quests' one work count for the event cuts the loop.
+    if (m_DeliveryDepth > 0)
+    {
+        m_PendingEvents.Add(SPendingQuestEvent{type, first, second});
+        return;
+    }
+    const CQuest::CEventWork work;
     ++m_DeliveryDepth;
+    TellQuestList(type, first, second);
+    for (int32_t i = 0; i < m_PendingEvents.GetCount() && !CQuest::CEventWork::IsSpent(); ++i)
+    {
+        const SPendingQuestEvent next = m_PendingEvents[i];
+        TellQuestList(next.type, next.first, next.second);
+    }
+    m_PendingEvents.Clear();
+    --m_DeliveryDepth;
+    DeleteRetiredQuests();
+}
+
+void CQuestManager::TellQuestList(int32_t type, int32_t first, int32_t second)
+{
     // A handler may replace the list: its quests live on until the end, and
     // the event, raised for the old list, is not told to the new one.
     const uint32_t generation = m_ListGeneration;
     for (int32_t i = 0; i < m_Quests.GetCount() && m_ListGeneration == generation; ++i)
         if (QuestManagerMayHear(*m_Quests[i], type, first))
             m_Quests[i]->OnQuestEvent(type, first, second);
-    --m_DeliveryDepth;
-    DeleteRetiredQuests();
 }
 
 void CQuestManager::RaiseQuestEvent(int32_t type, int32_t first, int32_t second, bool received)

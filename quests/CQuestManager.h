@@ -48,7 +48,8 @@ public:
     // Tells every quest, after the network has had its part: a peer's event
     // comes with received set; a local one is sent on by the host, sent to
     // the server by a realm master (which waits for its broadcast) and
-    // dropped by a plain client.
+    // dropped by a plain client. An event raised while the quests are being
+    // told one is told after it, in the order raised.
     void RaiseQuestEvent(int32_t type, int32_t first, int32_t second, bool received);
 
     // Lists the quest hash once.
@@ -84,6 +85,14 @@ private:
     void RetireQuests();
     void DeleteRetiredQuests();
     void TellQuests(int32_t type, int32_t first, int32_t second);
+    void TellQuestList(int32_t type, int32_t first, int32_t second);
+
+    struct SPendingQuestEvent
+    {
+        int32_t type;
+        int32_t first;
+        int32_t second;
+    };
 
     A2Array<CQuest*> m_Quests;           // owned, in load order
     A2Array<uint32_t> m_QuestHashes;     // HashName of each quest's lower-cased id, beside m_Quests
@@ -92,4 +101,5 @@ private:
     int32_t m_DeliveryDepth = 0;
     uint32_t m_ListGeneration = 0; // counts the replacements of the list
     A2Array<CQuest*> m_RetiredQuests; // owned; deleted when no delivery runs
+    A2Array<SPendingQuestEvent> m_PendingEvents; // raised during a delivery, told after it
 };

@@ -529,6 +529,50 @@ TEST_F(QuestManagerWorld, AReceivedStateReplacesTheQuestPartOfTheCampaign)
     EXPECT_EQ(state.questItems[1].propertiesId, 77u);
 }
 
+// A trigger whose two commands change the variable it listens to raises its
+// own event twice per round: on the host, which tells its quests at once,
+// every level of re-entry doubled the work (2^32 rounds at the depth bound).
+// The events now wait their turn, the event's work is bounded, and the log
+// names the quest whose file loops.
+TEST_F(QuestManagerWorld, ATriggerThatRaisesItsOwnEventIsCutAndTheLogNamesTheQuest)
+{
+    Host(1);
+    CRecordingQuestCommand::Log log;
+    CQuest* quest = Quests().FindQuestByName(u"Twin");
+    ASSERT_NE(quest, nullptr);
+    SQuestEventCommand trigger;
+    trigger.eventType = 7; // OnVariableChanged, whatever the value
+    trigger.firstParameter = static_cast<int32_t>(HashName(u"count"));
+    trigger.secondParameter = -1;
+    SQuestConditionalCommand root;
+    for (uint32_t id : {1u, 2u})
+        root.commands.Add(new CRecordingQuestCommand(&log, id, 7, true,
+                                                     [](CQuest& q) { q.SetVariable(u"count", 1, true); }));
+    trigger.commands.Add(std::move(root));
+    quest->EditEventCommands().Add(std::move(trigger));
+
+    for (int32_t round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        log.clear();
+        const int32_t before = quest->GetVariable(u"count");
+        testing::internal::CaptureStderr();
+        quest->SetVariable(u"count", 1, true);
+        const std::string said = testing::internal::GetCapturedStderr();
+        // Each event has its own count: the second raise runs as far as the first.
+        EXPECT_EQ(log.size(), static_cast<size_t>(CQuest::kMaxCommandsPerEvent));
+        EXPECT_EQ(quest->GetVariable(u"count"), before + 1 + CQuest::kMaxCommandsPerEvent);
+        // Queued, not nested: the commands ran in the order their events were raised.
+        EXPECT_EQ(log[0], 1u);
+        EXPECT_EQ(log[1], 2u);
+        EXPECT_EQ(log[2], 1u);
+        const std::string line = "Quest 'Twin': one event ran more than 10000 commands; the rest is cut";
+        const size_t at = said.find(line);
+        EXPECT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find("Quest '", at + 1), std::string::npos) << said;
+    }
+}
+
 // A trigger whose command reads another quest folder (as a script may)
 // replaces the list while the quests are being told: the quest that runs the
 // command lives on until the delivery has ended, and the quests after it in
