@@ -44,6 +44,10 @@ bool UsageAndFalse(const Desc& command, Args& arguments, C2String& output);
 bool CheckFileName(const C2String& name, C2String& output);
 // Batch files run from batch files: deeper than this, Run refuses.
 inline constexpr int32_t kMaxRunDepth = 8;
+// The most lines one typed Run submits in all, the batches it runs included:
+// the depth alone lets a batch that runs itself six times per level submit
+// millions of lines, each saving the console history.
+inline constexpr int32_t kMaxRunLines = 256;
 // The most items one AddArtifact or AddRandomArtifact makes.
 inline constexpr int32_t kMaxMadeItems = 1000;
 // The most numbers one TestRandomGenerator draws.

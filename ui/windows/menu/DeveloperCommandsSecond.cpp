@@ -55,8 +55,10 @@ bool InBattleMode()
     return CMainCore::GetCoreMode() == CMainCore::kModeLevel;
 }
 
-// How deep Run is nested right now (game thread only).
+// How deep Run is nested right now, and the lines the outermost Run and the
+// batches it ran have submitted (game thread only).
 int32_t g_nRunDepth = 0;
+int32_t g_nRunLines = 0;
 
 // A skill raised further than this many levels at once does not exist; the
 // bound keeps a learning step that never refuses from running for ever.
@@ -372,11 +374,30 @@ bool RunCommand(const Desc& command, Args& arguments, C2String& output, bool hel
         return false;
     }
     C2Console* console = C2Console::GetInstance();
+    if (g_nRunDepth == 0)
+        g_nRunLines = 0;
     ++g_nRunDepth;
+    bool cut = false;
     for (const C2String& line : lines)
+    {
+        // Past the bound the whole typed Run stops: the Run that reaches it
+        // says so, the ones around it end quietly.
+        if (g_nRunLines > kMaxRunLines)
+            break;
+        if (g_nRunLines == kMaxRunLines)
+        {
+            ++g_nRunLines;
+            cut = true;
+            break;
+        }
+        ++g_nRunLines;
         console->SubmitLine(u"/" + line);
+    }
     --g_nRunDepth;
-    return true;
+    if (!cut)
+        return true;
+    output.Format(u"Run: more than %d lines in one batch; the rest is not run", kMaxRunLines);
+    return false;
 }
 
 bool TestRandomGeneratorCommand(const Desc&, Args& arguments, C2String& output, bool help)

@@ -400,6 +400,53 @@ TEST_F(DeveloperCommandsTest, RunStopsABatchThatRunsItself)
     EXPECT_EQ(refusals, 1u);
 }
 
+// Batch shapes against the bound on the lines one typed Run submits in all:
+// each AddGold line that runs adds one gold, so the gold counts the lines run.
+TEST_F(DeveloperCommandsTest, RunBoundsTheLinesOneBatchSubmitsInAll)
+{
+    const auto repeat = [](const std::string& line, int32_t times) {
+        std::string text;
+        for (int32_t i = 0; i < times; ++i)
+            text += line + "\n";
+        return text;
+    };
+    const int32_t bound = developercommands::kMaxRunLines;
+    struct Case
+    {
+        const char* shape;
+        std::string a; // game/Cfg/Console/a.cfg, the batch typed
+        std::string b; // game/Cfg/Console/b.cfg
+        bool result;
+        int32_t gold;
+        size_t cuts; // the lines saying the bound was reached
+    };
+    const Case cases[] = {
+        {"three lines", repeat("AddGold 1", 3), "", true, 3, 0},
+        {"as many lines as the bound", repeat("AddGold 1", bound), "", true, bound, 0},
+        {"one line past the bound", repeat("AddGold 1", bound + 1), "", false, bound, 1},
+        // Two "Run b" lines and 150 + 104 AddGold lines are the bound.
+        {"two batches within the bound alone, past it together", repeat("Run b", 2), repeat("AddGold 1", 150), true,
+         bound - 2, 1},
+        // Depth-first: eight nested batches add one each before the first
+        // refusal at the ninth, and the bound stops the tree after 41 of them.
+        {"a batch that runs itself six times per level", "AddGold 1\n" + repeat("Run a", 6), "", true, 41, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.shape);
+        m_folder.WriteFile("game/Cfg/Console/a.cfg", c.a);
+        m_folder.WriteFile("game/Cfg/Console/b.cfg", c.b);
+        profile->GetGameState()->gold = 0;
+        EXPECT_EQ(Line(u"Run a"), c.result);
+        EXPECT_EQ(profile->GetGameState()->gold, c.gold);
+        size_t cuts = 0;
+        for (size_t at = lastLog.find("Run: more than 256 lines in one batch"); at != std::string::npos;
+             at = lastLog.find("Run: more than 256 lines in one batch", at + 1))
+            ++cuts;
+        EXPECT_EQ(cuts, c.cuts);
+    }
+}
+
 TEST_F(DeveloperCommandsTest, FileNamesLeavingTheirFolderAreRefused)
 {
     m_folder.WriteFile("x.cfg", "AddGold 5\n");
