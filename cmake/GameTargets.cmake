@@ -57,6 +57,23 @@ if(GAME_FUZZ)
   target_link_options(game_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
+# The leaks of outside libraries that the leak checker is not to report: each
+# program of a sanitizer or fuzz build gets tools/lsan.supp as its default
+# suppressions, in an object of its own (a definition in a library would not
+# be linked: the runtime's weak default satisfies the reference).
+if(GAME_SANITIZE OR GAME_FUZZ)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/lsan.supp)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/tools/lsan.supp game_lsan_lines REGEX "^[a-z_]+:")
+  set(game_lsan_text "")
+  foreach(line IN LISTS game_lsan_lines)
+    string(APPEND game_lsan_text "${line}\\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/LeakSuppressions.cpp
+    CONTENT "// Generated from tools/lsan.supp.\nextern \"C\" const char* __lsan_default_suppressions()\n{\n    return \"${game_lsan_text}\";\n}\n")
+  target_sources(game_flags INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_BINARY_DIR}/generated/LeakSuppressions.cpp>)
+endif()
+
 # Tests and benchmarks that read the checked-in sample data find it through
 # GAME_SOURCE_DIR, defined in a generated header rather than on the compile
 # line: a path on every compile line would make each new checkout miss the
@@ -413,9 +430,6 @@ function(game_add_fuzz name)
   set_property(GLOBAL APPEND PROPERTY GAME_FUZZ_DEPS ${ARG_DEPS})
   add_test(NAME fuzz_replay.${name}
     COMMAND replay_fuzz ${name} ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
-  # The leaks of outside libraries that tools/fuzz.sh also ignores.
-  set_tests_properties(fuzz_replay.${name} PROPERTIES
-    ENVIRONMENT LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fuzz/lsan.supp)
   if(GAME_FUZZ)
     add_executable(fuzz_${name} ${source})
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})

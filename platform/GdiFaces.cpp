@@ -657,13 +657,6 @@ std::vector<CodePoint> DecodeText(const char16_t* text, uint32_t count)
 
 } // namespace platform::gdi
 
-// The leak checker of sanitised builds: fontconfig loses a block of its own
-// while it parses its configuration, once per process. It is not ours to free.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 namespace platform
 {
 

@@ -27,7 +27,6 @@ trap 'rm -rf "$scratch"' EXIT
 # Without halt_on_error an undefined-behaviour report is only logged, and the
 # input that caused it is lost.
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$PWD/tests/fuzz/lsan.supp"
 fuzzer="build/fuzz/tests/fuzz/fuzz_$target"
 status=0
 "$fuzzer" -max_total_time="$seconds" -max_len=65536 -use_value_profile=1 -artifact_prefix="$findings/" \
