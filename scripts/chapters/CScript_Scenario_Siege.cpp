@@ -12,6 +12,8 @@
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 
+#include <algorithm>
+
 namespace
 {
 // Live unit ids stay below 65536: no group can ask for more units than that.
@@ -25,6 +27,26 @@ float ScenarioSiegeHiddenSeconds(int32_t place, float between)
     if (!(seconds > 0.0f))
         return 0.0f;
     return seconds < kScenarioSiegeMaxHiddenSeconds ? seconds : kScenarioSiegeMaxHiddenSeconds;
+}
+
+// The way point a unit found on its way after a load heads for: the nearest
+// one, or the one after it when the unit stands nearer to that than the
+// nearest point does (it is past the nearest already).
+int32_t ScenarioSiegeWayPointOf(CSoldier& unit, const A2Array<D3DXVECTOR2>& way)
+{
+    const D3DXVECTOR2 at(unit.GetPosition().x, unit.GetPosition().y);
+    auto distanceSq = [](const D3DXVECTOR2& a, const D3DXVECTOR2& b) {
+        const float dx = a.x - b.x;
+        const float dy = a.y - b.y;
+        return dx * dx + dy * dy;
+    };
+    int32_t nearest = 0;
+    for (int32_t i = 1; i < way.GetCount(); ++i)
+        if (distanceSq(at, way[i]) < distanceSq(at, way[nearest]))
+            nearest = i;
+    if (nearest + 1 < way.GetCount() && distanceSq(at, way[nearest + 1]) < distanceSq(way[nearest], way[nearest + 1]))
+        return nearest + 1;
+    return nearest;
 }
 } // namespace
 
@@ -68,9 +90,57 @@ void CScript_Scenario_Siege::CollectPreloads(A2Array<int32_t>& /*unitTypes*/, A2
 
 void CScript_Scenario_Siege::OnLoaded(const C2ScriptData& /*data*/)
 {
-    // A resumed wave runs again from its start, timed from the load.
+    // The wave is taken from what the map state restored (the units named
+    // after their wave and group) at the next wave step on the realm master:
+    // running it again from its start would spawn a second wave beside the
+    // first, whose units nobody would lead any more.
     m_nWaveStartTime = ScriptGameTimeMs();
+    m_bRestorePending = true;
     UpdateSiegeWindow();
+}
+
+void CScript_Scenario_Siege::RestoreWave()
+{
+    m_bRestorePending = false;
+    if (m_nCurrentWave < 0 || m_nCurrentWave >= m_Waves.GetCount())
+        return;
+    A2Array<SWaveGroup>& groups = m_Waves[m_nCurrentWave];
+    for (SWaveGroup& group : groups)
+    {
+        group.units.Clear();
+        group.unitSoldiers = CScriptTrackedSoldiers();
+        group.spawned = false;
+    }
+    const CEntityManager* entities = CMainCore::FindEntityManager();
+    if (entities == nullptr)
+        return;
+    bool any = false;
+    uint32_t latest = 0;
+    for (const auto& [id, unit] : entities->GetSoldiers())
+    {
+        int32_t wave = 0;
+        int32_t index = 0;
+        if (unit == nullptr || !unit->IsAlive() || !LairSiegeParseUnitName(unit->GetName(), wave, index))
+            continue;
+        if (wave != m_nCurrentWave || index < 0 || index >= groups.GetCount())
+            continue;
+        SWaveGroup& group = groups[index];
+        const int32_t wayIndex = group.groupData.WayIndex;
+        if (wayIndex < 0 || wayIndex >= m_Ways.GetCount() || m_Ways[wayIndex].IsEmpty())
+            continue;
+        group.units.Add(SWaveGroup::SUnit{static_cast<int32_t>(id), ScenarioSiegeWayPointOf(*unit, m_Ways[wayIndex])});
+        group.spawned = true;
+        any = true;
+        latest = std::max(latest, group.groupData.SpawnTimeAfterWaveMSec);
+    }
+    if (!any)
+        return;
+    // A group due no later than one that came is over (beaten, or through);
+    // the later ones keep their times from the wave's start.
+    for (SWaveGroup& group : groups)
+        if (group.groupData.SpawnTimeAfterWaveMSec <= latest)
+            group.spawned = true;
+    m_nWaveStartTime = ScriptGameTimeMs() - latest;
 }
 
 bool CScript_Scenario_Siege::GetMusicOverride(A2Array<C2String>& tracks)
@@ -108,6 +178,7 @@ void CScript_Scenario_Siege::SetState(int32_t state)
 void CScript_Scenario_Siege::StartWave()
 {
     m_nWaveStartTime = ScriptGameTimeMs();
+    m_bRestorePending = false;
 }
 
 void CScript_Scenario_Siege::WaveStep()
@@ -175,6 +246,10 @@ bool CScript_Scenario_Siege::Update()
         return true;
     }
     if (m_nState == 0)
+    {
+        if (m_bRestorePending)
+            RestoreWave();
         WaveStep();
+    }
     return true;
 }

@@ -43,8 +43,13 @@ private:
     void StartWave() override;
     void OnLoaded(const C2ScriptData& data) override;
     void WaveStep();
+    // After a load (a saved game, a realm state handed to a new realm
+    // master): the running wave's groups from the units the map state
+    // restored under their names, and the wave's clock from the latest of them.
+    void RestoreWave();
 
     A2Array<A2Array<SWaveGroup>> m_Waves;
     A2Array<A2Array<D3DXVECTOR2>> m_Ways;
     uint32_t m_nWaveStartTime = 0;
+    bool m_bRestorePending = false;
 };

@@ -509,6 +509,74 @@ TEST(CScript_Scenario_Siege, GroupsSpawnWhenDueWalkTheirWayAndEscapeAtItsEnd)
     EXPECT_EQ(map.Unit(id), nullptr);
 }
 
+// A save in each state of the scenario siege, loaded into a fresh script (a
+// loaded game, or the script of a machine that becomes the realm master):
+// the players face what they faced, and the running wave's units are led on.
+TEST(CScript_Scenario_Siege, ASaveInEachStateLoadsWithoutASecondWave)
+{
+    auto living = [](SLairSiegeMap& map) {
+        int32_t count = 0;
+        for (const auto& [id, unit] : map.battle.Entities()->GetSoldiers())
+            if (unit->IsAlive() && unit->GetName().GetLength() > 0)
+                ++count;
+        return count;
+    };
+    for (int32_t state : {0, 1, 2})
+    {
+        SLairSiegeMap map;
+        A2Array<CWaveGroupData> wave;
+        CWaveGroupData first;
+        first.WayIndex = 0;
+        first.AddSoldierType(C2String(u"scenario_imp"), 6);
+        wave.Add(first);
+        CWaveGroupData late;
+        late.WayIndex = 0;
+        late.SpawnTimeAfterWaveMSec = 30000;
+        late.AddSoldierType(C2String(u"scenario_imp"), 2);
+        wave.Add(late);
+        map.description.SiegeWave.Add(wave);
+        map.description.SiegeWave.Add(wave);
+        map.battle.Battle()->SetMapDescription(&map.description);
+
+        auto* before = new CScript_Scenario_Siege();
+        before->Update();
+        A2Array<CScript_Scenario_Siege::SWaveGroup>& groups = before->GetWaves()[0];
+        ASSERT_EQ(groups[0].units.GetCount(), 6);
+        // Three of the six beaten; one of the rest has walked past the way's middle.
+        for (int32_t i = 0; i < 3; ++i)
+            map.Unit(static_cast<uint32_t>(groups[0].units[i].unitId))->Die(nullptr, 9);
+        CSoldier* ahead = map.Unit(static_cast<uint32_t>(groups[0].units[3].unitId));
+        ahead->PlaceAt(D3DXVECTOR3(450.0f, 800.0f, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+        map.Advance(10000);
+        before->Update();
+        if (state != 0)
+            before->SetState(state);
+        C2ScriptData saved;
+        ASSERT_TRUE(before->SaveState(saved));
+        delete before;
+        const int32_t faced = living(map);
+        ASSERT_EQ(faced, 3) << state;
+
+        CScript_Scenario_Siege after;
+        after.LoadState(saved);
+        after.Update();
+        EXPECT_EQ(after.GetState(), state);
+        EXPECT_EQ(living(map), faced) << "state " << state << ": the load spawned a wave again";
+        if (state != 0)
+            continue;
+        A2Array<CScript_Scenario_Siege::SWaveGroup>& restored = after.GetWaves()[0];
+        EXPECT_TRUE(restored[0].spawned);
+        ASSERT_EQ(restored[0].units.GetCount(), 3) << "the units that were there are led on";
+        for (const auto& entry : restored[0].units)
+            EXPECT_EQ(entry.wayPoint, entry.unitId == static_cast<int32_t>(ahead->id) ? 2 : 1) << entry.unitId;
+        EXPECT_FALSE(restored[1].spawned) << "the later group is still to come";
+        map.Advance(30000);
+        after.Update();
+        EXPECT_TRUE(restored[1].spawned);
+        EXPECT_EQ(living(map), faced + 2);
+    }
+}
+
 TEST(CScript_Ch2_Lair_Siege, ALostSiegeCostsGeneratorsOnlyOnTheRealmMaster)
 {
     struct Case
