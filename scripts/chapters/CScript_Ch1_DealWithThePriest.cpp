@@ -43,8 +43,11 @@ void CScript_Ch1_DealWithThePriest::OnEvent(E2Event event, uint64_t parameter, v
     if (CCharacterProfile* profile = CMainCore::FindProfile())
         profile->DeleteStoryDataByHash(m_nStartHash, false);
     CGLBattleCore* battle = CMainCore::FindBattleCore();
-    if (battle != nullptr)
+    if (battle != nullptr && !m_bCinematic)
+    {
         battle->SetCinematicMode(true, true, true);
+        m_bCinematic = true;
+    }
     OpenScriptCutsceneWindow(this);
     CHero* hero = battle != nullptr ? battle->GetLocalHero() : nullptr;
     PlayScriptBanter(hero != nullptr ? hero->id : 0, u"Ch1_DealWithThePriest", false, true, false);
@@ -78,8 +81,9 @@ bool CScript_Ch1_DealWithThePriest::SaveState(C2ScriptData& data)
 void CScript_Ch1_DealWithThePriest::CloseScene()
 {
     CloseScriptCutsceneWindow();
-    if (CGLBattleCore* battle = CMainCore::FindBattleCore())
+    if (CGLBattleCore* battle = CMainCore::FindBattleCore(); battle != nullptr && m_bCinematic)
         battle->SetCinematicMode(false, true, false);
+    m_bCinematic = false;
 }
 
 bool CScript_Ch1_DealWithThePriest::Update()

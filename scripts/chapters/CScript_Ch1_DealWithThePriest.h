@@ -30,4 +30,7 @@ private:
     int32_t m_nState = 0;
     uint32_t m_nStartHash = 0;
     bool m_bBridgeRefresh = true;
+    // This script entered cinematic mode: its end leaves only a mode it
+    // entered (not after a load, which would end another script's).
+    bool m_bCinematic = false;
 };

@@ -115,8 +115,11 @@ void CScript_Ch1_FindTheMayor_Wagon_Cutscene::SetState(int32_t state)
         PlayScriptBanter(m_nSpeakerId, u"robbed_wagon", false, true, true);
         if (master)
         {
-            if (battle != nullptr)
+            if (battle != nullptr && !m_bCinematic)
+            {
                 battle->SetCinematicMode(true, true, true);
+                m_bCinematic = true;
+            }
             m_nNextTrack = 0;
             ScriptAddStoryData(C2String(u"find_the_mayor_wagon_cutscene_done"));
         }
@@ -128,8 +131,9 @@ void CScript_Ch1_FindTheMayor_Wagon_Cutscene::SetState(int32_t state)
         if (battle != nullptr)
             if (CHero* hero = battle->GetLocalHero())
                 WagonControl(hero->id);
-        if (master && battle != nullptr)
+        if (m_bCinematic && battle != nullptr)
             battle->SetCinematicMode(false, true, false);
+        m_bCinematic = false;
     }
 }
 

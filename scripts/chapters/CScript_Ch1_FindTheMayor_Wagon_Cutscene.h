@@ -46,4 +46,8 @@ private:
     uint32_t m_nAnnounceHash = 0;
     bool m_bSetupPending = true;
     uint32_t m_nSpeakerId = 0;
+    // This script entered cinematic mode: its end leaves only a mode it
+    // entered (not after a load or a hand-over to a new realm master, which
+    // would end another script's).
+    bool m_bCinematic = false;
 };

@@ -89,3 +89,22 @@ TEST(CScript_Ch1_DealWithThePriest, WithoutThePriestTheSceneStillCloses)
     EXPECT_FALSE(priest.Update());
     EXPECT_FALSE(window->IsVisible());
 }
+
+// Loaded in the closing steps, the scene never entered cinematic mode on this
+// machine: its end leaves another script's cinematic mode alone.
+TEST(CScript_Ch1_DealWithThePriest, AnEndAfterALoadLeavesNoCinematicModeItDidNotEnter)
+{
+    for (int32_t state : {3, 4})
+    {
+        SideQuestWorld world;
+        world.battle.Battle()->SetCinematicMode(true, true, false); // another script's scene
+        const int32_t cinematic = world.battle.Battle()->GetCinematicCount();
+        CScript_Ch1_DealWithThePriest priest;
+        C2ScriptData record;
+        record.ints.Set(C2String(u"ScriptState"), state);
+        priest.LoadState(record);
+        priest.Update();
+        priest.Update();
+        EXPECT_EQ(world.battle.Battle()->GetCinematicCount(), cinematic) << state;
+    }
+}

@@ -8,6 +8,7 @@
 #include "gamelogic/GameEvents.h"
 #include "quests/CSentenceManager.h"
 #include "tests/scripts/chapters/support/RecordingCutsceneWindow.h"
+#include "gamedata/state/C2ScriptData.h"
 #include "tests/scripts/chapters/support/SideQuestWorld.h"
 #include "units/soldier/CSoldier.h"
 
@@ -139,4 +140,22 @@ TEST(CScript_Ch1_FindTheMayor_Wagon_Cutscene, FindingTheLairDuringTheSceneCloses
     EXPECT_FALSE(window->IsVisible());
     EXPECT_EQ(world.battle.Battle()->GetCinematicCount(), cinematic) << "cinematic mode is left";
     EXPECT_FALSE(wagon.Update()) << "finished";
+}
+
+// Loaded during the scene (or handed to a new realm master), the script never
+// entered cinematic mode here: its end leaves another script's alone.
+TEST(CScript_Ch1_FindTheMayor_Wagon_Cutscene, AnEndAfterALoadLeavesNoCinematicModeItDidNotEnter)
+{
+    SideQuestWorld world({"robbed_wagon"});
+    SWagonWagonPlace place(world);
+    CScript_Ch1_FindTheMayor_Wagon_Cutscene wagon;
+    wagon.Update();
+    world.battle.Battle()->SetCinematicMode(true, true, false); // another script's scene
+    const int32_t cinematic = world.battle.Battle()->GetCinematicCount();
+    C2ScriptData record;
+    record.ints.Set(C2String(u"ScriptState"), 3);
+    wagon.LoadState(record);
+    WagonStory(world, wagon, u"trigger_werewolf_lair_found");
+    EXPECT_EQ(wagon.GetState(), 4);
+    EXPECT_EQ(world.battle.Battle()->GetCinematicCount(), cinematic);
 }
