@@ -30,7 +30,11 @@ void PlayExcaliburBanter(const CSoldier& hero, const char16_t* name)
 bool CScriptExcaliburAnim::Update()
 {
     auto* sword = dynamic_cast<CInteractableObject*>(SourceActor);
-    if (Activator == nullptr || sword == nullptr)
+    // Each pull makes its own scripts, which keep nothing: the sword, hidden
+    // by the pull that took it (and hidden again by a load), takes no further
+    // use. Asked again here, at the pull's event, for a second hero who began
+    // pulling before the first one took it.
+    if (Activator == nullptr || sword == nullptr || !sword->IsVisible())
         return false;
     CActingUserInventory* bags = FindActingUserInventory();
     CCharacterProfile* profile = CMainCore::FindProfile();

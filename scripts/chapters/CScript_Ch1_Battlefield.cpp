@@ -88,7 +88,9 @@ void CScript_Ch1_Battlefield::OnEvent(E2Event event, uint64_t parameter, void* p
             deeds->OnBadassEvent(0, kFuseDeed, 0, 1);
         return;
     }
-    if (m_Bombs.Find(hash) < 0)
+    // A bomb is given once: hiding it stops later uses, not a second use
+    // posted in the same frame.
+    if (m_Bombs.Find(hash) < 0 || m_Given.Find(hash) >= 0)
         return;
     // The bomb goes to the user whose hero picked it up, and to nobody else.
     CEntityManager* entities = CMainCore::FindEntityManager();
@@ -103,7 +105,10 @@ void CScript_Ch1_Battlefield::OnEvent(E2Event event, uint64_t parameter, void* p
     reward.m_LootValue = HashName(u"Rusty_bomb");
     // A bomb that reached nobody stays where it lies.
     if (CActingUserInventory::GiveToUser(*hero, reward))
+    {
+        m_Given.Add(hash);
         object->SetVisible(false);
+    }
 }
 
 bool CScript_Ch1_Battlefield::Update()

@@ -31,6 +31,8 @@ public:
 private:
     A2Array<uint32_t> m_Explosives;
     A2Array<uint32_t> m_Bombs;
+    // The bombs given; a hidden bomb takes no further use, also after a load.
+    A2Array<uint32_t> m_Given;
     // Explosive name hash -> game time of its explosion.
     A2Map<uint32_t, uint32_t> m_Fuses;
     C2String m_FuseEffect;

@@ -195,7 +195,9 @@ void CScript_Ch1_DreadknechtCamp::OnEvent(E2Event event, uint64_t parameter, voi
     // machine, never followed.
     CGameObjectManager* objects = CampObjects();
     CInteractableObject* machine = objects != nullptr ? objects->FindInteractableByName(C2String(kCampMachine)) : nullptr;
-    if (machine != nullptr && pointer == static_cast<void*>(static_cast<CActor*>(machine)))
+    // The machine's interaction goes at the first use, but a second use may
+    // be posted already: the camp's own state says whether it was used.
+    if (machine != nullptr && pointer == static_cast<void*>(static_cast<CActor*>(machine)) && m_nState == 0)
         UseMachine();
 }
 
@@ -274,6 +276,7 @@ bool CScript_Ch1_DreadknechtCamp::Update()
     CClientGameControl* control = CMainCore::FindGameControl();
     if (control == nullptr)
         return true;
+    A2Array<uint32_t> freed;
     for (CHero* hero : control->GetUserHeroes(true))
     {
         if (hero == nullptr)
@@ -297,9 +300,15 @@ bool CScript_Ch1_DreadknechtCamp::Update()
             auto* menu = dynamic_cast<CInteraction_Interaction*>(prisoner->GetInteraction());
             if (dx * dx + dy * dy < kFreeDistanceSquared && menu != nullptr)
             {
-                menu->UseItemByName(hero, C2String(u"freewolf"));
-                SetState(kCampPrisonersFreed);
-                break;
+                // Freed once: a second hero beside the same prisoner does
+                // not use its menu again.
+                if (freed.Find(prisoner->id) < 0)
+                {
+                    freed.Add(prisoner->id);
+                    menu->UseItemByName(hero, C2String(u"freewolf"));
+                    SetState(kCampPrisonersFreed);
+                    break;
+                }
             }
             ++i;
         }

@@ -94,7 +94,9 @@ void CScript_Ch1_RedButton::OnEvent(E2Event event, uint64_t parameter, void* poi
         // The event is posted: its owner pointer is compared with the live
         // button, never followed, since the object may be gone by now.
         CInteractableObject* button = FindRedButton();
-        if (button != nullptr && pointer == static_cast<void*>(static_cast<CActor*>(button)))
+        // Pressed once: a second use posted before the interaction went is
+        // refused by the script's state.
+        if (button != nullptr && pointer == static_cast<void*>(static_cast<CActor*>(button)) && m_nState == 0)
             Press();
     }
     else if (event == E2EVENT_DEATH)

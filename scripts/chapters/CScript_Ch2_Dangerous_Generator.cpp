@@ -50,7 +50,9 @@ void CScript_Ch2_Dangerous_Generator::OnEvent(E2Event event, uint64_t parameter,
     if (event != static_cast<E2Event>(kInteractionUsedEvent))
         return;
     CInteractableObject* used = UsedInteractable(pointer);
-    if (used == nullptr || used->GetInstanceNameHash() != HashName(u"Dangerous_generator"))
+    // Shut down once: a second use posted before the interaction went is
+    // refused by the script's state.
+    if (used == nullptr || used->GetInstanceNameHash() != HashName(u"Dangerous_generator") || m_nState != 0)
         return;
     used->SetInteraction(nullptr);
     m_nAttackerId = static_cast<uint32_t>(parameter);

@@ -41,7 +41,8 @@ void CScript_Ch2_Mouse_Trap::OnEvent(E2Event event, uint64_t parameter, void* po
     if (event != static_cast<E2Event>(kInteractionUsedEvent) || m_nChestId == 0)
         return;
     CInteractableObject* chest = UsedInteractable(pointer);
-    if (chest == nullptr || chest->id != m_nChestId)
+    // Opened once: a second use posted before the interaction went finds the opener set.
+    if (chest == nullptr || chest->id != m_nChestId || m_nOpenerId != 0)
         return;
     chest->SetInteraction(nullptr);
     m_nOpenerId = static_cast<uint32_t>(parameter);

@@ -102,6 +102,10 @@ void CScript_Ch2_PilotPlant::OnEvent(E2Event event, uint64_t parameter, void* po
 void CScript_Ch2_PilotPlant::Press(uint32_t unitId)
 {
     Wake();
+    // A broken controller pays no more: its story data may not have come back
+    // yet when a further press is posted.
+    if (m_nActivationCount > kPlantPressesBeforeBroken)
+        return;
     CMainCore* core = CMainCore::FindInstance();
     C2RandomGenerator* random = core != nullptr ? core->GetRandomGenerator() : nullptr;
     const int32_t draw = random != nullptr ? random->RandInt(kPlantRandomStream, 100) : 0;

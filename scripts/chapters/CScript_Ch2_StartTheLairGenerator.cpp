@@ -236,6 +236,13 @@ void CScript_Ch2_StartTheLairGenerator::MachineUsed(void* pointer)
     {
         return;
     }
+    // One coil a machine: the story data go through the server, so a second
+    // use posted in the same frame finds them not yet back, and the script's
+    // own list instead.
+    const uint32_t storyHash = HashName(story);
+    if (m_Collected.Find(storyHash) >= 0 || ScriptHasStoryData(C2String(story)))
+        return;
+    m_Collected.Add(storyHash);
     ScriptAddStoryData(C2String(story));
     const C2DummyData* point = objects->FindDummy(C2String(dummy));
     const D3DXVECTOR3& at = actor->GetPosition();

@@ -50,6 +50,8 @@ private:
     uint32_t m_nHeroId = 0;
     A2Array<SEffectData> m_MachineEffects;
     bool m_bRefreshEffects = true;
+    // The machines whose coil was dropped, by the hash of their story data.
+    A2Array<uint32_t> m_Collected;
     A2Array<uint32_t> m_MarkedCoils;
     int32_t m_nEnergyWallCount = 0;
     bool m_bCheckGuards = true;

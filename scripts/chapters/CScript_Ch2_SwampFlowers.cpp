@@ -64,9 +64,13 @@ void CScript_Ch2_SwampFlowers::OnEvent(E2Event event, uint64_t parameter, void* 
     SPick pick;
     pick.unitId = static_cast<uint32_t>(parameter);
     pick.flower = SIDHolder(flower->kind, flower->id);
-    // A flower already waiting for its picker's count is not picked twice.
+    // A flower already waiting for its picker's count, or already given, is
+    // not picked twice: hiding it stops later uses, not one posted already.
     for (const SPick& waiting : m_Pending)
         if (waiting.flower == pick.flower)
+            return;
+    for (const SIDHolder& given : m_Given)
+        if (given == pick.flower)
             return;
     if (!Pick(pick))
         m_Pending.Add(pick);
@@ -98,7 +102,10 @@ bool CScript_Ch2_SwampFlowers::Pick(const SPick& pick)
     reward.m_LootValue = HashName(kSwampFlowerItem);
     // The flower goes to the picker's user alone; one that reached nobody stays.
     if (CActingUserInventory::GiveToUser(*hero, reward))
+    {
+        m_Given.Add(pick.flower);
         flower->SetVisible(false);
+    }
     return true;
 }
 

@@ -40,4 +40,6 @@ private:
 
     uint32_t m_nFlowerType = 0;
     A2Array<SPick> m_Pending;
+    // The flowers given; a hidden flower takes no further use, also after a load.
+    A2Array<SIDHolder> m_Given;
 };

@@ -74,8 +74,11 @@ void CScript_Ch2_TheDarkAlchemist::OnEvent(E2Event event, uint64_t parameter, vo
     if (event != static_cast<E2Event>(kInteractionUsedEvent) || !IsRealmMaster() || HasStoryHash(destroyed))
         return;
     const CInteractableObject* used = UsedInteractable(pointer);
-    if (used == nullptr || !used->GetInstanceName().EqualsNoCase(u"outflow"))
+    // The story data go through the server: a second use posted in the same
+    // frame finds them not yet back, and the script's own flag instead.
+    if (used == nullptr || !used->GetInstanceName().EqualsNoCase(u"outflow") || m_bOutflowUsed)
         return;
+    m_bOutflowUsed = true;
     const auto unitId = static_cast<uint32_t>(parameter);
     AddStory(kOutflowStory);
     PlayBanter(unitId, u"Angry_monsters", false, true, false, 0.0f);

@@ -38,6 +38,8 @@ private:
     bool Sink(uint32_t elapsedMs);
 
     bool m_bRefresh = true;
+    // The outflow was used: set at once, its story data come back later.
+    bool m_bOutflowUsed = false;
     bool m_bSinking = false;
     // The real-time clock is read only while the pool sinks; the first
     // sinking frame starts the count.

@@ -144,18 +144,12 @@ void CScript_Ch3_Zuvidavo_Treasure::StatueUsed(uint32_t unitId, void* pointer)
     CHero* hero = entities != nullptr ? entities->GetHero(unitId) : nullptr;
     if (name == HashName(u"Zuvidavo_statue"))
     {
-        SLootItem scepter;
-        scepter.kind = LOOT_ARTIFACT_NEW;
-        scepter.value = static_cast<int32_t>(HashName(u"Zuvidavos_Scepter"));
-        scepter.rarity = 0;
-        D3DXVECTOR2 direction;
-        used->GetDirection2D(direction);
-        ScriptSendAddLootToMap(scepter, D3DXVECTOR2(used->GetPosition().x, used->GetPosition().y), direction);
-        // The key leaves the bag of the user who used the statue, and no other.
-        if (hero != nullptr)
-            CActingUserInventory::TakeItems(*hero, CActingUserInventory::FindItemPropertiesId(HashName(kStatueKey)), 1);
-        if (CCharacterProfile* profile = Profile())
-            profile->DeleteStoryData(C2String(kStatueKey), false);
+        // One scepter, for a key in the user's own bag: the statue's removed
+        // offer does not stop a second use already posted, and the key's story
+        // data says only that someone carries one. One use at a time: a use
+        // while another waits for its bag is lost.
+        if (!m_bScepterGiven && m_nPendingKeyUser == 0 && !GiveScepter(unitId))
+            m_nPendingKeyUser = unitId;
         return;
     }
     const int32_t statue = name == HashName(u"Guard_statue_1") ? 1 : (name == HashName(u"Guard_statue_2") ? 2 : 0);
@@ -167,6 +161,35 @@ void CScript_Ch3_Zuvidavo_Treasure::StatueUsed(uint32_t unitId, void* pointer)
         m_nPendingUser = unitId;
         m_nPendingStatue = statue;
     }
+}
+
+bool CScript_Ch3_Zuvidavo_Treasure::GiveScepter(uint32_t unitId)
+{
+    CEntityManager* entities = Entities();
+    CHero* hero = entities != nullptr ? entities->GetHero(unitId) : nullptr;
+    CActingUserInventory* bags = FindActingUserInventory();
+    CInteractableObject* statue = TreasureObject(C2String(u"Zuvidavo_statue"));
+    if (hero == nullptr || bags == nullptr || statue == nullptr)
+        return true;
+    int32_t keys = 0;
+    const EActingUserAnswer answer = bags->CountItems(GetTypeId(), *hero, HashName(kStatueKey), keys);
+    if (answer == EActingUserAnswer::Pending)
+        return false;
+    if (answer == EActingUserAnswer::Unavailable || keys <= 0)
+        return true;
+    m_bScepterGiven = true;
+    SLootItem scepter;
+    scepter.kind = LOOT_ARTIFACT_NEW;
+    scepter.value = static_cast<int32_t>(HashName(u"Zuvidavos_Scepter"));
+    scepter.rarity = 0;
+    D3DXVECTOR2 direction;
+    statue->GetDirection2D(direction);
+    ScriptSendAddLootToMap(scepter, D3DXVECTOR2(statue->GetPosition().x, statue->GetPosition().y), direction);
+    // The key leaves the bag of the user who used the statue, and no other.
+    CActingUserInventory::TakeItems(*hero, CActingUserInventory::FindItemPropertiesId(HashName(kStatueKey)), 1);
+    if (CCharacterProfile* profile = Profile())
+        profile->DeleteStoryData(C2String(kStatueKey), false);
+    return true;
 }
 
 bool CScript_Ch3_Zuvidavo_Treasure::PlaceGems(uint32_t unitId, int32_t statue)
@@ -308,6 +331,8 @@ bool CScript_Ch3_Zuvidavo_Treasure::Update()
             AddStory(kStatueKey);
         m_bCheckKey = false;
     }
+    if (m_nPendingKeyUser != 0 && IsRealmMaster() && GiveScepter(m_nPendingKeyUser))
+        m_nPendingKeyUser = 0;
     if (m_nPendingUser != 0 && IsRealmMaster() && PlaceGems(m_nPendingUser, m_nPendingStatue))
     {
         m_nPendingUser = 0;

@@ -35,6 +35,9 @@ private:
     void StatueUsed(uint32_t unitId, void* pointer);
     // A guard statue's use; false while its user's bag is asked.
     bool PlaceGems(uint32_t unitId, int32_t statue);
+    // The statue's use: the scepter for a key in the user's bag; false while
+    // the bag is asked.
+    bool GiveScepter(uint32_t unitId);
     void TreasureEntered(void* trigger);
     void KnockbackHit(uint64_t parameter, void* pointer);
 
@@ -50,4 +53,7 @@ private:
     bool m_bCheckKey = true;
     uint32_t m_nPendingUser = 0;
     int32_t m_nPendingStatue = 0;
+    uint32_t m_nPendingKeyUser = 0;
+    // Not saved: after a load the key has left the bag.
+    bool m_bScepterGiven = false;
 };

@@ -8,6 +8,7 @@
 #include "world/actors/CActor.h"
 #include "world/interactions/CInteraction.h"
 #include "world/interactions/CInteraction_Pickup.h"
+#include "world/objects/CInteractableObject.h"
 #include "world/objects/CLootObject.h"
 
 #include <cstring>
@@ -43,6 +44,12 @@ void SendHeroUse(CRealmControl& realm, uint32_t userId, CSoldier& user, CActor& 
 
 bool UseInteraction(CInteraction& interaction, CActor& owner, CSoldier* user, int32_t entryIndex)
 {
+    // A hidden interactable object takes no use, whoever asks (the host hero
+    // on arrival, a user's HERO_USE_INTERACTION, a menu entry): a one-off that
+    // was used is hidden, the map state keeps it hidden, and the selector
+    // offers none.
+    if (const auto* object = dynamic_cast<const CInteractableObject*>(&owner); object != nullptr && !object->IsVisible())
+        return false;
     if (!interaction.RunsLocally() && user != nullptr)
     {
         CClientGameControl* control = nullptr;

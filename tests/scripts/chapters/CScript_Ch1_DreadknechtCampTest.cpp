@@ -126,6 +126,29 @@ TEST(CScript_Ch1_DreadknechtCamp, TheMachineOpensTheCagesButPrisonersGoFreeOnlyI
     EXPECT_EQ(camp.GetState(), 2);
 }
 
+// Two heroes beside one prisoner when the camp is clear: it is freed once.
+TEST(CScript_Ch1_DreadknechtCamp, TwoHeroesBesideOnePrisonerFreeItOnce)
+{
+    SideQuestWorld world;
+    SCampLevel level(world);
+    CSoldier* wolf = world.battle.AddSoldier(level.prisoners, D3DXVECTOR3(620.0f, 600.0f, 0.0f));
+    wolf->SetInteraction(chapter_objects::MakeMenu({u"freewolf"}));
+    CScript_Ch1_DreadknechtCamp camp;
+    camp.Update();
+    camp.OnEvent(static_cast<E2Event>(43), world.own->id, static_cast<CActor*>(level.machine));
+    ASSERT_EQ(camp.GetState(), 1);
+    if (CSoldierAIBase* ai = wolf->GetAIController())
+        ai->SetForcedMoveTarget(false, D3DXVECTOR2(0.0f, 0.0f), D3DXVECTOR2(0.0f, 0.0f));
+    world.own->SetPosition(D3DXVECTOR3(630.0f, 600.0f, 0.0f));
+    world.second->SetPosition(D3DXVECTOR3(625.0f, 605.0f, 0.0f));
+    camp.Update();
+    EXPECT_EQ(chapter_objects::EntryUses().size(), 1u);
+    EXPECT_EQ(camp.GetState(), 2);
+    // A second use of the machine posted in the same frame as the first drops no second essence.
+    camp.OnEvent(static_cast<E2Event>(43), world.second->id, static_cast<CActor*>(level.machine));
+    EXPECT_EQ(world.Calls("Send", EGCM_ADD_LOOT_TO_MAP).size(), 1u);
+}
+
 TEST(CScript_Ch1_DreadknechtCamp, TheCagesShowTheirEffectsInIndexOrder)
 {
     CScript_Ch1_DreadknechtCamp camp;

@@ -119,6 +119,20 @@ TEST(CScriptExcalibur, WithoutOilOnceThenWithOilTheSwordDropsAndOneOilGoes)
     EXPECT_EQ(BanterSends(world, u"Excalibur_taken"), 0);
 }
 
+// A second pull with a second oil, begun before the first took the sword (its
+// animation event comes after), gives no second sword and keeps the oil.
+TEST(CScriptExcalibur, ASecondOilGivesNoSecondSword)
+{
+    SideQuestWorld world(kSideQuestBanters, {u"weapon_oil"});
+    auto sword = MakeObject(u"excalibur", 300.0f, 400.0f);
+    world.GiveOwnItems(u"weapon_oil", 2);
+    UseSword(world, world.own, *sword);
+    ASSERT_FALSE(sword->IsVisible());
+    UseSword(world, world.own, *sword);
+    EXPECT_EQ(world.Calls("Send", EGCM_ADD_LOOT_TO_MAP).size(), 1u);
+    EXPECT_EQ(world.OwnItems(u"weapon_oil"), 1);
+}
+
 TEST(CScriptExcalibur, AnotherUsersHeroIsAskedAndTheTakeGoesToThatUserAlone)
 {
     SideQuestWorld world(kSideQuestBanters, {u"weapon_oil"});
