@@ -271,7 +271,7 @@ TEST(CScript_Ch2_StartTheLairGenerator, GuardsGoneMachinesDropCoilsMarkersPassOn
     quest.OnEvent(static_cast<E2Event>(43), 1, other);
     EXPECT_TRUE(map.profile->HasStoryData(C2String(u"Electric_machine_one_collected")));
     EXPECT_FALSE(map.profile->HasStoryData(C2String(u"Electric_machine_two_collected")));
-    ASSERT_EQ(g_upkeepServerHeard.size(), 2u) << "one coil at every use, none for another object";
+    ASSERT_EQ(g_upkeepServerHeard.size(), 1u) << "one coil for the machine, whatever its uses; none for another object";
     for (const std::vector<uint8_t>& block : g_upkeepServerHeard)
     {
         ASSERT_EQ(block.size(), 48u);
