@@ -47,6 +47,9 @@ constexpr int32_t kCompanionWinShiftStep = 5;
 constexpr int32_t kCompanionWinAttributes = 4;
 constexpr int32_t kCompanionWinKnockedOut = 4;
 constexpr uint32_t kCompanionWinClose = 238;
+// A group of its own: it excludes no other window, but lists the window as
+// open, so that the crafting window it is the partner of closes it too.
+constexpr int32_t kCompanionWinGroup = 3;
 
 const char16_t* const kCompanionWinAttributeIcons[] = {
     u"UI\\Character_Sheet\\Body.tga", u"UI\\Character_Sheet\\Dexterity.tga", u"UI\\Character_Sheet\\Willpower.tga",
@@ -72,6 +75,7 @@ CBattleCompanionWindow_Win::CBattleCompanionWindow_Win(C2UI* manager, uint32_t w
     : CBattleCompanionWindow(manager, windowId)
 {
     SetShownTextCount(kShownCount);
+    SetWindowGroup(kCompanionWinGroup);
     for (int32_t event : {kCompanionWinEventForm, kCompanionWinEventEquipment, kCompanionWinEventItems})
         CEventHandler::Register(this, static_cast<E2Event>(event));
     BuildWindowChildren();

@@ -5,6 +5,7 @@
 #include "ui/windows/lair/CBattleInkMonsterWindow.h"
 
 #include "tests/ui/windows/lair/CraftingTestWorld.h"
+#include "ui/windows/mouse/CBattleCompanionWindow_Win.h"
 #include "ui/windows/mouse/CBattleInventoryWindow_Win.h"
 
 #include <gtest/gtest.h>
@@ -49,5 +50,39 @@ TEST_F(CraftingClose, TheCloseIconClosesEachCraftingWindow)
         ASSERT_TRUE(inventory->IsVisible());
         c.close(window);
         EXPECT_FALSE(window->IsVisible());
+    }
+}
+
+// The companion window opens beside the forge and the enchanting window as
+// their partner, and closes with them, however they close: the close icon,
+// or a hide (Escape, walking away from the interaction).
+TEST_F(CraftingClose, TheCompanionWindowClosesWithTheCraftingWindowItOpenedBeside)
+{
+    new CBattleInventoryWindow_Win(battle.UseUI(), 19);
+    auto* companion = new CBattleCompanionWindow_Win(battle.UseUI(), 26);
+    auto* forge = new CBattleArtifactForgeWindow(battle.UseUI(), 40);
+    auto* enchant = new CBattleEnchantWindow(battle.UseUI(), 33);
+    struct Case
+    {
+        const char* name;
+        C2Window* window;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"forge, close icon", forge, [&] { forge->OnCloseClicked(0, UIMSG_LEFT_CLICK, 0, nullptr, 0); }},
+        {"enchant, close icon", enchant, [&] { enchant->OnCloseClicked(0, UIMSG_LEFT_CLICK, 0, nullptr, 0); }},
+        {"forge, hidden", forge, [&] { forge->Hide(); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(companion->IsVisible());
+        c.window->Show(false);
+        ASSERT_TRUE(c.window->IsVisible());
+        ASSERT_TRUE(companion->IsVisible());
+        ASSERT_EQ(companion->GetPartnerWindowId(), c.window->GetWindowId());
+        c.close();
+        EXPECT_FALSE(c.window->IsVisible());
+        EXPECT_FALSE(companion->IsVisible());
     }
 }
