@@ -101,8 +101,14 @@ bool CArtifact::InsertEssence(CArtifact* essence, bool& capped)
         if (merged == nullptr)
             return false;
         insertedArtifacts.RemoveAt(existingIndex);
+        // Both went into the merged one. The given essence is used up as when
+        // it goes in whole: left alive, it would be registered and in no place
+        // (or still in its bag) beside the essence that holds its worth.
         if (CEntityManager* entities = artifact_services::Entities())
+        {
             entities->DeleteArtifact(existing, false, false);
+            entities->DeleteArtifact(essence, false, false);
+        }
         insertedArtifacts.Add(merged);
     }
     else

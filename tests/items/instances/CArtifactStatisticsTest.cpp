@@ -140,10 +140,14 @@ TEST_F(ArtifactStatisticsTest, InsertingTheSameEssenceAgainMergesIt)
     const uint32_t saltId = salt->id;
     ASSERT_TRUE(plate->InsertEssence(salt, capped));
     EXPECT_FALSE(plate->InsertEssence(salt, capped)); // already inside: not merged with itself
-    ASSERT_TRUE(plate->InsertEssence(Make(u"Salt"), capped));
+    CArtifact* second = Make(u"Salt");
+    const uint32_t secondId = second->id;
+    ASSERT_TRUE(plate->InsertEssence(second, capped));
     ASSERT_EQ(plate->insertedArtifacts.GetCount(), 1);
     EXPECT_EQ(plate->insertedArtifacts[0]->strength, 300);
     EXPECT_EQ(ArtifactTestWorld::Entities()->GetArtifact(saltId), nullptr); // the first one was deleted
+    // The given one is used up too: registered, it would be an item in no place.
+    EXPECT_EQ(ArtifactTestWorld::Entities()->GetArtifact(secondId), nullptr);
 }
 
 TEST_F(ArtifactStatisticsTest, SplittingTwoHundredFiftyGivesTwoAndLeavesFifty)

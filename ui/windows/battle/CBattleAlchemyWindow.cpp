@@ -481,6 +481,7 @@ void CBattleAlchemyWindow::UpdatePreview()
                 CArtifact* essence = CArtifact::Clone(second);
                 if (essence != nullptr)
                     essence->stackCount = 1;
+                // An essence that merged into an inserted one of its kind is used up by the insert.
                 if (result == nullptr || essence == nullptr || !result->InsertEssence(essence, capped))
                 {
                     AlchemyDelete(result);
@@ -488,8 +489,6 @@ void CBattleAlchemyWindow::UpdatePreview()
                     result = nullptr;
                     capped = false;
                 }
-                else if (!result->insertedArtifacts.Contains(essence))
-                    AlchemyDelete(essence); // merged into an inserted one of its kind
             }
             break;
         case item_dismantle:
