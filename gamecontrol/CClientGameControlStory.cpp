@@ -226,10 +226,15 @@ void GiveLoot(CHero& hero, const SGCM_GiveReward& reward)
             entities->DeleteArtifact(item, true, true);
         return;
     }
-    if (profile->HeroInventory.AddItem(item, SInventoryIndex(), true, true, true, true))
+    const EAddItemResult placed = profile->HeroInventory.AddItem(item, SInventoryIndex(), true, true, true, true);
+    if (placed != ADD_ITEM_REFUSED)
     {
+        // A reward the full bag dropped lies on the ground under the id the
+        // drop gave it: the roll's id is let go either way, or the profile
+        // would list the item twice.
         profile->RemoveArtifact(static_cast<uint32_t>(result.value));
-        PlayInterfaceSound(kItemSound);
+        if (placed == ADD_ITEM_ADDED)
+            PlayInterfaceSound(kItemSound);
     }
 }
 

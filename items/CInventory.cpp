@@ -502,16 +502,16 @@ void CInventory::RequestAutoSave() const
         profile->AutoSave(static_cast<float>(kAutoSaveDelayMs), false);
 }
 
-bool CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFull, bool autoEquip,
-                         bool allowSorting, bool notify)
+EAddItemResult CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFull, bool autoEquip,
+                                   bool allowSorting, bool notify)
 {
     if (item == nullptr)
-        return true;
+        return ADD_ITEM_ADDED;
     // An empty or negative stack is nothing to add (stacking it would delete
     // it and answer success), and an item listed here already would be listed
     // twice.
     if (StackOf(item) < 1 || Contains(item))
-        return false;
+        return ADD_ITEM_REFUSED;
     if (notify)
         RequestAutoSave();
 
@@ -523,7 +523,7 @@ bool CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFu
         CClientGameControl* control = core != nullptr ? core->GetGameControl() : nullptr;
         CServerGameControl* server = control != nullptr ? control->GetLocalServer() : nullptr;
         if (server == nullptr)
-            return false;
+            return ADD_ITEM_REFUSED;
         C2ArtifactData data;
         data.propertiesId = DefinitionIdOf(item);
         item->StoreToData(data);
@@ -532,7 +532,9 @@ bool CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFu
         server->SendArchiveToAllClients(kMessageAddQuestItem, archive, true, 0, false, -1, 0);
     }
 
-    if (autoEquip && IsIdentifiedOf(item) && IsCarrier())
+    // Only a single item is worn: equipping one of a stack would leave the
+    // rest with the caller while the answer says it was added.
+    if (autoEquip && IsIdentifiedOf(item) && IsCarrier() && StackOf(item) == 1)
     {
         CMainCore* core = CMainCore::FindInstance();
         C2Options* options = core != nullptr ? core->GetOptions() : nullptr;
@@ -542,11 +544,8 @@ bool CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFu
             CCharacterProfile* profile = Profile();
             const bool change = profile != nullptr && profile->GetAutoEquipChange();
             int32_t slot = owner->FindEquipSlot(item, change);
-            if (!change && slot != EQUIP_SLOT_NONE)
-            {
-                owner->EquipItem(item, slot);
-                return true;
-            }
+            if (!change && slot != EQUIP_SLOT_NONE && owner->EquipItem(item, slot))
+                return ADD_ITEM_ADDED;
             if (change && slot != EQUIP_SLOT_NONE)
             {
                 int32_t weaponSet = 0;
@@ -562,11 +561,8 @@ bool CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFu
                         sum += Sign(tried[entry] - present[entry]);
                 }
                 slot = owner->FindEquipSlot(item, sum > 0);
-                if (slot != EQUIP_SLOT_NONE)
-                {
-                    owner->EquipItem(item, slot);
-                    return true;
-                }
+                if (slot != EQUIP_SLOT_NONE && owner->EquipItem(item, slot))
+                    return ADD_ITEM_ADDED;
             }
         }
     }
@@ -598,7 +594,7 @@ bool CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFu
                 CEventHandler::PostEvent(static_cast<E2Event>(6), 0);
                 CEventHandler::RaiseEvent(static_cast<E2Event>(7), IdOf(receiver));
             }
-            return true;
+            return ADD_ITEM_ADDED;
         }
     }
 
@@ -618,15 +614,16 @@ bool CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFu
     else if (index.page != -1 && !IsPlaceFree(index, item))
     {
         // A given cell must be free: stored unchecked, two items would share cells.
-        return false;
+        return ADD_ITEM_REFUSED;
     }
 
     if (index.page == -1)
     {
         if (allowSorting && !IsControllerLayout() && SortPage(-1, item))
-            return true;
-        if (dropWhenFull)
-            DropItem(item, false, true);
+            return ADD_ITEM_ADDED;
+        // A drop that fails (no owner, no ground to lay it on) leaves the item
+        // with the caller, who must be told so, not that it is gone.
+        const bool dropped = dropWhenFull && DropItem(item, false, true);
         CHero* hero = LocalHero();
         if (m_Kind == INVENTORY_HERO && hero != nullptr && hero->GetLeaveBattleTimer() <= 0.0f)
         {
@@ -641,7 +638,7 @@ bool CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFu
             if (CBadassManager* deeds = FindBadassManager())
                 deeds->OnBadassEvent(IdOf(hero), kDeedInventoryFull, FindFreePage(item), 1);
         }
-        return false;
+        return dropped ? ADD_ITEM_DROPPED : ADD_ITEM_REFUSED;
     }
 
     PlaceItem(index, item);
@@ -650,16 +647,20 @@ bool CInventory::AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFu
         CEventHandler::PostEvent(static_cast<E2Event>(6), 0);
         CEventHandler::RaiseEvent(static_cast<E2Event>(7), IdOf(item));
     }
-    return true;
+    return ADD_ITEM_ADDED;
 }
 
-bool CInventory::AddNewArtifact(uint32_t definitionId, const SInventoryIndex& index, bool dropWhenFull,
-                                bool autoEquip, bool allowSorting, bool notify)
+EAddItemResult CInventory::AddNewArtifact(uint32_t definitionId, const SInventoryIndex& index, bool dropWhenFull,
+                                          bool autoEquip, bool allowSorting, bool notify)
 {
     CArtifact* item = CArtifact::Create(definitionId);
     if (item == nullptr)
-        return false;
-    return AddItem(item, index, dropWhenFull, autoEquip, allowSorting, notify);
+        return ADD_ITEM_REFUSED;
+    const EAddItemResult result = AddItem(item, index, dropWhenFull, autoEquip, allowSorting, notify);
+    // A new item nobody took would stay registered in no place.
+    if (result == ADD_ITEM_REFUSED)
+        DeleteItem(item, false);
+    return result;
 }
 
 void CInventory::PlaceItem(const SInventoryIndex& index, CArtifact* item)

@@ -28,6 +28,18 @@ enum EInventoryKind : int32_t
 
 // A place in an inventory, ordered by page, then cell; (-1, -1) is no place,
 // or anywhere where an operation takes a wish.
+// What CInventory::AddItem did with an item. Refused is 0, so that a test
+// for truth asks whether the caller gave the item away: an added item lies in
+// the inventory (or was merged into its stacks), a dropped one on the ground;
+// a refused one is still the caller's, with the pieces a stack merge took out
+// of it gone.
+enum EAddItemResult : int32_t
+{
+    ADD_ITEM_REFUSED = 0,
+    ADD_ITEM_ADDED = 1,
+    ADD_ITEM_DROPPED = 2,
+};
+
 struct SInventoryIndex
 {
     int32_t page = -1;
@@ -101,10 +113,10 @@ public:
     int32_t FindPlace(const CArtifact* item, SInventoryIndex& index, int32_t startCell) const;
 
     // Changes.
-    bool AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFull, bool autoEquip, bool allowSorting,
-                 bool notify);
-    bool AddNewArtifact(uint32_t definitionId, const SInventoryIndex& index, bool dropWhenFull, bool autoEquip,
-                        bool allowSorting, bool notify);
+    EAddItemResult AddItem(CArtifact* item, SInventoryIndex index, bool dropWhenFull, bool autoEquip, bool allowSorting,
+                           bool notify);
+    EAddItemResult AddNewArtifact(uint32_t definitionId, const SInventoryIndex& index, bool dropWhenFull,
+                                  bool autoEquip, bool allowSorting, bool notify);
     void PlaceItem(const SInventoryIndex& index, CArtifact* item);
     int32_t RemoveItem(CArtifact* item, int32_t count, bool force);
     int32_t RemoveItemById(uint32_t entityId, int32_t count, bool force);

@@ -75,6 +75,24 @@ void Restore(const std::vector<SItemState>& states)
     }
 }
 
+// Puts the item into the owner's slot as a swap does: only a single item
+// that the slot takes as gear (potions and consumables pass CanEquip for any
+// slot and would be drunk or consumed instead), and only when it is in the
+// slot afterwards.
+bool WearsInSlot(CHero* owner, CArtifact* item, int32_t slot)
+{
+    if (StackOf(item) != 1 || !owner->CanEquipInSlot(item, slot) || !owner->CanEquip(item, slot, false))
+        return false;
+    return owner->EquipItem(item, slot) && owner->GetEquippedItem(slot, false) == item;
+}
+
+void PutBackWorn(CHero* wearer, CArtifact* item, int32_t slot)
+{
+    wearer->PutItemBack(item, slot);
+    wearer->ReapplyItemModifiers();
+    wearer->UpdateEquipmentLooks(slot);
+}
+
 // The sort order of a packed page: taller first, then wider, then by sub
 // type, definition id (unsigned), stack count and strength, each descending.
 bool SortsBefore(const CArtifact* a, const CArtifact* b)
@@ -150,6 +168,19 @@ bool CInventory::MoveItemTo(CInventory* target, CArtifact* item, const SInventor
     if (wasEquipped ? wearer == nullptr : !FindIndexOf(item, oldIndex))
         return false;
 
+    if (slot != EQUIP_SLOT_NONE)
+    {
+        // Onto a slot the item is not taken out first: EquipItem takes what it
+        // puts on (one of a stack) from where it lies or is worn, drinks or
+        // consumes one of a potion or consumable stack, and leaves the rest,
+        // and all of a refused item, where it was.
+        CHero* targetOwner = target->GetOwnerSoldier();
+        if (targetOwner != nullptr && targetOwner->CanEquip(item, slot, false) && targetOwner->EquipItem(item, slot))
+            return true;
+        PlayFeedback(target->m_Kind == INVENTORY_COMPANION ? FEEDBACK_COMPANION_CANT_USE : FEEDBACK_HERO_CANT_USE);
+        return false;
+    }
+
     // A failure is undone from what is saved here, not by adding the item
     // back: the add checks the old place and refuses one that a broken layout
     // left overlapped or past the grid, and stacks the move merged into stay
@@ -168,28 +199,15 @@ bool CInventory::MoveItemTo(CInventory* target, CArtifact* item, const SInventor
     else
         RemoveItem(item, -1, false);
 
-    if (slot == EQUIP_SLOT_NONE)
-    {
-        if (!index.IsNone() && target->CanPlaceOnPage(item, index.page) && target->IsPlaceFree(index, item) &&
-            target->AddItem(item, index, false, false, false, true))
-            return true;
-        if (target->AddItem(item, SInventoryIndex(), false, true, true, true))
-            return true;
-        if (target->m_Kind == INVENTORY_COMPANION)
-            PlayFeedback(FEEDBACK_COMPANION_INVENTORY_FULL);
-        else if (target->m_Kind == INVENTORY_HERO)
-            PlayFeedback(FEEDBACK_HERO_INVENTORY_FULL);
-    }
-    else
-    {
-        CHero* targetOwner = target->GetOwnerSoldier();
-        if (targetOwner != nullptr && targetOwner->CanEquip(item, slot, false))
-        {
-            targetOwner->EquipItem(item, slot);
-            return true;
-        }
-        PlayFeedback(target->m_Kind == INVENTORY_COMPANION ? FEEDBACK_COMPANION_CANT_USE : FEEDBACK_HERO_CANT_USE);
-    }
+    if (!index.IsNone() && target->CanPlaceOnPage(item, index.page) && target->IsPlaceFree(index, item) &&
+        target->AddItem(item, index, false, false, false, true) == ADD_ITEM_ADDED)
+        return true;
+    if (target->AddItem(item, SInventoryIndex(), false, true, true, true) == ADD_ITEM_ADDED)
+        return true;
+    if (target->m_Kind == INVENTORY_COMPANION)
+        PlayFeedback(FEEDBACK_COMPANION_INVENTORY_FULL);
+    else if (target->m_Kind == INVENTORY_HERO)
+        PlayFeedback(FEEDBACK_HERO_INVENTORY_FULL);
 
     target->m_Items = targetCopy;
     m_Items = itemsCopy;
@@ -258,11 +276,8 @@ bool CInventory::SwapItems(CArtifact* item, CInventory* other, CArtifact* otherI
     // A goes where B was.
     if (equippedB)
     {
-        if (otherOwner->CanEquip(item, slotB, false))
-        {
-            otherOwner->EquipItem(item, slotB);
+        if (WearsInSlot(otherOwner, item, slotB))
             placedA = true;
-        }
         else
         {
             PlayFeedback(other->m_Kind == INVENTORY_COMPANION ? FEEDBACK_COMPANION_CANT_USE : FEEDBACK_HERO_CANT_USE);
@@ -288,11 +303,8 @@ bool CInventory::SwapItems(CArtifact* item, CInventory* other, CArtifact* otherI
     // B goes where A was.
     if (ok && equippedA)
     {
-        if (owner->CanEquip(otherItem, slotA, false))
-        {
-            owner->EquipItem(otherItem, slotA);
+        if (WearsInSlot(owner, otherItem, slotA))
             placedB = true;
-        }
         else
         {
             PlayFeedback(m_Kind == INVENTORY_COMPANION ? FEEDBACK_COMPANION_CANT_USE : FEEDBACK_HERO_CANT_USE);
@@ -329,13 +341,15 @@ bool CInventory::SwapItems(CArtifact* item, CInventory* other, CArtifact* otherI
         otherOwner->UnequipItem(item, false, -1);
     if (placedB)
         owner->UnequipItem(otherItem, false, -1);
-    if (equippedA)
-        owner->EquipItem(item, slotA);
-    if (equippedB)
-        otherOwner->EquipItem(otherItem, slotB);
     m_Items = itemsCopy;
     other->m_Items = otherCopy;
     Restore(states);
+    // Back into the slots they came from as they were; equipping anew could
+    // be refused by the equip rules and lose the item.
+    if (equippedA)
+        PutBackWorn(owner, item, slotA);
+    if (equippedB)
+        PutBackWorn(otherOwner, otherItem, slotB);
     return false;
 }
 
@@ -420,6 +434,11 @@ bool CInventory::DropItem(CArtifact* item, bool towardsCursor, bool force)
     archive.WriteInt32(ownerId);
     data.Serialize(archive);
     control->SendArchiveMessage(0, kMessageAddLootComplex, archive, true, 0);
+    // The realm lays a new item down from the record; this one left the bag
+    // and would stay registered in no place. Queued, so that a caller still
+    // holding it (a drag, the add that dropped it) reads it until the frame ends.
+    if (CEntityManager* entities = artifact_services::Entities())
+        entities->DeleteArtifact(item, false, true);
     return true;
 }
 

@@ -412,8 +412,7 @@ bool C2UI_Inventory::OnDrop(SDragDropInfo& info)
                 return container->PutItemAt(place, dragged);
             if (target->GetType() != dragged->GetType())
                 return false;
-            owner->EquipItem(target, kDropAnySlot);
-            return true;
+            return owner->EquipItem(target, kDropAnySlot);
         }
         if (target == nullptr)
             return container->PutItemAt(place, dragged);
@@ -482,9 +481,12 @@ bool C2UI_Inventory::MergeSplitPartBack(CArtifact* part, uint32_t sourceKey)
     if (stack == nullptr)
     {
         // Its stack left the grid meanwhile: the part goes into the container
-        // anywhere, or is deleted rather than left in no place at all.
+        // anywhere, or onto the ground, and is deleted only when it went to
+        // neither, rather than left in no place at all; a dropped part is the
+        // ground's.
         CInventory* container = GetInventory();
-        if (container == nullptr || !container->AddItem(part, SInventoryIndex(), true, false, false, true))
+        if (container == nullptr ||
+            container->AddItem(part, SInventoryIndex(), true, false, false, true) == ADD_ITEM_REFUSED)
             DropDeleteArtifact(part);
         return false;
     }

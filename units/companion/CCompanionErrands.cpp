@@ -311,7 +311,12 @@ void CCompanion::BuyErrandPotions()
             potion->stackCount = stack;
             if (!profile->HeroInventory.AddItem(potion, SInventoryIndex(), false, false, true, true))
             {
-                // A potion the full inventory refused is neither charged nor lost: it goes, and so does the rest.
+                // The refusal may come after stacks in the bag took some of
+                // the potions: those are bought. What is left is neither
+                // charged nor lost: it goes, and so does the rest.
+                const int32_t merged = std::clamp(stack - potion->stackCount, 0, stack);
+                bought += merged;
+                cost += static_cast<int64_t>(merged) * price;
                 if (entities != nullptr)
                     entities->DeleteArtifact(potion, false, false);
                 potion = nullptr;

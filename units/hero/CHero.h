@@ -197,8 +197,11 @@ public:
     // occupiedToo), 12 when none.
     int32_t FindEquipSlot(CArtifact* item, bool occupiedToo);
     // Slot 0-11, or any other value to find one; 12 puts a potion or a
-    // consumable into the quick-use list.
-    void EquipItem(CArtifact* item, int32_t slot);
+    // consumable into the quick-use list. True when the item (or one of its
+    // stack) was put on, consumed or drunk; false when nothing changed. The
+    // item is taken from wherever it lies or is worn; of a stack only one is
+    // used and the rest stays where it was.
+    bool EquipItem(CArtifact* item, int32_t slot);
     void UnequipItem(CArtifact* item, bool toInventory, int32_t page);
     void UnequipSlot(int32_t slot, bool toInventory, int32_t page);
     void ComputeStatValues(A2Array<int32_t>& out, int32_t weaponSet);

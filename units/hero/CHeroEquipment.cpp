@@ -152,6 +152,12 @@ bool CHero::CanEquip(CArtifact* item, int32_t slot, bool ignoreLevel)
 {
     if (item == nullptr)
         return false;
+    // An unknown item goes into no slot until it is identified (EquipItem
+    // only starts the identification): a drop onto a slot that accepted it
+    // would take it out of the bag and put it nowhere. The question for any
+    // slot (12) is left as it was, for the icons' and tooltips' marks.
+    if (!item->identified && HeroEquipIsSlot(slot))
+        return false;
     const int32_t type = item->GetType();
     if (type == ARTIFACT_TYPE_CONSUMABLE)
     {
@@ -227,15 +233,15 @@ int32_t CHero::FindEquipSlot(CArtifact* item, bool occupiedToo)
     return slots[0];
 }
 
-void CHero::EquipItem(CArtifact* item, int32_t slot)
+bool CHero::EquipItem(CArtifact* item, int32_t slot)
 {
     if (item == nullptr || item->locked)
-        return;
+        return false;
     if (!item->identified)
     {
         // An unknown item is identified first (the progress window's own
         // start joins with that window); it is not put on.
-        return;
+        return false;
     }
     const bool potion = item->GetType() == ARTIFACT_TYPE_POTION;
     if (!CanEquip(item, slot, false))
@@ -243,7 +249,7 @@ void CHero::EquipItem(CArtifact* item, int32_t slot)
         if (!potion)
             PlayActionFeedback(HeroEquipIsCompanion(*this) ? kHeroEquipVoiceCompanionCantUse
                                                            : kHeroEquipVoiceHeroCantUse);
-        return;
+        return false;
     }
     const bool consumable = item->GetType() == ARTIFACT_TYPE_CONSUMABLE;
     // Potions and consumables pass CanEquip whatever slot is named; in a slot
@@ -252,65 +258,91 @@ void CHero::EquipItem(CArtifact* item, int32_t slot)
     // A consumed item is consumed once: listed twice, its deletion would
     // leave the second entry pointing at a freed item.
     if (consumable && item->equipped)
-        return;
+        return false;
     if (!HeroEquipIsSlot(target) && !potion && !consumable)
     {
         target = FindEquipSlot(item, false);
         if (target == EQUIP_SLOT_NONE)
             target = FindEquipSlot(item, true);
         if (target == EQUIP_SLOT_NONE)
-            return;
+            return false;
     }
     CInventory* inventory = HeroEquipInventory(*this);
+    // The bag the item lies in, which need not be this unit's: left there,
+    // the item would be worn and listed at once.
+    CInventory* holder = item->inventory != nullptr && item->inventory->Contains(item) ? item->inventory : nullptr;
+    if (holder == nullptr && inventory != nullptr && inventory->Contains(item))
+        holder = inventory;
 
     if (HeroEquipIsSlot(target))
     {
+        // One of a stack is worn; the rest stays where it lies.
+        CArtifact* worn = item;
+        if (item->stackCount > 1)
+        {
+            worn = CArtifact::Clone(item);
+            if (worn == nullptr)
+                return false;
+            worn->stackCount = 1;
+        }
         CArtifact* old = m_Equipment[target];
         SInventoryIndex place;
         bool keepPlace = false;
-        if (old != nullptr && old != item)
+        if (old != nullptr && old != worn)
         {
             UnequipItem(old, false, -1);
             int32_t newWidth = 1, newHeight = 1, oldWidth = 1, oldHeight = 1;
-            item->GetCellSize(newWidth, newHeight);
+            worn->GetCellSize(newWidth, newHeight);
             old->GetCellSize(oldWidth, oldHeight);
-            if (!item->equipped && newWidth <= oldWidth && newHeight <= oldHeight && inventory != nullptr)
+            if (worn == item && !item->equipped && newWidth <= oldWidth && newHeight <= oldHeight &&
+                holder == inventory && inventory != nullptr)
                 keepPlace = inventory->FindIndexOf(item, place);
         }
-        UnequipItem(item, false, -1);
-        m_Equipment[target] = item;
+        // Taken off whoever wears it: another unit would keep it in its slot.
+        if (worn->equipped && worn->wearer != nullptr && worn->wearer != this)
+            worn->wearer->UnequipItem(worn, false, -1);
+        UnequipItem(worn, false, -1);
+        m_Equipment[target] = worn;
         // An item a character record kept for this slot is given up once the slot is filled.
         m_KeptEquipment.Erase(target);
-        item->equipped = true;
-        if (inventory != nullptr)
-            inventory->RemoveItem(item, 1, false);
+        worn->equipped = true;
+        if (worn != item)
+        {
+            if (holder != nullptr)
+                holder->RemoveItem(item, 1, false);
+            else
+                --item->stackCount;
+        }
+        else if (holder != nullptr)
+            holder->RemoveItem(item, -1, false);
         UpdateEquipmentLooks(target);
-        if (old != nullptr && old != item && inventory != nullptr)
+        if (old != nullptr && old != worn && inventory != nullptr)
         {
             if (keepPlace && inventory->IsPlaceFree(place, old))
                 inventory->AddItem(old, place, true, false, false, true);
             else
                 inventory->AddItem(old, SInventoryIndex(), true, false, true, true);
         }
+        item = worn;
     }
     else if (consumable)
     {
-        // One of a stack is consumed: the rest stays in the bag as its own
-        // item, so that no item is both consumed and lying in the bag.
+        // One of a stack is consumed: the rest stays where it lies as its own
+        // item, so that no item is both consumed and lying in a bag.
         CArtifact* consumed = item;
         if (item->stackCount > 1)
         {
             consumed = CArtifact::Clone(item);
             if (consumed == nullptr)
-                return;
+                return false;
             consumed->stackCount = 1;
-            if (inventory != nullptr && inventory->Contains(item))
-                inventory->RemoveItem(item, 1, false);
+            if (holder != nullptr)
+                holder->RemoveItem(item, 1, false);
             else
                 --item->stackCount;
         }
-        else if (inventory != nullptr)
-            inventory->RemoveItem(item, 1, false);
+        else if (holder != nullptr)
+            holder->RemoveItem(item, -1, false);
         item = consumed;
         m_ConsumedItems.Add(item);
         item->equipped = true;
@@ -327,9 +359,11 @@ void CHero::EquipItem(CArtifact* item, int32_t slot)
         CEventHandler::RaiseEvent(kHeroEquipPotionDrunk, static_cast<uint64_t>(item->GetSubType()));
         if (CEntityManager* entities = CMainCore::FindEntityManager())
             entities->DeleteArtifactById(item->id, true, true);
-        return;
+        return true;
     }
     ReapplyItemModifiers();
+    // A potion nobody drank stays where it was.
+    return !potion;
 }
 
 void CHero::UnequipItem(CArtifact* item, bool toInventory, int32_t page)

@@ -543,6 +543,31 @@ TEST_F(InventorySplit, WhenTheMergeBackFailsTheCountIsRestoredAndThePartDeleted)
     EXPECT_EQ(Entities()->GetArtifact(partId), nullptr);
 }
 
+TEST_F(InventorySplit, APartWhoseStackLeftAndThatTheFullBagDropsStaysOnTheGround)
+{
+    CArtifact* part = Split(2);
+    ASSERT_NE(part, nullptr);
+    const uint32_t partId = part->id;
+    // The stack leaves the bag while the part is on the mouse, and page 0
+    // fills with stacks the part does not join: its way back is the ground.
+    profile->HeroInventory.RemoveItem(stack, -1, true);
+    Entities()->DeleteArtifact(stack, false, false);
+    for (int32_t cell = 0; cell < 50; ++cell)
+        profile->HeroInventory.PlaceItem(At(0, cell), Make(u"Essence", 10));
+    Refill(heroGrid, 0);
+    Refuse(true);
+    CGameObjectManager* objects = CMainCore::FindBattleCore()->GetGameObjectManager();
+    ASSERT_NE(objects, nullptr);
+    ASSERT_EQ(objects->GetLoot().GetCount(), 1);
+    // The ground's entry names the part, which must still be alive.
+    EXPECT_EQ(Entities()->GetArtifact(partId), part);
+    EXPECT_FALSE(profile->HeroInventory.Contains(part));
+    bool listed = false;
+    for (const auto& entry : profile->Artifacts)
+        listed = listed || entry.second == part;
+    EXPECT_TRUE(listed);
+}
+
 TEST_F(InventorySplit, DroppedOutsideEveryWindowItLandsOnTheGround)
 {
     CArtifact* part = Split(2);

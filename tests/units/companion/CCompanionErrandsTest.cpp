@@ -180,19 +180,26 @@ TEST_F(CompanionErrands, PotionsAsFarAsTheGoldGoes)
         const char* what;
         int32_t gold;
         int32_t asked;
-        bool oneCellFree; // else the inventory is empty
-        int32_t bought;
+        enum
+        {
+            kEmpty,
+            kOneCellFree,
+            kShortStackOnAFullPage
+        } bag;
+        int32_t held; // healing potions in the bag afterwards
         int32_t goldAfter;
     } cases[] = {
-        {"5 asked, 100 gold: stacks of 2 and 1", 100, 5, false, 3, 10},
-        {"the inventory full after the first stack: the rest is not charged", 100, 3, true, 2, 40},
-        {"no gold", 0, 5, false, 0, 0},
+        {"5 asked, 100 gold: stacks of 2 and 1", 100, 5, Case::kEmpty, 3, 10},
+        {"the inventory full after the first stack: the rest is not charged", 100, 3, Case::kOneCellFree, 2, 40},
+        // One of the first stack tops up the short one, the other finds no cell: one is bought.
+        {"a full page with one short stack: what merged is charged", 100, 3, Case::kShortStackOnAFullPage, 2, 70},
+        {"no gold", 0, 5, Case::kEmpty, 0, 0},
     };
     for (const Case& c : cases)
     {
         profile->HeroInventory.Clear(true);
         profile->AddGold(c.gold - profile->GetGold());
-        if (c.oneCellFree)
+        if (c.bag != Case::kEmpty)
         {
             // Full stacks of the other potion fill every cell a potion may take.
             SArtifactProperties* stone = definitions->FindByName(C2String(u"ManaPotion"));
@@ -213,6 +220,11 @@ TEST_F(CompanionErrands, PotionsAsFarAsTheGoldGoes)
             battle.Entities()->DeleteArtifact(profile->HeroInventory.GetItems().begin()->second, false, false);
             ASSERT_LT(free, 1000);
             ASSERT_GT(free, 0);
+            if (c.bag == Case::kShortStackOnAFullPage)
+            {
+                CArtifact* single = CArtifact::Create(definitions->FindByName(C2String(u"HealingPotion"))->id);
+                ASSERT_TRUE(profile->HeroInventory.AddItem(single, SInventoryIndex(), false, false, true, true));
+            }
         }
         companion->SetBuyHealthPotions(true);
         companion->SetHealthPotionsToBuy(c.asked);
@@ -223,7 +235,7 @@ TEST_F(CompanionErrands, PotionsAsFarAsTheGoldGoes)
             if (entry.second->GetType() == ARTIFACT_TYPE_POTION &&
                 entry.second->definition == definitions->FindByName(C2String(u"HealingPotion")))
                 potions += entry.second->stackCount;
-        EXPECT_EQ(potions, c.bought) << c.what;
+        EXPECT_EQ(potions, c.held) << c.what;
         EXPECT_EQ(profile->GetGold(), c.goldAfter) << c.what;
         EXPECT_EQ(companion->GetHealthPotionsToBuy(), c.asked) << c.what << ": the count stays";
         EXPECT_FALSE(companion->GetBuyHealthPotions()) << c.what;

@@ -709,4 +709,58 @@ TEST_F(HeroEquipment, AnItemAnotherUnitWearsComesOffThatUnitOrStaysOnIt)
             battle.Entities()->DeleteArtifact(ring, false, false);
     }
 }
+// EquipItem takes what it puts on from wherever it lies, whoever asks: an
+// item in another unit's bag leaves that bag, one worn by another unit
+// comes off it, and of a stack one is worn while the rest stays where it was.
+TEST_F(HeroEquipment, WhatIsPutOnLeavesTheBagOrUnitThatHeldItAndOfAStackOnlyOneGoes)
+{
+    CEquipHero* companion = MakeHero(true);
+    BecomeHost();
+    battle.Control()->GetUsers()[1].m_CompanionId = static_cast<int32_t>(companion->id);
+    Define(u"Band", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING, 1, 1)->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 3);
+    struct Case
+    {
+        const char* what;
+        const char16_t* name;
+        int32_t stack;
+        bool inCompanionBag; // else worn by the companion
+        int32_t leftThere;   // pieces the companion's bag keeps
+    };
+    const Case cases[] = {
+        {"a ring in the companion's bag", u"Ring", 1, true, 0},
+        {"a ring the companion wears", u"Ring", 1, false, 0},
+        {"one of a stack of three in the companion's bag", u"Band", 3, true, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CArtifact* item = Make(c.name, c.stack);
+        if (c.inCompanionBag)
+            ASSERT_TRUE(profile->CompanionInventory.AddItem(item, SInventoryIndex(1, -1), false, false, false, false));
+        else
+        {
+            ASSERT_TRUE(companion->EquipItem(item, EQUIP_SLOT_RING1));
+            ASSERT_EQ(companion->GetEquipment(EQUIP_SLOT_RING1), item);
+        }
+        EXPECT_TRUE(hero->EquipItem(item, EQUIP_SLOT_RING2));
+        CArtifact* worn = hero->GetEquipment(EQUIP_SLOT_RING2);
+        ASSERT_NE(worn, nullptr);
+        EXPECT_EQ(worn->stackCount, 1);
+        EXPECT_EQ(worn->wearer, hero);
+        EXPECT_FALSE(profile->CompanionInventory.Contains(worn));
+        EXPECT_FALSE(profile->HeroInventory.Contains(worn));
+        EXPECT_EQ(companion->GetEquipment(EQUIP_SLOT_RING1), nullptr);
+        int32_t kept = 0;
+        for (const auto& entry : profile->CompanionInventory.GetItems())
+            kept += entry.second->stackCount;
+        EXPECT_EQ(kept, c.leftThere);
+        if (c.leftThere > 0)
+        {
+            EXPECT_TRUE(profile->CompanionInventory.Contains(item));
+        }
+        hero->UnequipItem(worn, false, -1);
+        battle.Entities()->DeleteArtifact(worn, false, false);
+        profile->CompanionInventory.Clear(true);
+    }
+}
 } // namespace

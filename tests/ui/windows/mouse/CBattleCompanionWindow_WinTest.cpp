@@ -327,6 +327,66 @@ TEST(CompanionWindowItems, EquipmentMovesByDragAndRightClick)
     }
 }
 
+// A drag from the inventory window onto a companion slot: what cannot be
+// worn stays in the bag, and of a potion or consumable stack only what is
+// used leaves it.
+TEST(CompanionWindowItems, ADragOntoASlotLosesNothing)
+{
+    struct SCase
+    {
+        const char* name;
+        const char16_t* item;
+        int32_t stack;
+        bool identified;
+        bool hurt;
+        bool accepted; // the answer to the drag's accepts message
+        bool answer;   // the answer to the drop
+        int32_t leftInBag;
+        int32_t worn;     // in ring slot 10
+        int32_t consumed; // in the companion's consumed list
+    };
+    const SCase cases[] = {
+        {"an unidentified ring", u"Ring", 1, false, false, false, false, 1, 0, 0},
+        {"an identified ring", u"Ring", 1, true, false, true, true, 0, 1, 0},
+        {"five potions, the companion hurt: one is drunk", u"Potion", 5, true, true, true, true, 4, 0, 0},
+        {"five potions at full health: none is drunk", u"Potion", 5, true, false, true, false, 5, 0, 0},
+        {"three loaves: one is eaten", u"Loaf", 3, true, false, true, true, 2, 0, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CompanionScene t;
+        DefineTestArtifact(*t.w.definitions, u"Potion", ARTIFACT_TYPE_POTION, ARTIFACT_SUBTYPE_HEALTHPOTION, 1, 1)
+            ->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 10);
+        DefineTestArtifact(*t.w.definitions, u"Loaf", ARTIFACT_TYPE_CONSUMABLE, ARTIFACT_SUBTYPE_NONE, 1, 1)
+            ->properties.Set(ARTIFACT_PROPERTY_STACKABLE, 3);
+        t.window->Show(false);
+        t.inventory->Show(false);
+        CArtifact* item = t.w.Make(c.item);
+        item->stackCount = c.stack;
+        item->identified = c.identified;
+        const bool gear = item->GetType() == ARTIFACT_TYPE_RING;
+        SInventoryIndex place(gear ? 1 : 0, -1);
+        place.cell = t.w.profile->HeroInventory.FindPlace(item, place, 0);
+        ASSERT_GE(place.cell, 0);
+        t.w.profile->HeroInventory.PlaceItem(place, item);
+        t.w.companion->ResetHealthToMax();
+        if (c.hurt)
+            t.w.companion->SetHealth(t.w.companion->GetHealth() * 0.5f);
+        // The frame of ring slot 10.
+        EXPECT_EQ(t.Drop(19, 0, 59 + 4, item, UIMSG_DRAG_ACCEPTS), c.accepted);
+        EXPECT_EQ(t.Drop(19, 0, 59 + 4, item), c.answer);
+        int32_t inBag = 0;
+        for (const auto& entry : t.w.profile->HeroInventory.GetItems())
+            if (entry.second->definitionId == item->definitionId)
+                inBag += entry.second->stackCount;
+        EXPECT_EQ(inBag, c.leftInBag);
+        EXPECT_EQ(t.w.companion->GetEquippedItem(10, false) != nullptr ? 1 : 0, c.worn);
+        EXPECT_EQ(t.w.companion->GetConsumedItems().GetCount(), c.consumed);
+        EXPECT_TRUE(t.w.profile->CompanionInventory.GetItems().IsEmpty());
+    }
+}
+
 TEST_F(CompanionWindow, BehaviourSettings)
 {
     window->Show(false);
