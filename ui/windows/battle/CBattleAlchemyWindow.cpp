@@ -669,15 +669,22 @@ void CBattleAlchemyWindow::ReturnInputs(bool updatePreview)
 {
     // An input that lies outside the hero's and the companion's places goes
     // to the hero's inventory; held by id, one no longer listed is gone. One
-    // that went into an ink monster's candle slot meanwhile lies there: given
-    // back as well, it was in two places.
+    // that went into an ink monster's candle slot meanwhile lies there, and
+    // one dropped meanwhile lies on the ground the profile lists: given back
+    // as well, either would be in two places.
     CCharacterProfile* profile = crafting::Profile();
     CEntityManager* entities = CMainCore::FindEntityManager();
+    const auto onTheGround = [profile](const CArtifact* artifact) {
+        for (const auto& entry : profile->Artifacts)
+            if (entry.second == artifact)
+                return true;
+        return false;
+    };
     for (uint32_t& id : inputIds)
     {
         CArtifact* artifact = id != 0 && entities != nullptr ? entities->GetArtifact(id) : nullptr;
         if (artifact != nullptr && profile != nullptr && !crafting::IsHeld(artifact) && artifact->inventory == nullptr &&
-            artifact->wearer == nullptr && !profile->InkMonsterItems.Contains(artifact))
+            artifact->wearer == nullptr && !profile->InkMonsterItems.Contains(artifact) && !onTheGround(artifact))
             crafting::GiveTo(profile->HeroInventory, artifact);
         id = 0;
     }
