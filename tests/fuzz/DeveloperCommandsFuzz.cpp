@@ -256,8 +256,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         console->LoadHistory();
         C2Selector::GetInstance()->ClearControlledSoldier();
         CMainCore::SetCoreModeForTest(savedMode);
+        // The local online service, where one runs, keeps the player's account in the player's own data folder.
         const std::filesystem::path allowed[] = {root / "Documents", base / "Cfg" / "Console", base / "Logs",
-                                                 root / ".config", root / "history.cfg"};
+                                                 root / ".config", root / "history.cfg",
+                                                 root / ".local" / "share" / "zadkelmoth"};
         DevCommandsRequire(DevOnlyAllowedFiles(root, allowed, std::size(allowed)));
     }
     // The battle reported its digest as it went.
