@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -91,6 +96,30 @@ const char16_t* const kPathKeys[] = {
     u"common.network.disconnected",
     u"common.network.disconnect.user_command",
 };
+
+// Every dotted text key the window code names as a literal. A literal that a
+// '+' follows is the front of a key built at run time, a literal with a '%'
+// a pattern the code fills in; file names are pictures and sounds, not keys.
+std::set<std::string> KeyLiteralsBelow(const std::filesystem::path& folder)
+{
+    static const std::regex literal(R"re(u"([A-Za-z_][A-Za-z0-9_]*(\.[A-Za-z0-9_]+)+)"(\s*\)?\s*\+)?)re");
+    static const std::regex fileName(R"(\.(tga|dds|xml|png|wav|ogg|txt|bmp|jpg|ttf|fnt|sav)$)", std::regex::icase);
+    std::set<std::string> keys;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    {
+        const std::string extension = entry.path().extension().string();
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h"))
+            continue;
+        std::ifstream file(entry.path());
+        std::stringstream source;
+        source << file.rdbuf();
+        const std::string text = source.str();
+        for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
+            if (!(*it)[3].matched && !std::regex_search((*it)[1].str(), fileName))
+                keys.insert((*it)[1].str());
+    }
+    return keys;
+}
 } // namespace
 
 TEST(WindowFonts, EveryTextTheWindowsBuildHasAFont)
@@ -138,5 +167,33 @@ TEST(WindowTexts, EveryKeyThePathAsksForHasTheProjectsWordsInEachLanguage)
             EXPECT_FALSE(shown.empty()) << std::string(key, key + std::char_traits<char16_t>::length(key))
                                         << " in " << (language[0] == u'E' ? "ENG" : "GER");
         }
+    }
+}
+
+TEST(WindowTexts, EveryKeyTheWindowCodeNamesHasTheProjectsWordsInEachLanguage)
+{
+    std::set<std::string> keys;
+    for (const char* folder : {"/ui/windows", "/ui/game"})
+        keys.merge(KeyLiteralsBelow(std::filesystem::path(GAME_SOURCE_DIR) / (folder + 1)));
+    ASSERT_GT(keys.size(), 500u) << "the window code's keys are found";
+    // Known keys, one of each kind of lookup: a label, a tooltip, a pad button, a question.
+    for (const char* known : {"Battle.GUI.CharacterSheet.AvailablePoints.Label", "battle.GUI.companion.form.Ghost",
+                              "battle.GUI.inventory.equip", "common.options.DefaultcontrolsMsg"})
+        EXPECT_EQ(keys.count(known), 1u) << known;
+    EXPECT_EQ(keys.count("Battle.GUI.Popup.PotionType"), 0u) << "the front of a built key is no key";
+
+    const C2String languages(GAME_SOURCE_DIR "\\data\\Strings\\Lang.xml");
+    for (const char16_t* language : {u"ENG", u"GER"})
+    {
+        const C2TextTable table(languages, C2String(language));
+        std::string lacking;
+        for (const std::string& key : keys)
+        {
+            const std::u16string wide(key.begin(), key.end());
+            const char16_t* text = table.Find(wide.c_str(), true);
+            if (text == nullptr || text[0] == 0)
+                lacking += key + "\n";
+        }
+        EXPECT_TRUE(lacking.empty()) << (language[0] == u'E' ? "ENG" : "GER") << " has no text for:\n" << lacking;
     }
 }
