@@ -71,6 +71,33 @@ bool HeroEquipIsSlot(int32_t slot)
 {
     return slot >= 0 && slot < CHero::kEquipmentSlotCount;
 }
+
+// The one of a stack that is worn or consumed: the item itself when it is
+// alone, else a copy of one (null when the copy cannot be made).
+CArtifact* HeroEquipOneOf(CArtifact* item)
+{
+    if (item->stackCount <= 1)
+        return item;
+    CArtifact* one = CArtifact::Clone(item);
+    if (one != nullptr)
+        one->stackCount = 1;
+    return one;
+}
+
+// Takes the used one away from where the item lies: one of its stack when
+// a copy was used, the whole item when it was used itself.
+void HeroEquipTakeUsed(CInventory* holder, CArtifact* item, const CArtifact* used)
+{
+    if (used != item)
+    {
+        if (holder != nullptr)
+            holder->RemoveItem(item, 1, false);
+        else
+            --item->stackCount;
+    }
+    else if (holder != nullptr)
+        holder->RemoveItem(item, -1, false);
+}
 } // namespace
 
 int32_t CHero::FindEquippedSlot(const CArtifact* item) const
@@ -277,14 +304,9 @@ bool CHero::EquipItem(CArtifact* item, int32_t slot)
     if (HeroEquipIsSlot(target))
     {
         // One of a stack is worn; the rest stays where it lies.
-        CArtifact* worn = item;
-        if (item->stackCount > 1)
-        {
-            worn = CArtifact::Clone(item);
-            if (worn == nullptr)
-                return false;
-            worn->stackCount = 1;
-        }
+        CArtifact* worn = HeroEquipOneOf(item);
+        if (worn == nullptr)
+            return false;
         CArtifact* old = m_Equipment[target];
         SInventoryIndex place;
         bool keepPlace = false;
@@ -306,15 +328,7 @@ bool CHero::EquipItem(CArtifact* item, int32_t slot)
         // An item a character record kept for this slot is given up once the slot is filled.
         m_KeptEquipment.Erase(target);
         worn->equipped = true;
-        if (worn != item)
-        {
-            if (holder != nullptr)
-                holder->RemoveItem(item, 1, false);
-            else
-                --item->stackCount;
-        }
-        else if (holder != nullptr)
-            holder->RemoveItem(item, -1, false);
+        HeroEquipTakeUsed(holder, item, worn);
         UpdateEquipmentLooks(target);
         if (old != nullptr && old != worn && inventory != nullptr)
         {
@@ -329,20 +343,10 @@ bool CHero::EquipItem(CArtifact* item, int32_t slot)
     {
         // One of a stack is consumed: the rest stays where it lies as its own
         // item, so that no item is both consumed and lying in a bag.
-        CArtifact* consumed = item;
-        if (item->stackCount > 1)
-        {
-            consumed = CArtifact::Clone(item);
-            if (consumed == nullptr)
-                return false;
-            consumed->stackCount = 1;
-            if (holder != nullptr)
-                holder->RemoveItem(item, 1, false);
-            else
-                --item->stackCount;
-        }
-        else if (holder != nullptr)
-            holder->RemoveItem(item, -1, false);
+        CArtifact* consumed = HeroEquipOneOf(item);
+        if (consumed == nullptr)
+            return false;
+        HeroEquipTakeUsed(holder, item, consumed);
         item = consumed;
         m_ConsumedItems.Add(item);
         item->equipped = true;
