@@ -80,6 +80,11 @@ void CGLBattleCore::HandleMouseActions(CGameToGraphicsInterchangeData* /*record*
     CMainCore* core = CMainCore::FindInstance();
     if (core == nullptr)
         return;
+    // A window that holds the input (the game menu, a message box) keeps the
+    // buttons from the hero: a hosted game with two users does not pause
+    // under the menu, so a click beside it would still walk the hero.
+    if (m_UI != nullptr && m_UI->IsModalActive())
+        return;
     if (g_bGamepadEnabled.load())
     {
         // The pad's press and release forms come with the key commands; here only the hold.

@@ -103,7 +103,8 @@ void CGLBattleCore::UpdateHoverInfo()
 
     C2String text;
     bool chosen = false;
-    if (HoverElement(m_UI) == nullptr)
+    // No label under a window that holds the input: the object cannot be used from there.
+    if (HoverElement(m_UI) == nullptr && (m_UI == nullptr || !m_UI->IsModalActive()))
     {
         CSoldier* controlled = selector->GetControlledSoldier();
         const int32_t interactionType = actor->GetInteractionType();

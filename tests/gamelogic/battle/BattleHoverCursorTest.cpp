@@ -10,6 +10,7 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIPopup.h"
+#include "ui/C2Window.h"
 #include "units/hero/CHero.h"
 #include "units/players/CPlayer.h"
 #include "units/soldier/CSoldier.h"
@@ -54,6 +55,15 @@ class CKindElement : public C2UIElement
 {
 public:
     explicit CKindElement(int32_t kind) { m_nKind = kind; }
+};
+
+// A window that holds the input while shown modal, as the game menu does.
+class CHoldingWindow : public C2Window
+{
+public:
+    using C2Window::C2Window;
+    bool OnEscape() override { return false; }
+    void ApplyTexts() override {}
 };
 
 class BattleHoverCursor : public ::testing::Test
@@ -227,3 +237,20 @@ TEST_F(BattleHoverCursor, AnEntranceIsLabelledWithTheMapBetweenTheLastBackslashA
     EXPECT_EQ(Cursor(), 6);
 }
 } // namespace
+
+TEST_F(BattleHoverCursor, NoLabelWhileAWindowHoldsTheInput)
+{
+    C2UIPopup popup;
+    battle.UsePopup(&popup);
+    CSoldier* friendly = UnderCursor(other);
+    friendly->SetInteraction(new CHoverInteraction());
+    auto* menu = new CHoldingWindow(battle.UseUI(), 47);
+    menu->Show(true);
+    ASSERT_TRUE(battle.UseUI()->IsModalActive());
+    Hover();
+    EXPECT_FALSE(popup.IsVisible());
+    menu->Hide();
+    Hover();
+    EXPECT_TRUE(popup.IsVisible());
+    EXPECT_EQ(battle.Battle()->GetHoveredObject().id, friendly->id);
+}

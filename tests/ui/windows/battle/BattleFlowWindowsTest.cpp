@@ -7,7 +7,9 @@
 #include "ui/windows/battle/CBattleMenuWindow.h"
 #include "ui/windows/battle/CBattleMsgBoxWindow.h"
 
+#include "app/core/C2Mouse.h"
 #include "app/core/MainWindowState.h"
+#include "app/core/S2CameraParams.h"
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -15,6 +17,8 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "gamecontrol/SUser.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "gamelogic/C2Selector.h"
+#include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "platform/Clock.h"
 #include "profile/character/CCharacterProfile.h"
@@ -28,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -252,6 +257,71 @@ TEST_F(FlowWindows, MenuPausesOnlyAHostAloneAndSwitchesOnlineOnlyThen)
         EXPECT_FALSE(menu->IsVisible());
         EXPECT_EQ(battle.Battle()->GetPauseCount(), 0);
         EXPECT_TRUE(battle.Battle()->IsGameInputAllowed());
+    }
+}
+
+namespace
+{
+// The screen's middle, where the test's camera looks at the ground.
+void FlowCursorAtTheMiddle(float& x, float& y)
+{
+    x = 640.0f;
+    y = 360.0f;
+}
+} // namespace
+
+TEST_F(FlowWindows, AGroundClickWalksTheHeroOfAHostedGameOnlyWhileTheMenuIsClosed)
+{
+    struct SCase
+    {
+        bool menuOpen;
+        bool walks;
+    };
+    const SCase cases[] = {{false, true}, {true, false}};
+    const D3DXVECTOR2 ground(300.0f, 300.0f);
+    const CScopedLevelMode level;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.menuOpen);
+        battle.Reset();
+        Lay();
+        // Two users: the menu does not pause this game.
+        Host(2);
+        battle.SetLocalPlayer(hero->GetPlayer());
+        battle.SetHumanPlayer(hero->GetPlayer());
+        battle.MarkLevelRunning();
+        CMainCore* core = battle.Core();
+        core->SetScreenSize(1280, 720);
+        C2Selector* selector = C2Selector::GetInstance();
+        selector->SetControlledSoldierId(hero->id);
+        C2Selector::SetCursorSource(&FlowCursorAtTheMiddle);
+        S2CameraParams camera;
+        camera.vEye = D3DXVECTOR3(ground.x, ground.y, 600.0f);
+        camera.vTarget = D3DXVECTOR3(ground.x, ground.y, 0.0f);
+        camera.vUp = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
+        camera.fAspect = 1280.0f / 720.0f;
+        camera.DeriveView(640.0f, 360.0f, 1280.0f, 720.0f);
+        selector->SetCameraParams(camera);
+        auto* menu = Make<CBattleMenuWindow>(47);
+        if (c.menuOpen)
+            battle.Battle()->OnEscape(0); // as the Escape key opens it
+        ASSERT_EQ(menu->IsVisible(), c.menuOpen);
+        ASSERT_EQ(battle.Battle()->GetPauseCount(), 0);
+        // The cursor is on the ground beside the menu: a press, then the release.
+        PointerOverUI = false;
+        C2Mouse* mouse = core->GetMouse();
+        selector->Update(16.0f, nullptr);
+        mouse->m_current.bDown[0] = true;
+        battle.RunMouseActions();
+        mouse->m_previous = mouse->m_current;
+        mouse->m_current.bDown[0] = false;
+        mouse->m_current.bClicked[0] = true;
+        battle.RunMouseActions();
+        const SBattleCommand& order = hero->GetCommand();
+        const bool walks = order.Kind == SBattleCommand::KIND_MOVE &&
+                           std::fabs(order.Point.x - ground.x) < 50.0f && std::fabs(order.Point.y - ground.y) < 50.0f;
+        EXPECT_EQ(walks, c.walks) << "order " << order.Kind << " to " << order.Point.x << ", " << order.Point.y;
+        C2Selector::SetCursorSource(nullptr);
     }
 }
 
