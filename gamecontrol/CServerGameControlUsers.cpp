@@ -261,7 +261,10 @@ void CServerGameControl::SendServerInfo(uint32_t userId)
         archive.WriteInt32(entry.second.x);
         archive.WriteInt32(entry.second.y);
     }
-    archive.WriteString(campaign.currentMap);
+    // The joiner stores this text as its lair's map (and reveals that map's
+    // whole explored grid): the campaign's current map here revealed the
+    // joiner's map from its first second.
+    archive.WriteString(campaign.lair.lairMapName);
     for (const auto& slot : campaign.lair.generators.slots)
         archive.WriteBool(slot.built);
     archive.WriteInt32(campaign.chapter);
