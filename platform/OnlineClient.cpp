@@ -255,6 +255,7 @@ bool OnlineClient::Handle(Frame& frame, uint32_t awaited, Frame* reply)
         lobby.serverIp = info.serverIp;
         lobby.serverPort = info.serverPort;
         lobby.server = info.server;
+        lobby.memberCount = std::min(memberCount, kMaxLobbyMembers);
         return false;
     }
     case Kind::LobbyMember:

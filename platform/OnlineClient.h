@@ -23,6 +23,9 @@ struct MirrorLobby
     uint32_t serverIp = 0;
     uint16_t serverPort = 0;
     uint64_t server = 0;
+    // How many members the service last reported: a lobby seen in a list,
+    // not entered, has no member list here but still has its members.
+    uint32_t memberCount = 0;
     std::vector<uint64_t> members;
     std::map<std::string, std::string> data;
     std::map<uint64_t, std::map<std::string, std::string>> memberData;

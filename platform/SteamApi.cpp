@@ -465,7 +465,10 @@ public:
     int GetNumLobbyMembers(CSteamID lobby) override
     {
         const MirrorLobby* l = Find(lobby);
-        return l != nullptr ? static_cast<int>(l->members.size()) : 0;
+        if (l == nullptr)
+            return 0;
+        // A member knows every member; a lobby only listed has the service's count.
+        return static_cast<int>(l->members.empty() ? l->memberCount : l->members.size());
     }
     CSteamID GetLobbyMemberByIndex(CSteamID lobby, int index) override
     {

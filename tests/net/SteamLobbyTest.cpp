@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -230,6 +231,52 @@ TEST_F(SteamLobbyTest, AReadyMemberJoinsWhenTheLobbyIsMarkedStartingAfterItEnter
     EXPECT_EQ(gameServer.packets[0].front().sender, own.ConvertToUint64());
     EXPECT_EQ(gameServer.packets[0].front().bytes, (std::vector<uint8_t>{26, 0}));
     EXPECT_EQ(gameServer.packets[0].size(), 1u); // greeted once
+}
+
+// Another user's hosted game, seen by a player who has not entered its
+// lobby: the search counts the host, who is the lobby's first member, so the
+// game list shows "1 / 4" and not "0 / 4"; a second member counts too.
+TEST_F(SteamLobbyTest, ALobbyOnlyListedCountsItsMembers)
+{
+    namespace online = platform::online;
+    online::OnlineClient host;
+    online::OnlineClient guest;
+    ASSERT_TRUE(host.Connect(runner.Socket(), online::Role::User));
+    online::BodyWriter create;
+    create.U8(k_ELobbyTypePublic).U32(4);
+    host.Send(online::Kind::LobbyCreate, create);
+    ASSERT_TRUE(PumpUntil([&] { host.Pump(); }, [&] { return !host.lobbies.empty(); }));
+    const uint64_t lobbyId = host.lobbies.begin()->first;
+    for (const auto& [key, value] : {std::pair<const char*, const char*>{"name", "Host game"},
+                                     std::pair<const char*, const char*>{"max_player_count", "3"}})
+    {
+        online::BodyWriter data;
+        data.U64(lobbyId).Str(key).Str(value);
+        host.Send(online::Kind::LobbySetData, data);
+    }
+    ASSERT_TRUE(PumpUntil([&] { host.Pump(); },
+                          [&] { return host.lobbies[lobbyId].data["max_player_count"] == "3"; }));
+
+    auto* matchMaker = static_cast<CNetworkSteamMatchMaker*>(transport->CreateMatchMaker(&response));
+    const auto listedPlayers = [&] {
+        const int32_t before = response.lists;
+        matchMaker->RequestServerList(4);
+        SServerGameInfo found;
+        if (!Pump([&] { return response.lists > before; }) || matchMaker->GetServerCount() != 1 ||
+            !matchMaker->GetServer(0, found))
+            return -1;
+        EXPECT_EQ(found.m_MaxPlayers, 3);
+        return found.m_PlayerCount;
+    };
+    EXPECT_EQ(listedPlayers(), 1) << "the host alone";
+
+    ASSERT_TRUE(guest.Connect(runner.Socket(), online::Role::User));
+    online::BodyWriter join;
+    join.U64(lobbyId);
+    guest.Send(online::Kind::LobbyJoin, join);
+    ASSERT_TRUE(PumpUntil([&] { guest.Pump(); }, [&] { return guest.lobbies[lobbyId].members.size() == 2; }));
+    EXPECT_EQ(listedPlayers(), 2) << "the host and a guest";
+    transport->DestroyMatchMaker();
 }
 
 namespace
