@@ -13,6 +13,7 @@
 #include "gamecontrol/SUser.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "net/CSteamHolder.h"
+#include "platform/FileSystem.h"
 #include "platform/SteamApi.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
@@ -496,7 +497,8 @@ void CBattleUpperLeftWindow::UpdatePlayerRow(int32_t k, const SUser& user, CEnti
     SetShown(kFirstAvatar + row, true);
     const uint64_t avatarUser = steam ? user.m_PlatformId : 0;
     auto* avatar = dynamic_cast<C2UIImage*>(Control(kFirstAvatar + row));
-    if (avatar != nullptr && (!m_bAvatarKnown[k] || m_AvatarUsers[k] != avatarUser))
+    const bool retry = m_bAvatarKnown[k] && m_nAvatarRetryIn[k] > 0 && --m_nAvatarRetryIn[k] == 0;
+    if (avatar != nullptr && (!m_bAvatarKnown[k] || m_AvatarUsers[k] != avatarUser || retry))
     {
         C2String path;
         if (avatarUser != 0)
@@ -504,7 +506,11 @@ void CBattleUpperLeftWindow::UpdatePlayerRow(int32_t k, const SUser& user, CEnti
             path = CSteamHolder::GetInstance()->LoadAvatar(avatarUser, 1);
             ++m_nAvatarLoads;
         }
-        const char16_t* wanted = path.GetLength() > 0 ? path.GetBuffer() : kPortraitDefaultAvatar;
+        // A picture whose file is not written yet would draw as a blank square for good.
+        const bool ready =
+            path.GetLength() > 0 && platform::FileExists(std::u16string_view(path.GetBuffer(), path.GetLength()));
+        m_nAvatarRetryIn[k] = avatarUser != 0 && !ready ? kAvatarRetryFrames : 0;
+        const char16_t* wanted = ready ? path.GetBuffer() : kPortraitDefaultAvatar;
         if (!m_ShownAvatars[k].Equals(wanted))
         {
             avatar->SetImage(wanted, false);

@@ -87,6 +87,8 @@ public:
     int32_t GetTextBuilds() const { return m_nTextBuilds; }
     // How many avatars the rows asked the online layer for: a frame whose users did not change asks for none.
     int32_t GetAvatarLoads() const { return m_nAvatarLoads; }
+    // About a second at the usual frame rate.
+    static constexpr int32_t kAvatarRetryFrames = 60;
 
 private:
     // What the companion's tooltip was built from.
@@ -124,10 +126,13 @@ private:
     // The avatar picture each row shows, so that a frame sets a picture only when it changes.
     C2String m_ShownAvatars[kPlayerRows];
     // The user (platform id; 0 without the online service) each row's avatar
-    // was loaded for. The layer answers an avatar at once (it has no download
-    // to wait for), so a row loads again only when its user changes.
+    // was loaded for. A row loads again when its user changes, and while its
+    // user's picture is not on disk yet (the layer writes the file after the
+    // call that asks for it, or has no picture yet) every
+    // kAvatarRetryFrames frames, showing the default picture meanwhile.
     uint64_t m_AvatarUsers[kPlayerRows] = {};
     bool m_bAvatarKnown[kPlayerRows] = {};
+    int32_t m_nAvatarRetryIn[kPlayerRows] = {};
     int32_t m_nAvatarLoads = 0;
     // Texts are built only when what they show changes: a frame of unchanged
     // values formats nothing and allocates nothing. ApplyTexts and new

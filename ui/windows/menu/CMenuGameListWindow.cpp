@@ -19,6 +19,7 @@
 #include "net/SServerGameInfo.h"
 #include "net/SteamLobbyData.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/SteamApi.h"
 #include "profile/character/CCharacterProfile.h"
 #include "ui/C2UI.h"
@@ -619,6 +620,11 @@ void CMenuGameListWindow::RefreshFriends()
                     entry.avatar = *known;
                 else
                     entry.avatar = CSteamHolder::GetInstance()->LoadAvatar(entry.steamId, kGameListSmallAvatar);
+                // A picture whose file is not written yet would draw blank for good:
+                // the slot waits for a later refresh, which asks again.
+                if (entry.avatar.GetLength() > 0 &&
+                    !platform::FileExists(std::u16string_view(entry.avatar.GetBuffer(), entry.avatar.GetLength())))
+                    entry.avatar = C2String();
                 if (entry.avatar.GetLength() > 0)
                     avatars.Set(entry.steamId, entry.avatar);
             }

@@ -342,3 +342,18 @@ TEST_F(PortraitsWindow, AnAvatarIsLoadedOnlyWhenTheRowsUserChanges)
         EXPECT_EQ(window->GetAvatarLoads(), before + c.loads) << "a repeated frame loads none";
     }
 }
+
+// The service had no picture for the user yet (here it never has one): the
+// row keeps asking, a while apart, instead of keeping the blank for good.
+TEST_F(PortraitsWindow, AnAvatarTheServiceHasNotGivenYetIsAskedForAgainAWhileLater)
+{
+    AddUser(4, u"peer").m_PlatformId = 77;
+    CSteamHolder::GetInstance()->SetSteamRunningForTest(true);
+    Frame();
+    ASSERT_EQ(window->GetAvatarLoads(), 1);
+    for (int32_t frame = 1; frame < CBattleUpperLeftWindow::kAvatarRetryFrames; ++frame)
+        Frame();
+    EXPECT_EQ(window->GetAvatarLoads(), 1) << "not every frame";
+    Frame();
+    EXPECT_EQ(window->GetAvatarLoads(), 2);
+}

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,10 +309,15 @@ private:
 };
 
 int g_gameListAvatarPosts = 0;
-void GameListCountAvatar(const C2String&, uint32_t, uint32_t, uint32_t* words)
+// As the render core does, the picture's file is written (here with no pixels).
+void GameListCountAvatar(const C2String& path, uint32_t, uint32_t, uint32_t* words)
 {
     ++g_gameListAvatarPosts;
     delete[] words;
+    std::string file;
+    for (int32_t i = 0; i < path.GetLength(); ++i)
+        file += path.GetAt(i) == u'\\' ? '/' : static_cast<char>(path.GetAt(i));
+    std::ofstream(file).put('\n');
 }
 
 // At most 10 s: the service runs on its own thread of a loaded machine.
