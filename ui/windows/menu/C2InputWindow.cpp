@@ -29,7 +29,9 @@ C2InputWindow::C2InputWindow(C2UI* manager, uint32_t windowId) : C2Window(manage
 
     ApplyTexts();
     SetAnchor(12);
-    SetPosition(758.0f, 484.0f);
+    // Below the Connecting box (758, 238, 480 x 320), which stays open while
+    // the host asks: at (758, 484) this box lay over its Cancel button.
+    SetPosition(758.0f, 566.0f);
     Hide();
     SetDrawnLast(true);
     m_bSent = false;

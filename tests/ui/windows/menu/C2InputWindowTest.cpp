@@ -10,6 +10,7 @@
 #include "ui/C2UIElement.h"
 #include "ui/WindowIds.h"
 #include "ui/windows/menu/C2InputWindow.h"
+#include "ui/windows/menu/C2MenuConnectingWindow.h"
 #include "ui/windows/menu/C2MsgBoxWindow.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ using PasswordBytes = std::vector<uint8_t>;
 // REQUEST_PASSWORD (502) is its id alone.
 const uint8_t kPwRequest[2] = {0xF6, 0x01};
 constexpr uint32_t kPwFromServer = 0;
+// A typed letter (WM_CHAR).
+constexpr int32_t kPwChar = 0x0102;
 
 class MenuPasswordTest : public ::testing::Test
 {
@@ -106,6 +109,36 @@ TEST_F(MenuPasswordTest, EnterSendsOnceUntilTheHostAsksAgain)
     m_harness.Key(platform::VK_ESCAPE);
     EXPECT_FALSE(m_input->IsVisible());
     EXPECT_EQ(m_network.CallsOf("Disconnect").size(), 0u);
+}
+
+// The host asks while the Connecting box is open, as it is on a join: the
+// letters the player types go into the password box, Enter sends them, and
+// the Connecting box's Cancel is not covered by the password box.
+TEST_F(MenuPasswordTest, OverTheConnectingBoxTypedLettersAreSentAndCancelStaysInReach)
+{
+    auto* connecting = new C2MenuConnectingWindow(&m_harness.UI(), WindowId::MenuConnecting);
+    connecting->Show(true);
+    m_control->OnMessage(kPwFromServer, kPwRequest, sizeof(kPwRequest));
+    ASSERT_TRUE(m_input->IsVisible());
+    m_harness.Frame();
+    const bool off = false;
+    for (const char16_t letter : std::u16string(u"Secret"))
+        m_harness.UI().HandleInput(kPwChar, letter, 0, &off, &off, &off);
+    EXPECT_EQ(Typed(), u"Secret");
+    m_harness.Key(platform::VK_RETURN);
+    const PasswordBytes secret = {0x33, 0x02, 0x00, 0x00, 0x70, 0xBD, 0x4F, 0x33};
+    EXPECT_EQ(Sent(), std::vector<PasswordBytes>{secret});
+
+    m_harness.Frame();
+    const C2Rect cancel = m_harness.Element(connecting, C2MenuConnectingWindow::kButton)->GetScreenRect();
+    const C2Rect box = m_harness.Element(m_input, C2InputWindow::kBackground)->GetScreenRect();
+    const bool covered = cancel.left < box.right && box.left < cancel.right && cancel.top < box.bottom &&
+                         box.top < cancel.bottom;
+    EXPECT_FALSE(covered) << "the password box lies over the Cancel button";
+    m_harness.Click(static_cast<float>(cancel.left + cancel.right) * 0.5f,
+                    static_cast<float>(cancel.top + cancel.bottom) * 0.5f);
+    EXPECT_FALSE(connecting->IsVisible());
+    EXPECT_EQ(m_network.CallsOf("Disconnect").size(), 1u);
 }
 
 TEST_F(MenuPasswordTest, ARequestFromAnotherLinkThanTheServerIsDropped)
