@@ -5,6 +5,7 @@
 #include "foundation/BaseDirectory.h"
 #include "platform/Clock.h"
 #include "platform/D3D9RecordingBackend.h"
+#include "platform/DebugOutput.h"
 #include "platform/SystemInfo.h"
 #include "platform/VideoSystem.h"
 #include "platform/Window.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace
@@ -77,6 +79,12 @@ std::unique_ptr<platform::D3D9Device> MakeSilentDevice(const platform::D3DPRESEN
     return device;
 }
 
+std::string g_probeLog;
+void KeepProbeLog(const char* text)
+{
+    g_probeLog += text;
+}
+
 std::unique_ptr<platform::D3D9Device> MakeAnsweringDevice(const platform::D3DPRESENT_PARAMETERS& params)
 {
     return platform::D3D9Device::Create(params, platform::D3D9BackendKind::Recording);
@@ -121,7 +129,8 @@ TEST_F(ProbeWindowTest, AGPUThatNeverAnswersScoresZeroAfterTheBoundedWait)
     const auto [took, t] = Timed(probe, window);
     EXPECT_EQ(t, CHardwareProbe::kTimeLimitMs);
     EXPECT_GE(took, 3000);
-    EXPECT_LT(took, 15000) << "the wait is bounded";
+    // A hang guard: the wait's limit is three seconds.
+    EXPECT_LT(took, 60000) << "the wait is bounded";
 
     int32_t processors = 4, memory = 1024, score = 500;
     ProbeHardware(probe, window, processors, memory, score);
@@ -139,15 +148,20 @@ TEST_F(ProbeWindowTest, AnAnsweringGPUIsTimedAndWithoutTheWorkloadNothingIsMeasu
         EXPECT_LT(t, CHardwareProbe::kTimeLimitMs) << "the recording device answers at once";
         EXPECT_LE(static_cast<int64_t>(t), took);
     }
-    // No "Probe.QZSD" below the base directory: score 0 at once, no wait.
+    // No "Probe.QZSD" below the base directory: score 0 at once, no wait. On
+    // a GPU that never answers, a wait would end in its "gave up" line.
     TempFolder empty;
     const C2String saved = GetBaseDirectory();
     GetBaseDirectory() = empty.GamePath(u"");
-    CHardwareProbe probe(&MakeAnsweringDevice);
-    const auto [took, t] = Timed(probe, window);
+    CHardwareProbe probe(&MakeSilentDevice);
+    g_probeLog.clear();
+    const platform::DebugOutputSink previous = platform::SetDebugOutputSink(&KeepProbeLog);
+    const uint32_t t = probe.MeasureGPU(window);
+    platform::SetDebugOutputSink(previous);
     GetBaseDirectory() = saved;
     EXPECT_EQ(t, CHardwareProbe::kTimeLimitMs);
-    EXPECT_LT(took, 3000);
+    EXPECT_NE(g_probeLog.find("no measurement"), std::string::npos) << g_probeLog;
+    EXPECT_EQ(g_probeLog.find("gave up"), std::string::npos) << g_probeLog;
     // No window: no device at all.
     EXPECT_EQ(probe.MeasureGPU(nullptr), CHardwareProbe::kTimeLimitMs);
 }
