@@ -136,6 +136,10 @@ public:
     // ---- story data: keyed by the hash of the name as written ----
     bool HasStoryData(const C2String& name) const;
     bool HasStoryDataByHash(uint32_t hash) const;
+    // Set, or asked of the server by this machine and not yet answered: a
+    // one-off whose record is a story data asks this, or a second use within
+    // the round trip would find it unset and pay again.
+    bool HasOrAskedStoryData(const C2String& name) const;
     void AddStoryData(const C2String& name, bool reportDeed, bool fromNetwork);
     void AddStoryDataList(const A2Array<C2String>& names, bool reportDeed, bool fromNetwork);
     bool DeleteStoryData(const C2String& name, bool fromNetwork);
@@ -397,6 +401,7 @@ public:
     A2Array<CArtifact*> TrophySlots;     // not owned; null: an empty slot
     A2Array<CArtifact*> InkMonsterItems; // not owned; null: an empty slot
     A2Map<uint32_t, C2String> StoryData; // HashName of the name as written -> the name
+    A2Array<uint32_t> AskedStoryData;    // hashes sent to the server and not yet back
     int32_t CarriedValues[6] = {0, 0, 0, 0, 0, 0};
     int32_t ExploredWidth = 0;
     int32_t ExploredHeight = 0;

@@ -593,6 +593,7 @@ void CCharacterProfile::ApplySaveData()
     RestoreInkMonsterItems(state.lair.inkMonsterItems, InkMonsterItems);
 
     StoryData.Clear();
+    AskedStoryData.Clear();
     for (const C2String& name : state.storyData)
         StoryData.Set(HashName(UnitsOf(name)), name);
     SaveDataJustApplied = true;

@@ -251,6 +251,12 @@ bool CCharacterProfile::HasStoryData(const C2String& name) const { return HasSto
 
 bool CCharacterProfile::HasStoryDataByHash(uint32_t hash) const { return StoryData.Contains(hash); }
 
+bool CCharacterProfile::HasOrAskedStoryData(const C2String& name) const
+{
+    const uint32_t hash = HashName(UnitsOf(name));
+    return HasStoryDataByHash(hash) || AskedStoryData.Contains(hash);
+}
+
 void CCharacterProfile::AddStoryData(const C2String& name, bool reportDeed, bool fromNetwork)
 {
     const uint32_t hash = HashName(UnitsOf(name));
@@ -258,10 +264,13 @@ void CCharacterProfile::AddStoryData(const C2String& name, bool reportDeed, bool
         return;
     if (!fromNetwork && LocalServer() == nullptr)
     {
+        if (!AskedStoryData.Contains(hash))
+            AskedStoryData.Add(hash);
         SendStoryDataToServer(name);
         return;
     }
     StoryData.Set(hash, name);
+    AskedStoryData.Remove(hash);
     if (reportDeed)
         ReportStoryData(hash);
     CServerGameControl* server = SharedServer();
@@ -276,13 +285,19 @@ void CCharacterProfile::AddStoryDataList(const A2Array<C2String>& names, bool re
     if (!fromNetwork && LocalServer() == nullptr)
     {
         for (const C2String& name : names)
+        {
+            const uint32_t hash = HashName(UnitsOf(name));
+            if (!AskedStoryData.Contains(hash))
+                AskedStoryData.Add(hash);
             SendStoryDataToServer(name);
+        }
         return;
     }
     for (const C2String& name : names)
     {
         const uint32_t hash = HashName(UnitsOf(name));
         StoryData.Set(hash, name);
+        AskedStoryData.Remove(hash);
         if (CServerGameControl* server = SharedServer())
             SendStoryDataToClients(*server, name);
         if (reportDeed)
@@ -314,7 +329,11 @@ bool CCharacterProfile::DeleteStoryDataByHash(uint32_t hash, bool fromNetwork)
     return true;
 }
 
-void CCharacterProfile::ClearStoryData() { StoryData.Clear(); }
+void CCharacterProfile::ClearStoryData()
+{
+    StoryData.Clear();
+    AskedStoryData.Clear();
+}
 
 A2Array<C2String> CCharacterProfile::GetStoryDataNames() const
 {

@@ -23,7 +23,9 @@ bool CScriptFrogStatueInteract::Update()
     puzzle->RotateStatue(SourceActor->id);
     CCharacterProfile* profile = CMainCore::FindProfile();
     const C2String firstRotate(u"First_Rotate_Frog_Statue");
-    if (Activator == nullptr || profile == nullptr || profile->HasStoryData(firstRotate))
+    // Asked counts as set: a second hero's turn within the server's round
+    // trip is not the first.
+    if (Activator == nullptr || profile == nullptr || profile->HasOrAskedStoryData(firstRotate))
         return false;
     profile->AddStoryData(firstRotate, true, false);
     CGLBattleCore* battle = CMainCore::FindBattleCore();

@@ -11,7 +11,13 @@ bool CScriptHiddenTreasureInteract::Update()
 {
     if (SourceActor == nullptr)
         return false;
-    ScriptAddStoryData(C2String(u"Hidden_treasure_done"));
+    // The treasure is found once: the story data is its record (the quest
+    // fix clears it to offer the chest again), and a second use, by another
+    // hero or while the server has not yet answered, finds nothing.
+    const C2String done(u"Hidden_treasure_done");
+    if (ScriptHasOrAskedStoryData(done))
+        return false;
+    ScriptAddStoryData(done);
     SLootItem gold;
     gold.kind = LOOT_RANDOM_LIST;
     gold.value = static_cast<int32_t>(HashName(u"NagyGold"));

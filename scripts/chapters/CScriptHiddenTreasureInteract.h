@@ -2,8 +2,8 @@
 // The outlaws' hiding place used (a script interaction: the hero as
 // Activator, the hiding place as SourceActor): five loot rolls of "NagyGold"
 // drop at its spot and the hero remarks on whether the place was known.
-// Whether it can be used again is the interaction's and the story data's
-// business. One update.
+// Once: a use while "Hidden_treasure_done" is set or asked for finds nothing,
+// whatever the interaction still offers. One update.
 #include "scripts/framework/CScriptBase.h"
 
 #include <cstdint>

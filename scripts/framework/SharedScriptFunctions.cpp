@@ -187,6 +187,12 @@ bool ScriptHasStoryData(const C2String& name)
     return profile != nullptr && profile->HasStoryData(name);
 }
 
+bool ScriptHasOrAskedStoryData(const C2String& name)
+{
+    const CCharacterProfile* profile = CMainCore::FindProfile();
+    return profile != nullptr && profile->HasOrAskedStoryData(name);
+}
+
 void ScriptAddStoryData(const C2String& name)
 {
     if (CCharacterProfile* profile = CMainCore::FindProfile())

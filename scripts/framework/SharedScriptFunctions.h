@@ -38,6 +38,9 @@ bool ScriptHitSoldierId(uint64_t parameter, const void* pointer, uint32_t& victi
 // The profile's story data by name: false, or nothing, without a profile.
 // Additions and deletions go through the profile's own messages.
 bool ScriptHasStoryData(const C2String& name);
+// Also true while this machine's addition waits for the server's answer: the
+// record of a one-off that a second use may ask for within the round trip.
+bool ScriptHasOrAskedStoryData(const C2String& name);
 void ScriptAddStoryData(const C2String& name);
 void ScriptDeleteStoryData(const C2String& name);
 

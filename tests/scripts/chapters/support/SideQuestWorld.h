@@ -85,8 +85,11 @@ public:
             UnpackGameMessageArchive(block, length, archive);
             C2String name;
             archive.SerializeString(name);
-            CCharacterProfile* profile = CMainCore::FindProfile();
-            if (!archive.HasOverrun() && profile != nullptr)
+            if (archive.HasOverrun())
+                return true;
+            if (holdStory)
+                held.push_back(name);
+            else if (CCharacterProfile* profile = CMainCore::FindProfile())
                 profile->AddStoryData(name, false, true);
         }
         SGCM_DeleteStoryData deleted;
@@ -95,6 +98,20 @@ public:
                 profile->DeleteStoryDataByHash(deleted.m_Hash, true);
         return true;
     }
+    // The server's answers to the story data held back, as they arrive after
+    // a round trip.
+    void ReleaseStory()
+    {
+        holdStory = false;
+        for (const C2String& name : held)
+            if (CCharacterProfile* profile = CMainCore::FindProfile())
+                profile->AddStoryData(name, false, true);
+        held.clear();
+    }
+
+    // Set: the answers wait for ReleaseStory.
+    bool holdStory = false;
+    std::vector<C2String> held;
 };
 } // namespace side_quest_world
 
