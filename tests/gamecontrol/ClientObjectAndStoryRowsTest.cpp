@@ -222,6 +222,61 @@ TEST_F(ClientObjectAndStoryRowsTest, RewardsReachTheHeroAndExperienceGoesOnToThe
     EXPECT_EQ(hero->GetExperience(), 0) << "experience is not applied here";
 }
 
+TEST_F(ClientObjectAndStoryRowsTest, AnItemRewardLiesInOnePlaceUnderAtMostOneProfileId)
+{
+    // The host alone: a drop from the full bag lies on this machine's ground.
+    control->CreateServerControl();
+    const uint32_t ring = definitions->FindByName(C2String(u"Ring"))->id;
+    for (const bool bagFull : {false, true})
+    {
+        if (bagFull)
+            for (int32_t guard = 0; guard < 1000; ++guard)
+            {
+                CArtifact* filler = CArtifact::Create(ring);
+                SInventoryIndex place;
+                place.cell = profile->HeroInventory.FindPlace(filler, place, 0);
+                if (place.cell < 0)
+                {
+                    battle.Entities()->DeleteArtifact(filler, false, false);
+                    break;
+                }
+                profile->HeroInventory.AddItem(filler, place, false, false, false, false);
+            }
+        CGameObjectManager* objects = battle.Battle()->GetGameObjectManager();
+        const int32_t lootBefore = objects->GetLoot().GetCount();
+        const int32_t bagBefore = profile->HeroInventory.CountItemsOfType(ring);
+        const uint32_t rollId = profile->NextArtifactId;
+        SGCM_GiveReward reward;
+        reward.m_Kind = SGCM_GiveReward::kItem;
+        reward.m_LootKind = LOOT_ARTIFACT_NEW;
+        reward.m_LootValue = ring;
+        Receive(0, Of(reward.ToRecord()));
+
+        // The rolled item: on the ground's loot or in the bag.
+        CArtifact* item = nullptr;
+        if (bagFull)
+        {
+            ASSERT_EQ(objects->GetLoot().GetCount(), lootBefore + 1);
+            EXPECT_EQ(profile->HeroInventory.CountItemsOfType(ring), bagBefore);
+            for (const auto& [id, listed] : profile->Artifacts)
+                if (id != rollId)
+                    item = listed;
+        }
+        else
+        {
+            EXPECT_EQ(objects->GetLoot().GetCount(), lootBefore);
+            EXPECT_EQ(profile->HeroInventory.CountItemsOfType(ring), bagBefore + 1);
+        }
+        EXPECT_EQ(profile->FindArtifact(rollId), nullptr) << "the roll's id is let go, bag full " << bagFull;
+        EXPECT_EQ(profile->Artifacts.GetCount(), bagFull ? 1 : 0) << "only the ground's id is left";
+        if (bagFull)
+        {
+            ASSERT_NE(item, nullptr);
+            EXPECT_FALSE(profile->HeroInventory.Contains(item));
+        }
+    }
+}
+
 TEST_F(ClientObjectAndStoryRowsTest, ARewardBeforeTheOwnCharacterWaitsForIt)
 {
     battle.Battle()->SetLocalHeroId(0);
