@@ -205,6 +205,41 @@ bool EntityLoadLists(C2Archive& archive, CEntityManager& fresh)
            EntityLoadIdList<CArtifact>(archive, EID_ARTIFACT, fresh.m_Artifacts);
 }
 
+// The registered items the profile holds (bags, stash, trophy and ink-monster
+// slots, its ids of rolled and dropped items), with what is inserted in them:
+// keyed as the registry keys them.
+std::vector<std::pair<uint32_t, CArtifact*>> EntityProfileHeldArtifacts(const A2Map<uint32_t, CArtifact*>& artifacts)
+{
+    std::vector<std::pair<uint32_t, CArtifact*>> held;
+    CMainCore* core = CMainCore::FindInstance();
+    const CCharacterProfile* profile = core != nullptr ? core->GetProfile() : nullptr;
+    if (profile == nullptr)
+        return held;
+    std::vector<CArtifact*> holders;
+    auto holds = [&](CArtifact* item) {
+        if (profile->HeroInventory.Contains(item) || profile->CompanionInventory.Contains(item) ||
+            profile->StorageInventory.Contains(item) || profile->TrophySlots.Contains(item) ||
+            profile->InkMonsterItems.Contains(item))
+            return true;
+        for (const auto& entry : profile->Artifacts)
+            if (entry.second == item)
+                return true;
+        return false;
+    };
+    for (const auto& [id, item] : artifacts)
+        if (holds(item))
+            holders.push_back(item);
+    for (const auto& [id, item] : artifacts)
+    {
+        bool kept = std::find(holders.begin(), holders.end(), item) != holders.end();
+        for (CArtifact* holder : holders)
+            kept = kept || holder->insertedArtifacts.Contains(item);
+        if (kept)
+            held.emplace_back(id, item);
+    }
+    return held;
+}
+
 // The actor keys the live soldiers hold, taken out of the actor registry while
 // a load runs so that a loaded soldier may enter the key of the live one it
 // replaces; given back when the load fails.
@@ -829,6 +864,21 @@ bool CEntityManager::Serialize(C2Archive& archive)
         return false;
     }
 
+    // The items the profile holds outlive the load: the form has no record of
+    // where an item lies (the bags travel in the character data), and freeing
+    // them left the profile pointing at freed items. The form's record under
+    // such an item's id is that item, not a second object for it.
+    const auto held = EntityProfileHeldArtifacts(m_Artifacts);
+    for (const auto& [id, item] : held)
+    {
+        m_Artifacts.Erase(id);
+        if (CArtifact* copy = fresh.m_Artifacts.FindValue(id))
+        {
+            fresh.m_Artifacts.Erase(id);
+            delete copy;
+        }
+    }
+
     // The old soldiers no longer hold their keys: deleting them leaves the keys
     // of the loaded ones alone.
     DeleteAllPlayers();
@@ -839,6 +889,8 @@ bool CEntityManager::Serialize(C2Archive& archive)
     m_Heroes = fresh.m_Heroes;
     m_Players = fresh.m_Players;
     m_Artifacts = fresh.m_Artifacts;
+    for (const auto& [id, item] : held)
+        m_Artifacts.Set(id, item);
     fresh.m_Soldiers.Clear();
     fresh.m_Heroes.Clear();
     fresh.m_Players.Clear();

@@ -16,6 +16,10 @@
 #include "ai/CSoldierAIBase.h"
 #include "tests/support/BattleFixture.h"
 #include "items/CArtifact.h"
+#include "items/CArtifactPropertiesMap.h"
+#include "items/CInventory.h"
+#include "profile/character/CCharacterProfile.h"
+#include "tests/support/TestArtifacts.h"
 #include "units/components/CComponentPool.h"
 #include "units/components/CComponent_Loot.h"
 #include "units/critter/CCritter.h"
@@ -831,6 +835,39 @@ TEST_F(Registry, TheBattlesRegistryTakesBackItsStoredFormWithPlayersHoldingTheLo
     ASSERT_NE(loaded, nullptr);
     ASSERT_EQ(loaded->GetHeroes().GetCount(), 1);
     EXPECT_EQ(loaded->GetHeroes()[0], registry.GetSoldier(unitId));
+}
+
+TEST_F(Registry, ALoadKeepsTheItemsTheProfileHoldsAndLoadsTheOthersFromTheForm)
+{
+    // The form has no record of where an item lies (the bags travel in the
+    // character data): what the profile's bags, stash and slots hold stays as
+    // it is, and the form's record under its id is that item, not a second one.
+    CBattleFixture battle;
+    auto* definitions = new CArtifactPropertiesMap();
+    DefineTestArtifact(*definitions, u"Ring", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING, 1, 1);
+    battle.Core()->SetArtifactPropertiesMap(definitions);
+    CCharacterProfile* profile = battle.UseProfile();
+    CEntityManager& registry = *battle.Entities();
+    CArtifact* carried = MakeTestArtifact(*definitions, u"Ring");
+    CArtifact* stored = MakeTestArtifact(*definitions, u"Ring");
+    CArtifact* trophy = MakeTestArtifact(*definitions, u"Ring");
+    const uint32_t looseId = MakeTestArtifact(*definitions, u"Ring")->id;
+    ASSERT_TRUE(profile->HeroInventory.AddItem(carried, SInventoryIndex(), false, false, false, false));
+    ASSERT_TRUE(profile->StorageInventory.AddItem(stored, SInventoryIndex(), false, false, false, false));
+    profile->TrophySlots.Add(trophy);
+    C2Archive archive;
+    ASSERT_TRUE(registry.Serialize(archive));
+    archive.RewindForLoad();
+    ASSERT_TRUE(registry.Serialize(archive));
+
+    ExpectRegistryRules(registry, "after the load");
+    for (CArtifact* held : {carried, stored, trophy})
+        EXPECT_EQ(registry.GetArtifact(held->id), held) << "a held item stays registered as itself";
+    EXPECT_TRUE(profile->HeroInventory.Contains(carried));
+    EXPECT_TRUE(profile->StorageInventory.Contains(stored));
+    EXPECT_EQ(profile->TrophySlots[0], trophy);
+    EXPECT_EQ(registry.m_Artifacts.GetCount(), 4) << "no second object for a held item";
+    EXPECT_NE(registry.GetArtifact(looseId), nullptr) << "an item nobody holds comes from the form";
 }
 
 TEST_F(Registry, EverySequenceKeepsEachObjectListedOnceUnderItsOwnIdAndNoLinkToAFreedOne)
