@@ -140,8 +140,6 @@ void CScript_Ch3_Zuvidavo_Treasure::StatueUsed(uint32_t unitId, void* pointer)
     if (used == nullptr)
         return;
     const uint32_t name = used->GetInstanceNameHash();
-    CEntityManager* entities = Entities();
-    CHero* hero = entities != nullptr ? entities->GetHero(unitId) : nullptr;
     if (name == HashName(u"Zuvidavo_statue"))
     {
         // One scepter, for a key in the user's own bag: the statue's removed
