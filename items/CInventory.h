@@ -26,8 +26,6 @@ enum EInventoryKind : int32_t
     INVENTORY_SHOP = 3,
 };
 
-// A place in an inventory, ordered by page, then cell; (-1, -1) is no place,
-// or anywhere where an operation takes a wish.
 // What CInventory::AddItem did with an item. Refused is 0, so that a test
 // for truth asks whether the caller gave the item away: an added item lies in
 // the inventory (or was merged into its stacks), a dropped one on the ground;
@@ -40,6 +38,8 @@ enum EAddItemResult : int32_t
     ADD_ITEM_DROPPED = 2,
 };
 
+// A place in an inventory, ordered by page, then cell; (-1, -1) is no place,
+// or anywhere where an operation takes a wish.
 struct SInventoryIndex
 {
     int32_t page = -1;
