@@ -123,11 +123,6 @@ CScript_Ch1_Bridge_Detonation::CScript_Ch1_Bridge_Detonation()
     Register(this, E2EVENT_TRIGGER_ENTERED);
 }
 
-CScript_Ch1_Bridge_Detonation::~CScript_Ch1_Bridge_Detonation()
-{
-    ReleaseScriptCutsceneWindow(this);
-}
-
 float CScript_Ch1_Bridge_Detonation::ThrowForceAt(float distanceSquared)
 {
     const float inner = kInnerReach * kInnerReach;

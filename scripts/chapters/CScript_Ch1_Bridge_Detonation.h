@@ -24,7 +24,6 @@ public:
     static constexpr float kHeroFightRange = 100.0f;
 
     CScript_Ch1_Bridge_Detonation();
-    ~CScript_Ch1_Bridge_Detonation() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH1_BRIDGE_DETONATION; }

@@ -44,11 +44,6 @@ CScript_Ch1_Cave::CScript_Ch1_Cave()
     Register(this, E2EVENT_SQUAD_GONE);
 }
 
-CScript_Ch1_Cave::~CScript_Ch1_Cave()
-{
-    ReleaseScriptCutsceneWindow(this);
-}
-
 void CScript_Ch1_Cave::SetState(int32_t state)
 {
     m_nState = state;

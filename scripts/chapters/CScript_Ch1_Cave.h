@@ -14,7 +14,6 @@ public:
     static constexpr float kFadeMs = 500.0f;
 
     CScript_Ch1_Cave();
-    ~CScript_Ch1_Cave() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH1_CAVE; }

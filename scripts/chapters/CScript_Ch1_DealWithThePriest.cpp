@@ -30,11 +30,6 @@ CScript_Ch1_DealWithThePriest::CScript_Ch1_DealWithThePriest() : m_nStartHash(Ha
     Register(this, E2EVENT_STORY_DATA_ADDED);
 }
 
-CScript_Ch1_DealWithThePriest::~CScript_Ch1_DealWithThePriest()
-{
-    ReleaseScriptCutsceneWindow(this);
-}
-
 void CScript_Ch1_DealWithThePriest::OnEvent(E2Event event, uint64_t parameter, void* /*pointer*/)
 {
     if (event != E2EVENT_STORY_DATA_ADDED || static_cast<uint32_t>(parameter) != m_nStartHash)

@@ -13,7 +13,6 @@ class CScript_Ch1_DealWithThePriest : public CScriptBase
 {
 public:
     CScript_Ch1_DealWithThePriest();
-    ~CScript_Ch1_DealWithThePriest() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH1_DEAL_WITH_THE_PRIEST; }

@@ -77,11 +77,6 @@ CScript_Ch1_FindTheMayor_Wagon_Cutscene::CScript_Ch1_FindTheMayor_Wagon_Cutscene
     Register(this, E2EVENT_SENTENCE_STARTED);
 }
 
-CScript_Ch1_FindTheMayor_Wagon_Cutscene::~CScript_Ch1_FindTheMayor_Wagon_Cutscene()
-{
-    ReleaseScriptCutsceneWindow(this);
-}
-
 void CScript_Ch1_FindTheMayor_Wagon_Cutscene::SetState(int32_t state)
 {
     m_nState = state;

@@ -19,7 +19,6 @@ public:
     static constexpr float kHeroFollowShare = 0.8f;
 
     CScript_Ch1_FindTheMayor_Wagon_Cutscene();
-    ~CScript_Ch1_FindTheMayor_Wagon_Cutscene() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH1_FIND_THE_MAYOR_WAGON_CUTSCENE; }

@@ -90,11 +90,6 @@ int32_t InkCountLivingAIUnits()
 }
 } // namespace
 
-CScript_Ch1_Scarecrow_Ink::~CScript_Ch1_Scarecrow_Ink()
-{
-    ReleaseScriptCutsceneWindow(this);
-}
-
 int32_t CScript_Ch1_Scarecrow_Ink::MaxSavedGroups()
 {
     return InkCountHarpySpawns() + kExtraSavedGroups;

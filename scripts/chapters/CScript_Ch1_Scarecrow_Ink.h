@@ -31,7 +31,6 @@ public:
     static constexpr int32_t kExtraSavedGroups = 16;
 
     CScript_Ch1_Scarecrow_Ink() = default;
-    ~CScript_Ch1_Scarecrow_Ink() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH1_SCARECROW_INK; }

@@ -4,7 +4,6 @@
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameEvents.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
-#include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
@@ -21,10 +20,6 @@ CScript_Ch2_Beggar_King::CScript_Ch2_Beggar_King() : m_nCutsceneTrigger(HashName
 {
     Register(this, E2EVENT_TRIGGER_ENTERED);
 }
-
-// The window must not call into a script that is gone: a realm state from
-// the new realm master may delete a script while its cutscene shows.
-CScript_Ch2_Beggar_King::~CScript_Ch2_Beggar_King() { ReleaseScriptCutsceneWindow(this); }
 
 void CScript_Ch2_Beggar_King::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {

@@ -10,7 +10,6 @@ class CScript_Ch2_Beggar_King : public CScriptBase
 {
 public:
     CScript_Ch2_Beggar_King();
-    ~CScript_Ch2_Beggar_King() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH2_BEGGAR_KING; }

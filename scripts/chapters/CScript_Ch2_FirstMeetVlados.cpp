@@ -5,7 +5,6 @@
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
-#include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "units/hero/CHero.h"
 #include "units/soldier/CSoldier.h"
@@ -18,10 +17,6 @@ constexpr int32_t kVladosLastState = 4;
 } // namespace
 
 CScript_Ch2_FirstMeetVlados::CScript_Ch2_FirstMeetVlados() = default;
-
-// The window must not call into a script that is gone: a realm state from
-// the new realm master may delete a script while its cutscene shows.
-CScript_Ch2_FirstMeetVlados::~CScript_Ch2_FirstMeetVlados() { ReleaseScriptCutsceneWindow(this); }
 
 void CScript_Ch2_FirstMeetVlados::LoadState(const C2ScriptData& /*data*/) {}
 

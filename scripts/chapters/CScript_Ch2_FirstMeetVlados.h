@@ -11,7 +11,6 @@ class CScript_Ch2_FirstMeetVlados : public CScriptBase
 {
 public:
     CScript_Ch2_FirstMeetVlados();
-    ~CScript_Ch2_FirstMeetVlados() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH2_FIRST_MEET_VLADOS; }

@@ -14,7 +14,6 @@
 #include "app/main/CMainCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
-#include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "skills/EffectPlayback.h"
 #include "units/hero/CHero.h"
@@ -40,10 +39,6 @@ CScript_Ch2_Ink_Monster::CScript_Ch2_Ink_Monster()
     Register(this, E2EVENT_TRIGGER_ENTERED);
     Register(this, static_cast<E2Event>(kEntranceUsedEvent));
 }
-
-// The window must not call into a script that is gone: a realm state from
-// the new realm master may delete a script while its cutscene shows.
-CScript_Ch2_Ink_Monster::~CScript_Ch2_Ink_Monster() { ReleaseScriptCutsceneWindow(this); }
 
 void CScript_Ch2_Ink_Monster::CollectPreloads(A2Array<int32_t>& /*unitTypes*/, A2Array<C2String>& effectNames)
 {

@@ -12,7 +12,6 @@ class CScript_Ch2_Ink_Monster : public CScriptBase
 {
 public:
     CScript_Ch2_Ink_Monster();
-    ~CScript_Ch2_Ink_Monster() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH2_INK_MONSTER; }

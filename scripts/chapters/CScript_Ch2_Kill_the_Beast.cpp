@@ -8,7 +8,6 @@
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/battle/SBattleCommand.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
-#include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
@@ -48,10 +47,6 @@ CScript_Ch2_Kill_the_Beast::CScript_Ch2_Kill_the_Beast() : m_nTrigger(HashName(u
 {
     Register(this, E2EVENT_TRIGGER_ENTERED);
 }
-
-// The window must not call into a script that is gone: a realm state from
-// the new realm master may delete a script while its cutscene shows.
-CScript_Ch2_Kill_the_Beast::~CScript_Ch2_Kill_the_Beast() { ReleaseScriptCutsceneWindow(this); }
 
 void CScript_Ch2_Kill_the_Beast::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {

@@ -12,7 +12,6 @@ class CScript_Ch2_Kill_the_Beast : public CScriptBase
 {
 public:
     CScript_Ch2_Kill_the_Beast();
-    ~CScript_Ch2_Kill_the_Beast() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH2_KILL_THE_BEAST; }

@@ -11,7 +11,6 @@
 #include "quests/CQuest.h"
 #include "quests/CQuestManager.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
-#include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "skills/EffectPlayback.h"
 #include "ui/CPoiData.h"
@@ -114,10 +113,6 @@ CScript_Ch2_Kill_the_Beast_Bridge::CScript_Ch2_Kill_the_Beast_Bridge()
     Register(this, static_cast<E2Event>(kInteractionUsedEvent));
     Register(this, E2EVENT_SQUAD_GONE);
 }
-
-// The window must not call into a script that is gone: a realm state from
-// the new realm master may delete a script while its cutscene shows.
-CScript_Ch2_Kill_the_Beast_Bridge::~CScript_Ch2_Kill_the_Beast_Bridge() { ReleaseScriptCutsceneWindow(this); }
 
 void CScript_Ch2_Kill_the_Beast_Bridge::CollectPreloads(A2Array<int32_t>& /*unitTypes*/,
                                                         A2Array<C2String>& effectNames)

@@ -24,7 +24,6 @@ public:
     };
 
     CScript_Ch2_Kill_the_Beast_Bridge();
-    ~CScript_Ch2_Kill_the_Beast_Bridge() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH2_KILL_THE_BEAST_BRIDGE; }

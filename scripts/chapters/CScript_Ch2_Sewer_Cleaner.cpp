@@ -12,7 +12,6 @@
 #include "gamelogic/battle/SBattleCommand.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
-#include "scripts/framework/ScriptCutsceneWindow.h"
 #include "units/hero/CHero.h"
 #include "world/CGameObjectManager.h"
 #include "world/objects/CInteractableObject.h"
@@ -30,8 +29,6 @@ CScript_Ch2_Sewer_Cleaner::CScript_Ch2_Sewer_Cleaner() : m_nGateStory(HashName(u
     Register(this, E2EVENT_STORY_DATA_ADDED);
     Register(this, static_cast<E2Event>(kInteractionUsedEvent));
 }
-
-CScript_Ch2_Sewer_Cleaner::~CScript_Ch2_Sewer_Cleaner() { ReleaseScriptCutsceneWindow(this); }
 
 bool CScript_Ch2_Sewer_Cleaner::SaveState(C2ScriptData& /*data*/) { return true; }
 

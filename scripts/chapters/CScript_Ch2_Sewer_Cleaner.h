@@ -12,7 +12,6 @@ class CScript_Ch2_Sewer_Cleaner : public CScriptBase
 {
 public:
     CScript_Ch2_Sewer_Cleaner();
-    ~CScript_Ch2_Sewer_Cleaner() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH2_SEWER_CLEANER; }

@@ -4,7 +4,6 @@
 #include "gamedata/map/C2MapObjectData.h"
 #include "gamelogic/GameEvents.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
-#include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
@@ -23,8 +22,6 @@ CScript_Ch2_TheOrichalcumShipment::CScript_Ch2_TheOrichalcumShipment() : m_nTrig
 {
     Register(this, E2EVENT_TRIGGER_ENTERED);
 }
-
-CScript_Ch2_TheOrichalcumShipment::~CScript_Ch2_TheOrichalcumShipment() { ReleaseScriptCutsceneWindow(this); }
 
 bool CScript_Ch2_TheOrichalcumShipment::SaveState(C2ScriptData& /*data*/) { return true; }
 

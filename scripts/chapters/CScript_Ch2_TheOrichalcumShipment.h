@@ -12,7 +12,6 @@ class CScript_Ch2_TheOrichalcumShipment : public CScriptBase
 {
 public:
     CScript_Ch2_TheOrichalcumShipment();
-    ~CScript_Ch2_TheOrichalcumShipment() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH2_ORICHALCUM_SHIPMENT; }

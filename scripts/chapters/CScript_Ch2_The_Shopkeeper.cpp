@@ -5,7 +5,6 @@
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameEvents.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
-#include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
@@ -24,8 +23,6 @@ CScript_Ch2_The_Shopkeeper::CScript_Ch2_The_Shopkeeper()
     Register(this, E2EVENT_TRIGGER_ENTERED);
     Register(this, E2EVENT_SQUAD_GONE);
 }
-
-CScript_Ch2_The_Shopkeeper::~CScript_Ch2_The_Shopkeeper() { ReleaseScriptCutsceneWindow(this); }
 
 void CScript_Ch2_The_Shopkeeper::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {

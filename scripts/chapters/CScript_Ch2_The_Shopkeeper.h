@@ -11,7 +11,6 @@ class CScript_Ch2_The_Shopkeeper : public CScriptBase
 {
 public:
     CScript_Ch2_The_Shopkeeper();
-    ~CScript_Ch2_The_Shopkeeper() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH2_THE_SHOPKEEPER; }

@@ -6,7 +6,6 @@
 #include "gamedata/state/C2ScriptData.h"
 #include "gamelogic/GameEvents.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
-#include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
@@ -34,8 +33,6 @@ CCameraHalcyr* RomanisCamera(bool activeOnly)
 } // namespace
 
 CScript_Ch2_Videv_and_Gaspar::CScript_Ch2_Videv_and_Gaspar() { Register(this, E2EVENT_TRIGGER_ENTERED); }
-
-CScript_Ch2_Videv_and_Gaspar::~CScript_Ch2_Videv_and_Gaspar() { ReleaseScriptCutsceneWindow(this); }
 
 void CScript_Ch2_Videv_and_Gaspar::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {

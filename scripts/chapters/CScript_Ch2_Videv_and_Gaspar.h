@@ -11,7 +11,6 @@ class CScript_Ch2_Videv_and_Gaspar : public CScriptBase
 {
 public:
     CScript_Ch2_Videv_and_Gaspar();
-    ~CScript_Ch2_Videv_and_Gaspar() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH2_VIDEV_AND_GASPAR; }

@@ -5,7 +5,6 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "profile/character/CCharacterProfile.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
-#include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "units/hero/CHero.h"
 #include "units/soldier/CSoldier.h"
@@ -19,8 +18,6 @@ constexpr int32_t kVisitorBanterState = 2;
 } // namespace
 
 CScript_Ch2_VisitorInLair::CScript_Ch2_VisitorInLair() = default;
-
-CScript_Ch2_VisitorInLair::~CScript_Ch2_VisitorInLair() { ReleaseScriptCutsceneWindow(this); }
 
 bool CScript_Ch2_VisitorInLair::SaveState(C2ScriptData& /*data*/) { return true; }
 

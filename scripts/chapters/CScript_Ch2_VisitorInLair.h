@@ -12,7 +12,6 @@ class CScript_Ch2_VisitorInLair : public CScriptBase
 {
 public:
     CScript_Ch2_VisitorInLair();
-    ~CScript_Ch2_VisitorInLair() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_CH2_VISITOR_IN_LAIR; }

@@ -28,11 +28,6 @@ CScript_Misc_Village_InkWell_Cutscene::CScript_Misc_Village_InkWell_Cutscene()
     Register(this, E2EVENT_TRIGGER_ENTERED);
 }
 
-CScript_Misc_Village_InkWell_Cutscene::~CScript_Misc_Village_InkWell_Cutscene()
-{
-    ReleaseScriptCutsceneWindow(this);
-}
-
 void CScript_Misc_Village_InkWell_Cutscene::OnEvent(E2Event event, uint64_t parameter, void* pointer)
 {
     // The trigger's name is hashed exactly as the map writes it, leading space kept.

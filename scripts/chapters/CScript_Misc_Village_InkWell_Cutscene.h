@@ -15,7 +15,6 @@ public:
     static constexpr float kFadeMs = 500.0f;
 
     CScript_Misc_Village_InkWell_Cutscene();
-    ~CScript_Misc_Village_InkWell_Cutscene() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_MISC_VILLAGE_INKWELL_CUTSCENE; }

@@ -123,11 +123,6 @@ void ScenOpenEntrances()
 }
 } // namespace
 
-CScript_Scenario_Scarecrow::~CScript_Scenario_Scarecrow()
-{
-    ReleaseScriptCutsceneWindow(this);
-}
-
 int32_t CScript_Scenario_Scarecrow::MaxSavedGroups()
 {
     return ScenCountHarpySpawns() + kExtraSavedGroups;

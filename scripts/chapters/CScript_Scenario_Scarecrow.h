@@ -35,7 +35,6 @@ public:
     static constexpr int32_t kExtraSavedGroups = 16;
 
     CScript_Scenario_Scarecrow() = default;
-    ~CScript_Scenario_Scarecrow() override;
 
     bool Update() override;
     ESCRIPTTYPEID GetTypeId() override { return SCRIPTTYPE_BATTLE_SCENARIO_SCARECROW; }

@@ -2,7 +2,6 @@
 
 #include "gamedata/state/C2ScriptData.h"
 #include "scripts/chapters/ChapterTwoScenes.h"
-#include "scripts/framework/ScriptCutsceneWindow.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 
 namespace
@@ -13,10 +12,6 @@ constexpr float kSquadMarchFadeMs = 500.0f;
 } // namespace
 
 CSquadMarchCutscene::CSquadMarchCutscene(const SScene& scene) : m_scene(scene) {}
-
-// The window must not call into a script that is gone: a realm state from
-// the new realm master may delete a script while its cutscene shows.
-CSquadMarchCutscene::~CSquadMarchCutscene() { ReleaseScriptCutsceneWindow(this); }
 
 void CSquadMarchCutscene::LoadState(const C2ScriptData& data)
 {

@@ -20,7 +20,6 @@ public:
     };
 
     explicit CSquadMarchCutscene(const SScene& scene);
-    ~CSquadMarchCutscene() override;
 
     bool Update() override;
     int32_t GetSide() override { return 0; }
