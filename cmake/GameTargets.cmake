@@ -71,7 +71,8 @@ if(GAME_SANITIZE OR GAME_FUZZ)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/LeakSuppressions.cpp
     CONTENT "// Generated from tools/lsan.supp.\nextern \"C\" const char* __lsan_default_suppressions()\n{\n    return \"${game_lsan_text}\";\n}\n")
   target_sources(game_flags INTERFACE
-    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_BINARY_DIR}/generated/LeakSuppressions.cpp>)
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_BINARY_DIR}/generated/LeakSuppressions.cpp>
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_SOURCE_DIR}/tools/KeepLibrariesLoaded.cpp>)
 endif()
 
 # Tests and benchmarks that read the checked-in sample data find it through

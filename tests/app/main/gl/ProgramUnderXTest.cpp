@@ -146,6 +146,9 @@ protected:
         // The display has no sound card: its mix goes to a file here.
         environment.push_back("SDL_AUDIODRIVER=disk");
         environment.push_back("SDL_DISKAUDIOFILE=" + (m_folder.Root() / "mix.raw").string());
+        // The sanitizer build's leak check at exit, as a person's run has it
+        // (this test program's own runs without): a report fails the exit code.
+        environment.push_back("ASAN_OPTIONS=detect_leaks=1:abort_on_error=1");
         std::string error;
         ASSERT_TRUE(m_program.Start({GAME_PROGRAM_PATH, "win", "res=1280,720"}, environment, m_game.string(),
                                     OutputFile(), -1, error))
