@@ -12,7 +12,9 @@
 #
 # --level starts straight into the sample map (the game's nomenu switch)
 # instead of the main menu. The game is the one in the build folder (default
-# build/test, the sanitizer build of tools/test.sh). The display, the game's
+# build/test, the sanitizer build of tools/test.sh; build/tsan, the thread
+# sanitizer's, runs with the suppressions of tools/test.sh's thread stage and
+# without address randomisation, as there). The display, the game's
 # output, its home and the events sent stay in the output folder (default a new
 # temporary folder, named at the end).
 set -euo pipefail
@@ -62,11 +64,17 @@ for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sle
 
 switches=(win res=1280,720 nopause "quitafter=$((minutes * 60000))")
 [ "$level" -eq 1 ] && switches+=(nomenu)
+no_aslr=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  no_aslr=(setarch "$(uname -m)" -R)
+fi
+supp="$PWD/tools/tsan.supp"
 (
   cd data
   exec env HOME="$out/home" XDG_CONFIG_HOME="$out/home/config" XDG_RUNTIME_DIR="$out/run" \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$game" "${switches[@]}"
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp" \
+    "${no_aslr[@]}" "$game" "${switches[@]}"
 ) >"$out/game.log" 2>&1 &
 game_pid=$!
 pids+=("$game_pid")
@@ -120,7 +128,8 @@ done
 
 status=0
 wait "$game_pid" || status=$?
-reports="$(grep -E 'ERROR: (Address|Leak|Thread)Sanitizer|runtime error:|Segmentation fault|Aborted' "$out/game.log" || true)"
+# ThreadSanitizer reports a race as a WARNING, its own failures as a FATAL or a CHECK.
+reports="$(grep -E 'ERROR: (Address|Leak)Sanitizer|ThreadSanitizer|runtime error:|Segmentation fault|Aborted' "$out/game.log" || true)"
 if [ "$status" -ne 0 ] || [ -n "$reports" ]; then
   echo "FAILED (seed $seed, exit $status): $out" >&2
   [ -n "$reports" ] && echo "$reports" | head -n 20 >&2
