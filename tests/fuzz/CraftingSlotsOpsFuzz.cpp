@@ -20,17 +20,12 @@
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/SUser.h"
-#include "gamedata/registries/CArtifactAlchemyRecipeMap.h"
-#include "gamedata/registries/CArtifactEnchantmentMap.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifact.h"
-#include "items/CArtifactPropertiesMap.h"
 #include "profile/character/CCharacterProfile.h"
-#include "skills/C2SkillRecordReader.h"
-#include "tests/fuzz/FuzzTempFolder.h"
+#include "tests/fuzz/FuzzItemOwners.h"
 #include "tests/support/BattleFixture.h"
-#include "tests/support/HostGamePath.h"
 #include "tests/units/hero/HeroTestSupport.h"
 #include "ui/windows/battle/CraftingItems.h"
 #include "ui/windows/lair/CBattleArtifactForgeWindow.h"
@@ -42,22 +37,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <string>
 #include <vector>
 
 namespace
 {
-#define CraftSlotsRequire(condition) CraftSlotsRequireAt((condition), __LINE__)
-void CraftSlotsRequireAt(bool condition, int line)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "crafting_slots_ops: the rule at line %d is broken\n", line);
-    std::abort();
-}
+#define CraftSlotsRequire(condition) FuzzItemRuleAt("crafting_slots_ops", (condition), __LINE__)
 
 constexpr size_t kCraftSlotsMaxOperations = 64;
 constexpr uint64_t kCraftSlotsRemovedEvent = 25;
@@ -77,16 +62,6 @@ const char* const kCraftSlotsItems =
 const char16_t* const kCraftSlotsNames[] = {u"Sword", u"Loop", u"Moss", u"Salt", u"Brew", u"Band", u"Hoop",
                                             u"Candle", u"Taper"};
 
-void CraftSlotsWrite(const std::string& name, const std::string& text)
-{
-    FuzzPutFile(FuzzTempFolder() + "/" + name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
-
-C2String CraftSlotsPath(const char* name)
-{
-    return HostGamePath(FuzzTempFolder() + "/" + name);
-}
-
 // One battle with a hero, its companion, a profile and the four windows for
 // the whole process; each input starts from empty bags and empty windows,
 // reset once when the world is made and again after each input.
@@ -95,21 +70,11 @@ struct SCraftSlotsWorld
     SCraftSlotsWorld()
     {
         C2ConstArray::RegisterGameConstants();
-        CraftSlotsWrite("crafting_items.cfg", kCraftSlotsItems);
-        CraftSlotsWrite("crafting_enchantments.cfg",
-                        "K\n{\nName=keen_edge\nProperty=melee_damage\nPriorityGroup=bonus_fix\nType=warrior\n"
-                        "Group=edge\nArtifactType=sword\nMinValue=2,4,7\nMaxValue=3,6,10\nLevelLimit=1,8,16\n"
-                        "LevelLimitMax=7,15,0\n}\n");
-        CraftSlotsWrite("crafting_recipes.cfg", "R\n{\nName=Brew\nArtifacts=Salt,Moss\n}\n");
-        auto* definitions = new CArtifactPropertiesMap(CraftSlotsPath("crafting_items.cfg"));
-        definitions->Load();
-        battle.Core()->SetArtifactPropertiesMap(definitions);
-        auto* enchantments = new CArtifactEnchantmentMap(CraftSlotsPath("crafting_enchantments.cfg"));
-        enchantments->Load(C2SkillRecordReader());
-        battle.Core()->SetEnchantmentMap(enchantments);
-        auto* recipes = new CArtifactAlchemyRecipeMap(CraftSlotsPath("crafting_recipes.cfg"));
-        recipes->Load();
-        battle.Core()->SetAlchemyRecipeMap(recipes);
+        FuzzLoadItemTables(battle, "crafting", kCraftSlotsItems,
+                           "K\n{\nName=keen_edge\nProperty=melee_damage\nPriorityGroup=bonus_fix\nType=warrior\n"
+                           "Group=edge\nArtifactType=sword\nMinValue=2,4,7\nMaxValue=3,6,10\nLevelLimit=1,8,16\n"
+                           "LevelLimitMax=7,15,0\n}\n",
+                           "R\n{\nName=Brew\nArtifacts=Salt,Moss\n}\n");
         profile = battle.UseProfile();
         CPlayer* own = battle.AddPlayer();
         hero = AddTestHero(battle, own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
@@ -180,19 +145,7 @@ struct SCraftSlotsWorld
         for (uint32_t id : pending)
             Deleted(id);
         pending.clear();
-        battle.Entities()->DeleteQueuedArtifacts();
-        // The events the input's moves posted are delivered, as the next
-        // frame would: left queued, the queue grew with every input, each
-        // input ended with more allocations than frees (so libFuzzer ran its
-        // leak scan after nearly every one) and each post scanned a longer
-        // queue. Deferred events fall due one update later.
-        CEventHandler::UpdateDelayedEvents(16.0f);
-        CEventHandler::UpdateDelayedEvents(16.0f);
-        // Likewise what equipping sent on: the looks' render commands (no
-        // graphics thread takes them here) and the realm's messages to the
-        // players (the fixture keeps each for tests that read them).
-        battle.DiscardRenderCommands();
-        battle.TakeSent();
+        FuzzSettleItemFrame(battle);
         CraftSlotsRequire(Held().empty());
         CraftSlotsRequire(alchemy->GetInputArtifact(0) == nullptr && alchemy->GetInputArtifact(1) == nullptr);
         CraftSlotsRequire(alchemy->GetResult() == nullptr && alchemy->GetByproducts().IsEmpty());
@@ -211,10 +164,7 @@ struct SCraftSlotsWorld
         auto& counters = CIDHolder::IdCounters();
         return counters.Contains(EID_ARTIFACT) ? counters.Get(EID_ARTIFACT) : 1;
     }
-    bool Alive(const CArtifact* item) const
-    {
-        return item != nullptr && item->id != 0 && battle.Entities()->GetArtifact(item->id) == item;
-    }
+    bool Alive(const CArtifact* item) const { return FuzzItemAlive(battle, item); }
 
     void Check()
     {
@@ -249,10 +199,8 @@ struct SCraftSlotsWorld
 
         // Inputs are borrowed: each one is an item the player holds.
         const auto held = [&](const CArtifact* item) { return item == nullptr || crafting::IsHeld(item); };
-        CraftSlotsRequire(held(alchemy->GetInputArtifact(0)) && held(alchemy->GetInputArtifact(1)));
+        CraftSlotsRequire(FuzzCraftingBorrowsHeldItems(*alchemy, *forge));
         CraftSlotsRequire(held(enchant->GetArtifact()) && held(ink->GetArtifact()));
-        for (int32_t slot = 0; slot < CBattleArtifactForgeWindow::kResultSlot; ++slot)
-            CraftSlotsRequire(held(forge->GetSlotArtifact(slot)));
 
         // Previews are the window's own and nobody else's.
         if (const CArtifact* result = alchemy->GetResult())
@@ -278,28 +226,14 @@ SCraftSlotsWorld& CraftSlotsWorld()
     static SCraftSlotsWorld* const world = new SCraftSlotsWorld();
     return *world;
 }
-
-// The operation bytes, read front to back; zeros once they run out.
-struct SCraftSlotsReader
-{
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint32_t Byte() { return at < size ? data[at++] : 0u; }
-    bool More() const { return at < size; }
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Every input leaves the world as it found it (the Reset at its end).
     SCraftSlotsWorld& world = CraftSlotsWorld();
-    SCraftSlotsReader in{data, size};
-    const auto pick = [&]() -> CArtifact* {
-        const std::vector<CArtifact*> items = world.Held();
-        const uint32_t n = in.Byte();
-        return items.empty() || n == 255 ? nullptr : items[n % items.size()];
-    };
+    SFuzzItemOpReader in{data, size};
+    const auto pick = [&]() { return FuzzPickItem(in, world.Held()); };
     for (size_t step = 0; step < kCraftSlotsMaxOperations && in.More(); ++step)
     {
         switch (in.Byte() % 24)

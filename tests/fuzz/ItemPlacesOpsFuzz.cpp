@@ -17,24 +17,17 @@
 // Input: a list of operations, one byte each, followed by the bytes they read.
 #include "app/main/CMainCore.h"
 #include "foundation/C2ConstArray.h"
-#include "foundation/CEventHandler.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/CClientGameControl.h"
-#include "gamedata/registries/CArtifactAlchemyRecipeMap.h"
-#include "gamedata/registries/CArtifactEnchantmentMap.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "gamedata/units/CHeroProperties.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifact.h"
-#include "items/CArtifactPropertiesMap.h"
 #include "items/CInventory.h"
 #include "profile/character/CCharacterProfile.h"
-#include "skills/C2SkillRecordReader.h"
-#include "tests/fuzz/FuzzTempFolder.h"
+#include "tests/fuzz/FuzzItemOwners.h"
 #include "tests/support/BattleFixture.h"
-#include "tests/support/HostGamePath.h"
 #include "tests/units/hero/HeroTestSupport.h"
-#include "ui/windows/battle/CraftingItems.h"
 #include "ui/windows/lair/CBattleArtifactForgeWindow.h"
 #include "ui/windows/mouse/CBattleAlchemyWindow_Win.h"
 #include "units/companion/CCompanion.h"
@@ -44,22 +37,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <string>
 #include <vector>
 
 namespace
 {
-#define ItemPlacesRequire(condition) ItemPlacesRequireAt((condition), __LINE__)
-void ItemPlacesRequireAt(bool condition, int line)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "item_places_ops: the rule at line %d is broken\n", line);
-    std::abort();
-}
+#define ItemPlacesRequire(condition) FuzzItemRuleAt("item_places_ops", (condition), __LINE__)
 
 constexpr size_t kItemPlacesMaxOperations = 64;
 
@@ -78,16 +61,6 @@ const char* const kItemPlacesItems =
 const char16_t* const kItemPlacesNames[] = {u"Sword", u"Plate",         u"Loop",       u"Moss",
                                             u"Salt",  u"HealingPotion", u"ManaPotion", u"Loaf"};
 constexpr uint32_t kItemPlacesKinds = sizeof(kItemPlacesNames) / sizeof(kItemPlacesNames[0]);
-
-void ItemPlacesWrite(const std::string& name, const std::string& text)
-{
-    FuzzPutFile(FuzzTempFolder() + "/" + name, reinterpret_cast<const uint8_t*>(text.data()), text.size());
-}
-
-C2String ItemPlacesPath(const char* name)
-{
-    return HostGamePath(FuzzTempFolder() + "/" + name);
-}
 
 // A companion whose errand purchase and sale the operations call.
 class CItemPlacesCompanion : public CCompanion
@@ -110,18 +83,7 @@ struct SItemPlacesWorld
     SItemPlacesWorld()
     {
         C2ConstArray::RegisterGameConstants();
-        ItemPlacesWrite("places_items.cfg", kItemPlacesItems);
-        ItemPlacesWrite("places_enchantments.cfg", "");
-        ItemPlacesWrite("places_recipes.cfg", "R\n{\nName=Moss\nArtifacts=Salt,Salt\n}\n");
-        auto* definitions = new CArtifactPropertiesMap(ItemPlacesPath("places_items.cfg"));
-        definitions->Load();
-        battle.Core()->SetArtifactPropertiesMap(definitions);
-        auto* enchantments = new CArtifactEnchantmentMap(ItemPlacesPath("places_enchantments.cfg"));
-        enchantments->Load(C2SkillRecordReader());
-        battle.Core()->SetEnchantmentMap(enchantments);
-        auto* recipes = new CArtifactAlchemyRecipeMap(ItemPlacesPath("places_recipes.cfg"));
-        recipes->Load();
-        battle.Core()->SetAlchemyRecipeMap(recipes);
+        FuzzLoadItemTables(battle, "places", kItemPlacesItems, "", "R\n{\nName=Moss\nArtifacts=Salt,Salt\n}\n");
         profile = battle.UseProfile();
         CPlayer* own = battle.AddPlayer();
         hero = AddTestHero(battle, own, D3DXVECTOR3(100.0f, 100.0f, 0.0f));
@@ -199,11 +161,7 @@ struct SItemPlacesWorld
         profile->Artifacts.Clear();
         if (CGameObjectManager* objects = battle.Battle()->GetGameObjectManager())
             objects->ClearLoot();
-        entities.DeleteQueuedArtifacts();
-        CEventHandler::UpdateDelayedEvents(16.0f);
-        CEventHandler::UpdateDelayedEvents(16.0f);
-        battle.DiscardRenderCommands();
-        battle.TakeSent();
+        FuzzSettleItemFrame(battle);
         ItemPlacesRequire(Held().empty() && entities.m_Artifacts.IsEmpty());
         profile->GetGameState()->gold = 0;
         hero->ResetHealthToMax();
@@ -212,15 +170,10 @@ struct SItemPlacesWorld
         forge->Show(false);
     }
 
-    bool Alive(const CArtifact* item) const
-    {
-        return item != nullptr && item->id != 0 && battle.Entities()->GetArtifact(item->id) == item;
-    }
-
     void Count(std::map<const CArtifact*, int32_t>& places, const CArtifact* item)
     {
         ++places[item];
-        ItemPlacesRequire(Alive(item) && item->stackCount >= 1);
+        ItemPlacesRequire(FuzzItemAlive(battle, item) && item->stackCount >= 1);
         for (const CArtifact* inserted : item->insertedArtifacts)
             Count(places, inserted);
     }
@@ -266,10 +219,7 @@ struct SItemPlacesWorld
             ItemPlacesRequire(places.count(entry.second) == 1);
 
         // What the crafting windows borrow is held.
-        const auto held = [&](const CArtifact* item) { return item == nullptr || crafting::IsHeld(item); };
-        ItemPlacesRequire(held(alchemy->GetInputArtifact(0)) && held(alchemy->GetInputArtifact(1)));
-        for (int32_t slot = 0; slot < CBattleArtifactForgeWindow::kResultSlot; ++slot)
-            ItemPlacesRequire(held(forge->GetSlotArtifact(slot)));
+        ItemPlacesRequire(FuzzCraftingBorrowsHeldItems(*alchemy, *forge));
         ItemPlacesRequire(profile->GetGold() >= 0);
     }
 
@@ -286,16 +236,6 @@ SItemPlacesWorld& ItemPlacesWorld()
     static SItemPlacesWorld* const world = new SItemPlacesWorld();
     return *world;
 }
-
-// The operation bytes, read front to back; zeros once they run out.
-struct SItemPlacesReader
-{
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint32_t Byte() { return at < size ? data[at++] : 0u; }
-    bool More() const { return at < size; }
-};
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -304,12 +244,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SItemPlacesWorld& world = ItemPlacesWorld();
     CEntityManager& entities = *world.battle.Entities();
     CCharacterProfile& profile = *world.profile;
-    SItemPlacesReader in{data, size};
-    const auto pick = [&]() -> CArtifact* {
-        const std::vector<CArtifact*> items = world.Held();
-        const uint32_t n = in.Byte();
-        return items.empty() || n == 255 ? nullptr : items[n % items.size()];
-    };
+    SFuzzItemOpReader in{data, size};
+    const auto pick = [&]() { return FuzzPickItem(in, world.Held()); };
     // The bag an item lies in, or the bag of the unit that wears it.
     const auto bagOf = [&](CArtifact* item) -> CInventory* {
         if (item == nullptr)
