@@ -692,16 +692,34 @@ void OnSoldierStop(CClientGameControl& self, uint32_t sender, const SGCM_Soldier
     const SIDHolder holder(static_cast<EID_HOLDER_TYPE>(message.m_Kind), message.m_UnitId);
     if (unit == nullptr || !self.AcceptNewerStamp(holder, CClientGameControl::STAMP_MOVEMENT, message.m_Stamp))
         return;
-    unit->Stop();
-    if (message.m_Kind == EID_SOLDIER)
+    const D3DXVECTOR3 at(message.m_Position.x, message.m_Position.y, unit->GetPosition().z);
+    if (message.m_Kind != EID_SOLDIER)
     {
-        SSoldierCommand& record = self.GetSoldierCommand(message.m_UnitId);
-        record.m_ReportedPosition = message.m_Position;
-        record.m_Destination = message.m_Position;
-        record.m_Facing = D3DXVECTOR2(0.0f, 0.0f);
+        unit->Stop();
+        unit->SetPosition(at);
         return;
     }
-    unit->SetPosition(D3DXVECTOR3(message.m_Position.x, message.m_Position.y, unit->GetPosition().z));
+    // A stopped unit is reported no more: the correction's tolerance, meant
+    // for places predicted along a walk, would leave it where this copy's
+    // replay stopped it. It stands where its own machine stopped it, placed
+    // before the stop so that the stop keeps it there. A replayed walk ends
+    // with it, or it would walk the unit on to its point; any other command
+    // goes on, as its end may act here (an interaction, a blow), and starts
+    // from that place.
+    if (!IsLocalHero(message.m_UnitId))
+    {
+        self.ForgetPositionInterpolator(message.m_UnitId);
+        unit->SetPosition(at);
+        unit->TrackDistanceWalked();
+        auto* soldier = dynamic_cast<CSoldier*>(unit);
+        if (soldier != nullptr && soldier->GetCommand().Kind == SBattleCommand::KIND_MOVE)
+            soldier->StartCommand(SBattleCommand(), true);
+    }
+    unit->Stop();
+    SSoldierCommand& record = self.GetSoldierCommand(message.m_UnitId);
+    record.m_ReportedPosition = message.m_Position;
+    record.m_Destination = message.m_Position;
+    record.m_Facing = D3DXVECTOR2(0.0f, 0.0f);
 }
 
 void OnSoldierTeleport(CClientGameControl& self, uint32_t sender, const SGCM_SoldierTeleport& message)

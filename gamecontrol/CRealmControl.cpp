@@ -91,6 +91,18 @@ bool CRealmControl::IsUserUnit(uint32_t sender, uint32_t unitId) const
     return user->m_UnitIds.Find(unitId) >= 0;
 }
 
+bool CRealmControl::IsAnotherUsersHero(uint32_t unitId) const
+{
+    const uint32_t local = m_Owner != nullptr ? m_Owner->GetOwnUserId() : 0;
+    for (int32_t i = 0; i < m_Users.GetCount(); ++i)
+    {
+        const SUser* user = m_Users[i] != local ? FindUserRecord(m_Users[i]) : nullptr;
+        if (user != nullptr && unitId != 0 && static_cast<uint32_t>(user->m_HeroId) == unitId)
+            return true;
+    }
+    return false;
+}
+
 // ---- sending ----
 
 void CRealmControl::SendToUser(uint32_t userId, const uint8_t* block, uint32_t length, bool reliable, bool anyRealm,

@@ -61,6 +61,9 @@ public:
     // units: a handler that names a unit acts only on the sender's own.
     bool IsUserUnit(uint32_t sender, uint32_t unitId) const;
     bool IsRealmUser(uint32_t userId) const { return m_Users.Find(userId) >= 0; }
+    // Whether the unit is the hero of a user other than the local one: that
+    // user's machine commands it and says where it stops.
+    bool IsAnotherUsersHero(uint32_t unitId) const;
     // PLAYER_ENTER_REALM: the user joins the list with where it is to appear.
     void AddEnteringUser(uint32_t userId, const C2String& entryName, const D3DXVECTOR2& entryPoint);
     // PLAYER_LEAVE_REALM: the user leaves the list; the local user's leaving

@@ -245,6 +245,54 @@ TEST_F(ClientUnitMessagesTest, TheRealmMasterMovesOnlyTheUnitsOfItsRealm)
     }
 }
 
+// SOLDIER_STOP tells where the unit's own machine stopped it: a remote unit
+// stands there at once, whatever this copy's replay made of its command (a
+// replayed walk ends; any other command goes on from there), while the
+// local hero is this machine's to place.
+TEST_F(ClientUnitMessagesTest, AStopPlacesARemoteUnitWhereItsMachineStoppedIt)
+{
+    CPlayer* own = battle.AddPlayer();
+    CHero* hero = battle.AddHero(own, D3DXVECTOR3(200.0f, 300.0f, 0.0f));
+    control = battle.PlayAsLocalUser(hero);
+    CSoldier* target = battle.AddMelee(foes, D3DXVECTOR3(400.0f, 100.0f, 0.0f));
+    struct SCase
+    {
+        const char* what;
+        CSoldier* unit;
+        int32_t command;
+        bool placed;
+        int32_t commandAfter;
+    } cases[] = {
+        {"a walker", battle.AddMelee(foes, D3DXVECTOR3(100.0f, 100.0f, 0.0f)), SBattleCommand::KIND_MOVE, true,
+         SBattleCommand::KIND_LAST},
+        {"an attacker", battle.AddMelee(foes, D3DXVECTOR3(150.0f, 100.0f, 0.0f)), SBattleCommand::KIND_ATTACK, true,
+         SBattleCommand::KIND_ATTACK},
+        {"the local hero", hero, SBattleCommand::KIND_MOVE, false, SBattleCommand::KIND_MOVE},
+    };
+    uint32_t stamp = 10;
+    for (const SCase& c : cases)
+    {
+        SBattleCommand order(c.command, 0);
+        order.UnitId = static_cast<int32_t>(c.unit->id);
+        order.Point = D3DXVECTOR2(600.0f, 600.0f);
+        if (c.command == SBattleCommand::KIND_ATTACK)
+            order.Target = SIDHolder(EID_SOLDIER, target->id);
+        c.unit->StartCommand(order, true);
+        const D3DXVECTOR3 before = c.unit->GetPosition();
+        SGCM_SoldierStop stop;
+        stop.m_Stamp = ++stamp;
+        stop.m_UnitId = static_cast<uint16_t>(c.unit->id);
+        stop.m_Kind = EID_SOLDIER;
+        stop.m_Position = D3DXVECTOR2(before.x + 3.0f, before.y - 2.0f);
+        Receive(0, Of(stop));
+        const D3DXVECTOR3 after = c.unit->GetPosition();
+        EXPECT_EQ(D3DXVECTOR2(after.x, after.y) == stop.m_Position, c.placed) << c.what;
+        EXPECT_EQ(D3DXVECTOR2(after.x, after.y) == D3DXVECTOR2(before.x, before.y), !c.placed) << c.what;
+        EXPECT_FALSE(c.unit->IsMoving()) << c.what;
+        EXPECT_EQ(c.unit->GetCommand().Kind, c.commandAfter) << c.what;
+    }
+}
+
 TEST_F(ClientUnitMessagesTest, ACutArchiveChangesNothing)
 {
     CSoldier* soldier = battle.AddMelee(foes, D3DXVECTOR3(100.0f, 100.0f, 0.0f));

@@ -2,8 +2,7 @@
 // client B on the sample map through the test transport, the co-op script of
 // the two-process runs (walk, each hero kills one stalker, B opens the chest
 // and takes its loot, then quiet frames), and both copies' units compared as
-// the two-process runs compare their dumps (places within the stop spread
-// below).
+// the two-process runs compare their dumps.
 #include "foundation/HashName.h"
 #include "gamedata/keywords/ConditionEnums.h"
 #include "gamelogic/battle/SBattleCommand.h"
@@ -44,8 +43,6 @@ const std::vector<CBattleFixture::SClip> kCoopFighterClips = {
 // How near a hero stands to the stalker it strikes.
 constexpr float kCoopReach = 60.0f;
 
-// How far apart the two copies may stop a unit whose command ended by itself.
-constexpr float kStopPlaceSpread = 2.0f;
 
 class TwoMachineCoop : public two_machines::CTwoMachines
 {
@@ -263,10 +260,10 @@ TEST_F(TwoMachineCoop, BothHeroesFightTheChestIsOpenedByBAndBothCopiesConverge)
     for (const unitdump::SUnitState& unit : onA)
         heroes += (unit.id == m_heroA && unit.owner == 1) || (unit.id == m_heroB && unit.owner == 2) ? 1 : 0;
     EXPECT_EQ(heroes, 2) << "both heroes stand on A under their users\n" << unitdump::FormatUnits(onA);
-    // Places are compared within kStopPlaceSpread, not the dumps' 0.05: a
-    // command that ends by itself (the target reached or dead) is not sent to
-    // the other copy, so each copy stops the unit where its own walk got to.
-    EXPECT_EQ(unitdump::FirstDifference(onA, onB, kStopPlaceSpread), "")
+    // A command that ends by itself (the target reached or dead) ends with
+    // the stop its deciding machine sends, so both copies place every
+    // standing unit alike.
+    EXPECT_EQ(unitdump::FirstDifference(onA, onB), "")
         << "A:\n" << unitdump::FormatUnits(onA) << "B:\n" << unitdump::FormatUnits(onB);
 }
 } // namespace

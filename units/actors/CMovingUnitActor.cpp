@@ -438,6 +438,13 @@ bool CMovingUnitActor::IsControlledHero()
            static_cast<uint32_t>(battle->GetLocalHeroId()) == id;
 }
 
+bool CMovingUnitActor::DecidesOwnStop()
+{
+    if (const CRealmControl* realm = GetLocalRealmControl())
+        return !realm->IsAnotherUsersHero(id);
+    return IsControlledHero();
+}
+
 CClientGameControl* CMovingUnitActor::MovingGameControl()
 {
     return CMainCore::HasInstance() ? CMainCore::GetInstance(true)->GetGameControl() : nullptr;

@@ -147,6 +147,9 @@ protected:
     bool RidesCarrierFully() const { return carrier.kind != EID_NONE && !carrierHeightOnly; }
     // Whether this unit is the battle core's controlled hero.
     bool IsControlledHero();
+    // Whether this machine says where the unit stops: the realm master for
+    // every unit but another user's hero, a joined client for its own hero.
+    bool DecidesOwnStop();
     static CClientGameControl* MovingGameControl();
 
     float replanTimer = 0.0f; // s

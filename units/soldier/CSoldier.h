@@ -480,6 +480,10 @@ protected:
     C2String appearAnimation;
     bool m_LeavingByMoveNPC = false;
     float commandElapsed = 0.0f; // s
+    // The command ended by itself on the machine that decides where the unit
+    // stops: the stop that follows tells the other machines its place, since
+    // each would otherwise stop the unit where its own replay of the command got.
+    bool stopToSync = false;
     float hitAnimationCooldown = 0.0f; // s
     A2Map<uint32_t, float> recentAttackers; // soldier id to seconds left
     uint32_t lastFootstepTime = 0;

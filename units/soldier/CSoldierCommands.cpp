@@ -234,6 +234,7 @@ void CSoldier::StartCommand(const SBattleCommand& newCommand, bool fromNetwork)
     fleePoint = D3DXVECTOR2(kUnsetCoordinate, kUnsetCoordinate);
     commandElapsed = 0.0f;
     commandStartTime = BattleTimeMs();
+    stopToSync = false;
     if (CRealmControl* realm = GetLocalRealmControl())
     {
         if (fromNetwork)
@@ -297,7 +298,12 @@ void CSoldier::UpdateCommand(float dt)
         if (IsPending())
             return;
         if (directMoveDirection.x == 0.0f && directMoveDirection.y == 0.0f)
+        {
             StopAndClearTarget();
+            if (stopToSync)
+                StopAndSync();
+        }
+        stopToSync = false;
         SetCommandStarted(command, true);
         return;
     }
@@ -314,7 +320,10 @@ void CSoldier::UpdateCommand(float dt)
     SetCommandStarted(command, true);
     const int32_t ranKind = command.Kind;
     if (ExecuteCommand(first, dt) && IsCommandStarted(command) && command.Kind == ranKind)
+    {
         StartCommand(SBattleCommand(), false);
+        stopToSync = DecidesOwnStop();
+    }
 }
 
 bool CSoldier::CanExecuteCommand(const SBattleCommand& candidate)

@@ -17,10 +17,9 @@
 // creator; "coop-join" makes one, opens the game list, joins the first game
 // listed and plays in the host's map. Both then play the co-op script (each
 // walks to its ground point and waits for the other's hero at its own, each
-// kills one stalker, the host steps back once both are down, the joiner opens
-// the chest and takes its loot while the host watches its own copy of the
-// chest; with "--script meet" nothing once both heroes stand), report
-// "script_done", and
+// kills one stalker, the joiner opens the chest and takes its loot while the
+// host watches its own copy of the chest; with "--script meet" nothing once
+// both heroes stand), report "script_done", and
 // wait for the parent's "<results>.go" before their quiet frames and the dump,
 // and for "<results>.quit" before they end. With "--password" the host's game
 // has that password and a joiner types it when asked. "hostile" joins as a
@@ -128,16 +127,6 @@ constexpr float kStandFromTheStalker = 16.0f;
 // How near a hero comes to its point: a click a few units ahead of the hero
 // does not move it.
 constexpr float kStandSpread = 8.0f;
-// Where the host's hero steps back to once both stalkers are down, on the
-// same line as its ground point. A stalker may still leave its attacker in
-// the fight: its threat turns it to the other hero, and the stalker on the
-// left then walks away from the host's hero, which follows it. Where that
-// chase ends is not sent (a unit's place where its command ends by itself),
-// and the two copies stop the host's hero up to six units apart. A walk to a
-// clicked point ends where the click says on both. The joiner needs none:
-// its walk to the chest after the fight is made of clicks.
-constexpr float kStepBackFromTheStalker = 56.0f;
-
 bool StandBeside(const char16_t* stalker, const D3DXVECTOR3& cameIn, float distance, SPeerStand& out)
 {
     CSoldier* enemy = PeerSoldierNamed(stalker);
@@ -252,24 +241,11 @@ int RunCoopHost(const std::string& results, bool fight)
     PeerReport("user_joined 2");
     if (!fight)
         return PeerQuietAndDump(results, 300);
-    SPeerStand back;
-    if (PeerLocalHero() == nullptr ||
-        !StandBeside(u"stalker_left", PeerLocalHero()->GetPosition(), kStepBackFromTheStalker, back))
-    {
-        PeerReport("error no point to step back to");
-        return 1;
-    }
     if (!WalkToTheStand(results, u"stalker_left", u"stalker_right"))
         return 1;
     const bool killed = PeerKill(u"stalker_left");
     PeerReport(std::string("killed stalker_left ") + (killed ? "yes" : "no"));
-    const bool bothDown = killed && PeerFramesUntil([] {
-                              CSoldier* right = PeerSoldierNamed(u"stalker_right");
-                              return right == nullptr || !right->IsAlive();
-                          });
-    const bool stepped = bothDown && PeerWalkNear(back.x, back.y, kStandSpread);
-    PeerReport(std::string("stepped_back ") + (stepped ? "yes" : "no"));
-    const bool looted = stepped && HostSeesTheChestLooted();
+    const bool looted = killed && HostSeesTheChestLooted();
     return PeerQuietAndDump(results, 300) == 0 && killed && looted ? 0 : 1;
 }
 

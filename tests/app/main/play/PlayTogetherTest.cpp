@@ -33,12 +33,11 @@ constexpr int kTogetherLimitSeconds = 660;
 // waits for its next look, and a look reads a few small files.
 constexpr std::chrono::milliseconds kTogetherPoll(10);
 
-// How far apart two copies may place a unit. The protocol sends a unit's
-// place when a command starts, not where a command that ended by itself (a
-// walk that reached its point or its target's reach) left it: each copy stops
-// the unit where its own replay got, and nothing corrects it later. Ids,
-// types, owners, deaths and hit points must still be equal.
-constexpr float kTogetherPlaceSpread = 2.0f;
+// How far apart two copies may place a unit that stands still: the machine
+// that decides where a unit stops tells the others its place (SOLDIER_STOP)
+// when its command ends by itself. Ids, types, owners, deaths and hit points
+// must be equal.
+constexpr float kTogetherPlaceSpread = 0.05f;
 
 std::string TogetherReadFile(const fs::path& path)
 {
@@ -248,7 +247,6 @@ protected:
         EXPECT_TRUE(TogetherHasLine(ra, "other_stands")) << "B's hero came to its point on A";
         EXPECT_TRUE(TogetherHasLine(rb, "other_stands")) << "A's hero came to its point on B";
         EXPECT_TRUE(TogetherHasLine(ra, "killed stalker_left yes"));
-        EXPECT_TRUE(TogetherHasLine(ra, "stepped_back yes")) << "A's hero stands where a click put it";
         EXPECT_TRUE(TogetherHasLine(rb, "killed stalker_right yes"));
         EXPECT_TRUE(TogetherHasLine(rb, "chest opened"));
         EXPECT_TRUE(TogetherHasLine(rb, "loot taken")) << "the charm is in B's bag";
@@ -280,9 +278,7 @@ TEST_F(PlayTogether, CoopOverLanBothFightBLootsTheChestAndBothConverge)
 // INIT_LOBBY opens the lobby window on both; the line B types in the lobby's
 // chat shows once on both, named by the host with B's name; A's Start sends
 // both to the arena, where A's hero kills B's: the kill reaches the score
-// limit, A wins, the match ends, and B's hero comes back. A unit whose command
-// ended by itself may stand elsewhere on each copy (no message carries its
-// place then), so places are compared within 2.0 units.
+// limit, A wins, the match ends, and B's hero comes back.
 TEST_F(PlayTogether, DeathmatchThroughTheLocalServiceEndsAtItsScoreLimitAndBothConverge)
 {
     CTogetherPeer a(m_root.Root(), "a");
@@ -454,13 +450,10 @@ protected:
         EXPECT_TRUE(TogetherHasLine(rb, "password typed"));
         EXPECT_TRUE(TogetherHasLine(rh, "wrong_passwords 40 answered 40 admitted no"));
 
-        // Units whose command ended by itself may stand apart by up to 2.0
-        // units between copies (the protocol sends no place when a command
-        // ends); ids, types, owners, deaths and hit points must be equal.
         const std::vector<unitdump::SUnitState> onA = TogetherDump(ra);
         const std::vector<unitdump::SUnitState> onB = TogetherDump(rb);
         ASSERT_FALSE(onA.empty());
-        EXPECT_EQ(unitdump::FirstDifference(onA, onB, 2.0f), "")
+        EXPECT_EQ(unitdump::FirstDifference(onA, onB, kTogetherPlaceSpread), "")
             << "A:\n" << unitdump::FormatUnits(onA) << "B:\n" << unitdump::FormatUnits(onB);
 
         // The moves H forged for B's hero and for an enemy moved neither.
