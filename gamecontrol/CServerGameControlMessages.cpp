@@ -24,6 +24,7 @@
 #include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamecontrol/protocol/QuestMessageRecords.h"
 #include "gamedata/map/C2MapData.h"
+#include "gamedata/state/C2ArtifactData.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "net/INetworkServerBase.h"
 #include "profile/character/CCharacterProfile.h"
@@ -356,11 +357,31 @@ void OnTeleportToWaypoint(CServerGameControl& server, uint32_t sender, const uin
     server.SendInitChangeMap(sender, map, entrance, D3DXVECTOR2(FLT_MAX, FLT_MAX), delay);
 }
 
-// ADD_QUEST_ITEM: to everybody, the sender included.
-void RelayToAll(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+// ADD_QUEST_ITEM: to everybody, the sender included. Any player on a map
+// sends it when its hero picks up a quest item (the item is not kept where
+// it was picked), so the row takes a plain player's too, and from anybody
+// but the host's own user only a whole record of a quest item: that is all
+// a pickup gives.
+void OnAddQuestItem(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
 {
-    if (server.MaySpeakForRealm(sender))
-        server.SendToAllClients(block, length, true, 0, true, kEveryUser, 0);
+    if (!server.IsLocalUser(sender))
+    {
+        C2Archive archive;
+        UnpackGameMessageArchive(block, length, archive);
+        C2ArtifactData record;
+        record.Serialize(archive);
+        CMainCore* core = CMainCore::FindInstance();
+        const CArtifactPropertiesMap* items = core != nullptr ? core->GetArtifactPropertiesMap() : nullptr;
+        const SArtifactProperties* item = items != nullptr ? items->Find(record.propertiesId) : nullptr;
+        if (archive.HasOverrun() || server.FindRealmOfUser(sender) == nullptr ||
+            (items != nullptr && (item == nullptr || item->type != ARTIFACT_TYPE_QUESTITEM)))
+        {
+            LogGameControlRefusal(u"ADD_QUEST_ITEM from user %d dropped: not a quest item picked on its map",
+                                  static_cast<int32_t>(sender));
+            return;
+        }
+    }
+    server.SendToAllClients(block, length, true, 0, true, kEveryUser, 0);
 }
 
 // Whether a reward has the form a realm's scripts give it: the conversation
@@ -586,7 +607,7 @@ void CServerGameControl::RegisterHandlers()
     m_MessageTable.Set(EGCM_TELEPORT_TO_WAYPOINT, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
                        server_rows::OnTeleportToWaypoint);
     m_MessageTable.Set(EGCM_ADD_QUEST_ITEM, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
-                       server_rows::RelayToAll);
+                       server_rows::OnAddQuestItem);
     m_MessageTable.Set(EGCM_GIVE_REWARD, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
                        server_rows::OnGiveReward);
     m_MessageTable.Set(EGCM_ACTIVATE_WAYPOINT, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,

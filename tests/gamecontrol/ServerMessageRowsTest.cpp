@@ -12,6 +12,7 @@
 #include "gamecontrol/protocol/GameSlice.h"
 #include "gamecontrol/protocol/QuestMessageRecords.h"
 #include "gamedata/map/C2MapData.h"
+#include "gamedata/state/C2ArtifactData.h"
 #include "gamedata/state/C2GameStateData.h"
 #include "skills/C2Modifier.h"
 #include "items/CArtifactPropertiesMap.h"
@@ -110,8 +111,8 @@ protected:
     CServerRealm* reedMarsh = nullptr;
 };
 
-// Quest events, rewards and quest items are taken from realm masters and the
-// host's own user; any user may announce a waypoint and a checkpoint.
+// Quest events and rewards are taken from realm masters and the host's own
+// user; any user may announce a waypoint and a checkpoint.
 TEST_F(ServerRows, RelaysGoOnlyForThoseWhoMaySendThem)
 {
     struct Case
@@ -127,8 +128,6 @@ TEST_F(ServerRows, RelaysGoOnlyForThoseWhoMaySendThem)
         {"GIVE_REWARD from a plain client", EGCM_GIVE_REWARD, SGCM_GiveReward::kSize, 3, {}},
         {"GIVE_REWARD from a realm master", EGCM_GIVE_REWARD, SGCM_GiveReward::kSize, 2, all},
         {"GIVE_REWARD from the host", EGCM_GIVE_REWARD, SGCM_GiveReward::kSize, 1, all},
-        {"ADD_QUEST_ITEM from a plain client", EGCM_ADD_QUEST_ITEM, 10, 3, {}},
-        {"ADD_QUEST_ITEM from another map's master", EGCM_ADD_QUEST_ITEM, 10, 4, all},
         {"ON_QUEST_EVENT from a plain client", EGCM_ON_QUEST_EVENT, SGCM_OnQuestEvent::kSize, 3, {}},
         {"ON_QUEST_EVENT from a realm master", EGCM_ON_QUEST_EVENT, SGCM_OnQuestEvent::kSize, 4, all},
         {"SET_QUEST_VARIABLE from a plain client", EGCM_SET_QUEST_VARIABLE, 12, 3, {}},
@@ -219,6 +218,50 @@ TEST_F(ServerRows, ARealmMastersRewardsAreThoseItsScriptsGive)
         const auto record = reward.ToRecord();
         FromUser(2, Bytes(record.Data(), record.Data() + record.Size()));
         EXPECT_EQ(CountSentToUsers(), item == charm->id ? 3 : 0) << item;
+    }
+}
+
+// A player's hero that picks up a quest item sends it to the server, which
+// hands it to everybody: from any user on a map, but only a whole record of
+// a quest item the game knows; the host's own user is trusted.
+TEST_F(ServerRows, AQuestItemPickedByAnyPlayerReachesEverybody)
+{
+    auto* items = new CArtifactPropertiesMap();
+    core->SetArtifactPropertiesMap(items);
+    const uint32_t relic = DefineTestArtifact(*items, u"relic", ARTIFACT_TYPE_QUESTITEM, ARTIFACT_SUBTYPE_QUESTITEM, 1, 1)->id;
+    const uint32_t ring = DefineTestArtifact(*items, u"ring", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING, 1, 1)->id;
+    ConnectAndAccept(5, SUser::kStatePlaying);
+    control->GetUsers().GetOrAdd(5).m_UserId = 5;
+    struct Case
+    {
+        const char* name;
+        uint32_t sender;
+        uint32_t item;
+        bool cut;
+        bool relayed;
+    };
+    const Case cases[] = {
+        {"a plain player's pickup", 3, relic, false, true},
+        {"a realm master's", 4, relic, false, true},
+        {"an item that is no quest item", 3, ring, false, false},
+        {"an item the game does not know", 4, relic + ring + 1, false, false},
+        {"a cut record", 3, relic, true, false},
+        {"a user on no map", 5, relic, false, false},
+        {"the host's own user", 1, ring, false, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Clear();
+        C2ArtifactData record;
+        record.propertiesId = c.item;
+        C2Archive archive;
+        record.Serialize(archive);
+        Bytes block = ArchiveBlock(EGCM_ADD_QUEST_ITEM, archive);
+        if (c.cut)
+            block.resize(block.size() - 3);
+        FromUser(c.sender, block);
+        EXPECT_EQ(Receivers(EGCM_ADD_QUEST_ITEM).size(), c.relayed ? 4u : 0u);
     }
 }
 
