@@ -208,6 +208,22 @@ void OnlineClient::HandleBytes(const uint8_t* data, size_t size)
         Handle(frame, 0, nullptr);
 }
 
+// A packet the game cannot hold would leave a hole in its sender's reliable
+// stream (the frame does not say whether it was reliable): the session with
+// the sender fails instead, as a lost one does (1203, told once until one of
+// its packets is held again), and the service is told to deliver no more of it.
+void OnlineClient::FailSessionWith(uint64_t sender)
+{
+    if (!m_failedSenders.insert(sender).second)
+        return;
+    BodyWriter close;
+    close.U64(sender);
+    Send(Kind::P2PClose, close);
+    BodyWriter event;
+    event.U32(kSessionFailedEvent).U64(0).U8(2).U64(sender).U64(kSessionTimedOut).Str(std::string());
+    m_events.push_back(Frame{Kind::Event, 0, event.Bytes()});
+}
+
 bool OnlineClient::Handle(Frame& frame, uint32_t awaited, Frame* reply)
 {
     BodyReader in(frame.body);
@@ -361,7 +377,11 @@ bool OnlineClient::Handle(Frame& frame, uint32_t awaited, Frame* reply)
         if (!in.U64(sender) || !in.U8(channel) || channel > 1 || !in.Blob(packet.bytes, kMaxP2PPacket) || !in.Done())
             return false;
         if (packetBytes + HeldPacketCost(packet.bytes.size()) > kMaxHeldPacketBytes)
+        {
+            FailSessionWith(sender);
             return false;
+        }
+        m_failedSenders.erase(sender);
         packet.sender = sender;
         packetBytes += HeldPacketCost(packet.bytes.size());
         packets[channel].push_back(std::move(packet));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <sys/types.h>
 #include <string>
 #include <vector>
@@ -108,6 +109,11 @@ private:
     // Handles a frame; true when it is the awaited answer (then moved to *reply).
     bool Handle(Frame& frame, uint32_t awaited, Frame* reply);
     bool ReadOnce(uint32_t awaited, Frame* reply, bool& answered);
+    void FailSessionWith(uint64_t sender);
+
+    // The service's callback of a failed session and its time-out error, as it sends them.
+    static constexpr uint32_t kSessionFailedEvent = 1203;
+    static constexpr uint64_t kSessionTimedOut = 4;
 
     static constexpr size_t kReadBytes = 64 * 1024;
     int m_fd = -1;
@@ -115,6 +121,7 @@ private:
     uint32_t m_nextRequest = 1;
     FrameReader m_reader;
     std::deque<Frame> m_events;
+    std::set<uint64_t> m_failedSenders; // told failed, none of their packets held since
 };
 
 } // namespace platform::online

@@ -656,6 +656,20 @@ TEST(OnlineClientHold, PacketsHeldForTheGameCountTheirWholeCost)
         client.HandleBytes(stream.data(), stream.size());
     EXPECT_EQ(client.packets[0].size(), most);
     EXPECT_EQ(client.packetBytes, most * HeldPacketCost(0));
+    // The packets it could not hold did not vanish: the session with their
+    // sender failed, told to the game once.
+    ASSERT_EQ(client.Events().size(), 1u);
+    const Frame& failed = client.Events().front();
+    BodyReader in(failed.body);
+    uint32_t callback = 0;
+    uint64_t call = 0, remote = 0, error = 0;
+    uint8_t count = 0;
+    ASSERT_EQ(failed.kind, Kind::Event);
+    ASSERT_TRUE(in.U32(callback) && in.U64(call) && in.U8(count) && in.U64(remote) && in.U64(error));
+    EXPECT_EQ(callback, 1203u);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(remote, 77u);
+    EXPECT_EQ(error, static_cast<uint64_t>(k_EP2PSessionErrorTimeout));
 }
 
 // A stand-in service that answers the hello, then queues more packets than one
