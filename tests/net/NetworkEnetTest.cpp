@@ -111,6 +111,38 @@ protected:
             transport->Update();
     }
 
+    // A hosted game that two copies joined: a is client 2, b client 3. Its
+    // members in this order, for a test's structured binding.
+    struct SHostAndTwo
+    {
+        explicit SHostAndTwo(NetworkEnet& test)
+            : host(test.MakeTransport(hostLogic)), port(test.Host(*host, serverLogic)), a(test.MakeTransport(logicA)),
+              b(test.MakeTransport(logicB))
+        {
+            joined = JoinGame(*host, *a, port) && JoinGame(*host, *b, port);
+        }
+        CRecordingClientLogic hostLogic, logicA, logicB;
+        CRecordingServerLogic serverLogic;
+        std::unique_ptr<CNetworkEnet> host;
+        uint16_t port;
+        std::unique_ptr<CNetworkEnet> a, b;
+        bool joined = false;
+
+        CNetworkEnetServer* Server() const { return static_cast<CNetworkEnetServer*>(host->m_pServer); }
+        void Update() { UpdateAll({host.get(), a.get(), b.get()}); }
+        // Until the server knows the client's link port.
+        bool LinkPortKnown(uint32_t client)
+        {
+            return PumpUntil([&] { Update(); }, [&] { return Server()->GetClients().Get(client)->m_nLinkPort != 0; });
+        }
+        // Both ends of a's link to b stand.
+        bool Linked()
+        {
+            return a->HasPeer(3, true) && a->GetLinks().Get(3).m_nState == 3 && b->GetLinks().Contains(2) &&
+                   b->GetLinks().Get(2).m_nState == 3;
+        }
+    };
+
     platform::SteppedClock m_clock{1000000};
     uint16_t m_linkBase = 0;
     uint16_t m_discoveryPort = 0;
@@ -292,14 +324,9 @@ TEST_F(NetworkEnet, ClientReadsOnlyWellFormedControlPackets)
 
 TEST_F(NetworkEnet, ServerSessionIdsEventsPingsAndBlocks)
 {
-    CRecordingClientLogic hostLogic, logicA, logicB;
-    CRecordingServerLogic serverLogic;
-    auto host = MakeTransport(hostLogic);
-    const uint16_t port = Host(*host, serverLogic);
-    auto a = MakeTransport(logicA);
-    auto b = MakeTransport(logicB);
-    ASSERT_TRUE(JoinGame(*host, *a, port));
-    ASSERT_TRUE(JoinGame(*host, *b, port));
+    SHostAndTwo game(*this);
+    auto& [hostLogic, logicA, logicB, serverLogic, host, port, a, b, joined] = game;
+    ASSERT_TRUE(joined);
     EXPECT_EQ(a->GetOwnClientId(), 2u);
     EXPECT_EQ(b->GetOwnClientId(), 3u);
     ASSERT_EQ(serverLogic.m_Log.size(), 4u);
@@ -384,19 +411,10 @@ TEST_F(NetworkEnet, ServerStartsWithUnreadableMaxPlayers)
 
 TEST_F(NetworkEnet, DirectLinksComeUpThroughTheServerAndAreVerified)
 {
-    CRecordingClientLogic hostLogic, logicA, logicB;
-    CRecordingServerLogic serverLogic;
-    auto host = MakeTransport(hostLogic);
-    const uint16_t port = Host(*host, serverLogic);
-    auto a = MakeTransport(logicA);
-    auto b = MakeTransport(logicB);
-    for (CNetworkEnet* client : {a.get(), b.get()})
-    {
-        ASSERT_TRUE(JoinGame(*host, *client, port));
-    }
-    auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
-    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
-                          [&] { return server->GetClients().Get(2)->m_nLinkPort != 0; }));
+    SHostAndTwo game(*this);
+    auto& [hostLogic, logicA, logicB, serverLogic, host, port, a, b, joined] = game;
+    ASSERT_TRUE(joined);
+    ASSERT_TRUE(game.LinkPortKnown(2));
 
     // A stranger claiming to be client 2 from another port is refused once the
     // server's answer shows that client 2 takes links elsewhere.
@@ -412,9 +430,7 @@ TEST_F(NetworkEnet, DirectLinksComeUpThroughTheServerAndAreVerified)
     // The real client 2 links up: packet 6, packet 3, then both sides connected.
     EXPECT_TRUE(a->ConnectToPeer(3));
     EXPECT_FALSE(a->ConnectToPeer(3)) << "requested, not yet known";
-    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
-                          [&] { return a->HasPeer(3, true) && a->GetLinks().Get(3).m_nState == 3 &&
-                                       b->GetLinks().Contains(2) && b->GetLinks().Get(2).m_nState == 3; }));
+    ASSERT_TRUE(PumpUntil([&] { game.Update(); }, [&] { return game.Linked(); }));
     const uint8_t block[] = {0xF6, 0x01, 0x77};
     logicB.m_Log.clear();
     ASSERT_TRUE(a->SendToPeer(3, block, sizeof(block), true, 0));
@@ -645,23 +661,11 @@ TEST_F(NetworkEnet, ALinkAttemptThatEndedWithoutALinkDoesNotBlockTheNext)
 // leaves before the reset), so the two can link again at once.
 TEST_F(NetworkEnet, ALinkRemovedOnOneSideEndsOnTheOtherAndCanBeMadeAgain)
 {
-    CRecordingClientLogic hostLogic, logicA, logicB;
-    CRecordingServerLogic serverLogic;
-    auto host = MakeTransport(hostLogic);
-    const uint16_t port = Host(*host, serverLogic);
-    auto a = MakeTransport(logicA);
-    auto b = MakeTransport(logicB);
-    for (CNetworkEnet* client : {a.get(), b.get()})
-    {
-        ASSERT_TRUE(JoinGame(*host, *client, port));
-    }
-    auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
-    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
-                          [&] { return server->GetClients().Get(3)->m_nLinkPort != 0; }));
-    const auto linked = [&] {
-        return a->HasPeer(3, true) && a->GetLinks().Get(3).m_nState == 3 && b->GetLinks().Contains(2) &&
-               b->GetLinks().Get(2).m_nState == 3;
-    };
+    SHostAndTwo game(*this);
+    auto& [hostLogic, logicA, logicB, serverLogic, host, port, a, b, joined] = game;
+    ASSERT_TRUE(joined);
+    ASSERT_TRUE(game.LinkPortKnown(3));
+    const auto linked = [&] { return game.Linked(); };
     ASSERT_TRUE(a->ConnectToPeer(3));
     ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); }, linked));
 
@@ -772,14 +776,9 @@ TEST_F(NetworkEnet, AStrangersStreamOfConnectionsLeavesTheLowestIdForTheNextPlay
 
 TEST_F(NetworkEnet, AFreedIdIsHeldForAWhileThenTheLowestIsGivenAgain)
 {
-    CRecordingClientLogic hostLogic, logicA, logicB;
-    CRecordingServerLogic serverLogic;
-    auto host = MakeTransport(hostLogic);
-    const uint16_t port = Host(*host, serverLogic);
-    auto a = MakeTransport(logicA);
-    auto b = MakeTransport(logicB);
-    ASSERT_TRUE(JoinGame(*host, *a, port));
-    ASSERT_TRUE(JoinGame(*host, *b, port));
+    SHostAndTwo game(*this);
+    auto& [hostLogic, logicA, logicB, serverLogic, host, port, a, b, joined] = game;
+    ASSERT_TRUE(joined);
     ASSERT_EQ(b->GetOwnClientId(), 3u);
     auto leave = [&] {
         serverLogic.m_Log.clear();
@@ -804,17 +803,11 @@ TEST_F(NetworkEnet, AFreedIdIsHeldForAWhileThenTheLowestIsGivenAgain)
 // Item: a copy that died was noticed after 12-16 s over the LAN.
 TEST_F(NetworkEnet, EveryPeerOfTheGameGivesUpADeadCopyWithinAFewSeconds)
 {
-    CRecordingClientLogic hostLogic, logicA, logicB;
-    CRecordingServerLogic serverLogic;
-    auto host = MakeTransport(hostLogic);
-    const uint16_t port = Host(*host, serverLogic);
-    auto a = MakeTransport(logicA);
-    auto b = MakeTransport(logicB);
-    ASSERT_TRUE(JoinGame(*host, *a, port));
-    ASSERT_TRUE(JoinGame(*host, *b, port));
-    auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
-    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
-                          [&] { return server->GetClients().Get(3)->m_nLinkPort != 0; }));
+    SHostAndTwo game(*this);
+    auto& [hostLogic, logicA, logicB, serverLogic, host, port, a, b, joined] = game;
+    ASSERT_TRUE(joined);
+    CNetworkEnetServer* server = game.Server();
+    ASSERT_TRUE(game.LinkPortKnown(3));
     ASSERT_TRUE(a->ConnectToPeer(3));
     ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), a.get(), b.get()}); },
                           [&] { return a->GetLinks().Contains(3) && a->GetLinks().Get(3).m_nState == 3 &&
