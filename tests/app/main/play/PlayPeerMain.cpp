@@ -127,17 +127,17 @@ constexpr float kStandFromTheStalker = 16.0f;
 // How near a hero comes to its point: a click a few units ahead of the hero
 // does not move it.
 constexpr float kStandSpread = 8.0f;
-bool StandBeside(const char16_t* stalker, const D3DXVECTOR3& cameIn, float distance, SPeerStand& out)
+bool StandBeside(const char16_t* stalker, const D3DXVECTOR3& cameIn, SPeerStand& out)
 {
     CSoldier* enemy = PeerSoldierNamed(stalker);
     if (enemy == nullptr)
         return false;
     const D3DXVECTOR3 at = enemy->GetPosition();
     const float length = std::hypot(cameIn.x - at.x, cameIn.y - at.y);
-    if (!(length > distance))
+    if (!(length > kStandFromTheStalker))
         return false;
-    out.x = at.x + (cameIn.x - at.x) * distance / length;
-    out.y = at.y + (cameIn.y - at.y) * distance / length;
+    out.x = at.x + (cameIn.x - at.x) * kStandFromTheStalker / length;
+    out.y = at.y + (cameIn.y - at.y) * kStandFromTheStalker / length;
     return true;
 }
 
@@ -159,8 +159,7 @@ bool WalkToTheStand(const std::string& results, const char16_t* mine, const char
     const D3DXVECTOR3 cameIn = PeerLocalHero()->GetPosition();
     SPeerStand own;
     SPeerStand other;
-    if (!StandBeside(mine, cameIn, kStandFromTheStalker, own) ||
-        !StandBeside(theOthers, cameIn, kStandFromTheStalker, other))
+    if (!StandBeside(mine, cameIn, own) || !StandBeside(theOthers, cameIn, other))
     {
         PeerReport("error no stalkers to stand beside");
         return false;
