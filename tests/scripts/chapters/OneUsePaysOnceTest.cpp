@@ -3,7 +3,6 @@
 // later. Each pays once, guarded by the script's own state; and a hidden
 // object takes no further use whoever asks.
 #include "gamecontrol/protocol/EGameControlMessages.h"
-#include "gamedata/map/C2MapObjectData.h"
 #include "scripts/framework/CScriptBase.h"
 #include "scripts/framework/ScriptFactory.h"
 #include "scripts/framework/ScriptTypeIds.h"
@@ -26,15 +25,7 @@ constexpr E2Event kUsed = static_cast<E2Event>(43);
 
 CInteractableObject* OneUseObject(SideQuestWorld& world, const char16_t* name, const char16_t* model)
 {
-    C2InteractableObjectData record;
-    record.model = model;
-    record.instanceid = name;
-    record.position = D3DXVECTOR2(500.0f, 500.0f);
-    record.orient = D3DXVECTOR2(0.0f, 1.0f);
-    auto* object = new CInteractableObject(record);
-    object->SetPosition(D3DXVECTOR3(500.0f, 500.0f, 0.0f));
-    world.battle.Battle()->GetGameObjectManager()->GetInteractables().Add(object);
-    return object;
+    return chapter_objects::AddInteractable(world.battle.Battle(), name, 500.0f, 500.0f, model);
 }
 } // namespace
 

@@ -17,10 +17,11 @@
 
 namespace chapter_objects
 {
-inline CInteractableObject* AddInteractable(CGLBattleCore* battle, const char16_t* name, float x, float y)
+inline CInteractableObject* AddInteractable(CGLBattleCore* battle, const char16_t* name, float x, float y,
+                                           const char16_t* model = u"Prop")
 {
     C2InteractableObjectData record;
-    record.model = u"Prop";
+    record.model = model;
     record.instanceid = name;
     record.position = D3DXVECTOR2(x, y);
     record.orient = D3DXVECTOR2(0.0f, 1.0f);
