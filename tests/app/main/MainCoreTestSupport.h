@@ -72,9 +72,9 @@ inline void RunGraphicsTick()
     CGraphicsCoreThread::Tick();
 }
 
-// Starts the game core at a 1280 x 720 screen, after a graphics tick; its
-// first tick then creates the main core.
-inline void StartGameCoreThread()
+// Starts the game core at a screen of the size given (1280 x 720 unless
+// given), after a graphics tick; its first tick then creates the main core.
+inline void StartGameCoreThread(int32_t width = 1280, int32_t height = 720)
 {
     RunGraphicsTick();
     // The graphics core's window is a stand-in value: a level's picking reads
@@ -84,8 +84,8 @@ inline void StartGameCoreThread()
         y = 360.0f;
     });
     auto* init = new CGameCoreThread::CInitializeData();
-    init->nWidth = 1280;
-    init->nHeight = 720;
+    init->nWidth = width;
+    init->nHeight = height;
     CGameCoreThread::SetInitializeData(init);
     CGameCoreThread::Start();
 }

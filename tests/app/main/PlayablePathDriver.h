@@ -185,8 +185,8 @@ protected:
         const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
         D3DXVECTOR3 clip;
         D3DXVec3TransformCoord(&clip, &world, &camera.mViewProjection);
-        g_pathCursorX = (clip.x + 1.0f) * 0.5f * static_cast<float>(kPathWidth);
-        g_pathCursorY = (1.0f - clip.y) * 0.5f * static_cast<float>(kPathHeight);
+        g_pathCursorX = (clip.x + 1.0f) * 0.5f * static_cast<float>(m_screenWidth);
+        g_pathCursorY = (1.0f - clip.y) * 0.5f * static_cast<float>(m_screenHeight);
         auto* state = new CCTID_MouseStateParams();
         state->x = g_pathCursorX;
         state->y = g_pathCursorY;
@@ -311,8 +311,8 @@ protected:
         // The device's back buffer is the screen the game core runs at, as
         // in the program: what is placed over the back buffer (the loot
         // labels) then stands where the mouse finds it.
-        maincoretest::GraphicsStart() = {kPathWidth, kPathHeight};
-        maincoretest::StartGameCoreThread();
+        maincoretest::GraphicsStart() = {m_screenWidth, m_screenHeight};
+        maincoretest::StartGameCoreThread(m_screenWidth, m_screenHeight);
         C2Selector::SetCursorSource(&PathCursor);
         CGameCoreThread::Tick();
     }
@@ -632,6 +632,9 @@ protected:
     platform::SteppedClock m_clock{1000000};
     // The game time one frame steps.
     float m_frameMs = kPathFrameMs;
+    // The screen the program runs at, from its start.
+    int32_t m_screenWidth = kPathWidth;
+    int32_t m_screenHeight = kPathHeight;
     TempFolder m_home;
 
 private:

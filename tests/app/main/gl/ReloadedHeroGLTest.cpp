@@ -22,14 +22,14 @@ class ReloadedHeroGLTest : public CSessionSteps<WindowedFixture>
 protected:
     // The screen box the unit's figure takes: from its feet to its head, as
     // wide as it is deep on screen.
-    static SArea FigureBox(CUnitActor& unit)
+    SArea FigureBox(CUnitActor& unit) const
     {
         const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
-        auto screen = [&camera](D3DXVECTOR3 world) {
+        auto screen = [this, &camera](D3DXVECTOR3 world) {
             D3DXVECTOR3 clip;
             D3DXVec3TransformCoord(&clip, &world, &camera.mViewProjection);
-            return D3DXVECTOR2((clip.x + 1.0f) * 0.5f * static_cast<float>(kPathWidth),
-                               (1.0f - clip.y) * 0.5f * static_cast<float>(kPathHeight));
+            return D3DXVECTOR2((clip.x + 1.0f) * 0.5f * static_cast<float>(m_screenWidth),
+                               (1.0f - clip.y) * 0.5f * static_cast<float>(m_screenHeight));
         };
         const D3DXVECTOR3 at = unit.GetPosition();
         const D3DXVECTOR2 feet = screen(at);
@@ -63,8 +63,10 @@ protected:
 };
 } // namespace
 
+// The figure is measured as a share of its box on the screen: the small screen does.
 TEST_F(ReloadedHeroGLTest, AfterTradeTalkPrayerAndOptionsContinueDrawsTheHeroWhereItWasSaved)
 {
+    PlayAtASmallScreen();
     PickLowDetail();
     StartNewCharacterOnTheSampleMap();
     ASSERT_TRUE(FramesUntil([] { return LocalHero() != nullptr && Battle()->GetFadeTime() <= 0.0f; }));

@@ -1,6 +1,7 @@
 #pragma once
-// The playable path on the real OpenGL device at 1280 x 720 (EGL surfaceless
-// on Mesa without a display): the driver's frames with the graphics core
+// The playable path on the real OpenGL device, at 1280 x 720 unless a test
+// picks the small screen (EGL surfaceless on Mesa without a display): the
+// driver's frames with the graphics core
 // drawing each one, the game's own screenshot request, and no GL error over
 // the whole run. The game steps as it does on a slow machine, at 30 frames a
 // second: llvmpipe draws the frame at a few frames a second, and the path
@@ -63,7 +64,7 @@ protected:
         m_previousSink = platform::SetDebugOutputSink(&SWindowedOutput::Sink);
         ASSERT_TRUE(platform::InitVideo(platform::VideoBackendKind::Headless));
         platform::ChooseDeviceBackend(platform::D3D9BackendKind::OpenGL);
-        maincoretest::GraphicsStart() = {kPathWidth, kPathHeight};
+        maincoretest::GraphicsStart() = {m_screenWidth, m_screenHeight};
         m_frameMs = kWindowedFrameMs;
         PlayablePathDriver::SetUp();
     }
@@ -100,6 +101,24 @@ protected:
             Frame();
     }
 
+    // Screens smaller than the photographed one, for runs whose measures do
+    // not depend on the size: llvmpipe's shading of the screen is most of a
+    // windowed frame's time. Three quarters of each side (about half the
+    // pixels), or half of each side for runs that click into no item grid
+    // (at 640 x 360 a right click on the bag's charm did not sell it).
+    // Called before the program starts; the interface lays itself out for
+    // the screen.
+    void PlayAtASmallScreen()
+    {
+        m_screenWidth = kPathWidth * 3 / 4;
+        m_screenHeight = kPathHeight * 3 / 4;
+    }
+    void PlayAtAQuarterScreen()
+    {
+        m_screenWidth = kPathWidth / 2;
+        m_screenHeight = kPathHeight / 2;
+    }
+
     // What a player picks in the options' advanced view on a weak machine: no
     // reflections, no edge smoothing, low shadows. The render core takes the
     // saved settings at once; they stay for a program started again.
@@ -117,7 +136,7 @@ protected:
     {
         const std::string path = (m_output.Root() / (std::string(name) + ".bmp")).string();
         CGraphicsCoreThread::PostCommand(
-            new CCTID_RC_ScreenShot(0, maincoretest::GamePath(path), kPathWidth, kPathHeight));
+            new CCTID_RC_ScreenShot(0, maincoretest::GamePath(path), m_screenWidth, m_screenHeight));
         maincoretest::RunGraphicsTick();
         std::string error;
         ASSERT_TRUE(screenpixels::ReadPicture(path, image, error)) << error;
@@ -128,8 +147,8 @@ protected:
                                        std::filesystem::copy_options::overwrite_existing, copyError);
             EXPECT_FALSE(copyError) << "kept in " << keep << ": " << copyError.message();
         }
-        ASSERT_EQ(image.width, static_cast<uint32_t>(kPathWidth)) << name;
-        ASSERT_EQ(image.height, static_cast<uint32_t>(kPathHeight)) << name;
+        ASSERT_EQ(image.width, static_cast<uint32_t>(m_screenWidth)) << name;
+        ASSERT_EQ(image.height, static_cast<uint32_t>(m_screenHeight)) << name;
     }
 
     TempFolder m_output;

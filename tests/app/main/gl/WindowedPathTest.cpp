@@ -1,6 +1,7 @@
-// The playable path on the real back-ends: the OpenGL device at 1280 x 720
-// (EGL surfaceless on Mesa without a display) and the audio core writing its
-// mix through SDL's disk driver. The menu, the map with its HUD, the fight
+// The playable path on the real back-ends: the OpenGL device (EGL
+// surfaceless on Mesa without a display) at 1280 x 720 or, where nothing
+// measured depends on the size, at a smaller screen, and the audio core
+// writing its mix through SDL's disk driver. The menu, the map with its HUD, the fight
 // and the vendor are photographed through the game's own screenshot request
 // and measured with tolerant rules; the fight's sound is measured in the mix.
 #include "app/main/CGraphicsCoreThread.h"
@@ -19,6 +20,7 @@
 #include "render/device/RenderCoreCommands.h"
 #include "render/device/d3d/CDevice.h"
 #include "tests/app/main/PlayablePathDriver.h"
+#include "tests/app/main/SessionSteps.h"
 #include "tests/app/main/gl/ScreenPixels.h"
 #include "tests/app/main/gl/WindowedFixture.h"
 #include "ui/C2UIElement.h"
@@ -97,7 +99,7 @@ double LoudestWindowDbfs(const std::vector<float>& samples, int32_t channels, in
     return loudest > 0.0 ? 20.0 * std::log10(loudest) : -INFINITY;
 }
 
-class WindowedPathTest : public WindowedFixture
+class WindowedPathTest : public CSessionSteps<WindowedFixture>
 {
 protected:
     void SetUp() override
@@ -106,13 +108,13 @@ protected:
         m_mixFile = (m_output.Root() / "mix.raw").string();
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", m_mixFile.c_str(), 1);
-        WindowedFixture::SetUp();
+        CSessionSteps<WindowedFixture>::SetUp();
         CAudioSystemThread::SetInitializeData(new CAudioSystemThread::CInitializeData());
         CAudioSystemThread::Start();
     }
     void TearDown() override
     {
-        WindowedFixture::TearDown();
+        CSessionSteps<WindowedFixture>::TearDown();
         CCoreThread<CAudioSystemThread>::RequestQuit();
         CCoreThread<CAudioSystemThread>::Tick();
     }
@@ -214,7 +216,7 @@ protected:
         platform::DecodedImage shot;
         ASSERT_NO_FATAL_FAILURE(Screenshot("map", shot));
         const SArea hud = AreaOf(*BattleWindow(WindowId::BattleMain)->ElementAt(10));
-        const SArea above{0, 0, kPathWidth, hud.top};
+        const SArea above{0, 0, m_screenWidth, hud.top};
         const double lit = 1.0 - DarkShare(shot, above, 8);
         const double spread = LuminanceSpread(shot, above);
         const SColour mean = Mean(shot, hud);
@@ -227,7 +229,7 @@ protected:
         EXPECT_GE(spread, 8.0);
         EXPECT_LE(LargestChannelDifference(mean, panel), 24.0);
         // The ground reaches the top of the screen: no black band past the map's edge.
-        const SArea top{0, 0, kPathWidth, kPathHeight / 8};
+        const SArea top{0, 0, m_screenWidth, m_screenHeight / 8};
         const double topLit = 1.0 - DarkShare(shot, top, 8);
         std::printf("[ map      ] top eighth: %.1f %% lit\n", topLit * 100.0);
         EXPECT_GE(topLit, 0.95);
@@ -242,7 +244,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Screenshot("fight1", first));
         FramesFor(200.0f);
         ASSERT_NO_FATAL_FAILURE(Screenshot("fight2", second));
-        const SArea centre{kPathWidth / 3, kPathHeight / 3, kPathWidth * 2 / 3, kPathHeight * 2 / 3};
+        const SArea centre{m_screenWidth / 3, m_screenHeight / 3, m_screenWidth * 2 / 3, m_screenHeight * 2 / 3};
         const double changed = ChangedShare(first, second, centre, 2);
         std::printf("[ fight    ] %.2f %% of the central third changed\n", changed * 100.0);
         EXPECT_GE(changed, 0.01);
@@ -286,9 +288,8 @@ protected:
     // The sample map's pedlar, the unit actor where the map places him.
     static CUnitActor* Pedlar() { return UnitActorNearest(D3DXVECTOR2(300.0f, 520.0f)); }
 
-    // The hero walks to the pedlar, a click opens its shop; the charm is sold
-    // and bought back with the right clicks of the two grids.
-    void TradeAtThePedlar(bool measureScreen)
+    // The hero walks to the pedlar; a click on him opens his shop.
+    void OpenThePedlarsShop(CBattleVendorWindow_Win*& vendor)
     {
         CUnitActor* pedlar = Pedlar();
         ASSERT_NE(pedlar, nullptr) << "the sample map's shop keeper";
@@ -298,15 +299,25 @@ protected:
             << LocalHero()->GetPosition().y << ")";
         const D3DXVECTOR3 body(at.x, at.y, at.z + pedlar->GetAnimBoxCentre().z);
         ClickAt(body);
-        auto* vendor = dynamic_cast<CBattleVendorWindow_Win*>(Battle()->FindWindow(WindowId::BattleVendor));
+        vendor = dynamic_cast<CBattleVendorWindow_Win*>(Battle()->FindWindow(WindowId::BattleVendor));
         ASSERT_NE(vendor, nullptr);
         ASSERT_TRUE(FramesUntil([vendor] { return vendor->IsVisible() && vendor->GetShop() != nullptr; }))
             << "a click on the pedlar opens its shop";
-        if (measureScreen)
-        {
-            ASSERT_NO_FATAL_FAILURE(ExpectTheVendor(*vendor));
-        }
+    }
 
+    // Closed with its close button: Escape would open the game menu when the
+    // key reaches the level before the window.
+    void CloseTheShop(CBattleVendorWindow_Win& vendor)
+    {
+        ClickElement(*vendor.ElementAt(kVendorCloseButton));
+        Frame();
+        EXPECT_FALSE(vendor.IsVisible());
+    }
+
+    // At the pedlar's open shop the charm is sold and bought back with the
+    // right clicks of the two grids; the shop is closed.
+    void TradeTheCharmAtThePedlar(CBattleVendorWindow_Win* vendor)
+    {
         // A right click on the charm in the bag sells it.
         CInventory& bag = Profile()->HeroInventory;
         const uint32_t charm = HashName(u"wayfarer_charm");
@@ -335,11 +346,7 @@ protected:
         Frame();
         EXPECT_EQ(bag.FindItemOfType(charm, true), sold) << "the charm is bought back";
         EXPECT_EQ(Profile()->GetGold(), before) << "for the " << sellingFor << " gold it brought";
-        // Closed with its close button: Escape would open the game menu when
-        // the key reaches the level before the window.
-        ClickElement(*vendor->ElementAt(kVendorCloseButton));
-        Frame();
-        EXPECT_FALSE(vendor->IsVisible());
+        CloseTheShop(*vendor);
     }
 
     // The icon a window's grid of the kind shows for the artifact; null when none shows it.
@@ -434,6 +441,23 @@ protected:
         EXPECT_GE(LoudestOfTheFight(fightStart, fightEnd), kSilenceDbfs) << "the fight is heard";
     }
 
+    // The same fight with the game's sounds at volume 0 leaves the mix below
+    // the threshold: the level the path hears is the game's sound, not noise.
+    void FightAtVolumeZeroUnheard()
+    {
+        MuteTheMusic();
+        C2Options* options = C2Options::GetInstance();
+        options->SetSoundVolume(0);
+        options->SetBattleSoundVolume(0);
+        options->SetTerrainSoundVolume(0);
+        options->SetSpeechVolume(0);
+        int64_t fightStart = 0;
+        ASSERT_NO_FATAL_FAILURE(WalkUpAndFight(fightStart));
+        const int64_t fightEnd = MixSize();
+        ASSERT_GT(fightEnd, fightStart) << "the mix was written meanwhile";
+        EXPECT_LT(LoudestOfTheFight(fightStart, fightEnd), kSilenceDbfs) << "the fight at volume 0 is silent";
+    }
+
     // The sample map once the level has faded in: the ground under the
     // level's sun, ambient light and tone curve fills the middle of the
     // screen, lit and not of one colour.
@@ -445,7 +469,7 @@ protected:
             Frame();
         platform::DecodedImage shot;
         ASSERT_NO_FATAL_FAILURE(Screenshot("scene", shot));
-        const SArea middle{kPathWidth / 4, kPathHeight / 4, kPathWidth * 3 / 4, kPathHeight * 3 / 4};
+        const SArea middle{m_screenWidth / 4, m_screenHeight / 4, m_screenWidth * 3 / 4, m_screenHeight * 3 / 4};
         const double lit = 1.0 - DarkShare(shot, middle, 8);
         const SColour mean = Mean(shot, middle);
         const double spread = LuminanceSpread(shot, middle);
@@ -456,23 +480,16 @@ protected:
         EXPECT_GE(spread, 2.0) << "more than one colour: the ground's texture and the hero";
     }
 
-    // The path as a player plays it, in parts that each start the program,
-    // so that no process plays the whole path: the first goes from the menu
-    // through a new character made with the menu's own clicks and keys to the
-    // fight, the second from a character started on the sample map through
-    // the fight to the chest, the pedlar, the save and its load. Unmeasured,
-    // the path plays at the detail a player picks on a weak machine; measured,
-    // it keeps the default detail and its points are photographed, the first
-    // part then in two: to the map, and from a character started on the
-    // sample map through the fight.
-    void PlayToTheFight(bool measureScreens)
+    // The path as a player plays it, in two parts that each start the
+    // program, so that no process plays the whole path, at the detail a
+    // player picks on a weak machine and, as they photograph nothing, at a
+    // small screen. The first goes from the menu through a new character made
+    // with the menu's own clicks and keys to the fight, which is heard.
+    void PlayToTheFight()
     {
-        ASSERT_NO_FATAL_FAILURE(PlayToTheMap(measureScreens));
-        ASSERT_NO_FATAL_FAILURE(FightAndHearIt(measureScreens));
-        if (measureScreens)
-        {
-            ASSERT_NO_FATAL_FAILURE(ExpectTheSkillsWindow());
-        }
+        PlayAtAQuarterScreen();
+        ASSERT_NO_FATAL_FAILURE(PlayToTheMap(false));
+        ASSERT_NO_FATAL_FAILURE(FightAndHearIt(false));
     }
 
     void PlayToTheMap(bool measureScreens)
@@ -493,62 +510,54 @@ protected:
         }
     }
 
+    // The second goes from a character started on the sample map through the
+    // same fight, played with the game's sounds at volume 0, to the chest, the
+    // save and its load; the program is ended and started again, which also
+    // finds a thread the ended game left behind.
+    void PlayFromTheFight()
+    {
+        PlayAtAQuarterScreen();
+        StartTheProgram();
+        PickLowDetail();
+        ASSERT_NO_FATAL_FAILURE(StartANewCharacter());
+        ASSERT_NO_FATAL_FAILURE(FightAtVolumeZeroUnheard());
+        ASSERT_NO_FATAL_FAILURE(OpenTheChestAndTakeItsLoot());
+        // A hero whose pursued loot has just gone waits a moment before it walks again.
+        FramesFor(1000.0f);
+        ASSERT_NO_FATAL_FAILURE(SaveQuitAndReloadExpectingEqual());
+        ASSERT_NE(LocalHero(), nullptr);
+        EXPECT_TRUE(LivingEnemies().empty()) << "the dead stalkers stay dead";
+        EXPECT_NE(Profile()->HeroInventory.FindItemOfType(HashName(u"wayfarer_charm"), true), nullptr)
+            << "the chest's charm comes back with the save";
+    }
+
+    // The path's points photographed at the default detail, each in a
+    // process of its own beside the parts above, which play between them.
+    // The measures of the fight, the skills window, the lit scene and the
+    // vendor are shares of the screen or of a window, means, spreads and a
+    // count far below what any screen shows: they play at a small screen.
     void PlayTheFightPhotographed()
     {
+        PlayAtAQuarterScreen();
         StartTheProgram();
         ASSERT_NO_FATAL_FAILURE(StartANewCharacter());
         ASSERT_NO_FATAL_FAILURE(FightAndHearIt(true));
         ASSERT_NO_FATAL_FAILURE(ExpectTheSkillsWindow());
     }
 
-    // Measured, only the photographs need the default detail: the fight and
-    // the chest between them, played and photographed at that detail in the
-    // first part, go at the low one (the render core takes the options at
-    // once), and the default comes back for the walk to the vendor.
-    void PlayFromTheFight(bool measureScreens)
+    void PlayToTheLitSceneAndTheVendor()
     {
+        PlayAtASmallScreen();
         StartTheProgram();
-        C2Options* options = C2Options::GetInstance();
-        const bool reflections = options->Reflections;
-        const bool antiAliasing = options->AntiAliasing;
-        const int32_t shadows = options->ShadowDetail;
-        if (!measureScreens)
-        {
-            PickLowDetail();
-        }
         ASSERT_NO_FATAL_FAILURE(StartANewCharacter());
-        if (measureScreens)
-        {
-            ASSERT_NO_FATAL_FAILURE(ExpectTheLitScene());
-            PickLowDetail();
-        }
-        ASSERT_NO_FATAL_FAILURE(FightAndHearIt(false));
-        ASSERT_NO_FATAL_FAILURE(OpenTheChestAndTakeItsLoot());
-        // A hero whose pursued loot has just gone waits a moment before it walks again.
-        FramesFor(1000.0f);
-        if (measureScreens)
-        {
-            options->SetReflections(reflections);
-            options->SetAntiAliasing(antiAliasing);
-            options->SetShadowDetail(shadows);
-        }
-        ASSERT_NO_FATAL_FAILURE(TradeAtThePedlar(measureScreens));
-        FramesFor(1000.0f);
-        // Measured, the save goes through Escape, the game menu and Continue; the
-        // unmeasured run ends the program and starts it again, which also finds
-        // a thread the ended game left behind.
-        if (measureScreens)
-        {
-            ASSERT_NO_FATAL_FAILURE(SaveThroughTheGameMenuAndContinueExpectingEqual());
-        }
-        else
-        {
-            ASSERT_NO_FATAL_FAILURE(SaveQuitAndReloadExpectingEqual());
-        }
-        ASSERT_NE(LocalHero(), nullptr);
-        EXPECT_TRUE(LivingEnemies().empty()) << "the dead stalkers stay dead";
-        EXPECT_NE(Profile()->HeroInventory.FindItemOfType(HashName(u"wayfarer_charm"), true), nullptr)
-            << "the charm bought back comes back with the save";
+        ASSERT_NO_FATAL_FAILURE(ExpectTheLitScene());
+        ASSERT_TRUE(FramesUntilTheHeroStandsStill());
+        // The charm the second part of the path takes from the chest.
+        ASSERT_TRUE(GiveTheHeroAnItem(u"wayfarer_charm"));
+        CBattleVendorWindow_Win* vendor = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenThePedlarsShop(vendor));
+        ASSERT_NO_FATAL_FAILURE(ExpectTheVendor(*vendor));
+        ASSERT_NO_FATAL_FAILURE(TradeTheCharmAtThePedlar(vendor));
     }
 
     std::string m_mixFile;
@@ -557,17 +566,17 @@ protected:
 
 TEST_F(WindowedPathTest, ThePathToTheFightPlaysOnTheRealBackEndsAndTheFightIsHeard)
 {
-    PlayToTheFight(false);
+    PlayToTheFight();
 }
 
-TEST_F(WindowedPathTest, ThePathFromTheFightToTheReloadedSavePlaysOnTheRealBackEnds)
+TEST_F(WindowedPathTest, ThePathFromTheSilentFightToTheReloadedSavePlaysOnTheRealBackEnds)
 {
-    PlayFromTheFight(false);
+    PlayFromTheFight();
 }
 
-// The points of the path photographed and measured at the default detail:
-// the menu over its lit scene (its buttons stand out and hardly any of the
-// screen is black) and the map with its HUD ...
+// The points of the path photographed and measured: the menu over its lit
+// scene (its buttons stand out and hardly any of the screen is black) and
+// the map with its HUD ...
 TEST_F(WindowedPathTest, TheMenuAndTheMapShow)
 {
     PlayToTheMap(true);
@@ -580,10 +589,11 @@ TEST_F(WindowedPathTest, TheFightAndTheSkillsWindowShow)
     PlayTheFightPhotographed();
 }
 
-// ... and the sample map's lit scene as the level has faded in, and the vendor.
-TEST_F(WindowedPathTest, TheLitSceneAndTheVendorShow)
+// ... and the sample map's lit scene as the level has faded in, and the
+// vendor's window, where the charm is sold and bought back by clicks.
+TEST_F(WindowedPathTest, TheLitSceneAndTheVendorShowAndTheCharmIsTradedByClicks)
 {
-    PlayFromTheFight(true);
+    PlayToTheLitSceneAndTheVendor();
 }
 
 // The healing prayer cast where the hero enters, at the default detail: its
@@ -596,24 +606,4 @@ TEST_F(WindowedPathTest, TheHealingPrayersLightRisesAroundTheHero)
         << "the level fades in";
     ASSERT_TRUE(FramesUntilTheHeroStandsStill());
     ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey([this] { ExpectTheFightMoves(); }));
-}
-
-// The same fight with the game's sounds at volume 0 leaves the mix below the
-// threshold: the level the path hears is the game's sound, not noise.
-TEST_F(WindowedPathTest, TheSameFightWithTheSoundsAtVolumeZeroIsSilent)
-{
-    StartTheProgram();
-    PickLowDetail();
-    ASSERT_NO_FATAL_FAILURE(StartANewCharacter());
-    MuteTheMusic();
-    C2Options* options = C2Options::GetInstance();
-    options->SetSoundVolume(0);
-    options->SetBattleSoundVolume(0);
-    options->SetTerrainSoundVolume(0);
-    options->SetSpeechVolume(0);
-    int64_t fightStart = 0;
-    ASSERT_NO_FATAL_FAILURE(WalkUpAndFight(fightStart));
-    const int64_t fightEnd = MixSize();
-    ASSERT_GT(fightEnd, fightStart) << "the mix was written meanwhile";
-    EXPECT_LT(LoudestOfTheFight(fightStart, fightEnd), kSilenceDbfs);
 }
