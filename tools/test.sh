@@ -14,9 +14,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # A hang guard, not a budget: no test process takes two minutes on two quiet
 # cores (the longest play the windowed path under AddressSanitizer on a
 # software rasteriser), and beside twice the cores in busy processes they
-# stretch to about three times that; a test still running at fifteen minutes
+# stretch to about three times that; a test still running at ten minutes
 # has hung.
-ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 900 "$@"
+ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600 "$@"
 
 # ThreadSanitizer cannot share a program with AddressSanitizer: the test
 # programs of the thread machinery (the foundation's primitives, the core
