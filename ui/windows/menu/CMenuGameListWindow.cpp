@@ -76,11 +76,13 @@ C2UIComboBox* GameListAddCombo(C2Window* window, uint32_t index, const C2Rect& r
 {
     auto* combo = new C2UIComboBox();
     window->AddElement(combo, index);
+    // The rectangle first: it makes the edit part and the list, and paints the
+    // edit part's text black, so the font, the colour and the skin come after.
+    combo->SetRect(rect);
     combo->SetFont(11, fontType, 0, 3);
     combo->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kGameListFilterColour);
     const C2String skins = GetBaseDirectory() + u"UI\\Common\\options\\combobox_hatter\\";
     combo->SetListSkin(skins.GetBuffer());
-    combo->SetRect(rect);
     // The list is 256 wide and at most 500 high.
     combo->UpdateList(500);
     return combo;
@@ -134,12 +136,13 @@ CMenuGameListWindow::CMenuGameListWindow(C2UI* manager, uint32_t windowId) : C2W
     GameListAddCombo(this, kDifficultyFilter, C2Rect(860, 85, 1000, 105), 3);
     auto* showFull = new C2UICheckBox();
     AddElement(showFull, kShowFull);
+    // The rectangle first: it makes a new label, which needs the font after it.
+    showFull->SetRect(C2Rect(1068, 85, 1280, 105));
     showFull->SetFont(11, 3, 0, 3);
     showFull->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kGameListFilterColour);
     showFull->SetCheckedImage(u"UI\\common\\options\\checkbox\\Checked.tga");
     showFull->SetUncheckedImage(u"UI\\common\\options\\checkbox\\Unchecked.tga");
     showFull->SetIndeterminateImage(u"UI\\common\\options\\checkbox\\Indeterminate.tga");
-    showFull->SetRect(C2Rect(1068, 85, 1280, 105));
     GameListAddText(this, kNameLabel, C2Rect(368, 120, 500, 140), 11, 1, 0, 9, kGameListFilterColour);
     auto* nameFilter = new C2UIEditBox();
     AddElement(nameFilter, kNameFilter);

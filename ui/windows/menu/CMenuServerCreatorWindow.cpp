@@ -62,13 +62,15 @@ C2UIComboBox* CreatorAddCombo(C2Window* window, uint32_t index, const C2Rect& re
 {
     auto* combo = new C2UIComboBox();
     window->AddElement(combo, index);
+    // The rectangle first: it makes the edit part and the list, and paints the
+    // edit part's text black, so the font, the colour and the skins come after.
+    combo->SetRect(rect);
     combo->SetFont(12, fontType, 0, 3);
     combo->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
     const C2String skins = GetBaseDirectory() + u"UI\\Common\\options\\combobox_hatter\\";
     if (editSkin)
         combo->SetEditSkin(skins.GetBuffer());
     combo->SetListSkin(skins.GetBuffer());
-    combo->SetRect(rect);
     combo->UpdateList(listHeight);
     return combo;
 }
@@ -77,12 +79,14 @@ C2UICheckBox* CreatorAddCheck(C2Window* window, uint32_t index, const C2Rect& re
 {
     auto* box = new C2UICheckBox();
     window->AddElement(box, index);
+    // The rectangle first: it makes a new label (with no font, so the box
+    // drew neither its picture nor its text) and puts the default pictures back.
+    box->SetRect(rect);
     box->SetFont(12, 3, 0, 3);
     box->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kCreatorTextColour);
     box->SetCheckedImage(u"UI\\common\\options\\checkbox\\Checked.tga");
     box->SetUncheckedImage(u"UI\\common\\options\\checkbox\\Unchecked.tga");
     box->SetIndeterminateImage(u"UI\\common\\options\\checkbox\\Indeterminate.tga");
-    box->SetRect(rect);
     return box;
 }
 
@@ -113,9 +117,14 @@ CMenuServerCreatorWindow::CMenuServerCreatorWindow(C2UI* manager, uint32_t windo
     // The game's password shows as stars while it is typed.
     password->SetProperty(UIProp::MaskCharacter, 0.0f, nullptr, u'*');
     CreatorAddText(this, kLevelLabel, C2Rect(90, 245, 250, 265), 12, 3, 0, 9, kCreatorTextColour);
-    CreatorAddEdit(this, kLowestLevel, C2Rect(270, 245, 310, 265), 12, 3, 12, kCreatorTextColour);
+    // The default frame's 8-unit corners left the 40-unit level fields 16
+    // pixels for text at 1280 x 720, and "30" showed as "0": narrow corners.
+    const C2Size levelCorner(2, 8);
+    CreatorAddEdit(this, kLowestLevel, C2Rect(270, 245, 310, 265), 12, 3, 12, kCreatorTextColour)
+        ->SetSkin(u"", &levelCorner);
     CreatorAddText(this, kLevelTo, C2Rect(315, 245, 345, 265), 12, 3, 0, 12, kCreatorTextColour);
-    CreatorAddEdit(this, kHighestLevel, C2Rect(350, 245, 390, 265), 12, 3, 12, kCreatorTextColour);
+    CreatorAddEdit(this, kHighestLevel, C2Rect(350, 245, 390, 265), 12, 3, 12, kCreatorTextColour)
+        ->SetSkin(u"", &levelCorner);
     C2UICheckBox* safety = CreatorAddCheck(this, kSafety, C2Rect(90, 275, 390, 295));
     safety->SetProperty(UIProp::Enabled, 0.0f, nullptr, 0);
     CreatorAddText(this, kModeLabel, C2Rect(90, 370, 250, 390), 12, 1, 0, 9, kCreatorModeColour);

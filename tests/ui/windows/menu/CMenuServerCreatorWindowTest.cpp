@@ -9,6 +9,8 @@
 #include "tests/ui/windows/support/MultiplayerWindowsFixture.h"
 #include "ui/C2UICheckBox.h"
 #include "ui/C2UIComboBox.h"
+#include "ui/C2UIEditBox.h"
+#include "ui/C2UIText.h"
 
 #include <gtest/gtest.h>
 
@@ -185,4 +187,62 @@ TEST_F(ServerCreatorTest, TheCompetitivePlayerLimitIsKeptWithinTwoToSixteen)
     EXPECT_EQ(Combo(CMenuServerCreatorWindow::kMap)->GetItemCount(), 0);
     m_window->CreateGame();
     EXPECT_TRUE(m_window->IsVisible());
+}
+
+// The level range's fields are narrow (40 layout units, 26 pixels at
+// 1280 x 720): each shows its whole number from its first figure.
+TEST_F(ServerCreatorTest, TheLevelRangeShowsBothNumbersWholeOnTheSmallerScreen)
+{
+    // The window lays itself out for the screen it is made on.
+    m_harness->SetScreenSize(1280, 720);
+    auto* window = new CMenuServerCreatorWindow(&m_harness->UI(), WindowId::MenuServerCreator + 100);
+    window->SetStartParameters(u"Ann", u"");
+    m_harness->Frame();
+    for (const uint32_t index : {CMenuServerCreatorWindow::kLowestLevel, CMenuServerCreatorWindow::kHighestLevel})
+    {
+        auto* field = dynamic_cast<C2UIEditBox*>(m_harness->Element(window, index));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetFirstVisible(), 0) << Text(window, index).size() << " figures, from the "
+                                               << field->GetFirstVisible() + 1 << ". shown";
+    }
+}
+
+// A combo box's shown entry is in the window's colour, not the black that
+// laying the box out gives its edit part.
+TEST_F(ServerCreatorTest, TheComboBoxesShowTheirEntryInTheWindowsColours)
+{
+    m_window->SetStartParameters(u"Ann", u"");
+    m_harness->Frame();
+    struct Case
+    {
+        uint32_t index;
+        uint32_t colour;
+    };
+    const Case cases[] = {{CMenuServerCreatorWindow::kVisibility, 0xFFE9D9AAu},
+                          {CMenuServerCreatorWindow::kMode, 0xFFD2B464u},
+                          {CMenuServerCreatorWindow::kMap, 0xFFE9D9AAu}};
+    for (const Case& c : cases)
+    {
+        C2UIEditBox* shown = Combo(c.index)->GetEdit();
+        ASSERT_NE(shown, nullptr) << c.index;
+        uint64_t colour = 0;
+        shown->GetProperty(UIProp::GetForegroundColour, nullptr, nullptr, 0, &colour);
+        EXPECT_EQ(static_cast<uint32_t>(colour), c.colour) << c.index;
+    }
+}
+
+// The password and safety boxes draw their picture and their label: a label
+// without a font draws nothing, and neither does the box's picture then.
+TEST_F(ServerCreatorTest, TheCheckBoxesShowAPictureAndTheirWords)
+{
+    m_window->SetStartParameters(u"Ann", u"");
+    m_harness->Frame();
+    for (const uint32_t index : {CMenuServerCreatorWindow::kPasswordBox, CMenuServerCreatorWindow::kSafety})
+    {
+        C2UICheckBox* box = Check(index);
+        ASSERT_NE(box->GetLabel(), nullptr) << index;
+        EXPECT_NE(box->GetLabel()->GetFont(), nullptr) << index;
+        EXPECT_NE(box->GetShownPicture(), nullptr) << index;
+        EXPECT_FALSE(Text(m_window, index).empty()) << index;
+    }
 }
