@@ -212,9 +212,10 @@ void OnlineClient::HandleBytes(const uint8_t* data, size_t size)
 // stream (the frame does not say whether it was reliable): the session with
 // the sender fails instead, as a lost one does (1203, told once until one of
 // its packets is held again), and the service is told to deliver no more of it.
+// The senders told are as many as the events the client keeps at the most.
 void OnlineClient::FailSessionWith(uint64_t sender)
 {
-    if (!m_failedSenders.insert(sender).second)
+    if (m_failedSenders.size() >= kMaxQueuedEvents || !m_failedSenders.insert(sender).second)
         return;
     BodyWriter close;
     close.U64(sender);
