@@ -8,6 +8,11 @@
 # (tools/fuzz_merge.sh): the corpus stays minimal instead of growing.
 # Value profiling lets the fuzzer pass comparisons one byte at a time: inputs
 # that must get through several checks are found only with it.
+# The entropic schedule is off: its bookkeeping of every feature's frequency
+# grows with the tens of thousands of features value profiling counts, and
+# the slowest targets spent most of a minute replaying their seeds before the
+# first mutation (profile_save 34 s with it, 10 s without; audio_ids 53 and
+# 22 s; game_messages ran 41 % more inputs in the same time without it).
 # A crash, a leak or an undefined-behaviour report stops the run; its input is
 # kept in build/fuzz/findings/<target>/.
 set -euo pipefail
@@ -29,7 +34,7 @@ trap 'rm -rf "$scratch"' EXIT
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1"
 fuzzer="build/fuzz/tests/fuzz/fuzz_$target"
 status=0
-"$fuzzer" -max_total_time="$seconds" -max_len=65536 -use_value_profile=1 -artifact_prefix="$findings/" \
+"$fuzzer" -max_total_time="$seconds" -max_len=65536 -use_value_profile=1 -entropic=0 -artifact_prefix="$findings/" \
   "$scratch" "$corpus" || status=$?
 tools/fuzz_merge.sh "$target" "$scratch"
 exit "$status"
