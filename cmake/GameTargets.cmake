@@ -379,9 +379,12 @@ function(game_add_gl_tests name)
   target_link_libraries(test_${name}_gl PRIVATE ${ARG_LIB} GTest::gtest GTest::gtest_main)
   target_link_libraries(test_${name}_gl PRIVATE game_source_dir)
   game_use_pch(test_${name}_gl game_pch_test)
-  # No leak check at exit here: LeakSanitizer stops every thread to scan them,
-  # and its tracer can crash on a Mesa worker thread that is ending. The same
-  # device front runs with the leak check in the recording back-end's tests.
+  # The leak check at exit, as in every other test: what it reported from an
+  # "unknown module" after a windowed run was the software rasteriser's own
+  # table, whose library had been unloaded (tools/KeepLibrariesLoaded.cpp
+  # keeps it). The crash of the check's tracer on an ending Mesa worker thread,
+  # once the reason to leave the check off, was not seen again: all four
+  # programs ran clean with it on.
   set(split)
   if(ARG_PER_TEST)
     set(split PER_TEST)
@@ -392,7 +395,7 @@ function(game_add_gl_tests name)
   # two cores, the whole windowed path took half as long again.
   game_register_tests(test_${name}_gl ${split} COST ${cost} PROCESSORS 2
     LABELS gl slow
-    ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0:abort_on_error=1)
+    ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1:abort_on_error=1)
 endfunction()
 
 # game_add_bench(<name> [DIR <folder>] [DEPS extra targets...])
