@@ -31,6 +31,7 @@
 #include "world/CGameObjectManager.h"
 #include "world/CRandomLootLists.h"
 #include "world/SLootItem.h"
+#include "world/interactions/CInteraction_Interaction.h"
 #include "world/objects/CInteractableObject.h"
 #include "world/objects/CLootObject.h"
 #include "world/objects/CObstacleObject.h"
@@ -174,6 +175,43 @@ TEST_F(ClientObjectAndStoryRowsTest, OnlyAnInteractableObjectHidesOrShows)
         Receive(c.sender, ActorSetVisible(c.kind, lever->id, c.visible));
         EXPECT_EQ(lever->IsVisible(), c.after) << c.what;
     }
+}
+
+// The master passes a pick on as HERO_USE_INTERACTION before it hears that
+// the entry went off here: the entry is looked at again on arrival.
+TEST_F(ClientObjectAndStoryRowsTest, AMenuEntryTurnedOffHereTakesNoUseTheMasterPassesOn)
+{
+    class CCounted : public CInteraction
+    {
+    public:
+        CCounted() : CInteraction(INTERACTION_SHOP, 20.0f) {}
+        void Interact(CSoldier*) override { ++uses; }
+        bool RunsLocally() override { return true; }
+        int uses = 0;
+    };
+    C2InteractableObjectData record;
+    record.model = u"Altar";
+    record.instanceid = u"Altar01";
+    auto* altar = new CInteractableObject(record);
+    battle.Battle()->GetGameObjectManager()->GetInteractables().Add(altar);
+    A2Array<C2InteractionData> entries;
+    entries.Add(C2InteractionData());
+    auto* menu = new CInteraction_Interaction(entries, [](const C2InteractionData&) -> CInteraction* {
+        return new CCounted();
+    });
+    altar->SetInteraction(menu);
+    auto* entry = static_cast<CCounted*>(menu->GetItem(0));
+    CGameMessageRecord<12> use(EGCM_HERO_USE_INTERACTION);
+    use.Put<2>(static_cast<uint16_t>(hero->id));
+    use.Put<4>(static_cast<uint16_t>(altar->id));
+    use.Put<6>(static_cast<uint8_t>(EID_INTERACTABLE));
+    use.Put<8>(int32_t{0});
+
+    Receive(kMaster, Of(use));
+    EXPECT_EQ(entry->uses, 1);
+    menu->SetItemEnabled(0, false);
+    Receive(kMaster, Of(use));
+    EXPECT_EQ(entry->uses, 1);
 }
 
 TEST_F(ClientObjectAndStoryRowsTest, ObstacleEventsApplyWhatTheMasterDecidedAndSendNothing)

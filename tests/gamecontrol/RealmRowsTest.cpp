@@ -562,6 +562,47 @@ TEST_F(RealmRows, AMenuIsUsedByIndexForTheSendersHeroOnly)
     EXPECT_EQ(static_cast<CCountingEntry*>(menu->GetItem(0))->uses, 0);
 }
 
+// A one-off entry: its use turns it off, as a script does with an entry that pays.
+class COneOffEntry : public CCountingEntry
+{
+public:
+    void Interact(CSoldier* user) override
+    {
+        CCountingEntry::Interact(user);
+        menu->SetItemEnabled(1, false);
+    }
+    CInteraction_Interaction* menu = nullptr;
+};
+
+CInteraction* OneOffEntries(const C2InteractionData&) { return new COneOffEntry(); }
+
+TEST_F(RealmRows, AMenuEntryIsLookedAtAgainWhenItsUseArrives)
+{
+    A2Array<C2InteractionData> records;
+    records.Add(C2InteractionData());
+    records.Add(C2InteractionData());
+    CActor menuOwner(EID_ALTAR);
+    auto* menu = new CInteraction_Interaction(records, &OneOffEntries);
+    menuOwner.SetInteraction(menu);
+    auto* first = static_cast<COneOffEntry*>(menu->GetItem(0));
+    auto* oneOff = static_cast<COneOffEntry*>(menu->GetItem(1));
+    first->menu = menu;
+    oneOff->menu = menu;
+
+    // Both picks were made while the menu showed the entry; they arrive in one frame.
+    From(kRealmUser, InteractByIndex(Hero(1), EID_ALTAR, menuOwner.id, 1));
+    From(kRealmUser, InteractByIndex(Hero(1), EID_ALTAR, menuOwner.id, 1));
+    EXPECT_EQ(oneOff->uses, 1);
+
+    // An entry a script turned off after the menu was shown.
+    menu->SetItemEnabled(0, false);
+    From(kRealmUser, InteractByIndex(Hero(1), EID_ALTAR, menuOwner.id, 0));
+    EXPECT_EQ(first->uses, 0);
+    menu->SetItemEnabled(0, true);
+    From(kRealmUser, InteractByIndex(Hero(1), EID_ALTAR, menuOwner.id, 0));
+    EXPECT_EQ(first->uses, 1);
+}
+
 TEST_F(RealmRows, TeleportToAnEnteringUserSendsItsEntry)
 {
     realm->AddEnteringUser(kStranger, C2String(u"Waypoint_Gate"), D3DXVECTOR2(FLT_MAX, FLT_MAX));

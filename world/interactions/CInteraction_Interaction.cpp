@@ -303,6 +303,16 @@ void CInteraction_Interaction::Interact(CSoldier* user)
 
 bool CInteraction_Interaction::UseItem(CSoldier* user, int32_t index)
 {
+    // A user's pick was looked at when the menu was shown, frames or a round
+    // trip ago: a one-off entry that a use in between disabled or whose
+    // condition it spent takes no second use.
+    if (index < 0 || index >= m_Entries.GetCount() || !IsUsable(m_Entries[index]))
+        return false;
+    return UseEntry(user, index);
+}
+
+bool CInteraction_Interaction::UseEntry(CSoldier* user, int32_t index)
+{
     CInteraction* interaction = GetItem(index);
     if (interaction == nullptr)
         return false;
@@ -322,7 +332,7 @@ bool CInteraction_Interaction::UseItemByName(CSoldier* user, const C2String& tex
     for (SInteractionDesc& entry : m_Entries)
     {
         if (entry.conditionText.EqualsNoCase(text))
-            return UseItem(user, entry.index);
+            return UseEntry(user, entry.index); // a script fires its entry whatever the flags
     }
     return false;
 }

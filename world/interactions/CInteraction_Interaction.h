@@ -76,10 +76,13 @@ public:
     void Update(float dt) override;
     void OnOwnerSet(CActor* owner) override;
 
-    // Uses the entry here, or on the machine of the hero's user for a kind
-    // that runs there. False for a bad index or an entry without interaction.
+    // A user's pick (INTERACT_BY_INDEX, HERO_USE_INTERACTION): uses the entry
+    // here, or on the machine of the hero's user for a kind that runs there.
+    // False for a bad index, an entry without interaction, or one that is not
+    // usable (disabled, its condition false) when the use arrives.
     bool UseItem(CSoldier* user, int32_t index);
-    // The first entry whose condition text equals the text, ignoring case.
+    // The first entry whose condition text equals the text, ignoring case,
+    // used whatever its flags: scripts fire entries kept off for players.
     bool UseItemByName(CSoldier* user, const C2String& text);
     CInteraction* GetItem(int32_t index);
     CInteraction* GetFirstUsable();
@@ -106,6 +109,7 @@ private:
     };
 
     bool IsUsable(SInteractionDesc& entry);
+    bool UseEntry(CSoldier* user, int32_t index);
     void SendInteractByIndex(CHero& hero, int32_t index);
 
     A2Array<SInteractionDesc> m_Entries;
