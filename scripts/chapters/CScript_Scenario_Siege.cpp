@@ -88,8 +88,27 @@ void CScript_Scenario_Siege::CollectPreloads(A2Array<int32_t>& /*unitTypes*/, A2
     effectNames.Add(m_GateEffect);
 }
 
-void CScript_Scenario_Siege::OnLoaded(const C2ScriptData& /*data*/)
+void CScript_Scenario_Siege::SaveWave(C2ScriptData& data)
 {
+    // A wave whose units are all beaten leaves no unit in the map state to
+    // tell that it came: its clock and its groups that came are kept here.
+    if (m_nState != 0 || m_nCurrentWave < 0 || m_nCurrentWave >= m_Waves.GetCount())
+        return;
+    data.ints.Set(C2String(u"WaveTime"), static_cast<int32_t>(ScriptGameTimeMs() - m_nWaveStartTime));
+    const A2Array<SWaveGroup>& groups = m_Waves[m_nCurrentWave];
+    for (int32_t g = 0; g < groups.GetCount(); ++g)
+        data.ints.Set(C2String::FromFormat(u"WaveGroup_%d_Came", g), groups[g].spawned ? 1 : 0);
+}
+
+void CScript_Scenario_Siege::OnLoaded(const C2ScriptData& data)
+{
+    // A record without these keys (an older save) leaves the wave to what
+    // the living units tell.
+    m_nLoadedWaveTime = data.GetInt(u"WaveTime", -1);
+    m_LoadedSpawned.Clear();
+    if (m_nLoadedWaveTime >= 0 && m_nCurrentWave >= 0 && m_nCurrentWave < m_Waves.GetCount())
+        for (int32_t g = 0; g < m_Waves[m_nCurrentWave].GetCount(); ++g)
+            m_LoadedSpawned.Add(data.GetInt(C2String::FromFormat(u"WaveGroup_%d_Came", g).GetBuffer(), 0));
     // The wave is taken from what the map state restored (the units named
     // after their wave and group) at the next wave step on the realm master:
     // running it again from its start would spawn a second wave beside the
@@ -132,6 +151,16 @@ void CScript_Scenario_Siege::RestoreWave()
         group.spawned = true;
         any = true;
         latest = std::max(latest, group.groupData.SpawnTimeAfterWaveMSec);
+    }
+    if (m_nLoadedWaveTime >= 0)
+    {
+        // The record tells which groups came and how long the wave ran.
+        for (int32_t g = 0; g < groups.GetCount() && g < m_LoadedSpawned.GetCount(); ++g)
+            if (m_LoadedSpawned[g] != 0)
+                groups[g].spawned = true;
+        m_nWaveStartTime = ScriptGameTimeMs() - static_cast<uint32_t>(m_nLoadedWaveTime);
+        m_nLoadedWaveTime = -1;
+        return;
     }
     if (!any)
         return;

@@ -41,6 +41,7 @@ public:
 
 private:
     void StartWave() override;
+    void SaveWave(C2ScriptData& data) override;
     void OnLoaded(const C2ScriptData& data) override;
     void WaveStep();
     // After a load (a saved game, a realm state handed to a new realm
@@ -52,4 +53,8 @@ private:
     A2Array<A2Array<D3DXVECTOR2>> m_Ways;
     uint32_t m_nWaveStartTime = 0;
     bool m_bRestorePending = false;
+    // From a loaded record: how long the running wave had run (-1: not
+    // recorded) and which of its groups had come.
+    int32_t m_nLoadedWaveTime = -1;
+    A2Array<int32_t> m_LoadedSpawned;
 };

@@ -577,6 +577,58 @@ TEST(CScript_Scenario_Siege, ASaveInEachStateLoadsWithoutASecondWave)
     }
 }
 
+// A save when every unit of the running wave is beaten leaves the map state
+// nothing to tell the wave by: the load faces the players with what the next
+// steps would have brought without it (the later group on time, no first group again).
+TEST(CScript_Scenario_Siege, AWaveBeatenWholeAtTheSaveDoesNotComeAgain)
+{
+    SLairSiegeMap map;
+    A2Array<CWaveGroupData> wave;
+    CWaveGroupData first;
+    first.WayIndex = 0;
+    first.AddSoldierType(C2String(u"scenario_imp"), 6);
+    wave.Add(first);
+    CWaveGroupData late;
+    late.WayIndex = 0;
+    late.SpawnTimeAfterWaveMSec = 30000;
+    late.AddSoldierType(C2String(u"scenario_imp"), 2);
+    wave.Add(late);
+    map.description.SiegeWave.Add(wave);
+    map.description.SiegeWave.Add(wave);
+    map.battle.Battle()->SetMapDescription(&map.description);
+    auto living = [&map] {
+        int32_t count = 0;
+        for (const auto& [id, unit] : map.battle.Entities()->GetSoldiers())
+            if (unit->IsAlive() && unit->GetName().GetLength() > 0)
+                ++count;
+        return count;
+    };
+
+    auto* before = new CScript_Scenario_Siege();
+    before->Update();
+    for (const auto& entry : before->GetWaves()[0][0].units)
+        map.Unit(static_cast<uint32_t>(entry.unitId))->Die(nullptr, 9);
+    map.Advance(10000);
+    before->Update();
+    C2ScriptData saved;
+    ASSERT_TRUE(before->SaveState(saved));
+    delete before;
+    ASSERT_EQ(living(), 0);
+
+    CScript_Scenario_Siege after;
+    after.LoadState(saved);
+    after.Update();
+    EXPECT_EQ(after.GetState(), 0);
+    EXPECT_EQ(living(), 0) << "the beaten group came again";
+    map.Advance(19000);
+    after.Update();
+    EXPECT_EQ(living(), 0) << "the later group is due 30 s into the wave";
+    map.Advance(1000);
+    after.Update();
+    EXPECT_EQ(living(), 2);
+    EXPECT_EQ(after.GetCurrentWave(), 0);
+}
+
 TEST(CScript_Ch2_Lair_Siege, ALostSiegeCostsGeneratorsOnlyOnTheRealmMaster)
 {
     struct Case
