@@ -390,8 +390,10 @@ void CBattleUpperLeftWindow::UpdateCompanion(CHero* hero)
             info.level = now.level;
             info.experience = now.experience;
             info.nextExperience = now.nextExperience;
-            // The companion's name is the one it was given, shown as it stands (not a text key).
-            tooltip = name + FormatText(C2String(u" (%s)"), key) + PortraitValueLines(info);
+            // The companion's name is the one it was given, shown as it stands (not a text key);
+            // one nobody named shows its kind's name.
+            const C2String shownName = name.GetLength() != 0 ? name : PortraitText(companion->GetNameKey().GetBuffer());
+            tooltip = shownName + FormatText(C2String(u" (%s)"), key) + PortraitValueLines(info);
         }
         SetText(kPortrait, UIProp::TooltipText, tooltip);
         m_CompanionShown = now;

@@ -357,3 +357,16 @@ TEST_F(PortraitsWindow, AnAvatarTheServiceHasNotGivenYetIsAskedForAgainAWhileLat
     Frame();
     EXPECT_EQ(window->GetAvatarLoads(), 2);
 }
+
+TEST_F(PortraitsWindow, AnUnnamedCompanionShowsItsKindsNameAndAGivenNameStands)
+{
+    ASSERT_EQ(w.companion->GetName().GetLength(), 0);
+    Frame();
+    const C2String kind = w.companion->GetNameKey();
+    const std::u16string unnamed = CCompanionTestWorld::TooltipOf(window, Window::kPortrait);
+    EXPECT_EQ(unnamed.rfind(std::u16string(GetText(kind.GetBuffer())) + u" (", 0), 0u) << "the kind's name leads";
+
+    w.companion->SetName(C2String(u"Rusty"));
+    Frame();
+    EXPECT_EQ(CCompanionTestWorld::TooltipOf(window, Window::kPortrait).rfind(u"Rusty (", 0), 0u);
+}
