@@ -60,6 +60,8 @@ SArea MainButton(int32_t index)
     return {27, top, 315, top + 42};
 }
 constexpr SArea kNewsBox{380, 170, 900, 555};
+// Ground only, right of the news box and above the menu's bottom line.
+constexpr SArea kMenuGround{920, 0, kScreenWidth, 660};
 constexpr SArea kCharacterList{300, 120, 495, 370};
 constexpr SArea kFirstCharacterRow{305, 150, 492, 196};
 constexpr SArea kNewCharacterWindow{515, 170, 715, 400};
@@ -344,9 +346,29 @@ protected:
         platform::DecodedImage menu;
         ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return PanelShows(now, MainButton(0)); },
                               "the main menu after the game", menu));
+        ExpectTheNewsStaysClosed(menu);
+    }
+    // The news comes, when it comes, with the menu's first frames. The menu's
+    // ground pans on every frame, so a shot that differs there from the one
+    // before it shows the program has drawn since: counted frames, not time,
+    // decide how long the check looks.
+    void ExpectTheNewsStaysClosed(const platform::DecodedImage& menu)
+    {
+        constexpr int32_t kFramesSeen = 10;
+        int32_t frames = 0;
+        bool newsCame = false;
+        platform::DecodedImage last = menu;
         platform::DecodedImage later;
-        std::string reason;
-        EXPECT_FALSE(ShotWithin(NewsShows, later, std::chrono::seconds(3), reason)) << "the closed news came back";
+        ASSERT_TRUE(ShotUntil(
+            [&](const platform::DecodedImage& now) {
+                newsCame = newsCame || NewsShows(now);
+                if (ChangedShare(last, now, kMenuGround, 8) > 0.05)
+                    ++frames;
+                last = now;
+                return newsCame || frames >= kFramesSeen;
+            },
+            "the menu goes on drawing", later));
+        EXPECT_FALSE(newsCame) << "the closed news came back after " << frames << " frames";
     }
 
     TempFolder m_folder;
