@@ -489,6 +489,23 @@ const std::vector<Picture>& Pictures()
         {"UI\\spells\\buff__arcanehealing_idle.tga", 80, 80, Recipe::Icon, State::Idle, 0x00000000u},
         {"UI\\spells\\buff__arcanehealing_rollover.tga", 80, 80, Recipe::Icon, State::Rollover, 0x00000000u},
         {"UI\\spells\\buff__arcanehealing_pressed.tga", 80, 80, Recipe::Icon, State::Pressed, 0x00000000u},
+        // The sample skills the skills window shows: the aura the warden starts wearing, the ember bolt, its
+        // mastery tier and its two power-ups (named skill_powerup, as the window looks them up).
+        {"UI\\spells\\aura__rampage_idle.tga", 80, 80, Recipe::Icon, State::Idle, 0x00000000u},
+        {"UI\\spells\\aura__rampage_rollover.tga", 80, 80, Recipe::Icon, State::Rollover, 0x00000000u},
+        {"UI\\spells\\aura__rampage_pressed.tga", 80, 80, Recipe::Icon, State::Pressed, 0x00000000u},
+        {"UI\\spells\\ember_bolt_idle.tga", 80, 80, Recipe::Icon, State::Idle, 0x00000000u},
+        {"UI\\spells\\ember_bolt_rollover.tga", 80, 80, Recipe::Icon, State::Rollover, 0x00000000u},
+        {"UI\\spells\\ember_bolt_pressed.tga", 80, 80, Recipe::Icon, State::Pressed, 0x00000000u},
+        {"UI\\spells\\searing_bolt_idle.tga", 80, 80, Recipe::Icon, State::Idle, 0x00000000u},
+        {"UI\\spells\\searing_bolt_rollover.tga", 80, 80, Recipe::Icon, State::Rollover, 0x00000000u},
+        {"UI\\spells\\searing_bolt_pressed.tga", 80, 80, Recipe::Icon, State::Pressed, 0x00000000u},
+        {"UI\\spells\\powerups\\ember_bolt_damage_idle.tga", 64, 64, Recipe::Icon, State::Idle, 0x00000000u},
+        {"UI\\spells\\powerups\\ember_bolt_damage_rollover.tga", 64, 64, Recipe::Icon, State::Rollover, 0x00000000u},
+        {"UI\\spells\\powerups\\ember_bolt_damage_pressed.tga", 64, 64, Recipe::Icon, State::Pressed, 0x00000000u},
+        {"UI\\spells\\powerups\\ember_bolt_range_idle.tga", 64, 64, Recipe::Icon, State::Idle, 0x00000000u},
+        {"UI\\spells\\powerups\\ember_bolt_range_rollover.tga", 64, 64, Recipe::Icon, State::Rollover, 0x00000000u},
+        {"UI\\spells\\powerups\\ember_bolt_range_pressed.tga", 64, 64, Recipe::Icon, State::Pressed, 0x00000000u},
         // The skills window: its panels, the slot frames of its auras and blessings, its rows' plates and buttons.
         {"UI\\SkillWindow\\Skills_hatter.tga", 960, 860, Recipe::Panel, State::Plain, 0xFF4A3C2Eu},
         {"UI\\SkillWindow\\Mastery_hatter.tga", 132, 640, Recipe::Panel, State::Plain, 0xFF3A3028u},

@@ -131,6 +131,7 @@ std::vector<std::string> WrittenFiles()
         "Cfg/Map/GameMode/arena.cfg",
         "Cfg/Map/terep.cfg",
         "Cfg/Quests/terep/terep.cfg",
+        "Cfg/Skills/aura__rampage.cfg",
         "Cfg/Skills/buff__arcanehealing.cfg",
         "Cfg/Skills/cleave.cfg",
         "Cfg/Soldier/Reed_Stalker.cfg",

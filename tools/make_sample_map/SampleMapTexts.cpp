@@ -157,6 +157,40 @@ bool WriteSkill(const C2String& dataFolder, std::string& errors)
     return true;
 }
 
+// The aura a new warden wears in the first extra skill slot: worn, it adds a
+// share to the wearer's damage. The skills window shows it there by its icon.
+bool WriteAuraSkill(const C2String& dataFolder, std::string& errors)
+{
+    const A2Array<C2String> lines = Lines({
+        u"# The warden's first aura: while it is worn, the warden's blows land harder.",
+        u"activationtype=passive",
+        u"category=aura",
+        u"positive=1",
+        u"casttargetcount=1",
+        u"casttarget[0].casttarget=caster",
+        u"actioncount=1",
+        u"action[0].actiontype=modifier",
+        u"action[0].actiontarget=cast_target",
+        u"action[0].mod.prioritygroup=bonus_percent",
+        u"action[0].mod.property=damage",
+        u"action[0].mod.value=5",
+        u"action[0].levelvalues=5,2",
+    });
+    const C2String folder = dataFolder + u"Cfg\\Skills";
+    if (!WriteKeyValueText(folder + u"\\aura__rampage.cfg", lines, errors))
+        return false;
+    C2SkillMap skills(folder);
+    skills.Load();
+    const C2Skill* skill = skills.Find(HashName(u"aura__rampage"));
+    if (skill == nullptr || skill->category != SKILL_CATEGORY_AURA || skill->actions.GetCount() != 1)
+    {
+        errors += "the skill aura__rampage does not read back as an aura\n";
+        platform::DeleteFile(ViewOf(folder + u"\\aura__rampage.cfg"));
+        return false;
+    }
+    return true;
+}
+
 // The warden's basic attack, the first melee skill of the class's tree: the
 // hero's every swing carries it. The arc sweeps from the caster toward its
 // target (placed at the target, the target itself would lie on the arc's
@@ -277,6 +311,7 @@ bool WriteTexts(const C2String& dataFolder, std::string& errors)
     bool ok = WriteDescription(dataFolder, errors);
     ok = WriteSkill(dataFolder, errors) && ok;
     ok = WriteAttackSkill(dataFolder, errors) && ok;
+    ok = WriteAuraSkill(dataFolder, errors) && ok;
     ok = WriteQuestFolder(dataFolder, errors) && ok;
     ok = WriteConversation(dataFolder, errors) && ok;
     return ok;
