@@ -86,7 +86,7 @@ TEST_F(MainCoreStartupTest, StartUpOnTheSampleDataLoadsEveryRegistry)
     ASSERT_NE(core->GetSoldierPropertiesMap(), nullptr);
     EXPECT_NE(core->GetSoldierPropertiesMap()->Find(Key(u"warden")), nullptr);
     ASSERT_NE(core->GetSkillMap(), nullptr);
-    EXPECT_EQ(core->GetSkillMap()->objects.GetCount(), 5); // 4, and the sample map's 1
+    EXPECT_EQ(core->GetSkillMap()->objects.GetCount(), 6); // 4, and the sample map's 2 (the prayer, the aura)
     const C2Skill* emberBolt = core->GetSkillMap()->Find(Key(u"ember_bolt"));
     ASSERT_NE(emberBolt, nullptr);
     EXPECT_NE(emberBolt->area, nullptr);
@@ -200,10 +200,11 @@ TEST_F(MainCoreStartupTest, SampleInterfaceFolders)
 {
     CMainCore* core = CMainCore::GetInstance(true);
     core->RegisterArraySources();
-    // "Cleave_idle.dds" and "cleave_idle.tga" are one picture; the sample skill's icon is the third.
+    // "Cleave_idle.dds" and "cleave_idle.tga" are one picture; warcry, the sample skills' prayer and aura, the
+    // ember bolt and its mastery tier are the other five.
     const CIconArraySource* spells = core->GetIconArraySource(MCAS_SPELLS);
     ASSERT_NE(spells, nullptr);
-    ASSERT_EQ(spells->GetCount(), 3);
+    ASSERT_EQ(spells->GetCount(), 6);
     SIAItemDesc healing;
     EXPECT_TRUE(spells->FindById(Key(u"buff__arcanehealing"), healing));
     SIAItemDesc cleave;

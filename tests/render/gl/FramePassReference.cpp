@@ -48,11 +48,21 @@ float Luminance(const D3DXVECTOR4& c)
     return c.x * 0.2126f + c.y * 0.7152f + c.z * 0.0722f;
 }
 
-SPicture PresentReference(const SPicture& scene)
+SPicture PresentReference(const SPicture& scene, const SPictureSettings& settings)
 {
     SPicture out = scene;
     for (D3DXVECTOR4& t : out.texels)
-        t = D3DXVECTOR4(Saturate(t.x), Saturate(t.y), Saturate(t.z), 1.0f);
+    {
+        const float grey = 0.299f * Saturate(t.x) + 0.587f * Saturate(t.y) + 0.114f * Saturate(t.z);
+        D3DXVECTOR4 shown(0.0f, 0.0f, 0.0f, 1.0f);
+        for (int32_t c = 0; c < 3; ++c)
+        {
+            float v = Saturate(grey + (Saturate(Component(t, c)) - grey) * settings.saturation);
+            v = Saturate((v - 0.5f) * settings.contrast + 0.5f) * settings.brightness;
+            Component(shown, c) = std::pow(Saturate(v), settings.gamma);
+        }
+        t = shown;
+    }
     return out;
 }
 

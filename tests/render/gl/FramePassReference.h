@@ -10,7 +10,16 @@ namespace shader_rig
 {
 float Luminance(const D3DXVECTOR4& c);
 
-SPicture PresentReference(const SPicture& scene);
+// The player's picture settings as the present pass reads them ("g_fBrightness", "g_fContrast", "g_fGamma",
+// "g_fSaturation"); the defaults leave the scene as it is.
+struct SPictureSettings
+{
+    float brightness = 1.0f;
+    float contrast = 1.0f;
+    float gamma = 1.0f;
+    float saturation = 1.0f;
+};
+SPicture PresentReference(const SPicture& scene, const SPictureSettings& settings);
 // `curve` is W x 1, its samples keyed from `start` over `range`.
 SPicture ToneCurveReference(const SPicture& scene, const SPicture& curve, float start, float range);
 // The 9-tap Gaussian (sigma 2 taps), taps `step` texture units apart, linear sampling.

@@ -154,9 +154,18 @@ TEST_F(FramePassesGLTest, EachPassMatchesItsReference)
     device->SetTextureByName("g_tToneCurve", curveTexture);
     const float half = 0.5f / kRigSize;
     const D3DXVECTOR4 colour(0.3f, 0.6f, 0.9f, 0.5f);
+    // Picture settings away from their defaults, each with its own effect.
+    const SPictureSettings picture{1.1f, 0.9f, 1.0f / 1.2f, 0.8f};
 
     const std::vector<SPassRow> rows = {
-        {"PP2_PRESENT", nullptr, [&] { return PresentReference(scene); }, kDisplay, false, true},
+        {"PP2_PRESENT",
+         [&](CDevice& d) {
+             d.SetFloatByName("g_fBrightness", picture.brightness);
+             d.SetFloatByName("g_fContrast", picture.contrast);
+             d.SetFloatByName("g_fGamma", picture.gamma);
+             d.SetFloatByName("g_fSaturation", picture.saturation);
+         },
+         [&] { return PresentReference(scene, picture); }, kDisplay, false, true},
         {"PrintSceneToneCurve",
          [](CDevice& d) { d.SetVector4ByName("g_vToneCurveTransform", D3DXVECTOR4(0.05f, 4.0f, 0, 0)); },
          [&] { return ToneCurveReference(scene, curve, 0.05f, 4.0f); }, kDisplay, false, true},

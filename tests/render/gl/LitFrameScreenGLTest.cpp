@@ -46,6 +46,16 @@ protected:
 };
 
 // A ground plane (z = 0) under the camera, drawn by the forward material of the shadow-receiving set.
+// The player's picture settings at their defaults, as the render core's
+// frame writes them before it draws: the present pass applies them.
+void SetDefaultPictureSettings(CDevice& device)
+{
+    device.SetFloatByName("g_fBrightness", 1.0f);
+    device.SetFloatByName("g_fContrast", 1.0f);
+    device.SetFloatByName("g_fGamma", 1.0f);
+    device.SetFloatByName("g_fSaturation", 1.0f);
+}
+
 std::vector<uint8_t> Ground()
 {
     struct SVertex
@@ -150,6 +160,7 @@ TEST_F(LitFrameScreenGLTest, TheLitFrameReachesTheScreen)
     g.SwapPingPongTargets();
     g.RenderStencilGlow();
     g.ApplyMLAA();
+    SetDefaultPictureSettings(*device);
     g.PresentFinal();
     device->EndScene();
 
@@ -292,6 +303,7 @@ protected:
         RenderShared().nRenderStage = RENDER_STAGE_AFTER_TONE_CURVE;
         g.PrintSceneToneCurve();
         g.SwapPingPongTargets();
+        SetDefaultPictureSettings(*device);
         g.PresentFinal();
         device->EndScene();
         std::vector<uint8_t> pixels;
