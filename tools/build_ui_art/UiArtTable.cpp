@@ -823,7 +823,7 @@ const std::vector<Picture>& Pictures()
         {"UI\\Inventory\\SplitWindow.tga", 300, 140, Recipe::Icon, State::Plain, 0x00000000u},
         {"UI\\Journal\\Elvalaszto_csik.tga", 64, 64, Recipe::Bar, State::Plain, 0xFFB08840u},
         {"UI\\Journal\\Journal_hatter.tga", 34, 34, Recipe::Panel, State::Plain, 0xFF5C4430u},
-        {"UI\\Journal\\scrollable_back.tga", 64, 64, Recipe::Icon, State::Plain, 0x00000000u},
+        {"UI\\Journal\\scrollable_back.tga", 64, 64, Recipe::Panel, State::Plain, 0xFF3A3028u},
         {"UI\\LairMap\\Lair_map_hatter.tga", 960, 860, Recipe::Panel, State::Plain, 0xFF3A3028u},
         {"UI\\LairMap\\terep_lair_idle.tga", 160, 140, Recipe::Icon, State::Idle, 0x00000000u},
         {"UI\\LairMap\\terep_lair_pressed.tga", 160, 140, Recipe::Icon, State::Pressed, 0x00000000u},
