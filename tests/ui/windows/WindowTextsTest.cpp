@@ -5,7 +5,10 @@
 #include "GameSourceDir.h"
 #include "foundation/C2TextTable.h"
 #include "tests/support/UIHarness.h"
+#include "ui/C2UIComboBox.h"
+#include "ui/C2UIEditBox.h"
 #include "ui/C2UIIcon.h"
+#include "ui/C2UIListBox.h"
 #include "ui/C2UIText.h"
 #include "ui/WindowMakers.h"
 #include "ui/windows/WindowFactory.h"
@@ -196,4 +199,33 @@ TEST(WindowTexts, EveryKeyTheWindowCodeNamesHasTheProjectsWordsInEachLanguage)
         }
         EXPECT_TRUE(lacking.empty()) << (language[0] == u'E' ? "ENG" : "GER") << " has no text for:\n" << lacking;
     }
+}
+
+// A combo box's edit part turns black when its rectangle is set and its list
+// exists only once the list is made: the colour a window gives its combo box
+// must come after both, or its words are black on the dark skin.
+TEST(WindowTexts, EveryComboBoxOfTheMenuShowsItsWordsInItsWindowsColour)
+{
+    UIHarness harness;
+    RegisterGameWindows();
+    const A2Array<C2Window*> windows = CreateWindowSet(&harness.UI(), EWindowSet::Menu);
+    int32_t combos = 0;
+    for (C2Window* window : windows)
+        for (uint32_t control = 0; control < kControlLimit; ++control)
+        {
+            auto* combo = dynamic_cast<C2UIComboBox*>(window->ElementAt(control));
+            if (combo == nullptr)
+                continue;
+            ++combos;
+            SCOPED_TRACE("window " + std::to_string(window->GetWindowId()) + " control " + std::to_string(control));
+            for (C2UIElement* part : {static_cast<C2UIElement*>(combo->GetEdit()), static_cast<C2UIElement*>(combo->GetList())})
+            {
+                ASSERT_NE(part, nullptr);
+                uint64_t colour = 0;
+                part->GetProperty(UIProp::GetForegroundColour, nullptr, nullptr, 0, &colour);
+                EXPECT_NE(colour & 0xFFFFFFu, 0u) << "black words";
+            }
+        }
+    // The options' language, frame limit and resolution, the game list's filters, the server creator's boxes.
+    EXPECT_GE(combos, 6);
 }

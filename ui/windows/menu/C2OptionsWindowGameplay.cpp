@@ -145,12 +145,13 @@ void C2OptionsWindow::BuildGameplayPage()
     auto* language = new C2UIComboBox();
     AddElement(language, kLanguageCombo);
     language->SetFont(11, UIFONT_TEXT, 0, 3);
-    language->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kLabelColour);
     const C2String skins = GetBaseDirectory() + u"UI\\Common\\options\\combobox_hatter\\";
     language->SetEditSkin(skins.GetBuffer());
     language->SetListSkin(skins.GetBuffer());
     language->SetRect(C2Rect(400, 118, 680, 146));
     language->UpdateList(600);
+    // After the rectangle and the list: the first makes the edit part black, the second makes the list.
+    language->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kLabelColour);
     m_pLanguageCombo = language;
 
     AddGameplaySlider(this, kMapOpacitySlider, C2Rect(400, 155, 680, 175), 15, 5,

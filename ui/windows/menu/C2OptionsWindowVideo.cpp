@@ -153,12 +153,13 @@ C2UIComboBox* AddVideoCombo(C2OptionsWindow* window, uint32_t index, const C2Rec
     auto* combo = new C2UIComboBox();
     window->AddElement(combo, index);
     combo->SetFont(11, UIFONT_TEXT, 0, 3);
-    combo->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kVideoLabelColour);
     const C2String skins = GetBaseDirectory() + u"UI\\Common\\options\\combobox_hatter\\";
     combo->SetEditSkin(skins.GetBuffer());
     combo->SetListSkin(skins.GetBuffer());
     combo->SetRect(rect);
     combo->UpdateList(listHeight);
+    // After the rectangle and the list: the first makes the edit part black, the second makes the list.
+    combo->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kVideoLabelColour);
     return combo;
 }
 

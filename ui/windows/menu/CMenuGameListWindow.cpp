@@ -80,11 +80,12 @@ C2UIComboBox* GameListAddCombo(C2Window* window, uint32_t index, const C2Rect& r
     // edit part's text black, so the font, the colour and the skin come after.
     combo->SetRect(rect);
     combo->SetFont(11, fontType, 0, 3);
-    combo->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kGameListFilterColour);
     const C2String skins = GetBaseDirectory() + u"UI\\Common\\options\\combobox_hatter\\";
     combo->SetListSkin(skins.GetBuffer());
     // The list is 256 wide and at most 500 high.
     combo->UpdateList(500);
+    // After the rectangle and the list: the first makes the edit part black, the second makes the list.
+    combo->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, kGameListFilterColour);
     return combo;
 }
 

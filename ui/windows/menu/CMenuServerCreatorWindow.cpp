@@ -66,12 +66,13 @@ C2UIComboBox* CreatorAddCombo(C2Window* window, uint32_t index, const C2Rect& re
     // edit part's text black, so the font, the colour and the skins come after.
     combo->SetRect(rect);
     combo->SetFont(12, fontType, 0, 3);
-    combo->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
     const C2String skins = GetBaseDirectory() + u"UI\\Common\\options\\combobox_hatter\\";
     if (editSkin)
         combo->SetEditSkin(skins.GetBuffer());
     combo->SetListSkin(skins.GetBuffer());
     combo->UpdateList(listHeight);
+    // After the rectangle and the list: the first makes the edit part black, the second makes the list.
+    combo->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, colour);
     return combo;
 }
 
