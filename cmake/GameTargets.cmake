@@ -29,9 +29,15 @@ endif()
 # -DGAME_SANITIZE_DEBUG_INFO=-g. Test programs link without PIE: relocating
 # a large sanitized program took a third of each test's start-up.
 set(GAME_SANITIZE_DEBUG_INFO "-g1" CACHE STRING "Debug information of the sanitizer build (-g1: line tables)")
+# The benchmark programs' own files compile without the sanitizers' checks
+# (a target with GAME_UNCHECKED set): this tree only builds them, to keep
+# them compiling, and the game code they call is the checked libraries'. The
+# checks took two fifths of their compile time; a tree of unchecked libraries
+# for them would cost the whole game's compile again.
+set(game_checked "$<NOT:$<BOOL:$<TARGET_PROPERTY:GAME_UNCHECKED>>>")
 if(GAME_SANITIZE)
   target_compile_options(game_flags INTERFACE
-    -Og ${GAME_SANITIZE_DEBUG_INFO} -fsanitize=address,undefined -fno-sanitize-recover=undefined
+    -Og ${GAME_SANITIZE_DEBUG_INFO} "$<${game_checked}:-fsanitize=address,undefined;-fno-sanitize-recover=undefined>"
     -fno-omit-frame-pointer)
   target_link_options(game_flags INTERFACE -fsanitize=address,undefined -no-pie)
 endif()
@@ -99,15 +105,18 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT CMAKE_DISABLE_PRECOMPILE_HEADERS
   set(GAME_USE_PCH ON)
 endif()
 
-# game_add_pch_owner(<name> <link targets> -- <headers...>)
+# game_add_pch_owner(<name> LINK <targets...> HEADERS <headers...> [DEFINITIONS <...>] [PROPERTIES <name value...>])
 function(game_add_pch_owner name)
-  cmake_parse_arguments(ARG "" "" "LINK;HEADERS;DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINK;HEADERS;DEFINITIONS;PROPERTIES" ${ARGN})
   set(source ${PROJECT_BINARY_DIR}/${name}.cpp)
   if(NOT EXISTS ${source})
     file(WRITE ${source} "// Owner of a shared precompiled header.\n")
   endif()
   add_library(${name} OBJECT ${source})
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  if(ARG_PROPERTIES)
+    set_target_properties(${name} PROPERTIES ${ARG_PROPERTIES})
+  endif()
   target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
 endfunction()
@@ -123,7 +132,7 @@ function(game_use_pch target owner)
           )
       elseif(owner STREQUAL "game_pch_bench")
         game_add_pch_owner(${owner} LINK game_flags benchmark::benchmark
-          HEADERS ${GAME_STD_HEADERS} <benchmark/benchmark.h>)
+          HEADERS ${GAME_STD_HEADERS} <benchmark/benchmark.h> PROPERTIES GAME_UNCHECKED ON)
       endif()
     endif()
     target_precompile_headers(${target} REUSE_FROM ${owner})
@@ -411,6 +420,7 @@ function(game_add_bench name)
   endif()
   game_unity_sources(srcs bench_${name} ${srcs})
   add_executable(bench_${name} ${srcs})
+  set_target_properties(bench_${name} PROPERTIES GAME_UNCHECKED ON)
   target_sources(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/OnlineAbsent.cpp)
   target_link_libraries(bench_${name} PRIVATE ${name} ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   game_use_pch(bench_${name} game_pch_bench)
