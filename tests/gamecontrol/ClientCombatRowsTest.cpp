@@ -22,6 +22,7 @@
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
 #include "skills/HolderComponents.h"
+#include "tests/gamecontrol/ClientRowsSupport.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
@@ -44,22 +45,12 @@
 namespace
 {
 using Bytes = std::vector<uint8_t>;
+using client_rows::kFarUser;
+using client_rows::kMaster;
+using client_rows::Of;
+using client_rows::Pack;
 
-constexpr uint32_t kMaster = 5;
-constexpr uint32_t kFarUser = 4;
 constexpr uint32_t kFarHeroId = 3000; // user 4's hero, on its own map
-
-template <uint32_t SIZE> Bytes Of(const CGameMessageRecord<SIZE>& record)
-{
-    return Bytes(record.Data(), record.Data() + record.Size());
-}
-
-Bytes Pack(int32_t id, const C2Archive& archive)
-{
-    uint32_t length = 0;
-    std::unique_ptr<uint8_t[]> block(PackGameMessageArchive(id, archive, length));
-    return Bytes(block.get(), block.get() + length);
-}
 
 Bytes StatChanged(uint32_t stamp, uint32_t soldier, int32_t stat, float value, bool absolute)
 {

@@ -13,6 +13,7 @@
 #include "skills/C2Modifier.h"
 #include "skills/C2Skill.h"
 #include "skills/C2Spell.h"
+#include "tests/gamecontrol/ClientRowsSupport.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponent_Effect.h"
@@ -28,23 +29,13 @@
 namespace
 {
 using Bytes = std::vector<uint8_t>;
+using client_rows::kFarUser;
+using client_rows::kMaster;
+using client_rows::Of;
+using client_rows::Pack;
 
 constexpr uint32_t kOwnUser = 1;
-constexpr uint32_t kMaster = 5;
-constexpr uint32_t kFarUser = 4;
 constexpr int32_t kEffect = 12;
-
-Bytes Pack(int32_t id, const C2Archive& archive)
-{
-    uint32_t length = 0;
-    std::unique_ptr<uint8_t[]> block(PackGameMessageArchive(id, archive, length));
-    return Bytes(block.get(), block.get() + length);
-}
-
-template <uint32_t SIZE> Bytes Of(const CGameMessageRecord<SIZE>& record)
-{
-    return Bytes(record.Data(), record.Data() + record.Size());
-}
 
 // ATTACH_EFFECT of a plain record on the owner, made at point a when it is a dummy.
 Bytes Attach(const SIDHolder& owner, uint32_t networkId, const D3DXVECTOR3& a)

@@ -10,17 +10,17 @@ using platform::KernGlyphPair;
 namespace
 {
 
-struct Bytes
+struct KernBytes
 {
     std::vector<uint8_t> data;
-    Bytes& U16(uint32_t v)
+    KernBytes& U16(uint32_t v)
     {
         data.push_back(static_cast<uint8_t>(v >> 8));
         data.push_back(static_cast<uint8_t>(v));
         return *this;
     }
     // A format-0 subtable; length 0 means its true length.
-    Bytes& Subtable(uint16_t coverage, const std::vector<KernGlyphPair>& pairs, uint32_t length = 0,
+    KernBytes& Subtable(uint16_t coverage, const std::vector<KernGlyphPair>& pairs, uint32_t length = 0,
                     uint32_t declaredPairs = UINT32_MAX)
     {
         U16(0).U16(length != 0 ? length : 14 + 6 * pairs.size()).U16(coverage);
@@ -46,31 +46,31 @@ TEST(GdiKernTable, ReadsHorizontalFormatZeroSubtablesWithinTheBytes)
         std::vector<KernGlyphPair> pairs;
     };
     const Case cases[] = {
-        {"one subtable", Bytes().U16(0).U16(1).Subtable(0x0001, {av, to}).data, true, {av, to}},
+        {"one subtable", KernBytes().U16(0).U16(1).Subtable(0x0001, {av, to}).data, true, {av, to}},
         {"cross-stream, minimum and format 2 are skipped",
-         Bytes().U16(0).U16(4).Subtable(0x0005, {wide}).Subtable(0x0003, {wide}).Subtable(0x0201, {wide})
+         KernBytes().U16(0).U16(4).Subtable(0x0005, {wide}).Subtable(0x0003, {wide}).Subtable(0x0201, {wide})
              .Subtable(0x0001, {av}).data,
          true,
          {av}},
         {"pairs cut short by the end", [&] {
-             Bytes b;
+             KernBytes b;
              b.U16(0).U16(1).Subtable(0x0001, {av, to});
              b.data.pop_back();
              return b.data;
          }(),
          true, {av}},
-        {"a declared count beyond the bytes", Bytes().U16(0).U16(1).Subtable(0x0001, {av}, 0, 60000).data, true, {av}},
+        {"a declared count beyond the bytes", KernBytes().U16(0).U16(1).Subtable(0x0001, {av}, 0, 60000).data, true, {av}},
         // The 16-bit length of a large last subtable overflows; the count decides.
-        {"overflowed length of the last subtable", Bytes().U16(0).U16(1).Subtable(0x0001, {av, to}, 8).data, true,
+        {"overflowed length of the last subtable", KernBytes().U16(0).U16(1).Subtable(0x0001, {av, to}, 8).data, true,
          {av, to}},
-        {"a length too small ends the walk", Bytes().U16(0).U16(2).Subtable(0x0001, {av}, 2).Subtable(0x0001, {to}).data,
+        {"a length too small ends the walk", KernBytes().U16(0).U16(2).Subtable(0x0001, {av}, 2).Subtable(0x0001, {to}).data,
          true, {}},
         // A subtable followed by others keeps to its length, so none reads another's bytes.
         {"a short length bounds a subtable that others follow",
-         Bytes().U16(0).U16(2).Subtable(0x0001, {av}, 0, 2).Subtable(0x0001, {wide}).data, true, {av, wide}},
-        {"more subtables declared than present", Bytes().U16(0).U16(9).Subtable(0x0001, {av}).data, true, {av}},
-        {"Apple version 1.0 is not read", Bytes().U16(1).U16(0).U16(0).U16(1).data, false, {}},
-        {"header only", Bytes().U16(0).U16(0).data, true, {}},
+         KernBytes().U16(0).U16(2).Subtable(0x0001, {av}, 0, 2).Subtable(0x0001, {wide}).data, true, {av, wide}},
+        {"more subtables declared than present", KernBytes().U16(0).U16(9).Subtable(0x0001, {av}).data, true, {av}},
+        {"Apple version 1.0 is not read", KernBytes().U16(1).U16(0).U16(0).U16(1).data, false, {}},
+        {"header only", KernBytes().U16(0).U16(0).data, true, {}},
         {"three bytes", {0, 0, 0}, false, {}},
     };
     for (const Case& c : cases)

@@ -26,8 +26,8 @@ namespace
 {
 using namespace platform;
 
-constexpr int32_t kWidth = 1280;
-constexpr int32_t kHeight = 720;
+constexpr int32_t kTargetWidth = 1280;
+constexpr int32_t kTargetHeight = 720;
 
 enum ETarget
 {
@@ -88,15 +88,15 @@ struct SRecipeBench
         GetBaseDirectory() = HostGamePath(std::string(GAME_SOURCE_DIR) + "/data/");
         ChooseDeviceBackend(D3D9BackendKind::OpenGL);
         CDevice::SetShadersMadeOnFirstUse(true);
-        device = std::make_unique<CDevice>(reinterpret_cast<Window*>(uintptr_t{1}), nullptr, C2Size(kWidth, kHeight),
+        device = std::make_unique<CDevice>(reinterpret_cast<Window*>(uintptr_t{1}), nullptr, C2Size(kTargetWidth, kTargetHeight),
                                            true, false);
         if (!device->GetD3D() || device->GetD3D()->GetBackendKind() != D3D9BackendKind::OpenGL)
             return;
         AcquireFullScreenQuad();
-        const int32_t sizes[kTargetCount][2] = {{kWidth, kHeight},         {kWidth, kHeight},
-                                                {kWidth, kHeight},         {kWidth / 2, kHeight / 2},
-                                                {kWidth / 4, kHeight / 4}, {kWidth / 4, kHeight / 4},
-                                                {kWidth, kHeight}};
+        const int32_t sizes[kTargetCount][2] = {{kTargetWidth, kTargetHeight},         {kTargetWidth, kTargetHeight},
+                                                {kTargetWidth, kTargetHeight},         {kTargetWidth / 2, kTargetHeight / 2},
+                                                {kTargetWidth / 4, kTargetHeight / 4}, {kTargetWidth / 4, kTargetHeight / 4},
+                                                {kTargetWidth, kTargetHeight}};
         for (int32_t i = 0; i < kBack; ++i)
         {
             SGFXTextureDesc desc;
@@ -116,17 +116,17 @@ struct SRecipeBench
             height[i] = sizes[i][1];
         }
         // A depth picture with sky above a third of the screen and ground below.
-        std::vector<float> depth(static_cast<size_t>(kWidth) * kHeight);
-        for (int32_t y = 0; y < kHeight; ++y)
-            for (int32_t x = 0; x < kWidth; ++x)
-                depth[static_cast<size_t>(y) * kWidth + x] =
-                    y < kHeight / 3 ? 1.0f : 0.9f - 0.8f * static_cast<float>(y) / kHeight;
+        std::vector<float> depth(static_cast<size_t>(kTargetWidth) * kTargetHeight);
+        for (int32_t y = 0; y < kTargetHeight; ++y)
+            for (int32_t x = 0; x < kTargetWidth; ++x)
+                depth[static_cast<size_t>(y) * kTargetWidth + x] =
+                    y < kTargetHeight / 3 ? 1.0f : 0.9f - 0.8f * static_cast<float>(y) / kTargetHeight;
         SGFXTextureDesc desc;
-        desc.Width = kWidth;
-        desc.Height = kHeight;
+        desc.Width = kTargetWidth;
+        desc.Height = kTargetHeight;
         desc.Format = D3DFMT_R32F;
         desc.BindFlags = GFXBIND_SHADER_RESOURCE;
-        const SGFXSubresourceData initial{depth.data(), kWidth * 4};
+        const SGFXSubresourceData initial{depth.data(), kTargetWidth * 4};
         CGFXTexture2D* made = nullptr;
         device->CreateTexture2D(&desc, &initial, &made);
         owned.emplace_back(made);
@@ -138,7 +138,7 @@ struct SRecipeBench
         device->SetVector4ByName("g_vPPParam0", D3DXVECTOR4(4.6f, 4.6f, 4.6f, 1));
         device->SetVector4ByName("g_vPPParam1", D3DXVECTOR4(4.6f, 4.6f, 4.6f, 1));
         device->SetVector4ByName("g_vPPParam2", D3DXVECTOR4(0, 0, 0, 0));
-        device->SetVector2ByName("g_vPPRTResRecip", D3DXVECTOR2(1.0f / kWidth, 1.0f / kHeight));
+        device->SetVector2ByName("g_vPPRTResRecip", D3DXVECTOR2(1.0f / kTargetWidth, 1.0f / kTargetHeight));
         device->SetVector3ByName("g_vProjectedSunPosDistorted", D3DXVECTOR3(0.3f, 0.5f, 0.5f));
         device->SetVector2ByName("g_vCameraShakeTC", D3DXVECTOR2(0.2f, 0.3f));
         D3DXMATRIX proj;

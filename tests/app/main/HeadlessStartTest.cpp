@@ -23,19 +23,19 @@
 namespace
 {
 std::mutex g_mutex;
-std::vector<std::string> g_events;
+std::vector<std::string> g_startEvents;
 
 void Log(const std::string& event)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
-    g_events.push_back(event);
+    g_startEvents.push_back(event);
 }
 
 int32_t Count(const std::string& event)
 {
     std::lock_guard<std::mutex> lock(g_mutex);
     int32_t count = 0;
-    for (const std::string& e : g_events)
+    for (const std::string& e : g_startEvents)
         count += e == event ? 1 : 0;
     return count;
 }
@@ -112,7 +112,7 @@ protected:
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         std::lock_guard<std::mutex> lock(g_mutex);
-        g_events.clear();
+        g_startEvents.clear();
         UseDataFolder();
     }
     void TearDown() override { FreeBaseDirectory(); }
@@ -137,7 +137,7 @@ TEST_F(HeadlessStartTest, RunsTheCoresAndStopsThemInOrderWhenTheGameEnds)
     // core may be down before the audio core is asked.
     std::lock_guard<std::mutex> lock(g_mutex);
     std::vector<std::string> quits;
-    for (const std::string& e : g_events)
+    for (const std::string& e : g_startEvents)
         if (e.rfind("quit ", 0) == 0)
             quits.push_back(e);
     ASSERT_GE(quits.size(), 3u);
@@ -145,8 +145,8 @@ TEST_F(HeadlessStartTest, RunsTheCoresAndStopsThemInOrderWhenTheGameEnds)
               (std::vector<std::string>{"quit graphics", "quit game", "quit audio"}));
     for (const char* core : {"game", "graphics", "audio"})
     {
-        const auto quit = std::find(g_events.begin(), g_events.end(), std::string("quit ") + core);
-        const auto shutdown = std::find(g_events.begin(), g_events.end(), std::string("shutdown ") + core);
+        const auto quit = std::find(g_startEvents.begin(), g_startEvents.end(), std::string("quit ") + core);
+        const auto shutdown = std::find(g_startEvents.begin(), g_startEvents.end(), std::string("shutdown ") + core);
         EXPECT_LT(quit, shutdown) << core;
     }
     EXPECT_EQ(g_pBaseCore, nullptr);
