@@ -237,6 +237,14 @@ endfunction()
 # names in a file's anonymous namespace must not clash with its batch
 # neighbours': what several files share goes into a header of their folder.
 set(GAME_UNITY_BATCH 8 CACHE STRING "Source files compiled together per unit (0: each alone)")
+# Test, benchmark and fuzz replay files are smaller and share more with their
+# neighbours (GoogleTest, the fixtures, the same game headers): their code
+# generation was three quarters of a batch and much of it the same in every
+# batch. Sixteen to a unit took an eighth less CPU time than eight
+# (thirty-two saved little more, with units twice as large in memory). The
+# libraries keep the smaller batch: a change to one of their files rebuilds
+# its batch.
+set(GAME_UNITY_TEST_BATCH 16 CACHE STRING "Test, benchmark and fuzz replay files per unit (with GAME_UNITY_BATCH above 1)")
 
 # The floors' sub-folder units (ui/game, ui/windows, gamecontrol/protocol...):
 # a batch never spans two floors, so that a change to a window recompiles its
@@ -254,13 +262,18 @@ macro(_game_unity_flush)
   math(EXPR index "${index} + 1")
 endmacro()
 
-# game_unity_sources(<out var> <target> <sources...> [ENTRY_NAMES <names...>])
+# game_unity_sources(<out var> <target> <sources...> [ENTRY_NAMES <names...>] [TESTS])
 # With ENTRY_NAMES (one per source, in order), each source's fuzz entry point
 # is renamed FuzzTarget_<name>, so that several targets share one program.
+# TESTS batches by GAME_UNITY_TEST_BATCH.
 function(game_unity_sources out target)
-  cmake_parse_arguments(ARG "" "" "ENTRY_NAMES" ${ARGN})
+  cmake_parse_arguments(ARG "TESTS" "" "ENTRY_NAMES" ${ARGN})
   set(srcs ${ARG_UNPARSED_ARGUMENTS})
-  if(NOT GAME_UNITY_BATCH GREATER 1)
+  set(batch_size ${GAME_UNITY_BATCH})
+  if(ARG_TESTS AND GAME_UNITY_BATCH GREATER 1)
+    set(batch_size ${GAME_UNITY_TEST_BATCH})
+  endif()
+  if(NOT batch_size GREATER 1)
     foreach(src name IN ZIP_LISTS srcs ARG_ENTRY_NAMES)
       if(name)
         set_property(SOURCE ${src} APPEND PROPERTY COMPILE_DEFINITIONS LLVMFuzzerTestOneInput=FuzzTarget_${name})
@@ -297,7 +310,7 @@ function(game_unity_sources out target)
       string(APPEND content "#include \"${rel}\"\n")
     endif()
     math(EXPR count "${count} + 1")
-    if(count EQUAL GAME_UNITY_BATCH)
+    if(count EQUAL batch_size)
       _game_unity_flush()
     endif()
   endforeach()
@@ -337,7 +350,7 @@ function(game_add_tests name)
     return()
   endif()
   list(LENGTH srcs cost)
-  game_unity_sources(srcs test_${name} ${srcs})
+  game_unity_sources(srcs test_${name} ${srcs} TESTS)
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   # The online layer starts absent in every test program (a source of the
@@ -383,6 +396,9 @@ function(game_add_gl_tests name)
     return()
   endif()
   list(LENGTH srcs cost)
+  if(NOT ARG_PER_TEST)
+    game_unity_sources(srcs test_${name}_gl ${srcs} TESTS)
+  endif()
   add_executable(test_${name}_gl ${srcs})
   target_sources(test_${name}_gl PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/OnlineAbsent.cpp)
   target_link_libraries(test_${name}_gl PRIVATE ${ARG_LIB} GTest::gtest GTest::gtest_main)
@@ -418,7 +434,7 @@ function(game_add_bench name)
   if(NOT srcs)
     return()
   endif()
-  game_unity_sources(srcs bench_${name} ${srcs})
+  game_unity_sources(srcs bench_${name} ${srcs} TESTS)
   add_executable(bench_${name} ${srcs})
   set_target_properties(bench_${name} PROPERTIES GAME_UNCHECKED ON)
   target_sources(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/OnlineAbsent.cpp)
@@ -469,7 +485,7 @@ function(game_add_fuzz_replay)
   endforeach()
   string(APPEND table "\nconst SFuzzTarget kFuzzTargets[] = {\n${entries}};\nconst size_t kFuzzTargetCount = ${total};\n")
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/FuzzTargetTable.cpp CONTENT "${table}" @ONLY)
-  game_unity_sources(units replay_fuzz ${sources} ENTRY_NAMES ${names})
+  game_unity_sources(units replay_fuzz ${sources} ENTRY_NAMES ${names} TESTS)
   add_executable(replay_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp
     ${PROJECT_BINARY_DIR}/generated/FuzzTargetTable.cpp ${units})
   target_link_libraries(replay_fuzz PRIVATE ${deps})
