@@ -236,42 +236,47 @@ bool CCharacterProfile::WriteSaveWithSharedFiles(const C2String& path)
     if (deeds != nullptr)
         BuildDeedArchive(*deeds, *GameState, deedFile);
 
+    // A cloud character's file and stash are the cloud's copies on this
+    // machine (what a load reads); the cloud itself takes one file at a time
+    // and cannot take two together. So every file is written out before any
+    // replaces its old one, the cloud's copies as the local ones, and only
+    // then are the cloud's copies handed to it: a full disk or a refused
+    // folder keeps all the old files.
+    CSteamHolder* steam = CSteamHolder::GetInstance();
+    const C2String& cloudFolder = steam->GetUserFolder();
+    const bool stashInCloud = LoadedFromCloud;
+    const bool cloudReady =
+        steam->IsSteamRunning() && cloudFolder.GetLength() > 0 && (!cloudSave || IsSafeGamePath(target));
+    const C2String savePath = cloudSave ? cloudFolder + target : target;
+    const C2String stashFile = stashInCloud ? cloudFolder + kSharedStashFile : stashPath;
     bool saved = false;
-    if (cloudSave || LoadedFromCloud)
+    platform::AtomicFileWriter saveWriter;
+    platform::AtomicFileWriter stashWriter;
+    platform::AtomicFileWriter deedWriter;
+    const bool staged = (cloudReady || !(cloudSave || stashInCloud)) && StageArchive(saveWriter, savePath, save) &&
+                        StageArchive(stashWriter, stashFile, stash) &&
+                        (deeds == nullptr || StageArchive(deedWriter, deedPath, deedFile));
+    if (staged)
+        saved = deeds != nullptr ? platform::AtomicFileWriter::CommitTogether({&stashWriter, &deedWriter, &saveWriter})
+                                 : platform::AtomicFileWriter::CommitTogether({&stashWriter, &saveWriter});
+    if (saved)
     {
-        // The cloud takes one file at a time. The character's file goes first,
-        // so that a cloud that refuses it changes nothing at all.
-        saved = cloudSave ? CSteamHolder::GetInstance()->WriteCloudFile(target, save)
-                          : SaveLocalCommonFile(save, target);
-        saved = saved && WriteStashArchive(*this, stash, stashPath);
-        saved = saved && (deeds == nullptr || SaveLocalCommonFile(deedFile, deedPath));
+        // The cloud follows the files, one at a time (for its own copies the
+        // same bytes are written again as it hands them on).
+        if (cloudSave)
+            steam->WriteCloudFile(target, save);
+        else
+            steam->SaveUserFile(target, save, true);
+        if (stashInCloud)
+            steam->WriteCloudFile(C2String(kSharedStashFile), stash);
+        else
+            steam->SaveUserFile(stashPath, stash, true);
+        if (deeds != nullptr)
+            steam->SaveUserFile(deedPath, deedFile, true);
     }
     else
     {
-        // Every file is written out before any replaces its old one, so a
-        // full disk keeps all the old files.
-        platform::AtomicFileWriter saveWriter;
-        platform::AtomicFileWriter stashWriter;
-        platform::AtomicFileWriter deedWriter;
-        const bool staged = StageArchive(saveWriter, target, save) && StageArchive(stashWriter, stashPath, stash) &&
-                            (deeds == nullptr || StageArchive(deedWriter, deedPath, deedFile));
-        if (staged)
-            saved = deeds != nullptr
-                        ? platform::AtomicFileWriter::CommitTogether({&stashWriter, &deedWriter, &saveWriter})
-                        : platform::AtomicFileWriter::CommitTogether({&stashWriter, &saveWriter});
-        if (saved)
-        {
-            // The cloud copies follow the local files.
-            CSteamHolder* steam = CSteamHolder::GetInstance();
-            steam->SaveUserFile(target, save, true);
-            steam->SaveUserFile(stashPath, stash, true);
-            if (deeds != nullptr)
-                steam->SaveUserFile(deedPath, deedFile, true);
-        }
-        else
-        {
-            LogNotWritten(target);
-        }
+        LogNotWritten(target);
     }
     if (deeds != nullptr)
         if (CStatsAndAchievements* stats = FindStatsAndAchievements())
