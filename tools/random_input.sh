@@ -14,7 +14,9 @@
 # instead of the main menu. The game is the one in the build folder (default
 # build/test, the sanitizer build of tools/test.sh; build/tsan, the thread
 # sanitizer's, runs with the suppressions of tools/test.sh's thread stage and
-# without address randomisation, as there). The display, the game's
+# without address randomisation, as there, but without the deadlock detector:
+# in a window it fails its own CHECK in llvmpipe's workers within minutes,
+# which ends the run before a race can show). The display, the game's
 # output, its home and the events sent stay in the output folder (default a new
 # temporary folder, named at the end).
 set -euo pipefail
@@ -73,7 +75,7 @@ supp="$PWD/tools/tsan.supp"
   cd data
   exec env HOME="$out/home" XDG_CONFIG_HOME="$out/home/config" XDG_RUNTIME_DIR="$out/run" \
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp" \
+    TSAN_OPTIONS="halt_on_error=1:detect_deadlocks=0:suppressions=$supp" \
     "${no_aslr[@]}" "$game" "${switches[@]}"
 ) >"$out/game.log" 2>&1 &
 game_pid=$!
