@@ -5,6 +5,7 @@
 #include "GameSourceDir.h"
 #include "foundation/C2TextTable.h"
 #include "tests/support/UIHarness.h"
+#include "ui/C2UICheckBox.h"
 #include "ui/C2UIComboBox.h"
 #include "ui/C2UIEditBox.h"
 #include "ui/C2UIIcon.h"
@@ -48,6 +49,11 @@ std::vector<std::string> TextsWithoutAFont(const A2Array<C2Window*>& windows)
             const auto* text = dynamic_cast<const C2UIText*>(element);
             if (text != nullptr && typeid(*text) == typeid(C2UIText) && text->GetFontType() == UIFONT_NONE)
                 found.push_back("window " + std::to_string(window->GetWindowId()) + " control " +
+                                std::to_string(control));
+            // A check box's label is a text of its own, made anew with its rectangle.
+            const auto* box = dynamic_cast<const C2UICheckBox*>(element);
+            if (box != nullptr && box->GetLabel() != nullptr && box->GetLabel()->GetFontType() == UIFONT_NONE)
+                found.push_back("window " + std::to_string(window->GetWindowId()) + " check box " +
                                 std::to_string(control));
             // A button's caption is a text of its own, made when a text is put on the button.
             const auto* icon = dynamic_cast<const C2UIIcon*>(element);

@@ -109,12 +109,13 @@ C2DebugOptionsWindow::C2DebugOptionsWindow(C2UI* manager, uint32_t windowId) : C
     {
         auto* box = new C2UICheckBox();
         AddElement(box, entry.index);
+        // The rectangle first: it makes the label anew (without a font).
+        const int32_t width = entry.left < 11 ? 190 : 176;
+        box->SetRect(C2Rect(entry.left, entry.top, entry.left + width, entry.top + 17));
         DebugOptionsFont(box, kDebugOptionsLabelColour);
         box->SetCheckedImage(u"ui/common/options/checkbox/Checked.tga");
         box->SetUncheckedImage(u"ui/common/options/checkbox/Unchecked.tga");
         box->SetIndeterminateImage(u"ui/common/options/checkbox/Indeterminate.tga");
-        const int32_t width = entry.left < 11 ? 190 : 176;
-        box->SetRect(C2Rect(entry.left, entry.top, entry.left + width, entry.top + 17));
         box->SetCheckLabel(entry.label);
         box->SetTooltip(0, 17, nullptr);
         box->SetMessageHandler(UIMSG_VALUE_CHANGED, new DebugOptionsHandler(this, &C2DebugOptionsWindow::OnSwitch));

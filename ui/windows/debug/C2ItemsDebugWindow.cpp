@@ -102,11 +102,12 @@ C2ItemsDebugWindow::C2ItemsDebugWindow(C2UI* manager, uint32_t windowId) : C2Win
     {
         auto* box = new C2UICheckBox();
         AddElement(box, entry.index);
+        // The rectangle first: it makes the label anew (without a font).
+        box->SetRect(C2Rect(6, entry.top, 206, entry.top + 17));
         ItemsDebugFont(box, kItemsDebugGrey);
         box->SetCheckedImage(u"ui/common/options/checkbox/Checked.tga");
         box->SetUncheckedImage(u"ui/common/options/checkbox/Unchecked.tga");
         box->SetIndeterminateImage(u"ui/common/options/checkbox/Indeterminate.tga");
-        box->SetRect(C2Rect(6, entry.top, 206, entry.top + 17));
         box->SetCheckLabel(entry.label);
         box->SetTooltip(0, 17, nullptr);
         box->SetMessageHandler(UIMSG_VALUE_CHANGED, new ItemsDebugHandler(this, &C2ItemsDebugWindow::OnCheckBox));

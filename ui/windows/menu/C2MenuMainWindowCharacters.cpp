@@ -296,12 +296,13 @@ void C2MenuMainWindow::BuildNewCharacterPanel()
 
     auto* hardcore = new C2UICheckBox();
     AddElement(hardcore, 81);
+    // The rectangle first: it makes the label anew (without a font).
+    hardcore->SetRect(CharactersAt(o, 24, 275, 250, 295));
     hardcore->SetFont(14, UIFONT_TEXT, 0, 3);
     hardcore->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFEDBC5Au);
     hardcore->SetCheckedImage(u"UI\\common\\options\\checkbox\\Checked.tga");
     hardcore->SetUncheckedImage(u"UI\\common\\options\\checkbox\\Unchecked.tga");
     hardcore->SetIndeterminateImage(u"UI\\common\\options\\checkbox\\Indeterminate.tga");
-    hardcore->SetRect(CharactersAt(o, 24, 275, 250, 295));
     hardcore->SetTooltip(36, 20, nullptr);
     hardcore->SetGamepadFocusable(true);
     hardcore->SetMessageHandler(UIMSG_VALUE_CHANGED, CharactersHandler(this, &C2MenuMainWindow::OnHardcoreToggled));
@@ -392,12 +393,13 @@ void C2MenuMainWindow::BuildCustomisationPanel()
 
     auto* uniqueSkin = new C2UICheckBox();
     AddElement(uniqueSkin, 139);
+    // The rectangle first: it makes the label anew (without a font).
+    uniqueSkin->SetRect(CharactersAt(o, 20, 260, 280, 288));
     uniqueSkin->SetFont(12, UIFONT_TEXT, 0, 3);
     uniqueSkin->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFEDBC5Au);
     uniqueSkin->SetCheckedImage(u"UI\\common\\options\\checkbox\\Checked.tga");
     uniqueSkin->SetUncheckedImage(u"UI\\common\\options\\checkbox\\Unchecked.tga");
     uniqueSkin->SetIndeterminateImage(u"UI\\common\\options\\checkbox\\Indeterminate.tga");
-    uniqueSkin->SetRect(CharactersAt(o, 20, 260, 280, 288));
     uniqueSkin->SetTooltip(36, 20, nullptr);
     uniqueSkin->SetMessageHandler(UIMSG_VALUE_CHANGED, CharactersHandler(this, &C2MenuMainWindow::OnUniqueSkinToggled));
 

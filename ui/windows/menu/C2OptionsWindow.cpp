@@ -119,12 +119,14 @@ C2UICheckBox* C2OptionsWindow::AddCheckBox(uint32_t index, const C2Rect& rect, C
 {
     auto* box = new C2UICheckBox();
     AddElement(box, index);
+    // The rectangle first: it makes the label anew (without a font) and puts
+    // the default pictures back.
+    box->SetRect(rect);
     box->SetFont(static_cast<uint32_t>(m_nBaseFontSize), UIFONT_TEXT, 0, 3);
     box->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, 0xFFEDBC5Au);
     box->SetCheckedImage(u"UI\\common\\options\\checkbox\\Checked.tga");
     box->SetUncheckedImage(u"UI\\common\\options\\checkbox\\Unchecked.tga");
     box->SetIndeterminateImage(u"UI\\common\\options\\checkbox\\Indeterminate.tga");
-    box->SetRect(rect);
     box->SetTooltip(36, 20, nullptr);
     box->SetMessageHandler(UIMSG_VALUE_CHANGED, new OptionsHandler(this, handler));
     return box;

@@ -145,6 +145,10 @@ void SetKeyed(C2UIElement* element, uint32_t property, const C2String& text)
 C2UICheckBox* AddOption(C2Window* window, uint32_t control, const C2Rect& rect)
 {
     auto* box = Add(window, new C2UICheckBox(), control, rect);
+    // A label without a font draws nothing: the options read in the colour of
+    // the panel's other lines, a size below its headings.
+    box->SetFont(12, UIFONT_GENERAL, 0, 3);
+    box->SetProperty(UIProp::ForegroundColour, 0.0f, nullptr, GetNamedColor(141));
     box->SetTooltip(36, 20, nullptr);
     return box;
 }
