@@ -45,19 +45,6 @@ std::unique_ptr<CInteractableObject> MakeObject(const char16_t* name, float x, f
     return object;
 }
 
-// The PLAY_BANTER blocks of the banter that went to user 2.
-int32_t BanterSends(SideQuestWorld& world, const char16_t* name)
-{
-    int32_t count = 0;
-    for (const auto& call : world.Calls("SendToPeer", EGCM_PLAY_BANTER))
-    {
-        SGCM_PlayBanter banter;
-        if (call.user == 2 && SGCM_PlayBanter::Read(call.block.data(), static_cast<uint32_t>(call.block.size()), banter) &&
-            banter.m_BanterId == HashName(name))
-            ++count;
-    }
-    return count;
-}
 
 // Starts the sword's script as its interaction does and runs the module.
 void UseSword(SideQuestWorld& world, CSoldier* hero, CInteractableObject& sword)
@@ -91,7 +78,7 @@ TEST(CScriptExcalibur, WithoutOilOnceThenWithOilTheSwordDropsAndOneOilGoes)
     // No pull animation on the test hero: the outcome comes at once.
     UseSword(world, world.own, *sword);
     UseSword(world, world.own, *sword);
-    EXPECT_EQ(BanterSends(world, u"Excalibur_no_oil"), 1);
+    EXPECT_EQ(BanterSendsToUser2(world, u"Excalibur_no_oil"), 1);
     EXPECT_TRUE(world.profile->HasStoryData(C2String(u"Excalibur_touched")));
     EXPECT_TRUE(sword->IsVisible());
     EXPECT_EQ(world.Module().GetRunningCount(), 0);
@@ -115,8 +102,8 @@ TEST(CScriptExcalibur, WithoutOilOnceThenWithOilTheSwordDropsAndOneOilGoes)
     EXPECT_EQ(drops[0].block[3], 0);
     EXPECT_EQ(world.OwnItems(u"weapon_oil"), 1) << "the master's own hero: taken here";
     EXPECT_TRUE(world.Calls("SendToPeer", EGCM_GIVE_REWARD).empty()) << "nobody else loses oil";
-    EXPECT_EQ(BanterSends(world, u"Excalibur_oil"), 1);
-    EXPECT_EQ(BanterSends(world, u"Excalibur_taken"), 0);
+    EXPECT_EQ(BanterSendsToUser2(world, u"Excalibur_oil"), 1);
+    EXPECT_EQ(BanterSendsToUser2(world, u"Excalibur_taken"), 0);
 }
 
 // A second pull with a second oil, begun before the first took the sword (its
@@ -163,7 +150,7 @@ TEST(CScriptExcalibur, AnotherUsersHeroIsAskedAndTheTakeGoesToThatUserAlone)
     EXPECT_EQ(rewards[0].m_Kind, 5);
     EXPECT_EQ(rewards[0].m_Amount, 1);
     EXPECT_EQ(rewards[0].m_LootValue, oil);
-    EXPECT_EQ(BanterSends(world, u"Excalibur_taken"), 1);
+    EXPECT_EQ(BanterSendsToUser2(world, u"Excalibur_taken"), 1);
 }
 
 TEST(CScriptExcalibur, TheHandOverCarriesIdsSoAGoneSwordEndsTheAnimScript)
@@ -250,7 +237,7 @@ TEST(CScriptWishingWell, WithoutACoinTheWellCommentsOnceAndKeepsItsUse)
         world.Module().Update(5);
         EXPECT_EQ(world.Module().GetRunningCount(), 0);
     }
-    EXPECT_EQ(BanterSends(world, u"Wishing_well_no_coin"), 1) << "once only";
+    EXPECT_EQ(BanterSendsToUser2(world, u"Wishing_well_no_coin"), 1) << "once only";
     EXPECT_NE(place.well->GetInteraction(), nullptr);
     EXPECT_TRUE(world.profile->HasStoryData(C2String(u"wishing_well_got_info")));
     EXPECT_EQ(FindPlayerSoldierByName(C2String(u"wishing_well_monster")), nullptr);
@@ -276,7 +263,7 @@ TEST(CScriptWishingWell, ACoinReleasesTheMonsterThenAHarpyEvery600Ms)
     EXPECT_EQ(world.OwnItems(u"Ancient_coin"), 1);
     EXPECT_EQ(place.well->GetInteraction(), nullptr);
     EXPECT_EQ(well->GetStage(), 1);
-    EXPECT_EQ(BanterSends(world, u"Wishing_well_coin_throw"), 1);
+    EXPECT_EQ(BanterSendsToUser2(world, u"Wishing_well_coin_throw"), 1);
 
     StepGame(world, 1999.0f);
     EXPECT_TRUE(monster->HasSoldierFlag(SOLDIERFLAG_INVISIBLE)) << "2000 ms after the coin";
@@ -327,7 +314,7 @@ TEST(CScriptWishingWellTrigger, TellsAHeroWithACoinOnceAndWaitsForOneOtherwise)
     world.GiveOwnItems(u"Ancient_coin", 1);
     EXPECT_FALSE(script.Update());
     EXPECT_TRUE(world.profile->HasStoryData(C2String(u"wishing_well_got_info")));
-    EXPECT_EQ(BanterSends(world, u"Wishing_well_info"), 1);
+    EXPECT_EQ(BanterSendsToUser2(world, u"Wishing_well_info"), 1);
     EXPECT_FALSE(script.Update());
-    EXPECT_EQ(BanterSends(world, u"Wishing_well_info"), 1) << "never again";
+    EXPECT_EQ(BanterSendsToUser2(world, u"Wishing_well_info"), 1) << "never again";
 }

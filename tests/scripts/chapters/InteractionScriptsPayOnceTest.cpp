@@ -19,22 +19,6 @@
 #include <functional>
 #include <string>
 
-namespace
-{
-int32_t BanterSendsTo2(SideQuestWorld& world, const char16_t* name)
-{
-    int32_t count = 0;
-    for (const auto& call : world.Calls("SendToPeer", EGCM_PLAY_BANTER))
-    {
-        SGCM_PlayBanter banter;
-        if (call.user == 2 && SGCM_PlayBanter::Read(call.block.data(), static_cast<uint32_t>(call.block.size()), banter) &&
-            banter.m_BanterId == HashName(name))
-            ++count;
-    }
-    return count;
-}
-} // namespace
-
 TEST(InteractionScriptsPayOnce, TwoHeroesInOneFrameAndAThirdAfterTheScriptEndedGetOnePayment)
 {
     struct Case
@@ -55,7 +39,7 @@ TEST(InteractionScriptsPayOnce, TwoHeroesInOneFrameAndAThirdAfterTheScriptEndedG
          1},
         {"frog statue: the first turn's remark", u"frog_statue_interact", u"Beka_1",
          [](SideQuestWorld& world) { world.Module().CreateScript(SCRIPTTYPE_BATTLE_CH1_FROG_STATUE); },
-         [](SideQuestWorld& world) { return BanterSendsTo2(world, u"The_Frog_Statue"); }, 1},
+         [](SideQuestWorld& world) { return BanterSendsToUser2(world, u"The_Frog_Statue"); }, 1},
         {"runestone: put out", u"runestones_interact", u"RuneStone_1",
          [](SideQuestWorld& world) { world.Module().CreateScript(SCRIPTTYPE_BATTLE_CH1_RUNESTONES); },
          [](SideQuestWorld& world) {

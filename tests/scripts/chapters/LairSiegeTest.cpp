@@ -171,6 +171,34 @@ std::vector<uint8_t> SiegeValueBlock(int32_t typeId, const char16_t* key, int32_
     block.insert(block.end(), bytes, bytes + size);
     return block;
 }
+
+// Two waves of a group of six imps and a later group of two, due 30 s into the wave.
+void GiveTwoWavesOfSixAndLaterTwo(SLairSiegeMap& map)
+{
+    A2Array<CWaveGroupData> wave;
+    CWaveGroupData first;
+    first.WayIndex = 0;
+    first.AddSoldierType(C2String(u"scenario_imp"), 6);
+    wave.Add(first);
+    CWaveGroupData late;
+    late.WayIndex = 0;
+    late.SpawnTimeAfterWaveMSec = 30000;
+    late.AddSoldierType(C2String(u"scenario_imp"), 2);
+    wave.Add(late);
+    map.description.SiegeWave.Add(wave);
+    map.description.SiegeWave.Add(wave);
+    map.battle.Battle()->SetMapDescription(&map.description);
+}
+
+// The siege's living units (the named soldiers).
+int32_t LivingSiegeUnits(SLairSiegeMap& map)
+{
+    int32_t count = 0;
+    for (const auto& [id, unit] : map.battle.Entities()->GetSoldiers())
+        if (unit->IsAlive() && unit->GetName().GetLength() > 0)
+            ++count;
+    return count;
+}
 } // namespace
 
 TEST(LairSiegeWaveTable, BothChaptersSendTheirWavesFromTheirEntrances)
@@ -514,29 +542,10 @@ TEST(CScript_Scenario_Siege, GroupsSpawnWhenDueWalkTheirWayAndEscapeAtItsEnd)
 // the players face what they faced, and the running wave's units are led on.
 TEST(CScript_Scenario_Siege, ASaveInEachStateLoadsWithoutASecondWave)
 {
-    auto living = [](SLairSiegeMap& map) {
-        int32_t count = 0;
-        for (const auto& [id, unit] : map.battle.Entities()->GetSoldiers())
-            if (unit->IsAlive() && unit->GetName().GetLength() > 0)
-                ++count;
-        return count;
-    };
     for (int32_t state : {0, 1, 2})
     {
         SLairSiegeMap map;
-        A2Array<CWaveGroupData> wave;
-        CWaveGroupData first;
-        first.WayIndex = 0;
-        first.AddSoldierType(C2String(u"scenario_imp"), 6);
-        wave.Add(first);
-        CWaveGroupData late;
-        late.WayIndex = 0;
-        late.SpawnTimeAfterWaveMSec = 30000;
-        late.AddSoldierType(C2String(u"scenario_imp"), 2);
-        wave.Add(late);
-        map.description.SiegeWave.Add(wave);
-        map.description.SiegeWave.Add(wave);
-        map.battle.Battle()->SetMapDescription(&map.description);
+        GiveTwoWavesOfSixAndLaterTwo(map);
 
         auto* before = new CScript_Scenario_Siege();
         before->Update();
@@ -554,14 +563,14 @@ TEST(CScript_Scenario_Siege, ASaveInEachStateLoadsWithoutASecondWave)
         C2ScriptData saved;
         ASSERT_TRUE(before->SaveState(saved));
         delete before;
-        const int32_t faced = living(map);
+        const int32_t faced = LivingSiegeUnits(map);
         ASSERT_EQ(faced, 3) << state;
 
         CScript_Scenario_Siege after;
         after.LoadState(saved);
         after.Update();
         EXPECT_EQ(after.GetState(), state);
-        EXPECT_EQ(living(map), faced) << "state " << state << ": the load spawned a wave again";
+        EXPECT_EQ(LivingSiegeUnits(map), faced) << "state " << state << ": the load spawned a wave again";
         if (state != 0)
             continue;
         A2Array<CScript_Scenario_Siege::SWaveGroup>& restored = after.GetWaves()[0];
@@ -573,7 +582,7 @@ TEST(CScript_Scenario_Siege, ASaveInEachStateLoadsWithoutASecondWave)
         map.Advance(30000);
         after.Update();
         EXPECT_TRUE(restored[1].spawned);
-        EXPECT_EQ(living(map), faced + 2);
+        EXPECT_EQ(LivingSiegeUnits(map), faced + 2);
     }
 }
 
@@ -583,26 +592,8 @@ TEST(CScript_Scenario_Siege, ASaveInEachStateLoadsWithoutASecondWave)
 TEST(CScript_Scenario_Siege, AWaveBeatenWholeAtTheSaveDoesNotComeAgain)
 {
     SLairSiegeMap map;
-    A2Array<CWaveGroupData> wave;
-    CWaveGroupData first;
-    first.WayIndex = 0;
-    first.AddSoldierType(C2String(u"scenario_imp"), 6);
-    wave.Add(first);
-    CWaveGroupData late;
-    late.WayIndex = 0;
-    late.SpawnTimeAfterWaveMSec = 30000;
-    late.AddSoldierType(C2String(u"scenario_imp"), 2);
-    wave.Add(late);
-    map.description.SiegeWave.Add(wave);
-    map.description.SiegeWave.Add(wave);
-    map.battle.Battle()->SetMapDescription(&map.description);
-    auto living = [&map] {
-        int32_t count = 0;
-        for (const auto& [id, unit] : map.battle.Entities()->GetSoldiers())
-            if (unit->IsAlive() && unit->GetName().GetLength() > 0)
-                ++count;
-        return count;
-    };
+    GiveTwoWavesOfSixAndLaterTwo(map);
+    auto living = [&map] { return LivingSiegeUnits(map); };
 
     auto* before = new CScript_Scenario_Siege();
     before->Update();

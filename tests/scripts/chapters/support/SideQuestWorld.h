@@ -11,6 +11,7 @@
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/SUser.h"
+#include "gamecontrol/protocol/BanterMessages.h"
 #include "gamecontrol/protocol/EGameControlMessages.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/ProfileMessageRecords.h"
@@ -232,3 +233,17 @@ public:
     CArtifactPropertiesMap* definitions = nullptr;
     CCharacterProfile* profile = nullptr;
 };
+
+// The PLAY_BANTER blocks of the named banter that went to user 2.
+inline int32_t BanterSendsToUser2(SideQuestWorld& world, const char16_t* name)
+{
+    int32_t count = 0;
+    for (const auto& call : world.Calls("SendToPeer", EGCM_PLAY_BANTER))
+    {
+        SGCM_PlayBanter banter;
+        if (call.user == 2 && SGCM_PlayBanter::Read(call.block.data(), static_cast<uint32_t>(call.block.size()), banter) &&
+            banter.m_BanterId == HashName(name))
+            ++count;
+    }
+    return count;
+}
