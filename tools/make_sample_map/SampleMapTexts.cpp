@@ -26,6 +26,28 @@ A2Array<C2String> Lines(std::initializer_list<const char16_t*> lines)
     return out;
 }
 
+// Writes Cfg\Skills\<name>.cfg and reads it back through the skill registry:
+// a file that does not read back as the skill it is meant to be (the check,
+// `what` in the error) is deleted again.
+bool WriteSkillFile(const C2String& dataFolder, const char16_t* name, const A2Array<C2String>& lines,
+                    bool (*readsBack)(const C2Skill&), const char* what, std::string& errors)
+{
+    const C2String folder = dataFolder + u"Cfg\\Skills";
+    const C2String path = folder + u"\\" + name + u".cfg";
+    if (!WriteKeyValueText(path, lines, errors))
+        return false;
+    C2SkillMap skills(folder);
+    skills.Load();
+    const C2Skill* skill = skills.Find(HashName(name));
+    if (skill == nullptr || !readsBack(*skill))
+    {
+        errors += "the skill " + NarrowText(C2String(name)) + " does not read back as " + what + "\n";
+        platform::DeleteFile(ViewOf(path));
+        return false;
+    }
+    return true;
+}
+
 // Everything stands inside the 1200 x 1200 walkable square of the level file.
 bool WriteDescription(const C2String& dataFolder, std::string& errors)
 {
@@ -141,20 +163,11 @@ bool WriteSkill(const C2String& dataFolder, std::string& errors)
         u"action[1].detachtime=2",
         u"action[1].fadeouttime=500",
     });
-    const C2String folder = dataFolder + u"Cfg\\Skills";
-    if (!WriteKeyValueText(folder + u"\\buff__arcanehealing.cfg", lines, errors))
-        return false;
     // The skill registry reads it as a castable skill with its cost.
-    C2SkillMap skills(folder);
-    skills.Load();
-    const C2Skill* skill = skills.Find(HashName(u"buff__arcanehealing"));
-    if (skill == nullptr || skill->GetManaCost(0) != 12 || skill->actions.GetCount() != 2)
-    {
-        errors += "the skill buff__arcanehealing does not read back as a castable skill\n";
-        platform::DeleteFile(ViewOf(folder + u"\\buff__arcanehealing.cfg"));
-        return false;
-    }
-    return true;
+    return WriteSkillFile(
+        dataFolder, u"buff__arcanehealing", lines,
+        [](const C2Skill& skill) { return skill.GetManaCost(0) == 12 && skill.actions.GetCount() == 2; },
+        "a castable skill", errors);
 }
 
 // The aura a new warden wears in the first extra skill slot: worn, it adds a
@@ -176,19 +189,10 @@ bool WriteAuraSkill(const C2String& dataFolder, std::string& errors)
         u"action[0].mod.value=5",
         u"action[0].levelvalues=5,2",
     });
-    const C2String folder = dataFolder + u"Cfg\\Skills";
-    if (!WriteKeyValueText(folder + u"\\aura__rampage.cfg", lines, errors))
-        return false;
-    C2SkillMap skills(folder);
-    skills.Load();
-    const C2Skill* skill = skills.Find(HashName(u"aura__rampage"));
-    if (skill == nullptr || skill->category != SKILL_CATEGORY_AURA || skill->actions.GetCount() != 1)
-    {
-        errors += "the skill aura__rampage does not read back as an aura\n";
-        platform::DeleteFile(ViewOf(folder + u"\\aura__rampage.cfg"));
-        return false;
-    }
-    return true;
+    return WriteSkillFile(
+        dataFolder, u"aura__rampage", lines,
+        [](const C2Skill& skill) { return skill.category == SKILL_CATEGORY_AURA && skill.actions.GetCount() == 1; },
+        "an aura", errors);
 }
 
 // The warden's basic attack, the first melee skill of the class's tree: the
@@ -223,23 +227,15 @@ bool WriteAttackSkill(const C2String& dataFolder, std::string& errors)
         u"action[0].damagebonus=0.1",
         u"action[0].levelvalues=0.1,0.05",
     });
-    const C2String folder = dataFolder + u"Cfg\\Skills";
-    if (!WriteKeyValueText(folder + u"\\cleave.cfg", lines, errors))
-        return false;
-    C2SkillMap skills(folder);
-    skills.Load();
-    const C2Skill* skill = skills.Find(HashName(u"cleave"));
-    const auto* strike = skill != nullptr && skill->actions.GetCount() == 1
-                             ? dynamic_cast<const CAttackAction*>(skill->actions[0].action)
-                             : nullptr;
-    if (strike == nullptr || !skill->useAsAttack || skill->areaTarget != AREA_TARGET_CASTER ||
-        strike->damageType != DAMAGE_TYPE_PHYSICAL)
-    {
-        errors += "the skill cleave does not read back as a weapon strike\n";
-        platform::DeleteFile(ViewOf(folder + u"\\cleave.cfg"));
-        return false;
-    }
-    return true;
+    return WriteSkillFile(
+        dataFolder, u"cleave", lines,
+        [](const C2Skill& skill) {
+            const auto* strike =
+                skill.actions.GetCount() == 1 ? dynamic_cast<const CAttackAction*>(skill.actions[0].action) : nullptr;
+            return strike != nullptr && skill.useAsAttack && skill.areaTarget == AREA_TARGET_CASTER &&
+                   strike->damageType == DAMAGE_TYPE_PHYSICAL;
+        },
+        "a weapon strike", errors);
 }
 
 C2CfgLoader::CSection Section(const char16_t* name, std::initializer_list<const char16_t*> lines)
