@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -215,28 +216,26 @@ std::vector<std::pair<uint32_t, CArtifact*>> EntityProfileHeldArtifacts(const A2
     const CCharacterProfile* profile = core != nullptr ? core->GetProfile() : nullptr;
     if (profile == nullptr)
         return held;
-    std::vector<CArtifact*> holders;
-    auto holds = [&](CArtifact* item) {
+    // The profile's ids and the holders are gathered once: looked up per
+    // registered item, the load took the square of the registry's size.
+    std::unordered_set<const CArtifact*> kept;
+    for (const auto& entry : profile->Artifacts)
+        kept.insert(entry.second);
+    for (const auto& [id, item] : artifacts)
         if (profile->HeroInventory.Contains(item) || profile->CompanionInventory.Contains(item) ||
             profile->StorageInventory.Contains(item) || profile->TrophySlots.Contains(item) ||
             profile->InkMonsterItems.Contains(item))
-            return true;
-        for (const auto& entry : profile->Artifacts)
-            if (entry.second == item)
-                return true;
-        return false;
-    };
+            kept.insert(item);
+    std::vector<const CArtifact*> holders;
     for (const auto& [id, item] : artifacts)
-        if (holds(item))
+        if (kept.count(item) != 0)
             holders.push_back(item);
+    for (const CArtifact* holder : holders)
+        for (int32_t i = 0; i < holder->insertedArtifacts.GetCount(); ++i)
+            kept.insert(holder->insertedArtifacts[i]);
     for (const auto& [id, item] : artifacts)
-    {
-        bool kept = std::find(holders.begin(), holders.end(), item) != holders.end();
-        for (CArtifact* holder : holders)
-            kept = kept || holder->insertedArtifacts.Contains(item);
-        if (kept)
+        if (kept.count(item) != 0)
             held.emplace_back(id, item);
-    }
     return held;
 }
 
