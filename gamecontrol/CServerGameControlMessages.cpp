@@ -15,6 +15,7 @@
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/HostCampaign.h"
 #include "gamecontrol/ProfileMessageHandlers.h"
+#include "gamecontrol/RealmMasterBounds.h"
 #include "gamecontrol/StampOrder.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
@@ -418,13 +419,16 @@ bool IsScriptReward(const SGCM_GiveReward& reward)
 }
 
 // GIVE_REWARD: to everybody, the sender included; from a realm master only
-// in the form its realm's scripts give it (the host's own user is trusted).
+// in the form its realm's scripts give it, and only a reward with the kind,
+// amount and item that one of the game's conversations or scripts sends (the
+// host's own user is trusted).
 void OnGiveReward(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
 {
     if (!server.MaySpeakForRealm(sender))
         return;
     SGCM_GiveReward reward;
-    if (!server.IsLocalUser(sender) && (!SGCM_GiveReward::Read(block, length, reward) || !IsScriptReward(reward)))
+    if (!server.IsLocalUser(sender) && (!SGCM_GiveReward::Read(block, length, reward) || !IsScriptReward(reward) ||
+                                        !realm_master_bounds::IsRewardOfTheGame(reward)))
     {
         LogGameControlRefusal(u"GIVE_REWARD from user %d dropped: not a reward a realm's scripts give",
                               static_cast<int32_t>(sender));
@@ -439,11 +443,51 @@ void RelayToOthers(CServerGameControl& server, uint32_t sender, const uint8_t* b
     server.SendToAllClients(block, length, true, sender, true, kEveryUser, 0);
 }
 
-// ON_QUEST_EVENT, SET_QUEST_VARIABLE: to every user with a state.
-void RelayQuestState(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+// ON_QUEST_EVENT: to every user with a state; from a realm master only in a
+// form the quests raise it.
+void OnQuestEvent(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
 {
-    if (server.MaySpeakForRealm(sender))
-        server.SendToAllClients(block, length, true, 0, true, kKnownUsers, 0);
+    if (!server.MaySpeakForRealm(sender))
+        return;
+    SGCM_OnQuestEvent event;
+    if (!server.IsLocalUser(sender) &&
+        (!SGCM_OnQuestEvent::Read(block, length, event) || !realm_master_bounds::IsQuestEventOfTheGame(event)))
+    {
+        LogGameControlRefusal(u"ON_QUEST_EVENT from user %d dropped: not an event the quests raise",
+                              static_cast<int32_t>(sender));
+        return;
+    }
+    server.SendToAllClients(block, length, true, 0, true, kKnownUsers, 0);
+}
+
+// SET_QUEST_VARIABLE: to every user with a state; from a realm master only
+// the count a CountSoldiers command of the quest takes on the master's map.
+void OnSetQuestVariable(CServerGameControl& server, uint32_t sender, const uint8_t* block, uint32_t length)
+{
+    if (!server.MaySpeakForRealm(sender))
+        return;
+    if (!server.IsLocalUser(sender))
+    {
+        C2Archive archive;
+        UnpackGameMessageArchive(block, length, archive);
+        uint32_t quest = 0;
+        C2String variable;
+        int32_t value = 0;
+        uint8_t add = 0;
+        archive.ReadInt32(quest);
+        archive.SerializeString(variable);
+        archive.ReadInt32(value);
+        archive.ReadInt8(add);
+        const CServerRealm* realm = server.FindRealmOfUser(sender);
+        if (archive.HasOverrun() || realm == nullptr ||
+            !realm_master_bounds::IsQuestVariableItsMapCounts(quest, variable, value, add != 0, realm->GetMap()))
+        {
+            LogGameControlRefusal(u"SET_QUEST_VARIABLE from user %d dropped: not a count its map's quests take",
+                                  static_cast<int32_t>(sender));
+            return;
+        }
+    }
+    server.SendToAllClients(block, length, true, 0, true, kKnownUsers, 0);
 }
 
 // REQUEST_TELEPORT: a pending teleport for a user, who is asked about it.
@@ -615,9 +659,9 @@ void CServerGameControl::RegisterHandlers()
     m_MessageTable.Set(EGCM_REQUEST_TELEPORT, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
                        server_rows::OnRequestTeleport);
     m_MessageTable.Set(EGCM_ON_QUEST_EVENT, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
-                       server_rows::RelayQuestState);
+                       server_rows::OnQuestEvent);
     m_MessageTable.Set(EGCM_SET_QUEST_VARIABLE, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
-                       server_rows::RelayQuestState);
+                       server_rows::OnSetQuestVariable);
     m_MessageTable.Set(EGCM_CHAT, server_rows::ServerTable::kArchivePayload, server_rows::kUsers, server_rows::OnChat);
     m_MessageTable.Set(EGCM_PLAYER_INFO, server_rows::ServerTable::kArchivePayload, server_rows::kUsers,
                        server_rows::OnPlayerInfo);

@@ -14,6 +14,7 @@ class CActor;
 class CConversation;
 class CLogicForm;
 class CSoldier;
+struct SGCM_GiveReward;
 
 // The speaker value of a line of the hero's companion.
 uint32_t GetCompanionSpeakerHash();
@@ -39,6 +40,10 @@ public:
     void Apply();
     // True without a condition, else the condition with the conversation as context.
     bool IsConditionTrue() const;
+    // The GIVE_REWARD an effect of a reward kind sends (false for the other
+    // kinds): Apply sends it, and the host reads every conversation's rewards
+    // to know what a realm master's conversations can give.
+    bool GetReward(SGCM_GiveReward& out) const;
 
     CConversation* GetConversation() const { return m_Conversation; }
     void SetConversation(CConversation* conversation) { m_Conversation = conversation; }
@@ -97,6 +102,10 @@ public:
     int32_t FindAnimation(bool restore, A2Array<int32_t>& visited, int32_t speaker, C2String& parameter) const;
     // True without a condition, else the condition with the conversation as context.
     bool IsConditionTrue() const;
+    // The GIVE_REWARD an effect of a reward kind sends (false for the other
+    // kinds): Apply sends it, and the host reads every conversation's rewards
+    // to know what a realm master's conversations can give.
+    bool GetReward(SGCM_GiveReward& out) const;
 
     // A null effect is ignored. A removal of items without a named item goes
     // before the other effects.

@@ -46,16 +46,11 @@ constexpr int32_t kChatNameColor = 99;
 constexpr int32_t kChatLineColor = 2;
 
 // GIVE_REWARD (576) to the server, which hands the reward to every user's hero.
-void SendConversationReward(int32_t kind, int32_t amount, int32_t lootKind, uint32_t itemId)
+void SendConversationReward(const SGCM_GiveReward& reward)
 {
     CClientGameControl* control = CMainCore::FindGameControl();
     if (control == nullptr)
         return;
-    SGCM_GiveReward reward;
-    reward.m_Kind = kind;
-    reward.m_Amount = amount;
-    reward.m_LootKind = lootKind;
-    reward.m_LootValue = itemId;
     const CGameMessageRecord<SGCM_GiveReward::kSize> record = reward.ToRecord();
     control->SendGameMessage(1, record.Data(), record.Size(), true, 0);
 }
@@ -231,10 +226,54 @@ int32_t CConversationNode::FindAnimation(bool restore, A2Array<int32_t>& visited
 
 // ---- an effect ----
 
+bool CConversationEffect::GetReward(SGCM_GiveReward& out) const
+{
+    out = SGCM_GiveReward();
+    switch (m_Kind)
+    {
+    case kEffectGold:
+        out.m_Kind = SGCM_GiveReward::kGold;
+        out.m_Amount = m_Value1;
+        return true;
+    case kEffectSkillPoints:
+        out.m_Kind = SGCM_GiveReward::kSkillPoints;
+        out.m_Amount = m_Value1;
+        return true;
+    case kEffectAbilityPoints:
+        out.m_Kind = SGCM_GiveReward::kAbilityPoints;
+        out.m_Amount = m_Value1;
+        return true;
+    case kEffectExperience:
+        out.m_Kind = SGCM_GiveReward::kExperience;
+        out.m_Amount = m_Value1;
+        return true;
+    case kEffectItem:
+    case kEffectItemIdentified:
+        out.m_Kind = SGCM_GiveReward::kItem;
+        out.m_Amount = m_Kind == kEffectItemIdentified ? 1 : 0;
+        out.m_LootKind = kLootEntrySpecificItem;
+        out.m_LootValue = HashConversationText(m_StringParameter);
+        return true;
+    case kEffectItemRemoval:
+        out.m_Kind = SGCM_GiveReward::kItemRemoval;
+        out.m_Amount = m_Value1;
+        out.m_LootValue = HashConversationText(m_StringParameter);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CConversationEffect::Apply()
 {
     if (!IsConditionTrue())
         return;
+    SGCM_GiveReward reward;
+    if (GetReward(reward))
+    {
+        SendConversationReward(reward);
+        return;
+    }
     switch (m_Kind)
     {
     case kEffectVariable:
@@ -247,29 +286,6 @@ void CConversationEffect::Apply()
                                                              static_cast<uint32_t>(m_Value1)));
         else
             m_Conversation->SetVariable(m_Id, m_Value2);
-        return;
-    case kEffectGold:
-        SendConversationReward(SGCM_GiveReward::kGold, m_Value1, 0, 0);
-        return;
-    case kEffectSkillPoints:
-        SendConversationReward(SGCM_GiveReward::kSkillPoints, m_Value1, 0, 0);
-        return;
-    case kEffectAbilityPoints:
-        SendConversationReward(SGCM_GiveReward::kAbilityPoints, m_Value1, 0, 0);
-        return;
-    case kEffectExperience:
-        SendConversationReward(SGCM_GiveReward::kExperience, m_Value1, 0, 0);
-        return;
-    case kEffectItem:
-        SendConversationReward(SGCM_GiveReward::kItem, 0, kLootEntrySpecificItem,
-                               HashConversationText(m_StringParameter));
-        return;
-    case kEffectItemIdentified:
-        SendConversationReward(SGCM_GiveReward::kItem, 1, kLootEntrySpecificItem,
-                               HashConversationText(m_StringParameter));
-        return;
-    case kEffectItemRemoval:
-        SendConversationReward(SGCM_GiveReward::kItemRemoval, m_Value1, 0, HashConversationText(m_StringParameter));
         return;
     case kEffectStoryData:
         if (m_Conversation != nullptr)

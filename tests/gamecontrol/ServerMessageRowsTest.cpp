@@ -16,6 +16,9 @@
 #include "gamedata/state/C2GameStateData.h"
 #include "skills/C2Modifier.h"
 #include "items/CArtifactPropertiesMap.h"
+#include "gamecontrol/RealmMasterBounds.h"
+#include "quests/CQuestManager.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/gamecontrol/HostFixture.h"
 #include "tests/support/TestArtifacts.h"
 #include "GameSourceDir.h"
@@ -111,6 +114,22 @@ protected:
     CServerRealm* reedMarsh = nullptr;
 };
 
+// A GIVE_REWARD block written byte by byte: id 576, two bytes of padding, the
+// kind at 4, the amount at 8, a loot entry's kind at 12 and item at 16, and
+// the entry's last three values at 20, 24, 28.
+Bytes RewardBlock(int32_t kind, int32_t amount, int32_t lootKind = 0, uint32_t item = 0, int32_t lootRest = 0)
+{
+    Bytes block(SGCM_GiveReward::kSize, 0);
+    block[0] = EGCM_GIVE_REWARD & 0xFF;
+    block[1] = EGCM_GIVE_REWARD >> 8;
+    std::memcpy(block.data() + 4, &kind, 4);
+    std::memcpy(block.data() + 8, &amount, 4);
+    std::memcpy(block.data() + 12, &lootKind, 4);
+    std::memcpy(block.data() + 16, &item, 4);
+    std::memcpy(block.data() + 28, &lootRest, 4);
+    return block;
+}
+
 // Quest events and rewards are taken from realm masters and the host's own
 // user; any user may announce a waypoint and a checkpoint.
 TEST_F(ServerRows, RelaysGoOnlyForThoseWhoMaySendThem)
@@ -122,14 +141,20 @@ TEST_F(ServerRows, RelaysGoOnlyForThoseWhoMaySendThem)
         uint32_t length;
         uint32_t sender;
         std::vector<uint32_t> receivers;
+        // The byte marked to see the block relayed unchanged: the last, or
+        // for a quest event its first parameter (its second is 0 for story data).
+        uint32_t mark = 0;
+        // A whole block instead of a marked empty one.
+        Bytes whole = {};
     };
     const std::vector<uint32_t> all = {1, 2, 3, 4};
     const Case cases[] = {
         {"GIVE_REWARD from a plain client", EGCM_GIVE_REWARD, SGCM_GiveReward::kSize, 3, {}},
-        {"GIVE_REWARD from a realm master", EGCM_GIVE_REWARD, SGCM_GiveReward::kSize, 2, all},
+        {"GIVE_REWARD from a realm master", EGCM_GIVE_REWARD, SGCM_GiveReward::kSize, 2, all, 0,
+         RewardBlock(SGCM_GiveReward::kExperience, 200)},
         {"GIVE_REWARD from the host", EGCM_GIVE_REWARD, SGCM_GiveReward::kSize, 1, all},
         {"ON_QUEST_EVENT from a plain client", EGCM_ON_QUEST_EVENT, SGCM_OnQuestEvent::kSize, 3, {}},
-        {"ON_QUEST_EVENT from a realm master", EGCM_ON_QUEST_EVENT, SGCM_OnQuestEvent::kSize, 4, all},
+        {"ON_QUEST_EVENT from a realm master", EGCM_ON_QUEST_EVENT, SGCM_OnQuestEvent::kSize, 4, all, 4},
         {"SET_QUEST_VARIABLE from a plain client", EGCM_SET_QUEST_VARIABLE, 12, 3, {}},
         {"SET_QUEST_VARIABLE from the host", EGCM_SET_QUEST_VARIABLE, 12, 1, all},
         {"ACTIVATE_WAYPOINT from a plain client", EGCM_ACTIVATE_WAYPOINT, 10, 3, {1, 2, 4}},
@@ -138,8 +163,12 @@ TEST_F(ServerRows, RelaysGoOnlyForThoseWhoMaySendThem)
     {
         SCOPED_TRACE(c.name);
         Clear();
-        Bytes block = Block(static_cast<uint16_t>(c.id), c.length);
-        block.back() = 0x5A;
+        Bytes block = c.whole;
+        if (block.empty())
+        {
+            block = Block(static_cast<uint16_t>(c.id), c.length);
+            block[c.mark != 0 ? c.mark : c.length - 1] = 0x5A;
+        }
         FromUser(c.sender, block);
         EXPECT_EQ(Receivers(c.id), c.receivers);
         for (uint32_t user : c.receivers)
@@ -152,73 +181,230 @@ TEST_F(ServerRows, RelaysGoOnlyForThoseWhoMaySendThem)
     }
 }
 
-// Anybody masters a map by entering one nobody plays: a realm master's
-// reward reaches every player only in the form its realm's scripts give it.
-TEST_F(ServerRows, ARealmMastersRewardsAreThoseItsScriptsGive)
+// One line of a conversation file whose only line gives the effects listed
+// as "Type,Value1,StrParam".
+std::string ConversationFile(const std::vector<std::string>& effects)
 {
+    std::string text = "Version=2\nNodeCount=2\nOption[0].Owner=PC\nOption[0].ChildCount=1\nOption[0].Child[0]=1\n"
+                       "Option[1].Owner=NPC - Conversation Owner\nOption[1].Text=Test.Reward\n"
+                       "Option[1].EffectCount=" +
+                       std::to_string(effects.size()) + "\n";
+    for (size_t i = 0; i < effects.size(); ++i)
+    {
+        const std::string prefix = "Option[1].Effect[" + std::to_string(i) + "].";
+        const size_t first = effects[i].find(',');
+        const size_t second = effects[i].find(',', first + 1);
+        text += prefix + "Type=" + effects[i].substr(0, first) + "\n";
+        text += prefix + "Value1=" + effects[i].substr(first + 1, second - first - 1) + "\n";
+        if (second != std::string::npos)
+            text += prefix + "StrParam=" + effects[i].substr(second + 1) + "\n";
+    }
+    return text;
+}
+
+// A game folder of its own with two conversations that give rewards (one in
+// a subfolder) and a quest that counts wolves on Millbrook in a stage and on
+// ReedMarsh when a wolf dies.
+class ServerRowsOwnData : public ServerRows
+{
+protected:
+    ServerRowsOwnData()
+    {
+        folder.WriteFile("game/Cfg/Conversation/reward_giver.cfg",
+                         ConversationFile({"Arany,100", "QUESTHos_Abilitypoint,1", "QUESTHos_Skillpoint,2",
+                                           "QUESTHos_XP,75", "Artifact,0,wayfarer_charm",
+                                           "KiadaselottkethettelArtifact,0,wayfarer_charm",
+                                           "Artifact_elvetel,2,Bone_Relic", "Storydata,0,met"}));
+        folder.WriteFile("game/Cfg/Conversation/Chapter1/toll.cfg", ConversationFile({"Arany,-50"}));
+        folder.WriteFile("game/Cfg/Quests/Bounds/hunt.cfg", "Wolf_Hunt\n{\n"
+                                                            "OnSoldierKilled:wolf\n{\nCountSoldiers=ReedMarsh,wolf,marsh_wolves\n}\n"
+                                                            "Stage10\n{\nState=active\nOnSet\n{\n"
+                                                            "CountSoldiers=Millbrook,wolf,wolves\nSetVariable=gold,5\n}\n}\n"
+                                                            "}\n");
+        GetBaseDirectory() = folder.GamePath(u"game\\");
+        realm_master_bounds::ForgetConversationRewards();
+        core->GetProfile()->QuestManager->LoadQuests(u"Bounds");
+    }
+    ~ServerRowsOwnData() override { realm_master_bounds::ForgetConversationRewards(); }
+
+    TempFolder folder;
+};
+
+// Anybody masters a map by entering one nobody plays: a realm master's
+// reward reaches every player only as one of the game's conversations or
+// scripts sends it, kind, amount and item; the host's own user is trusted.
+TEST_F(ServerRowsOwnData, ARealmMastersRewardsAreThoseItsScriptsGive)
+{
+    const uint32_t charm = HashName(u"wayfarer_charm");
+    const uint32_t relic = HashName(u"Bone_Relic");
+    Bytes cut = RewardBlock(SGCM_GiveReward::kGold, 100);
+    cut.pop_back();
     struct Case
     {
         const char* name;
         uint32_t sender;
-        int32_t kind;
-        int32_t amount;
-        int32_t lootKind;
+        Bytes block;
         bool relayed;
     };
     const Case cases[] = {
-        {"gold", 2, SGCM_GiveReward::kGold, 100, 0, true},
-        {"gold taken, as a conversation takes it", 2, SGCM_GiveReward::kGold, -50, 0, true},
-        {"ability points", 2, SGCM_GiveReward::kAbilityPoints, 1, 0, true},
-        {"ability points taken", 2, SGCM_GiveReward::kAbilityPoints, -5, 0, false},
-        {"skill points", 4, SGCM_GiveReward::kSkillPoints, 2, 0, true},
-        {"skill points taken", 4, SGCM_GiveReward::kSkillPoints, -1, 0, false},
-        {"experience", 2, SGCM_GiveReward::kExperience, 200, 0, true},
-        {"experience taken", 2, SGCM_GiveReward::kExperience, -200, 0, false},
-        {"an item put away", 2, SGCM_GiveReward::kItem, 0, 4, true},
-        {"an item handed over", 2, SGCM_GiveReward::kItem, 1, 4, true},
-        {"an item of another amount", 2, SGCM_GiveReward::kItem, 5, 4, false},
-        {"a random roll of loot", 2, SGCM_GiveReward::kItem, 0, 1, false},
-        {"items removed", 2, SGCM_GiveReward::kItemRemoval, 1, 0, true},
-        {"no items removed", 2, SGCM_GiveReward::kItemRemoval, 0, 0, false},
-        {"companion skill points, which no script gives", 2, 3, 1, 0, false},
-        {"a skill, which no script gives", 2, 6, 12, 0, false},
-        {"an unknown kind", 2, 99, 1, 0, false},
-        {"the host's own user", 1, 6, 12, 0, true},
-        {"a plain player", 3, SGCM_GiveReward::kGold, 1, 0, false},
+        {"gold a conversation gives", 2, RewardBlock(SGCM_GiveReward::kGold, 100), true},
+        {"gold no conversation gives", 2, RewardBlock(SGCM_GiveReward::kGold, 101), false},
+        {"gold taken, as a conversation takes it", 2, RewardBlock(SGCM_GiveReward::kGold, -50), true},
+        {"more gold taken than a conversation takes", 2, RewardBlock(SGCM_GiveReward::kGold, -1000000), false},
+        {"gold with a loot entry beside it", 2, RewardBlock(SGCM_GiveReward::kGold, 100, 0, 0, 7), false},
+        {"ability points", 2, RewardBlock(SGCM_GiveReward::kAbilityPoints, 1), true},
+        {"more ability points", 2, RewardBlock(SGCM_GiveReward::kAbilityPoints, 1000), false},
+        {"ability points taken", 2, RewardBlock(SGCM_GiveReward::kAbilityPoints, -5), false},
+        {"skill points", 4, RewardBlock(SGCM_GiveReward::kSkillPoints, 2), true},
+        {"skill points taken", 4, RewardBlock(SGCM_GiveReward::kSkillPoints, -1), false},
+        {"experience a script gives", 2, RewardBlock(SGCM_GiveReward::kExperience, 200), true},
+        {"experience a conversation gives", 2, RewardBlock(SGCM_GiveReward::kExperience, 75), true},
+        {"experience nothing gives", 2, RewardBlock(SGCM_GiveReward::kExperience, 201), false},
+        {"experience taken", 2, RewardBlock(SGCM_GiveReward::kExperience, -200), false},
+        {"an item put away", 2, RewardBlock(SGCM_GiveReward::kItem, 0, 4, charm), true},
+        {"an item handed over", 2, RewardBlock(SGCM_GiveReward::kItem, 1, 4, charm), true},
+        {"an item no conversation names", 2, RewardBlock(SGCM_GiveReward::kItem, 0, 4, HashName(u"crown")), false},
+        {"an item of another amount", 2, RewardBlock(SGCM_GiveReward::kItem, 5, 4, charm), false},
+        {"a random roll of loot", 2, RewardBlock(SGCM_GiveReward::kItem, 0, 1, charm), false},
+        {"the relic a script takes", 2, RewardBlock(SGCM_GiveReward::kItemRemoval, 1, 0, relic), true},
+        {"two relics, as a conversation takes them", 2, RewardBlock(SGCM_GiveReward::kItemRemoval, 2, 0, relic), true},
+        {"three relics", 2, RewardBlock(SGCM_GiveReward::kItemRemoval, 3, 0, relic), false},
+        {"another item taken", 2, RewardBlock(SGCM_GiveReward::kItemRemoval, 1, 0, charm), false},
+        {"no items removed", 2, RewardBlock(SGCM_GiveReward::kItemRemoval, 0, 0, relic), false},
+        {"companion skill points, which no script gives", 2, RewardBlock(3, 1), false},
+        {"a skill, which no script gives", 2, RewardBlock(6, 12), false},
+        {"an unknown kind", 2, RewardBlock(99, 1), false},
+        {"the host's own user", 1, RewardBlock(6, 12), true},
+        {"the host's own user's gold", 1, RewardBlock(SGCM_GiveReward::kGold, 12345), true},
+        {"a plain player", 3, RewardBlock(SGCM_GiveReward::kGold, 100), false},
+        {"a cut reward", 2, cut, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         Clear();
-        SGCM_GiveReward reward;
-        reward.m_Kind = c.kind;
-        reward.m_Amount = c.amount;
-        reward.m_LootKind = c.lootKind;
-        reward.m_LootValue = 0x1234;
-        const auto record = reward.ToRecord();
-        FromUser(c.sender, Bytes(record.Data(), record.Data() + record.Size()));
+        FromUser(c.sender, c.block);
         EXPECT_EQ(Receivers(EGCM_GIVE_REWARD), c.relayed ? (std::vector<uint32_t>{1, 2, 3, 4}) : std::vector<uint32_t>{});
+        if (c.relayed)
+        {
+            EXPECT_EQ(SentTo(3, EGCM_GIVE_REWARD)[0], c.block) << "relayed unchanged";
+        }
     }
-    Clear();
-    FromUser(2, Block(EGCM_GIVE_REWARD, 31));
-    EXPECT_EQ(CountSentToUsers(), 0) << "a cut reward";
 
     // With the game's items known, an item reward names one of them.
     auto* items = new CArtifactPropertiesMap();
     core->SetArtifactPropertiesMap(items);
-    const SArtifactProperties* charm =
-        DefineTestArtifact(*items, u"wayfarer_charm", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING, 1, 1);
-    for (const uint32_t item : {charm->id, charm->id + 1})
+    ASSERT_EQ(DefineTestArtifact(*items, u"wayfarer_charm", ARTIFACT_TYPE_RING, ARTIFACT_SUBTYPE_RING, 1, 1)->id, charm);
+    Clear();
+    FromUser(2, RewardBlock(SGCM_GiveReward::kItem, 0, 4, charm));
+    EXPECT_EQ(CountSentToUsers(), 3);
+    items->Remove(charm);
+    Clear();
+    FromUser(2, RewardBlock(SGCM_GiveReward::kItem, 0, 4, charm));
+    EXPECT_EQ(CountSentToUsers(), 0) << "an item the game does not know";
+}
+
+// A realm master's quest events reach every player only in the forms the
+// quests raise them.
+TEST_F(ServerRowsOwnData, ARealmMastersQuestEventsAreThoseTheQuestsRaise)
+{
+    const auto event = [](uint8_t type, uint32_t first, int32_t second) {
+        Bytes block(SGCM_OnQuestEvent::kSize, 0);
+        block[0] = EGCM_ON_QUEST_EVENT & 0xFF;
+        block[1] = EGCM_ON_QUEST_EVENT >> 8;
+        block[2] = type;
+        std::memcpy(block.data() + 4, &first, 4);
+        std::memcpy(block.data() + 8, &second, 4);
+        return block;
+    };
+    const uint32_t hunt = HashNameLower(u"Wolf_Hunt");
+    struct Case
     {
+        const char* name;
+        uint32_t sender;
+        Bytes block;
+        bool relayed;
+    };
+    const Case cases[] = {
+        {"story data", 2, event(0, HashName(u"met"), 0), true},
+        {"story data with a second parameter", 2, event(0, HashName(u"met"), 7), false},
+        {"a quest's state", 2, event(1, hunt, 2), true},
+        {"the state of a quest the host does not know", 2, event(1, hunt + 1, 2), false},
+        {"a state no quest has", 2, event(1, hunt, 9), false},
+        {"a map reached", 4, event(2, HashName(u"ReedMarsh"), 0), true},
+        {"an item got", 2, event(3, HashName(u"wayfarer_charm"), 3), true},
+        {"no item got", 2, event(3, HashName(u"wayfarer_charm"), 0), false},
+        {"a soldier killed", 2, event(4, HashName(u"wolf"), 0), true},
+        {"a soldier killed twice over", 2, event(4, HashName(u"wolf"), 1), false},
+        {"a soldier killed by name", 2, event(5, HashName(u"alpha"), 0), true},
+        {"a group killed", 2, event(6, HashName(u"pack"), 0), true},
+        {"a variable changed", 2, event(7, HashName(u"wolves"), 0), true},
+        {"an unknown type", 2, event(8, 0, 0), false},
+        {"another unknown type", 2, event(200, 0, 0), false},
+        {"a plain player", 3, event(0, HashName(u"met"), 0), false},
+        {"the host's own user", 1, event(200, 0, 0), true},
+        {"a cut event", 2, Bytes(11, 0), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         Clear();
-        SGCM_GiveReward reward;
-        reward.m_Kind = SGCM_GiveReward::kItem;
-        reward.m_LootKind = 4;
-        reward.m_LootValue = item;
-        const auto record = reward.ToRecord();
-        FromUser(2, Bytes(record.Data(), record.Data() + record.Size()));
-        EXPECT_EQ(CountSentToUsers(), item == charm->id ? 3 : 0) << item;
+        Bytes block = c.block;
+        block[0] = EGCM_ON_QUEST_EVENT & 0xFF;
+        block[1] = EGCM_ON_QUEST_EVENT >> 8;
+        FromUser(c.sender, block);
+        EXPECT_EQ(Receivers(EGCM_ON_QUEST_EVENT), c.relayed ? (std::vector<uint32_t>{1, 2, 3, 4}) : std::vector<uint32_t>{});
     }
+}
+
+// A realm master sets a quest variable on every machine only as a
+// CountSoldiers command of that quest counts for the master's own map.
+TEST_F(ServerRowsOwnData, ARealmMastersQuestVariableIsACountItsMapTakes)
+{
+    const uint32_t hunt = HashNameLower(u"Wolf_Hunt");
+    struct Case
+    {
+        const char* name;
+        uint32_t sender;
+        uint32_t quest;
+        const char16_t* variable;
+        int32_t value;
+        uint8_t add;
+        bool relayed;
+    };
+    const Case cases[] = {
+        {"Millbrook's count in a stage", 2, hunt, u"wolves", 3, 0, true},
+        {"no wolves left", 2, hunt, u"wolves", 0, 0, true},
+        {"Millbrook's count from ReedMarsh's master", 4, hunt, u"wolves", 3, 0, false},
+        {"ReedMarsh's count in a trigger", 4, hunt, u"marsh_wolves", 2, 0, true},
+        {"ReedMarsh's count from Millbrook's master", 2, hunt, u"marsh_wolves", 2, 0, false},
+        {"a count below zero", 2, hunt, u"wolves", -1, 0, false},
+        {"a count added", 2, hunt, u"wolves", 3, 1, false},
+        {"a variable no count sets", 2, hunt, u"gold", 3, 0, false},
+        {"a quest the host does not know", 2, hunt + 1, u"wolves", 3, 0, false},
+        {"a plain player", 3, hunt, u"wolves", 3, 0, false},
+        {"the host's own user", 1, hunt + 1, u"gold", -7, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Clear();
+        C2Archive archive;
+        archive.WriteInt32(c.quest);
+        archive.WriteString(C2String(c.variable));
+        archive.WriteInt32(c.value);
+        archive.WriteInt8(c.add);
+        FromUser(c.sender, EGCM_SET_QUEST_VARIABLE, archive);
+        EXPECT_EQ(Receivers(EGCM_SET_QUEST_VARIABLE),
+                  c.relayed ? (std::vector<uint32_t>{1, 2, 3, 4}) : std::vector<uint32_t>{});
+    }
+    Clear();
+    C2Archive archive;
+    archive.WriteInt32(hunt);
+    archive.WriteString(C2String(u"wolves"));
+    Bytes cut = ArchiveBlock(EGCM_SET_QUEST_VARIABLE, archive);
+    FromUser(2, cut);
+    EXPECT_EQ(CountSentToUsers(), 0) << "a cut archive";
 }
 
 // A player's hero that picks up a quest item sends it to the server, which
