@@ -1006,8 +1006,12 @@ void RegisterRealmMessageRows(CGameMessageTable<CRealmControl>& table)
               &ForwardOwnUnitBlock<SGCM_SoldierDirectMove::kSize, 2, true, false>);
     table.Set(EGCM_SOLDIER_FORCE_TURN, SGCM_SoldierForceTurn::kSize, kUsers,
               &ForwardOwnUnitBlock<SGCM_SoldierForceTurn::kSize, 2, false, true>);
+    // Reliable, where the others are told unreliably of a turn: a stop is the
+    // unit's final place, and a lost one left the unit apart on the machines
+    // that missed it until its next command: a unit that stands is corrected
+    // only when it is far off.
     table.Set(EGCM_SOLDIER_STOP, SGCM_SoldierStop::kSize, kUsers,
-              &ForwardOwnUnitBlock<SGCM_SoldierStop::kSize, 8, false, true>);
+              &ForwardOwnUnitBlock<SGCM_SoldierStop::kSize, 8, true, true>);
     table.Set(EGCM_DISABLE_SPELL, 8, kUsers, &ForwardOwnUnitBlock<8, 2, true, false>);
     table.Set(EGCM_CHANGE_EQUIPMENT, kArchive, kUsers, &OnChangeEquipment);
     table.Set(EGCM_ADD_LOOT_SIMPLE, 48, GAME_MESSAGE_FROM_SERVER,

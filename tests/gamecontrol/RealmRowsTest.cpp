@@ -44,6 +44,7 @@
 #include <limits>
 
 #include <cfloat>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -351,6 +352,35 @@ TEST_F(RealmRows, OnlyTheSendersLivingHeroBringsBackAnotherUsersFallenHero)
     world.heroes[1]->Die(nullptr, 0);
     EXPECT_NE(world.heroes[1]->GetInteractionType(), INTERACTION_RESURRECT);
     EXPECT_EQ(CountOf(From(kHostUser, resurrect(Hero(0), Hero(1))), EGCM_RESURRECT), 0) << "a hardcore hero";
+}
+
+// SOLDIER_STOP is where a unit's own machine stopped it for good: the others
+// put the unit there and correct a unit that stands only when it is far off, so the
+// realm passes a user's stop of its own hero on reliably, as that user sent
+// it; another user's unit is not the sender's to stop.
+TEST_F(RealmRows, AStopOfTheOwnHeroGoesOnReliablyToTheOthers)
+{
+    const auto stop = [](uint32_t unit) {
+        Bytes block(SGCM_SoldierStop::kSize, 0);
+        block[0] = EGCM_SOLDIER_STOP & 0xFF;
+        block[1] = EGCM_SOLDIER_STOP >> 8;
+        const uint32_t stamp = 1234;
+        const uint16_t id = static_cast<uint16_t>(unit);
+        const float x = 420.5f;
+        const float y = 300.25f;
+        std::memcpy(block.data() + 4, &stamp, 4);
+        std::memcpy(block.data() + 8, &id, 2);
+        block[10] = 1;
+        std::memcpy(block.data() + 12, &x, 4);
+        std::memcpy(block.data() + 16, &y, 4);
+        return block;
+    };
+    const Bytes own = stop(Hero(1));
+    const auto sent = From(kRealmUser, own);
+    ASSERT_EQ(CountOf(sent, EGCM_SOLDIER_STOP), 1);
+    EXPECT_TRUE(sent.back().reliable);
+    EXPECT_EQ(sent.back().bytes, own);
+    EXPECT_EQ(CountOf(From(kRealmUser, stop(Hero(0))), EGCM_SOLDIER_STOP), 0) << "the host's hero";
 }
 
 TEST_F(RealmRows, ACommandOfTheOwnUnitIsStartedAndPassedOnMovesUnreliably)
