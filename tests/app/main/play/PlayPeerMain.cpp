@@ -4,7 +4,7 @@
 // own arguments (not the game's switches) name its role and its results file:
 //   test_play_peer --results <file> --role <role> [--script meet|fight] [--lan]
 //                  [--service <socket folder> <data folder>] [--password <text>]
-//                  [--share-ticket <file>] [--replay-ticket <file>]
+//                  [--character <name>] [--share-ticket <file>] [--replay-ticket <file>]
 // The online back-end is chosen in code before the layer starts: the local
 // service in the given folders, else none. The results file takes one line
 // per event the copy saw ("map_loaded <name>", "window <id>") and, on request,
@@ -26,6 +26,11 @@
 // third player once the parent's "<results>.join" comes and sends forged
 // blocks (PlayPeerHostile.cpp).
 // "dm-host" and "dm-join" play a deathmatch the same way (PlayPeerDeathmatch.h).
+// "accounts" logs in to the online service, with "--character <name>" makes
+// that character and <name>Cloud in the cloud, opens the main menu's
+// Characters page and reports "profile <id>" and one "character <file>" line
+// per character the page lists (local and cloud), then "listed", and ends at
+// the parent's "<results>.quit".
 #include "tests/app/main/play/PlayPeer.h"
 #include "tests/app/main/play/PlayPeerHostile.h"
 #include "tests/app/main/play/PlayPeerDeathmatch.h"
@@ -34,6 +39,8 @@
 #include "gamecontrol/CServerGameControl.h"
 #include "net/CNetworkEnet.h"
 #include "net/CNetworkSteam.h"
+#include "net/CSteamHolder.h"
+#include "profile/options/C2Options.h"
 #include "gamecontrol/SUser.h"
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLMenuCore.h"
@@ -44,6 +51,7 @@
 #include "world/objects/CTreasureChest.h"
 #include "ui/C2Window.h"
 #include "ui/WindowIds.h"
+#include "ui/windows/menu/C2MenuMainWindow.h"
 #include "ui/windows/menu/CMenuServerCreatorWindow.h"
 #include "app/main/CMainCore.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -82,6 +90,8 @@ struct SPeerArguments
     bool lan = false;
     // A file that takes one ticket of this copy's user (for the hostile copy to replay).
     std::string shareTicket;
+    // The character the "accounts" role makes, empty for none.
+    std::string character;
 };
 
 bool ParsePeerArguments(int argc, char** argv, SPeerArguments& out)
@@ -99,6 +109,8 @@ bool ParsePeerArguments(int argc, char** argv, SPeerArguments& out)
             out.script = argv[++i];
         else if (word == "--password" && i + 1 < argc)
             PeerPassword() = argv[++i];
+        else if (word == "--character" && i + 1 < argc)
+            out.character = argv[++i];
         else if (word == "--share-ticket" && i + 1 < argc)
             out.shareTicket = argv[++i];
         else if (word == "--replay-ticket" && i + 1 < argc)
@@ -274,6 +286,57 @@ int RunCoopJoin(const std::string& results, bool fight)
     return PeerQuietAndDump(results, 300) == 0 && killed && looted ? 0 : 1;
 }
 
+// A player who starts the game and looks at the characters page: what it
+// lists is the account's, wherever the service placed it.
+int RunAccounts(const std::string& results, const std::string& character)
+{
+    if (!PeerFramesUntil([] {
+            C2Window* main = PeerMenuWindow(WindowId::MenuMain);
+            CGLMenuCore* core = CMainCore::GetInstance(false)->GetMenuCore();
+            return main != nullptr && main->IsVisible() && core->GetFadeTime() <= 0.0f;
+        }))
+    {
+        PeerReport("error no main menu");
+        return 1;
+    }
+    PeerReport(std::string("steam ") + (CSteamHolder::GetInstance()->IsSteamRunning() ? "running" : "absent"));
+    PeerReport("profile " + NarrowText(C2Options::GetInstance()->GetSelectedProfileId()));
+    CCharacterProfile* profile = CMainCore::GetInstance(false)->GetProfile();
+    if (!character.empty())
+    {
+        const auto wide = [](const std::string& text) {
+            const std::u16string units(text.begin(), text.end());
+            return C2String(units.c_str());
+        };
+        const C2String local = wide(character);
+        const C2String cloud = wide(character + "Cloud");
+        if (profile == nullptr || !profile->CreateNewCharacter(local, DIFFICULTY_NORMAL, false, false) ||
+            !profile->CreateNewCharacter(cloud, DIFFICULTY_NORMAL, false, true))
+        {
+            PeerReport("error new character");
+            return 1;
+        }
+    }
+    auto* menu = dynamic_cast<C2MenuMainWindow*>(PeerMenuWindow(WindowId::MenuMain));
+    if (menu == nullptr)
+    {
+        PeerReport("error no characters page");
+        return 1;
+    }
+    // The menu lists what was on disk when it was built, and again after its
+    // own Create: the characters made here behind its back are read again.
+    if (!character.empty())
+        menu->ReloadCharacters();
+    PeerCloseTheMenuNews();
+    if (!PeerClickMenuElement(WindowId::MenuMain, 2))
+        return 1;
+    for (const auto* list : {&menu->GetCharacterList(), &menu->GetOtherCharacterList()})
+        for (const C2MenuMainWindow::SSavedCharacterData& entry : *list)
+            PeerReport("character " + NarrowText(entry.fileName));
+    PeerReport("listed");
+    return PeerWaitForTheParent(results, ".quit") ? 0 : 1;
+}
+
 int RunSolo()
 {
     CCharacterProfile* profile = CMainCore::GetInstance(false)->GetProfile();
@@ -300,7 +363,7 @@ int main(int argc, char** argv)
     SPeerArguments arguments;
     if (!ParsePeerArguments(argc, argv, arguments))
     {
-        std::fprintf(stderr, "usage: test_play_peer --results <file> --role <role> [--script meet|fight] [--lan] [--service <socket> <data>] [--password <text>] [--share-ticket <file>] [--replay-ticket <file>]\n");
+        std::fprintf(stderr, "usage: test_play_peer --results <file> --role <role> [--script meet|fight] [--lan] [--service <socket> <data>] [--password <text>] [--character <name>] [--share-ticket <file>] [--replay-ticket <file>]\n");
         return 2;
     }
     if (!PeerOpenResults(arguments.results))
@@ -333,6 +396,8 @@ int main(int argc, char** argv)
         result = RunDeathmatchHost(arguments.results);
     else if (arguments.role == "dm-join")
         result = RunDeathmatchJoin(arguments.results);
+    else if (arguments.role == "accounts")
+        result = RunAccounts(arguments.results, arguments.character);
     else
         PeerReport("error unknown role " + arguments.role);
 

@@ -17,12 +17,13 @@ extern char** environ;
 namespace playpeer
 {
 // Starts test_play_peer from beside this program with its results file and
-// role words, the run's online service in <root>/run and <root>/share, and
-// this process's environment with the copy's own home and folders in place
-// of its own. The child's pid goes to pid.
+// role words, the run's online service in <root>/run and <root>/share (with
+// ownData the copy's data folder is its home's, as each player's own is on a
+// desktop), and this process's environment with the copy's own home and
+// folders in place of its own. The child's pid goes to pid.
 inline bool StartPlayPeer(const std::filesystem::path& root, const std::filesystem::path& home,
                           const std::filesystem::path& results, const std::vector<std::string>& roleArguments,
-                          pid_t& pid)
+                          pid_t& pid, bool ownData = false)
 {
     namespace fs = std::filesystem;
     char self[4096];
@@ -34,7 +35,7 @@ inline bool StartPlayPeer(const std::filesystem::path& root, const std::filesyst
     std::vector<std::string> words = {program, "--results", results.string()};
     words.insert(words.end(), roleArguments.begin(), roleArguments.end());
     const fs::path runtime = root / "run";
-    const fs::path data = root / "share";
+    const fs::path data = ownData ? home / ".local" / "share" : root / "share";
     words.insert(words.end(), {"--service", (runtime / "zadkelmoth").string(), (data / "zadkelmoth" / "online").string()});
     const std::vector<std::string> own = {"HOME=" + home.string(),
                                           "XDG_CONFIG_HOME=" + (home / ".config").string(),
@@ -76,9 +77,10 @@ public:
     CPlayPeerProcess& operator=(const CPlayPeerProcess&) = delete;
 
     bool Start(const std::filesystem::path& root, const std::filesystem::path& home,
-               const std::filesystem::path& results, const std::vector<std::string>& roleArguments)
+               const std::filesystem::path& results, const std::vector<std::string>& roleArguments,
+               bool ownData = false)
     {
-        return StartPlayPeer(root, home, results, roleArguments, m_pid);
+        return StartPlayPeer(root, home, results, roleArguments, m_pid, ownData);
     }
     // True once the process has ended (or never started); its exit code then
     // in ExitCode.

@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -102,9 +105,16 @@ public:
     CTogetherPeer(const CTogetherPeer&) = delete;
     CTogetherPeer& operator=(const CTogetherPeer&) = delete;
 
-    bool Start(const fs::path& root, const std::vector<std::string>& roleArguments)
+    bool Start(const fs::path& root, const std::vector<std::string>& roleArguments, bool ownData = false)
     {
-        return m_process.Start(root, m_home, m_results, roleArguments);
+        return m_process.Start(root, m_home, m_results, roleArguments, ownData);
+    }
+    const fs::path& Home() const { return m_home; }
+    // Ready for another run of the same player: the results of the last one gone.
+    void Forget() const
+    {
+        for (const char* suffix : {"", ".quit"})
+            fs::remove(m_results.string() + suffix);
     }
 
     std::string Results() const { return TogetherReadFile(m_results); }
@@ -272,6 +282,102 @@ TEST_F(PlayTogether, CoopOverLanBothFightBLootsTheChestAndBothConverge)
 {
     PlayAndConverge("fight", {"--lan"}, "lan");
 }
+// Two players on one machine, each with a home of its own, start the game
+// against one local service: the first time A reaches the service first and
+// each makes a character and a cloud character; the second time B comes
+// first. Each time each copy's characters page lists its own two characters
+// and nothing of the other's, and each cloud character lies in its own
+// player's data folder. The copies only log in, list and end.
+TEST_F(PlayTogether, AccountsEachCopyFindsItsOwnCharactersWhicheverReachesTheServiceFirst)
+{
+    CTogetherPeer a(m_root.Root(), "a");
+    CTogetherPeer b(m_root.Root(), "b");
+    // Without regard to case, as the cloud keeps its names.
+    const auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        return text;
+    };
+    const auto listed = [&](const std::string& results) {
+        std::vector<std::string> names;
+        for (const std::string& name : TogetherLinesOf(results, "character "))
+            names.push_back(lower(name));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const struct
+    {
+        const char* order;
+        bool aFirst;
+        bool make;
+    } runs[] = {{"A, then B, each making its characters", true, true}, {"B, then A", false, false}};
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.order);
+        CTogetherPeer& first = run.aFirst ? a : b;
+        CTogetherPeer& second = run.aFirst ? b : a;
+        const auto role = [&](const char* character) {
+            std::vector<std::string> words = {"--role", "accounts"};
+            if (run.make)
+                words.insert(words.end(), {"--character", character});
+            return words;
+        };
+        a.Forget();
+        b.Forget();
+        // The second copy starts once the first has listed: it has logged in
+        // and holds its place at the service while the second logs in.
+        const auto start = std::chrono::steady_clock::now();
+        const auto waitFor = [&](CTogetherPeer& peer, const char* line) {
+            while (!TogetherHasLine(peer.Results(), line) && !peer.Ended())
+            {
+                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(kTogetherLimitSeconds))
+                    return false;
+                std::this_thread::sleep_for(kTogetherPoll);
+            }
+            return TogetherHasLine(peer.Results(), line);
+        };
+        ASSERT_TRUE(first.Start(m_root.Root(), role(&first == &a ? "Ann" : "Bo"), true));
+        ASSERT_TRUE(waitFor(first, "listed")) << first.Results();
+        ASSERT_TRUE(second.Start(m_root.Root(), role(&second == &a ? "Ann" : "Bo"), true));
+        ASSERT_TRUE(waitFor(second, "listed")) << second.Results();
+        a.Signal(".quit");
+        b.Signal(".quit");
+        while (!(a.Ended() && b.Ended()))
+        {
+            ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(kTogetherLimitSeconds))
+                << "the copies did not end in time";
+            std::this_thread::sleep_for(kTogetherPoll);
+        }
+        const std::string ra = a.Results();
+        const std::string rb = b.Results();
+        SCOPED_TRACE("A's results:\n" + ra + "B's results:\n" + rb);
+        EXPECT_EQ(a.ExitCode(), 0);
+        EXPECT_EQ(b.ExitCode(), 0);
+        EXPECT_TRUE(TogetherHasLine(ra, "steam running"));
+        EXPECT_TRUE(TogetherHasLine(rb, "steam running"));
+        EXPECT_EQ(listed(ra), (std::vector<std::string>{"ann", "steam:\\anncloud"}));
+        EXPECT_EQ(listed(rb), (std::vector<std::string>{"bo", "steam:\\bocloud"}));
+    }
+    // Each player's cloud files (its cloud character, and its local one's
+    // copy under "save/") in its own player's data folder, none of the
+    // other's; names without regard to case, as the cloud keeps them.
+    const auto cloudFiles = [&](const fs::path& home) {
+        std::set<std::string> names;
+        const fs::path users = home / ".local" / "share" / "zadkelmoth" / "online" / "users";
+        if (fs::exists(users))
+            for (const fs::directory_entry& account : fs::directory_iterator(users))
+                if (fs::exists(account.path() / "cloud"))
+                    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(account.path() / "cloud"))
+                        if (entry.is_regular_file())
+                        {
+                            names.insert(lower(fs::relative(entry.path(), account.path() / "cloud").string()));
+                        }
+        return names;
+    };
+    EXPECT_EQ(cloudFiles(a.Home()), (std::set<std::string>{"anncloud.sav", "save/ann.sav"}));
+    EXPECT_EQ(cloudFiles(b.Home()), (std::set<std::string>{"bocloud.sav", "save/bo.sav"}));
+}
+
 // A deathmatch through the local service. A makes the mode as the server
 // creator's competitive branch does (deathmatch on the arena, two players,
 // score limit 1, no time limit) and hosts; B joins from the game list.
