@@ -76,9 +76,22 @@ if(GAME_SANITIZE OR GAME_FUZZ)
   endforeach()
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/LeakSuppressions.cpp
     CONTENT "// Generated from tools/lsan.supp.\nextern \"C\" const char* __lsan_default_suppressions()\n{\n    return \"${game_lsan_text}\";\n}\n")
+  # Compiled once and linked into every program: compiled per program, with
+  # its precompiled header loaded, the two files cost about 1.3 CPU-s a
+  # program under the sanitizers.
+  add_library(game_program_objects OBJECT ${PROJECT_BINARY_DIR}/generated/LeakSuppressions.cpp
+    ${PROJECT_SOURCE_DIR}/tools/KeepLibrariesLoaded.cpp)
+  target_link_libraries(game_program_objects PRIVATE game_flags)
   target_sources(game_flags INTERFACE
-    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_BINARY_DIR}/generated/LeakSuppressions.cpp>
-    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_SOURCE_DIR}/tools/KeepLibrariesLoaded.cpp>)
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:$<TARGET_OBJECTS:game_program_objects>>)
+endif()
+
+# The online layer starts absent in every test and benchmark program (an
+# object of the program itself, so that its initializer is linked), compiled
+# once for all of them.
+if(GAME_TESTS OR GAME_BENCH)
+  add_library(test_online_absent OBJECT ${PROJECT_SOURCE_DIR}/tests/support/OnlineAbsent.cpp)
+  target_link_libraries(test_online_absent PRIVATE game_flags)
 endif()
 
 # Tests and benchmarks that read the checked-in sample data find it through
@@ -353,9 +366,7 @@ function(game_add_tests name)
   game_unity_sources(srcs test_${name} ${srcs} TESTS)
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  # The online layer starts absent in every test program (a source of the
-  # program itself, so that its initializer is linked).
-  target_sources(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/OnlineAbsent.cpp)
+  target_sources(test_${name} PRIVATE $<TARGET_OBJECTS:test_online_absent>)
   game_use_pch(test_${name} game_pch_test)
   if(TARGET test_support_${name})
     target_link_libraries(test_${name} PRIVATE test_support_${name})
@@ -400,7 +411,7 @@ function(game_add_gl_tests name)
     game_unity_sources(srcs test_${name}_gl ${srcs} TESTS)
   endif()
   add_executable(test_${name}_gl ${srcs})
-  target_sources(test_${name}_gl PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/OnlineAbsent.cpp)
+  target_sources(test_${name}_gl PRIVATE $<TARGET_OBJECTS:test_online_absent>)
   target_link_libraries(test_${name}_gl PRIVATE ${ARG_LIB} GTest::gtest GTest::gtest_main)
   target_link_libraries(test_${name}_gl PRIVATE game_source_dir)
   game_use_pch(test_${name}_gl game_pch_test)
@@ -437,7 +448,7 @@ function(game_add_bench name)
   game_unity_sources(srcs bench_${name} ${srcs} TESTS)
   add_executable(bench_${name} ${srcs})
   set_target_properties(bench_${name} PROPERTIES GAME_UNCHECKED ON)
-  target_sources(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/OnlineAbsent.cpp)
+  target_sources(bench_${name} PRIVATE $<TARGET_OBJECTS:test_online_absent>)
   target_link_libraries(bench_${name} PRIVATE ${name} ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   game_use_pch(bench_${name} game_pch_bench)
   if(TARGET test_support_${name})
