@@ -3,6 +3,13 @@
 
 add_library(game_flags INTERFACE)
 target_compile_options(game_flags INTERFACE -Wall -Wextra -ffp-contract=off)
+# GCC collects its garbage whenever its heap passes 128 MB and then grows by
+# doubling; a sanitized unit allocates well over a gigabyte, and a test unit
+# spent 7 % of its CPU time collecting. Collecting from 1 GB on costs a unit
+# about a quarter more memory and leaves the output the same.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(game_flags INTERFACE --param=ggc-min-expand=100 --param=ggc-min-heapsize=1048576)
+endif()
 target_include_directories(game_flags INTERFACE ${PROJECT_SOURCE_DIR})
 # A program loads only the shared libraries it calls: every test program links
 # platform, and loading all of platform's libraries (about 70 with their own)
@@ -40,6 +47,10 @@ if(GAME_SANITIZE)
     -Og ${GAME_SANITIZE_DEBUG_INFO} "$<${game_checked}:-fsanitize=address,undefined;-fno-sanitize-recover=undefined>"
     -fno-omit-frame-pointer)
   target_link_options(game_flags INTERFACE -fsanitize=address,undefined -no-pie)
+  # The programs link without PIE, so their code need not be position
+  # independent either: without it a sanitized test unit took about a tenth
+  # less CPU time to compile.
+  target_compile_options(game_flags INTERFACE -fno-pie)
 endif()
 # The threaded tests' second build: ThreadSanitizer cannot share a program
 # with AddressSanitizer, so it has a build tree of its own (tools/test.sh
