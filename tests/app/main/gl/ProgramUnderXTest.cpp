@@ -192,8 +192,10 @@ protected:
             ADD_FAILURE() << error;
             return image;
         }
-        const std::string bytes = ReadText(path);
-        if (!xdisplay::ReadWindowDump(std::vector<uint8_t>(bytes.begin(), bytes.end()), image, error))
+        std::vector<uint8_t> bytes;
+        if (!ReadFileBytes(path, bytes))
+            ADD_FAILURE() << "no screenshot in " << path;
+        else if (!xdisplay::ReadWindowDump(bytes, image, error))
             ADD_FAILURE() << error;
         return image;
     }

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -36,15 +35,30 @@ struct SColour
     double b = 0.0;
 };
 
+// A file's bytes in one read. A screenshot is megabytes: read a byte at a
+// time through a stream iterator, it was most of a test's own time in the
+// sanitizer build, taken from the game that shares its cores.
+inline bool ReadFileBytes(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in)
+        return false;
+    const std::streamoff size = in.tellg();
+    if (size < 0)
+        return false;
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    return size == 0 || static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
+}
+
 inline bool ReadPicture(const std::string& path, platform::DecodedImage& image, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::vector<uint8_t> bytes;
+    if (!ReadFileBytes(path, bytes))
     {
         error = "no file " + path;
         return false;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (platform::LooksLikeTga(bytes.data(), bytes.size()))
         return platform::ReadTgaImage(bytes.data(), bytes.size(), image, &error);
     return platform::ReadBmpImage(bytes.data(), bytes.size(), image, &error);
