@@ -31,6 +31,10 @@ namespace
 {
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kScreenHeight = 720;
+// How long the scene must hold still to count as still: many frames of the
+// sanitizer build on two cores, and a few even on a machine loaded so far
+// that it draws a frame a second, which is then still seen moving.
+constexpr std::chrono::milliseconds kStillSpan(3000);
 
 // Where the interface stands at 1280 x 720 (the layouts in data/UI place
 // it; these are the points a player clicks and the areas the checks read).
@@ -253,15 +257,23 @@ protected:
         platform::DecodedImage shot;
         return ShotUntil(done, what, shot);
     }
-    // Shots until the scene above the HUD holds still between two of them.
+    // Shots until the scene above the HUD has held still for a while: every
+    // shot over kStillSpan within a hundredth of the first of them. Two shots
+    // alone looked alike on a loaded machine that drew no frame between them,
+    // and the fade into the continued map was taken for its end.
     bool SceneStill(platform::DecodedImage& shot, const char* what)
     {
-        platform::DecodedImage last = Shot();
+        platform::DecodedImage first = Shot();
+        auto since = std::chrono::steady_clock::now();
         return ShotUntil(
-            [&last](const platform::DecodedImage& now) {
-                const bool still = ChangedShare(last, now, kAboveTheHud, 24) < 0.01;
-                last = now;
-                return still;
+            [&first, &since](const platform::DecodedImage& now) {
+                if (ChangedShare(first, now, kAboveTheHud, 24) >= 0.01)
+                {
+                    first = now;
+                    since = std::chrono::steady_clock::now();
+                    return false;
+                }
+                return std::chrono::steady_clock::now() - since >= kStillSpan;
             },
             what, shot);
     }
