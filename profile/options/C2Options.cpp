@@ -436,12 +436,17 @@ void C2Options::UpdateContentVersion()
 {
     // A first start has no root key yet: it reads 0 and stores the current
     // version as every other start does, so that its news is not shown again.
+    // The key is made for it: opened only, it is not there on a first start,
+    // and the second start told the news a second time.
     {
         COptionsKey root = COptionsKey::OpenRead(kRootPath);
         const std::optional<uint32_t> stored = root.IsOpen() ? root.ReadDword(u"ContentVersion") : std::nullopt;
         ContentVersion = stored ? static_cast<int32_t>(*stored) : 0;
     }
-    COptionsKey root = COptionsKey::OpenWrite(kRootPath);
+    COptionsKey software = COptionsKey::OpenSoftwareForWriting();
+    if (!software.IsOpen())
+        return;
+    COptionsKey root = software.Create(kRootPath);
     root.WriteDword(u"ContentVersion", static_cast<uint32_t>(GetCurrentContentVersion()));
 }
 

@@ -27,6 +27,7 @@ TEST_F(C2OptionsTest, FirstStartCreatesTheDefaultProfileAndASecondStartReadsItBa
         EXPECT_TRUE(options.GetSelectedProfileId() == u"Default");
         EXPECT_TRUE(options.GetSelectedProfileName() == u"Offline");
         EXPECT_EQ(g_renderCopies, 0) << "nothing is posted before the settings are loaded";
+        EXPECT_EQ(options.ContentVersion, 0) << "a first start has news to tell";
     }
     EXPECT_EQ(Stored(kOptions, u"Version"), 7u);
     EXPECT_EQ(Stored(kOptions, u"GraphicLevel"), 3u);
@@ -41,7 +42,8 @@ TEST_F(C2OptionsTest, FirstStartCreatesTheDefaultProfileAndASecondStartReadsItBa
     EXPECT_EQ(again.GetProfileCount(), 1);
     EXPECT_EQ(again.GetSelectedProfileIndex(), -1) << "a start selects no profile by itself";
     EXPECT_EQ(again.StoredProfileIndex, 0);
-    EXPECT_EQ(again.ContentVersion, 0);
+    // The first start stored the version whose news it told: the second tells none.
+    EXPECT_EQ(again.ContentVersion, C2Options::GetCurrentContentVersion());
     EXPECT_EQ(Stored(kRoot, u"ContentVersion"), 1u);
     EXPECT_TRUE(again.AntiAliasing);
     EXPECT_EQ(again.ResolutionLevel, 5);
