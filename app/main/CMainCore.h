@@ -311,6 +311,8 @@ public:
     // The one transport, null when neither Steam nor the local network could start.
     INetworkBase* GetNetwork() const { return m_pNetwork; }
     bool HasGUITexture(uint32_t id) const { return m_guiTextureNames.Contains(id); }
+    // The interface pictures requested since they were last forgotten, by key.
+    const A2Map<uint32_t, C2String>& GetGUITextureNames() const { return m_guiTextureNames; }
     // Changes whenever the requested interface textures are forgotten, and differs
     // between cores: what was requested under one value is still held while it lasts.
     uint64_t GetGUITextureGeneration() const { return m_guiTextureGeneration; }
