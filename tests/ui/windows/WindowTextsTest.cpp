@@ -4,6 +4,9 @@
 // language of the sample data.
 #include "GameSourceDir.h"
 #include "foundation/C2TextTable.h"
+#include "gamedata/keywords/UnitItemEnums.h"
+#include "gamedata/keywords/UnitItemKeywords.h"
+#include "quests/CTutorialItem.h"
 #include "tests/support/UIHarness.h"
 #include "ui/C2UICheckBox.h"
 #include "ui/C2UIComboBox.h"
@@ -16,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -104,6 +108,12 @@ const char16_t* const kPathKeys[] = {
     u"common.options.willtakeffectonnextstartmsg",
     u"common.network.disconnected",
     u"common.network.disconnect.user_command",
+    // The floating texts over the hero: gold and experience won, a dodge.
+    u"Battle.Loot.Gold",
+    u"conversation.common.reward.xp",
+    u"conversation.common.reward.HeroAbilitypoint",
+    u"conversation.common.reward.HeroSkillpoint",
+    u"battle.event.dodge",
 };
 
 // Every dotted text key the window code names as a literal. A literal that a
@@ -126,6 +136,97 @@ std::set<std::string> KeyLiteralsBelow(const std::filesystem::path& folder)
         for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
             if (!(*it)[3].matched && !std::regex_search((*it)[1].str(), fileName))
                 keys.insert((*it)[1].str());
+    }
+    return keys;
+}
+std::string NarrowKeyPart(const C2String& text)
+{
+    std::string narrow;
+    for (const char16_t* unit = text.GetBuffer(); unit != nullptr && *unit != 0; ++unit)
+        narrow += static_cast<char>(*unit < 0x80 ? *unit : '?');
+    return narrow;
+}
+
+// The values of the lines "key=value" of a sample data file.
+std::vector<std::string> FileValues(const std::filesystem::path& file, const std::string& key)
+{
+    std::vector<std::string> values;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key + "=", 0) == 0)
+            values.push_back(line.substr(key.size() + 1));
+    return values;
+}
+
+// The keys the windows put together at run time from the names of what the
+// sample data holds: the hints by their table's names (with the mouse and
+// with a pad), the difficulty levels, the sample skills with their power-ups
+// and mastery tiers, the maps that have a level.
+std::set<std::string> RunTimeKeysOfTheSampleData()
+{
+    std::set<std::string> keys;
+    constexpr int32_t kTutorialTypes = 39;
+    for (int32_t type = 1; type <= kTutorialTypes; ++type)
+    {
+        const std::string name = NarrowKeyPart(CTutorialItem(type).name);
+        for (const char* word : {"name", "desc"})
+            for (const char* pad : {"", "XBox"})
+                keys.insert("Tutorial." + name + "." + word + pad);
+    }
+    for (const char* group : {"basic", "advanced"})
+    {
+        keys.insert(std::string("Tutorial.NoMoreTutorials_") + group);
+        keys.insert(std::string("common.options.popup.showtutorial_") + group);
+    }
+    for (int32_t level = DIFFICULTY_CASUAL; level <= DIFFICULTY_HEROIC; ++level)
+        for (const char* word : {"name", "popup"})
+            keys.insert("menu.difficulty." + NarrowKeyPart(EDifficultyLevelToString(level)) + "." + word);
+    // The potion counts of the bag's tooltips, healing and mana.
+    for (const char* type : {"0", "1"})
+    {
+        keys.insert(std::string("Battle.GUI.Popup.PotionType") + type);
+        keys.insert(std::string("Battle.GUI.Popup.DrinkPotionType") + type);
+    }
+
+    const std::filesystem::path data = std::filesystem::path(GAME_SOURCE_DIR) / "data";
+    for (const auto& entry : std::filesystem::directory_iterator(data / "Cfg" / "Skills"))
+    {
+        const std::string skill = entry.path().stem().string();
+        keys.insert("Skills." + skill + ".Name");
+        keys.insert("Skills." + skill + ".Desc");
+        const std::vector<std::string> powerups = FileValues(entry.path(), "powerups");
+        if (!powerups.empty())
+        {
+            const auto count = 1 + std::count(powerups[0].begin(), powerups[0].end(), ',');
+            for (int32_t index = 0; index < count; ++index)
+                for (const char* word : {"Name", "Desc"})
+                    keys.insert("Skills." + skill + ".Powerup" + std::to_string(index) + "." + word);
+        }
+        const std::vector<std::string> masteryOf = FileValues(entry.path(), "masteryof");
+        const std::vector<std::string> tier = FileValues(entry.path(), "masterytier");
+        if (!masteryOf.empty() && !tier.empty())
+            for (const char* word : {"Name", "Desc"})
+                keys.insert("Skills." + masteryOf[0] + (tier[0] == "0" ? ".Expert." : ".Master.") + word);
+    }
+    for (const char* common : {"SkillLevelRequirement", "NextLevel", "Cooldown", "Duration", "DurationLeft",
+                               "DurationMeasure", "ManaCost", "LearnCost", "LevelRequirement", "GoldCost"})
+        keys.insert(std::string("Skills.Common.") + common);
+
+    // A map is named in the game list, the lobby and the map window by its
+    // description's name; the maps with a level and a place to enter (the
+    // menu's scene has none) are the ones a game can be on.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data / "Cfg" / "Map"))
+    {
+        if (!entry.is_regular_file() || entry.path().extension() != ".cfg" ||
+            FileValues(entry.path(), "dummycount").empty())
+            continue;
+        for (const std::string& terrain : FileValues(entry.path(), "terrainpath"))
+        {
+            std::string real = terrain;
+            std::replace(real.begin(), real.end(), '\\', '/');
+            if (std::filesystem::exists(data / real))
+                keys.insert("Battle.GUI.map." + entry.path().stem().string() + ".name");
+        }
     }
     return keys;
 }
@@ -190,6 +291,31 @@ TEST(WindowTexts, EveryKeyTheWindowCodeNamesHasTheProjectsWordsInEachLanguage)
                               "battle.GUI.inventory.equip", "common.options.DefaultcontrolsMsg"})
         EXPECT_EQ(keys.count(known), 1u) << known;
     EXPECT_EQ(keys.count("Battle.GUI.Popup.PotionType"), 0u) << "the front of a built key is no key";
+
+    const C2String languages(GAME_SOURCE_DIR "\\data\\Strings\\Lang.xml");
+    for (const char16_t* language : {u"ENG", u"GER"})
+    {
+        const C2TextTable table(languages, C2String(language));
+        std::string lacking;
+        for (const std::string& key : keys)
+        {
+            const std::u16string wide(key.begin(), key.end());
+            const char16_t* text = table.Find(wide.c_str(), true);
+            if (text == nullptr || text[0] == 0)
+                lacking += key + "\n";
+        }
+        EXPECT_TRUE(lacking.empty()) << (language[0] == u'E' ? "ENG" : "GER") << " has no text for:\n" << lacking;
+    }
+}
+
+TEST(WindowTexts, EveryKeyTheWindowsBuildAtRunTimeFromTheSampleDataHasTheProjectsWordsInEachLanguage)
+{
+    const std::set<std::string> keys = RunTimeKeysOfTheSampleData();
+    // One of each kind, as a reader can check by hand.
+    for (const char* known : {"Tutorial.expert_skills.descXBox", "menu.difficulty.Heroic.popup",
+                              "Skills.ember_bolt.Expert.Name", "Skills.ember_bolt.Powerup1.Desc",
+                              "Battle.GUI.map.terep.name", "Battle.GUI.map.arena.name"})
+        EXPECT_EQ(keys.count(known), 1u) << known;
 
     const C2String languages(GAME_SOURCE_DIR "\\data\\Strings\\Lang.xml");
     for (const char16_t* language : {u"ENG", u"GER"})
