@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised (no sanitizers) and runs them.
 # Usage: tools/bench.sh [bench_program] [--benchmark_filter=...]
+# Every program runs to its end even when one before it fails; the programs
+# that failed are named at the end, and the exit code is then 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -14,4 +16,18 @@ else
   cmake --build build/bench -j "$jobs"
   programs=(build/bench/bench_*)
 fi
-for p in "${programs[@]}"; do "$p" "$@"; done
+failed=()
+for p in "${programs[@]}"; do
+  [ -f "$p" ] && [ -x "$p" ] || continue
+  status=0
+  "$p" "$@" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "bench.sh: $(basename "$p") ended with exit code $status" >&2
+    failed+=("$(basename "$p") ($status)")
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "bench.sh: ${#failed[@]} of ${#programs[@]} programs failed: ${failed[*]}" >&2
+  exit 1
+fi
+echo "bench.sh: all ${#programs[@]} programs ended normally"
