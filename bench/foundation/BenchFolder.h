@@ -14,7 +14,11 @@ public:
     BenchFolder()
     {
         std::string templ = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/benchXXXXXX");
-        path = ::mkdtemp(templ.data());
+        const char* made = ::mkdtemp(templ.data());
+        // Without its folder the benchmark would write elsewhere: stop.
+        if (made == nullptr)
+            std::abort();
+        path = made;
     }
     ~BenchFolder()
     {

@@ -26,10 +26,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
+#include <unistd.h>
 
 namespace
 {
@@ -120,8 +121,12 @@ struct SBuiltLair
     {
         CMainCore::DestroyInstance();
         DestroyComponentPools();
+        // The file and the folder made for it.
         if (!path.empty())
+        {
             std::remove(path.c_str());
+            ::rmdir(std::filesystem::path(path).parent_path().c_str());
+        }
     }
 
     const uint32_t type = HashName(u"blade");

@@ -3,6 +3,7 @@
 // bytes in the same run: the file's own work (picking the Steam deeds out of
 // the campaign state's list) must stay small beside the write. Goal: within 1.5x.
 #include "app/main/CMainCore.h"
+#include "bench/support/BenchHome.h"
 #include "foundation/C2Archive.h"
 #include "foundation/PathUtils.h"
 #include "gamedata/state/C2GameStateData.h"
@@ -26,16 +27,6 @@ namespace
 constexpr int32_t kDeedFileBenchSteamDeeds = 84;
 constexpr int32_t kDeedFileBenchRecords = 154;
 
-std::string DeedFileBenchFolder()
-{
-    static const std::string folder = [] {
-        std::string templ = (std::filesystem::temp_directory_path() / "deedfilebench_XXXXXX").string();
-        const char* made = ::mkdtemp(templ.data());
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
-}
-
 void DiscardDeedFileBenchCommand(CCoreThreadInterchangeData* command) { delete command; }
 
 // A battle whose manager holds the deeds first, then perks, and whose campaign
@@ -44,8 +35,6 @@ struct SDeedFileBenchCharacter
 {
     SDeedFileBenchCharacter()
     {
-        setenv("HOME", DeedFileBenchFolder().c_str(), 1);
-        platform::SetRegistryFilePath(DeedFileBenchFolder() + "/registry.reg");
         C2Options::SetRenderCommandSink(&DiscardDeedFileBenchCommand);
         profile = battle->UseProfile();
         CBadassManager& deeds = *battle->Battle()->GetBadassManager();
@@ -75,6 +64,8 @@ struct SDeedFileBenchCharacter
         C2Options::SetRenderCommandSink(nullptr);
     }
 
+    // The saves and the settings store go to a home of the benchmark's own, removed with it.
+    CBenchHome home{"deedfilebench_"};
     std::unique_ptr<CBattleFixture> battle = std::make_unique<CBattleFixture>(); // owns the main core
     CCharacterProfile* profile = nullptr;
     C2String path;

@@ -4,6 +4,7 @@
 // final bytes with the atomic writer. Saves are written uncompressed, so no
 // compression step belongs to it. Goal: the save within 1.2x of the parts' sum.
 #include "app/main/CMainCore.h"
+#include "bench/support/BenchHome.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/PathUtils.h"
@@ -29,16 +30,6 @@ namespace
 constexpr int32_t kSaveBenchScripts = 50;
 constexpr int32_t kSaveBenchFogUnits = 27000; // 54 KB of text each: about 2.7 MB in all
 constexpr int32_t kSaveBenchMaps = 50;
-
-std::string SaveBenchFolder()
-{
-    static const std::string folder = [] {
-        std::string templ = (std::filesystem::temp_directory_path() / "savebench_XXXXXX").string();
-        const char* made = ::mkdtemp(templ.data());
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
-}
 
 void DiscardSaveBenchCommand(CCoreThreadInterchangeData* command) { delete command; }
 
@@ -79,8 +70,6 @@ struct SSaveBenchCharacter
     SSaveBenchCharacter()
     {
         C2ConstArray::RegisterGameConstants();
-        setenv("HOME", SaveBenchFolder().c_str(), 1);
-        platform::SetRegistryFilePath(SaveBenchFolder() + "/registry.reg");
         C2Options::SetRenderCommandSink(&DiscardSaveBenchCommand);
         core = battle->Core();
         CPlayer* player = battle->AddPlayer();
@@ -108,6 +97,8 @@ struct SSaveBenchCharacter
         C2Options::SetRenderCommandSink(nullptr);
     }
 
+    // The saves and the settings store go to a home of the benchmark's own, removed with it.
+    CBenchHome home{"savebench_"};
     std::unique_ptr<CBattleFixture> battle = std::make_unique<CBattleFixture>(); // owns the main core
     CMainCore* core = nullptr;
     CCharacterProfile* profile = nullptr;

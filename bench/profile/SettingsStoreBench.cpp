@@ -19,15 +19,27 @@
 namespace
 {
 
-std::string Folder()
+// The store's folder of the benchmark's own, removed with it.
+struct SSettingsBenchFolder
 {
-    static const std::string folder = [] {
+    SSettingsBenchFolder()
+    {
         std::string templ = (std::filesystem::temp_directory_path() / "settingsbench_XXXXXX").string();
-        const char* made = ::mkdtemp(templ.data());
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
-}
+        if (::mkdtemp(templ.data()) == nullptr)
+            std::abort();
+        path = templ;
+        saved = platform::GetRegistryFilePath();
+        platform::SetRegistryFilePath(path + "/store/registry.reg");
+    }
+    ~SSettingsBenchFolder()
+    {
+        platform::SetRegistryFilePath(saved);
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    std::string path;
+    std::string saved;
+};
 
 void Discard(CCoreThreadInterchangeData* command)
 {
@@ -36,8 +48,8 @@ void Discard(CCoreThreadInterchangeData* command)
 
 void BM_SetterRewritesTheStore(benchmark::State& state)
 {
+    SSettingsBenchFolder folder;
     C2ConstArray::RegisterDebugSwitches();
-    platform::SetRegistryFilePath(Folder() + "/store/registry.reg");
     C2Options::SetRenderCommandSink(&Discard);
     C2Options options;
     options.SetGamma(1.5f); // clears the hardware marker once
@@ -56,14 +68,27 @@ BENCHMARK(BM_SetterRewritesTheStore)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteTheSameBytesAtomically(benchmark::State& state)
 {
-    std::ifstream in(Folder() + "/store/registry.reg", std::ios::binary);
+    // The bytes of the store the setter rewrites, made here: the reference
+    // does not depend on the other benchmark having run before it.
+    SSettingsBenchFolder folder;
+    C2ConstArray::RegisterDebugSwitches();
+    C2Options::SetRenderCommandSink(&Discard);
+    {
+        C2Options options;
+        options.SetGamma(1.5f);
+        options.SetGamma(1.25f);
+    }
+    C2Options::SetRenderCommandSink(nullptr);
+    std::ifstream in(folder.path + "/store/registry.reg", std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     const std::string bytes = text.str();
-    const std::u16string path = platform::Utf8ToUtf16(Folder() + "/plain.reg");
+    const std::u16string path = platform::Utf8ToUtf16(folder.path + "/plain.reg");
     for (auto _ : state)
         benchmark::DoNotOptimize(platform::WriteFileAtomic(path, bytes.data(), bytes.size()));
     state.counters["bytes"] = static_cast<double>(bytes.size());
+    if (bytes.empty())
+        state.SkipWithError("the setter wrote no store");
 }
 BENCHMARK(BM_WriteTheSameBytesAtomically)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 // gathering also writes the two files every character shares (into a folder
 // of the bench's own), which the parts leave out.
 #include "app/main/CMainCore.h"
+#include "bench/support/BenchHome.h"
 #include "foundation/C2ConstArray.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/registries/CArtifactEnchantmentMap.h"
@@ -33,16 +34,6 @@ constexpr int32_t kGatherBenchStoryData = 300;
 constexpr int32_t kGatherBenchScripts = 20;
 constexpr int32_t kGatherBenchFogUnits = 5400;
 
-std::string GatherBenchFolder()
-{
-    static const std::string folder = [] {
-        std::string templ = (std::filesystem::temp_directory_path() / "gatherbench_XXXXXX").string();
-        const char* made = ::mkdtemp(templ.data());
-        return std::string(made != nullptr ? made : "/tmp");
-    }();
-    return folder;
-}
-
 // A played level: the hero of user 1 with two full bags, a few trophies,
 // story data and script records as a mid-campaign character has them.
 struct SGatherBenchLevel
@@ -50,8 +41,6 @@ struct SGatherBenchLevel
     SGatherBenchLevel()
     {
         C2ConstArray::RegisterGameConstants();
-        setenv("HOME", GatherBenchFolder().c_str(), 1);
-        platform::SetRegistryFilePath(GatherBenchFolder() + "/registry.reg");
         core = battle->Core();
         auto* definitions = new CArtifactPropertiesMap();
         for (int32_t i = 0; i < kGatherBenchKinds; ++i)
@@ -104,6 +93,8 @@ struct SGatherBenchLevel
         profile->UpdateSaveData(true);
     }
 
+    // The settings store goes to a home of the benchmark's own, removed with it.
+    CBenchHome home{"gatherbench_"};
     std::unique_ptr<CBattleFixture> battle = std::make_unique<CBattleFixture>(); // owns the main core
     CMainCore* core = nullptr;
     CCharacterProfile* profile = nullptr;

@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -68,29 +69,43 @@ const CScript_Ch2_White_Rat::SRatAccess kLateRat = {
     [](CMovingUnitActor&) {},
 };
 
-// A conversation folder under a temporary base directory.
-const C2String& LateBase()
+// A conversation folder under a temporary base directory of the field's own,
+// removed with it.
+struct SLateBase
 {
-    static const C2String base = [] {
-        std::string templ = "/tmp/latebenchXXXXXX";
-        const std::string root = mkdtemp(templ.data()) != nullptr ? templ : std::string("/tmp");
-        for (const char* folder : {"/Cfg", "/Cfg/Conversation"})
-            std::system(("mkdir -p '" + root + folder + "'").c_str());
+    SLateBase()
+    {
+        namespace fs = std::filesystem;
+        std::string templ = (fs::temp_directory_path() / "latebenchXXXXXX").string();
+        if (mkdtemp(templ.data()) == nullptr)
+            std::abort();
+        root = templ;
+        std::error_code error;
+        fs::create_directories(root + "/Cfg/Conversation", error);
         if (FILE* f = std::fopen((root + "/Cfg/Conversation/Inn_talk.cfg").c_str(), "wb"))
         {
             std::fputs("NodeCount=1\nOption[0].Text=hello\n", f);
             std::fclose(f);
         }
-        return HostGamePath(root + "/");
-    }();
-    return base;
-}
+        path = HostGamePath(root + "/");
+    }
+    ~SLateBase()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+    }
+    SLateBase(const SLateBase&) = delete;
+    SLateBase& operator=(const SLateBase&) = delete;
+
+    std::string root;
+    C2String path;
+};
 
 struct SLateBattle
 {
     SLateBattle() : savedBase(GetBaseDirectory())
     {
-        GetBaseDirectory() = LateBase();
+        GetBaseDirectory() = base.path;
         battle.BecomeRealmMaster({1});
         local = battle.AddPlayer();
         battle.SetLocalPlayer(local);
@@ -127,6 +142,7 @@ struct SLateBattle
         return running;
     }
 
+    SLateBase base;
     C2String savedBase;
     CBattleFixture battle{40, 40, 50.0f};
     CRecordingCutscene window{*battle.Battle()};

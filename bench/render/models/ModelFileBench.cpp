@@ -13,9 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
+#include <unistd.h>
 
 namespace
 {
@@ -58,10 +59,23 @@ std::string MakeModelBenchFile()
     return path;
 }
 
+// The file in its folder, both removed at the end of the run.
+struct SModelBenchFile
+{
+    ~SModelBenchFile()
+    {
+        if (path.empty())
+            return;
+        std::error_code error;
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path(), error);
+    }
+    std::string path = MakeModelBenchFile();
+};
+
 const std::string& ModelBenchPath()
 {
-    static const std::string path = MakeModelBenchFile();
-    return path;
+    static const SModelBenchFile file;
+    return file.path;
 }
 
 int64_t ModelBenchFileSize()
