@@ -628,9 +628,14 @@ bool OnlineService::HandleHello(Connection& c, Frame& frame)
         c.id = MakeUserId(c.account);
         c.persona = c.seat == 0 ? m_loginName : m_loginName + " (" + std::to_string(c.seat + 1) + ")";
         folder = UserFolder(c) + "/userdata";
-        MakePrivateFolders(UserFolder(c));
-        MakePrivateFolders(folder);
-        MakePrivateFolders(UserFolder(c) + "/cloud");
+        if (!c.dataFolder.empty())
+            MakePrivateFolders(c.dataFolder);
+        if (DataFolderKept(c))
+        {
+            MakePrivateFolders(UserFolder(c));
+            MakePrivateFolders(folder);
+            MakePrivateFolders(UserFolder(c) + "/cloud");
+        }
     }
     else
     {
@@ -653,6 +658,13 @@ bool OnlineService::HandleHello(Connection& c, Frame& frame)
 std::string OnlineService::UserFolder(const Connection& c) const
 {
     return (c.dataFolder.empty() ? m_settings.dataFolder : c.dataFolder) + "/users/" + std::to_string(c.account);
+}
+
+bool OnlineService::DataFolderKept(const Connection& c) const
+{
+    struct stat info{};
+    const std::string& root = c.dataFolder.empty() ? m_settings.dataFolder : c.dataFolder;
+    return ::stat(root.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool OnlineService::StoredAccount(const std::string& dataFolder, uint32_t& account) const
@@ -825,7 +837,7 @@ bool OnlineService::SaveStats(Connection& c)
         out.U8(0).Str(name).I32(value);
     for (const auto& [name, achieved] : c.achievements)
         out.U8(1).Str(name).I32(achieved ? 1 : 0);
-    return WriteAtomically(UserFolder(c) + "/stats.bin", UserFolder(c) + "/tmp",
+    return DataFolderKept(c) && WriteAtomically(UserFolder(c) + "/stats.bin", UserFolder(c) + "/tmp",
                            out.Bytes().data(), out.Bytes().size(), -1);
 }
 
@@ -1037,7 +1049,8 @@ bool OnlineService::HandleUser(Connection& c, Frame& frame)
             return true;
         }
         const int64_t stamp = ServiceSeconds();
-        const bool ok = WriteAtomically(path, UserFolder(c) + "/tmp", data.data(), data.size(), stamp);
+        const bool ok =
+            DataFolderKept(c) && WriteAtomically(path, UserFolder(c) + "/tmp", data.data(), data.size(), stamp);
         cloud.Invalidate();
         Reply(c, frame.request, ok ? 1 : 0, ok ? stamp : 0);
         return true;

@@ -99,6 +99,11 @@ private:
     void AnnounceFriend(Connection& about, bool present);
     // The user's own folder: under the data folder its hello named, else under the service's.
     std::string UserFolder(const Connection& c) const;
+    // The data folder the user's files go below still stands. It is made once,
+    // at the start (the service's own) or at the hello that names it (the
+    // user's own), and never again: one its owner removed stays removed, and
+    // a write below it fails instead of building it anew behind the owner's back.
+    bool DataFolderKept(const Connection& c) const;
     // The account a user's data folder keeps; false when it keeps none.
     bool StoredAccount(const std::string& dataFolder, uint32_t& account) const;
 

@@ -466,6 +466,46 @@ TEST_F(OnlineServiceTest, AnAccountFollowsItsPlayersFolderWhicheverCopyComesFirs
     EXPECT_FALSE(std::filesystem::exists(m_folder + "/data/users/1/cloud/save/a.sav")) << "not in the service's HOME";
 }
 
+// A player's own data folder removed by its owner while its copy is still
+// connected (a test's or a fuzz run's scratch home at its end): what the copy
+// stores afterwards fails, and the service does not make the folder again.
+TEST_F(OnlineServiceTest, AUsersDataFolderItsOwnerRemovedIsNotMadeAgain)
+{
+    const std::string home = m_folder + "/home";
+    const std::string own = home + "/.local/share/zadkelmoth/online";
+    OnlineClient user;
+    ASSERT_TRUE(user.Connect(Socket(), Role::User, own));
+    auto cloudWrite = [&user] {
+        BodyWriter body;
+        body.Str("save/hero.sav").Blob(reinterpret_cast<const uint8_t*>("data"), 4);
+        Frame reply;
+        uint32_t ok = 0;
+        if (user.Call(Kind::CloudWrite, body, reply))
+        {
+            BodyReader in(reply.body);
+            in.U32(ok);
+        }
+        return ok == 1;
+    };
+    // The store's answer comes as its event: {application, result}.
+    auto statsStore = [this, &user] {
+        const size_t before = EventsOf(user, 1102).size();
+        BodyWriter body;
+        EXPECT_NE(user.Send(Kind::StatsStore, body), 0u);
+        EXPECT_TRUE(WaitFor(user, [&] { return EventsOf(user, 1102).size() > before; }));
+        const std::vector<std::vector<uint64_t>> stored = EventsOf(user, 1102);
+        return stored.size() > before && stored.back().size() >= 2 && stored.back()[1] == k_EResultOK;
+    };
+    EXPECT_TRUE(cloudWrite());
+    EXPECT_TRUE(statsStore());
+    EXPECT_TRUE(std::filesystem::exists(own + "/users/1/stats.bin"));
+
+    std::filesystem::remove_all(home);
+    EXPECT_FALSE(cloudWrite());
+    EXPECT_FALSE(statsStore());
+    EXPECT_FALSE(std::filesystem::exists(home)) << "made again behind its owner's back";
+}
+
 TEST_F(OnlineServiceTest, TicketsAndGameServers)
 {
     OnlineClient a, server;
