@@ -485,7 +485,9 @@ function(game_add_fuzz name)
   add_test(NAME fuzz_replay.${name}
     COMMAND replay_fuzz ${name} ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${name})
   if(GAME_FUZZ)
-    add_executable(fuzz_${name} ${source})
+    # Like the tests, a fuzz run never reaches (nor starts) the machine's
+    # online service: one that outlived the run wrote into its removed folder.
+    add_executable(fuzz_${name} ${source} ${PROJECT_SOURCE_DIR}/tests/support/OnlineAbsent.cpp)
     target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
@@ -511,6 +513,6 @@ function(game_add_fuzz_replay)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/generated/FuzzTargetTable.cpp CONTENT "${table}" @ONLY)
   game_unity_sources(units replay_fuzz ${sources} ENTRY_NAMES ${names} TESTS)
   add_executable(replay_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp
-    ${PROJECT_BINARY_DIR}/generated/FuzzTargetTable.cpp ${units})
+    ${PROJECT_BINARY_DIR}/generated/FuzzTargetTable.cpp ${PROJECT_SOURCE_DIR}/tests/support/OnlineAbsent.cpp ${units})
   target_link_libraries(replay_fuzz PRIVATE ${deps})
 endfunction()
