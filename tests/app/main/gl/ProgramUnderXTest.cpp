@@ -148,6 +148,13 @@ protected:
         std::vector<std::string> environment = DisplayEnvironment();
         environment.push_back("HOME=" + m_home.string());
         environment.push_back("XDG_CONFIG_HOME=" + (m_home / ".config").string());
+        // A runtime folder of its own, so that the online service the game
+        // starts is its own too, not the machine's that other runs share.
+        const fs::path runtime = m_folder.Root() / "run";
+        fs::create_directories(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+        environment.push_back("XDG_DATA_HOME=" + (m_home / ".local" / "share").string());
         environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_bus.Address());
         // The display has no sound card: its mix goes to a file here.
         environment.push_back("SDL_AUDIODRIVER=disk");
