@@ -66,6 +66,8 @@ SArea MainButton(int32_t index)
 constexpr SArea kNewsBox{380, 170, 900, 555};
 // Ground only, right of the news box and above the menu's bottom line.
 constexpr SArea kMenuGround{920, 0, kScreenWidth, 660};
+// The turning gears above the main buttons.
+constexpr SArea kMenuGears{40, 20, 140, 125};
 constexpr SArea kCharacterList{300, 120, 495, 370};
 constexpr SArea kFirstCharacterRow{305, 150, 492, 196};
 constexpr SArea kNewCharacterWindow{515, 170, 715, 400};
@@ -370,9 +372,11 @@ protected:
         ExpectTheNewsStaysClosed(menu);
     }
     // The news comes, when it comes, with the menu's first frames. The menu's
-    // ground pans on every frame, so a shot that differs there from the one
-    // before it shows the program has drawn since: counted frames, not time,
-    // decide how long the check looks.
+    // ground pans on every frame of its camera's minute-long flight and the
+    // gears turn on every frame, so a shot that differs there from the one
+    // before it shows the program has drawn since (a slow build, the thread
+    // sanitizer's, reaches the menu after the flight has ended): counted
+    // frames, not time, decide how long the check looks.
     void ExpectTheNewsStaysClosed(const platform::DecodedImage& menu)
     {
         constexpr int32_t kFramesSeen = 10;
@@ -383,7 +387,7 @@ protected:
         ASSERT_TRUE(ShotUntil(
             [&](const platform::DecodedImage& now) {
                 newsCame = newsCame || NewsShows(now);
-                if (ChangedShare(last, now, kMenuGround, 8) > 0.05)
+                if (ChangedShare(last, now, kMenuGround, 8) > 0.05 || ChangedShare(last, now, kMenuGears, 8) > 0.05)
                     ++frames;
                 last = now;
                 return newsCame || frames >= kFramesSeen;
