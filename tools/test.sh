@@ -30,7 +30,7 @@ ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600 "$@"
 # and every yield hands the core to the build).
 tsan_programs=(test_foundation test_app_core test_physics)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_TSAN=ON -DGAME_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}" zadkelmoth
+cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}" zadkelmoth test_app_gl
 # Its runtime expects a fixed memory layout and stops with "unexpected memory
 # mapping" where the kernel randomises addresses more than it knows: the tests
 # run without address randomisation wherever setarch may turn it off.
@@ -66,3 +66,17 @@ mkdir -m 0700 "$scratch_home/run"
       timeout 600 "${no_aslr[@]}" ../build/tsan/zadkelmoth $switches
   done
 )
+
+# Then the core switches a player makes, in a window: the program under a
+# virtual display (ProgramUnderXTest) makes a new character, plays the sample
+# map, leaves it through the game menu, continues and leaves again, so the
+# loading screen is drawn on the graphics core beside the game core at each
+# level load, Continue and exit to the menu. A race ends the game with the
+# sanitizer's exit code, which fails the test. The deadlock detector is off
+# here: in a window it fails its own CHECK in an llvmpipe worker that holds
+# many of the library's locks at once, which ends the run before a race can
+# show. It costs the test program's build in this tree and one play: 16
+# CPU-minutes, most of them llvmpipe drawing under the sanitizer (23 minutes
+# of wall time on a machine loaded to four times its cores).
+TSAN_OPTIONS="halt_on_error=1:detect_deadlocks=0:suppressions=$PWD/tools/tsan.supp" \
+  "${no_aslr[@]}" ctest --test-dir build/tsan -R '^ProgramUnderXTest\.APersonPlays' --output-on-failure --timeout 1800
