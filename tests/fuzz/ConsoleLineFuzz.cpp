@@ -10,6 +10,7 @@
 #include "foundation/BaseDirectory.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamedata/state/C2GameStateData.h"
+#include "platform/OnlineBackend.h"
 #include "profile/character/CCharacterProfile.h"
 #include "quests/CQuestManager.h"
 #include "tests/fuzz/FuzzTempFolder.h"
@@ -73,7 +74,7 @@ const char16_t* const kPieces[] = {u"/",
 // Every file under the folder that is not in one of the allowed ones.
 bool OnlyAllowedFiles(const std::filesystem::path& root, const std::filesystem::path& saves,
                       const std::filesystem::path& console, const std::filesystem::path& fixture,
-                      const std::filesystem::path& settings, const std::filesystem::path& online)
+                      const std::filesystem::path& settings)
 {
     std::error_code error;
     for (auto it = std::filesystem::recursive_directory_iterator(root, error);
@@ -83,8 +84,7 @@ bool OnlyAllowedFiles(const std::filesystem::path& root, const std::filesystem::
             continue;
         const std::string path = it->path().string();
         const bool allowed = path.rfind(saves.string(), 0) == 0 || path.rfind(console.string(), 0) == 0 ||
-                             path.rfind(fixture.string(), 0) == 0 || path.rfind(settings.string(), 0) == 0 ||
-                             path.rfind(online.string(), 0) == 0;
+                             path.rfind(fixture.string(), 0) == 0 || path.rfind(settings.string(), 0) == 0;
         if (!allowed)
         {
             std::fprintf(stderr, "console_line: %s appeared\n", path.c_str());
@@ -128,6 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                        f);
             std::fclose(f);
         }
+        // As in every test program: a typed command never reaches a local
+        // online service of the machine (nor starts one), whose data would
+        // then appear in this home.
+        platform::SelectOnlineBackend(platform::OnlineBackendKind::Absent);
         setenv("HOME", root.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root / ".config").c_str(), 1);
         return true;
@@ -168,8 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         console->SubmitLine(text);
     }
     C2Console::DestroyInstance();
-    // The local online service, where one runs, keeps the player's account in the player's own data folder.
     ConsoleLineRequire(OnlyAllowedFiles(root, root / "Documents", base / "Cfg" / "Console", base / "Cfg" / "Quests",
-                                        root / ".config", root / ".local" / "share" / "zadkelmoth"));
+                                        root / ".config"));
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "gamelogic/cores/CGameCoreThread.h"
 #include "items/CArtifactPropertiesMap.h"
 #include "physics/C2PhysicsHandler.h"
+#include "platform/OnlineBackend.h"
 #include "platform/Registry.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/fuzz/FuzzTempFolder.h"
@@ -180,6 +181,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::fputs("# a comment\nKillSoldier 1-3\nSetPVPTeam 1\n/Help\n", f);
             std::fclose(f);
         }
+        // As in every test program: a typed command never reaches a local
+        // online service of the machine (nor starts one), whose data would
+        // then appear in this home.
+        platform::SelectOnlineBackend(platform::OnlineBackendKind::Absent);
         setenv("HOME", root.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root / ".config").c_str(), 1);
         platform::SetRegistryFilePath(DevRegistryFile(root));
@@ -256,10 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         console->LoadHistory();
         C2Selector::GetInstance()->ClearControlledSoldier();
         CMainCore::SetCoreModeForTest(savedMode);
-        // The local online service, where one runs, keeps the player's account in the player's own data folder.
         const std::filesystem::path allowed[] = {root / "Documents", base / "Cfg" / "Console", base / "Logs",
-                                                 root / ".config", root / "history.cfg",
-                                                 root / ".local" / "share" / "zadkelmoth"};
+                                                 root / ".config", root / "history.cfg"};
         DevCommandsRequire(DevOnlyAllowedFiles(root, allowed, std::size(allowed)));
     }
     // The battle reported its digest as it went.

@@ -7,6 +7,7 @@
 // (tests/support/InputDigest.h): its inputs are replayed a second time in the
 // reverse order, and each must report the same digest both times, so that a
 // finding never depends on the inputs run before it.
+#include "platform/OnlineBackend.h"
 #include "tests/fuzz/FuzzTargets.h"
 #include "tests/support/InputDigest.h"
 
@@ -37,6 +38,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <target> <corpus folder or file>...\n", argv[0]);
         return 2;
     }
+    // The online layer starts absent, as in every test program: no replay
+    // reaches (or starts) a local service of the machine.
+    platform::SelectOnlineBackend(platform::OnlineBackendKind::Absent);
     const SFuzzTarget* target = FindTarget(argv[1]);
     if (target == nullptr)
     {

@@ -6,11 +6,13 @@
 #include "platform/Clock.h"
 #include "platform/OnlineBackend.h"
 #include "platform/SteamApi.h"
+#include "tests/support/OwnRunFolders.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,17 +33,18 @@ public:
             return;
         self[n] = 0;
         const std::string program = std::filesystem::path(self).parent_path() / "online_service";
-        // The program finds its folders as the game does: from the XDG variables.
-        std::string runtime = "XDG_RUNTIME_DIR=" + m_root;
-        std::string data = "XDG_DATA_HOME=" + m_root + "/data";
-        std::string home = "HOME=" + m_root;
-        char* const environment[] = {runtime.data(), data.data(), home.data(), nullptr};
+        // The program finds its folders as the game does: from the XDG
+        // variables, and from nothing else of this process's environment.
+        const COwnRunFolders folders(m_root, std::filesystem::path(m_root) / "home");
+        std::vector<std::string> variables = folders.Variables();
+        std::vector<char*> environment;
+        for (std::string& variable : variables)
+            environment.push_back(variable.data());
+        environment.push_back(nullptr);
         char* const arguments[] = {const_cast<char*>("online_service"), nullptr};
-        if (::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, arguments, environment) != 0)
+        if (::posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, arguments, environment.data()) != 0)
             m_pid = -1;
-        m_folders.socketFolder = m_root + "/zadkelmoth";
-        m_folders.dataFolder = m_root + "/data/zadkelmoth/online";
-        m_folders.serviceProgram = m_root + "/no_service_here";
+        m_folders = folders.OnlineFolders(m_root + "/no_service_here");
         platform::SelectOnlineBackend(platform::OnlineBackendKind::Local, &m_folders);
     }
     ~CSteamServiceProcess()

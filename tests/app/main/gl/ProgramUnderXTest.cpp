@@ -6,6 +6,7 @@
 #include "tests/app/main/gl/ScreenPixels.h"
 #include "tests/app/main/gl/XDisplayProcesses.h"
 #include "tests/foundation/TempFolder.h"
+#include "tests/support/OwnRunFolders.h"
 #include "GameSourceDir.h"
 #include "GameProgramPath.h"
 
@@ -148,15 +149,12 @@ protected:
     void StartTheProgram()
     {
         std::vector<std::string> environment = DisplayEnvironment();
-        environment.push_back("HOME=" + m_home.string());
-        environment.push_back("XDG_CONFIG_HOME=" + (m_home / ".config").string());
-        // A runtime folder of its own, so that the online service the game
-        // starts is its own too, not the machine's that other runs share.
-        const fs::path runtime = m_folder.Root() / "run";
-        fs::create_directories(runtime);
-        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-        environment.push_back("XDG_RUNTIME_DIR=" + runtime.string());
-        environment.push_back("XDG_DATA_HOME=" + (m_home / ".local" / "share").string());
+        // Its home and its online service's folders of its own (the data in
+        // its home, as a player's is), so that the service the game starts is
+        // its own too, not the machine's that other runs share.
+        const std::vector<std::string> own =
+            COwnRunFolders(m_folder.Root(), m_home, m_home / ".local" / "share").Variables();
+        environment.insert(environment.end(), own.begin(), own.end());
         environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_bus.Address());
         // The display has no sound card: its mix goes to a file here.
         environment.push_back("SDL_AUDIODRIVER=disk");

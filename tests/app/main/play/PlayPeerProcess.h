@@ -2,6 +2,8 @@
 // for the tests and benchmarks where copies meet.
 #pragma once
 
+#include "tests/support/OwnRunFolders.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,26 +36,11 @@ inline bool StartPlayPeer(const std::filesystem::path& root, const std::filesyst
     const std::string program = (fs::path(self).parent_path() / "test_play_peer").string();
     std::vector<std::string> words = {program, "--results", results.string()};
     words.insert(words.end(), roleArguments.begin(), roleArguments.end());
-    const fs::path runtime = root / "run";
-    const fs::path data = ownData ? home / ".local" / "share" : root / "share";
-    words.insert(words.end(), {"--service", (runtime / "zadkelmoth").string(), (data / "zadkelmoth" / "online").string()});
-    const std::vector<std::string> own = {"HOME=" + home.string(),
-                                          "XDG_CONFIG_HOME=" + (home / ".config").string(),
-                                          "XDG_DATA_HOME=" + data.string(),
-                                          "XDG_RUNTIME_DIR=" + runtime.string(),
-                                          "SDL_VIDEODRIVER=dummy",
-                                          "SDL_AUDIODRIVER=dummy"};
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-    {
-        const std::string text = *entry;
-        bool replaced = false;
-        for (const std::string& mine : own)
-            replaced = replaced || text.compare(0, mine.find('=') + 1, mine, 0, mine.find('=') + 1) == 0;
-        if (!replaced)
-            environment.push_back(text);
-    }
-    environment.insert(environment.end(), own.begin(), own.end());
+    const COwnRunFolders folders(root, home, ownData ? home / ".local" / "share" : root / "share");
+    const platform::OnlineFolders online = folders.OnlineFolders();
+    words.insert(words.end(), {"--service", online.socketFolder, online.dataFolder});
+    std::vector<std::string> environment =
+        folders.ChildEnvironment({"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
