@@ -161,9 +161,13 @@ HRESULT D3D9Device::Record(D3DCallRecord record)
 {
     std::lock_guard<std::mutex> guard(m_recordLock);
     ++m_counts[static_cast<size_t>(record.call)];
-    if (m_record.size() >= kRecordCapacity)
-        m_record.pop_front();
-    m_record.push_back(record);
+    if (m_record.size() < kRecordCapacity)
+        m_record.push_back(record);
+    else
+    {
+        m_record[m_recordNext] = record;
+        m_recordNext = (m_recordNext + 1) % kRecordCapacity;
+    }
     return record.result;
 }
 
@@ -590,7 +594,12 @@ D3D9BaseTexture* D3D9Device::GetTexture(uint32_t sampler) const
 std::vector<D3DCallRecord> D3D9Device::GetCallRecord() const
 {
     std::lock_guard<std::mutex> guard(m_recordLock);
-    return {m_record.begin(), m_record.end()};
+    std::vector<D3DCallRecord> calls;
+    calls.reserve(m_record.size());
+    const auto oldest = m_record.begin() + static_cast<std::ptrdiff_t>(m_recordNext);
+    calls.insert(calls.end(), oldest, m_record.end());
+    calls.insert(calls.end(), m_record.begin(), oldest);
+    return calls;
 }
 
 uint64_t D3D9Device::CountCalls(D3DCall call) const
@@ -603,6 +612,7 @@ void D3D9Device::ClearCallRecord()
 {
     std::lock_guard<std::mutex> guard(m_recordLock);
     m_record.clear();
+    m_recordNext = 0;
     std::fill(std::begin(m_counts), std::end(m_counts), 0);
 }
 

@@ -16,7 +16,6 @@
 #include "platform/D3D9Types.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -286,7 +285,10 @@ private:
     std::unordered_set<D3D9Object*> m_objects;
 
     mutable std::mutex m_recordLock;
-    std::deque<D3DCallRecord> m_record;
+    // The last kRecordCapacity calls: filled in order, then overwritten from the
+    // oldest (m_recordNext), so that a call records without allocating.
+    std::vector<D3DCallRecord> m_record;
+    size_t m_recordNext = 0;
     uint64_t m_counts[static_cast<size_t>(D3DCall::Count)] = {};
 };
 

@@ -86,6 +86,33 @@ TEST(D3D9Device, ChecksScenesAndRecordsTheCalls)
     EXPECT_EQ(record.back().a, 1u);
 }
 
+// Past its capacity the record keeps the newest calls, oldest first, across
+// more than one turn of its store; the counters count every call; a clear
+// starts the record again.
+TEST(D3D9Device, TheRecordKeepsTheNewestCallsInOrder)
+{
+    auto device = MakeDevice();
+    device->ClearCallRecord();
+    const size_t capacity = D3D9Device::kRecordCapacity;
+    const size_t made = 2 * capacity + 5;
+    for (size_t i = 0; i < made; ++i)
+        device->SetRenderState(D3DRS_ALPHAREF, static_cast<uint32_t>(i));
+    EXPECT_EQ(device->CountCalls(D3DCall::SetRenderState), made);
+    const auto record = device->GetCallRecord();
+    ASSERT_EQ(record.size(), capacity);
+    for (size_t i = 0; i < capacity; ++i)
+        if (record[i].b != static_cast<uint32_t>(made - capacity + i))
+        {
+            ADD_FAILURE() << "call " << i << " of the record holds value " << record[i].b;
+            break;
+        }
+    device->ClearCallRecord();
+    device->SetRenderState(D3DRS_ALPHAREF, 7);
+    const auto after = device->GetCallRecord();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].b, 7u);
+}
+
 TEST(D3D9Device, DrawRangesAreCheckedAgainstTheBoundStreamsAndIndices)
 {
     auto device = MakeDevice();
