@@ -310,26 +310,32 @@ void CDevice::CShaderPassParam::Apply(bool onlyIfChanged, D3D9Device* device) co
             break;
         if (m_pSampler == nullptr || !param->m_texture)
             break;
+        // A pass applied again and again (each batch of text) finds the device holding its
+        // states already: only a state that differs is set.
+        auto set = [&](D3DSAMPLERSTATETYPE type, uint32_t state) {
+            if (device->GetSamplerState(sampler, type) != state)
+                device->SetSamplerState(sampler, type, state);
+        };
         uint32_t value = 0;
         if (AddressMode(m_pSampler->AddressU, value))
-            device->SetSamplerState(sampler, D3DSAMP_ADDRESSU, value);
+            set(D3DSAMP_ADDRESSU, value);
         if (AddressMode(m_pSampler->AddressV, value))
-            device->SetSamplerState(sampler, D3DSAMP_ADDRESSV, value);
+            set(D3DSAMP_ADDRESSV, value);
         if (AddressMode(m_pSampler->AddressW, value))
-            device->SetSamplerState(sampler, D3DSAMP_ADDRESSW, value);
+            set(D3DSAMP_ADDRESSW, value);
         if (FilterMode(m_pSampler->MinFilter, value))
-            device->SetSamplerState(sampler, D3DSAMP_MINFILTER, value);
+            set(D3DSAMP_MINFILTER, value);
         if (FilterMode(m_pSampler->MagFilter, value))
-            device->SetSamplerState(sampler, D3DSAMP_MAGFILTER, value);
+            set(D3DSAMP_MAGFILTER, value);
         if (FilterMode(m_pSampler->MipFilter, value))
-            device->SetSamplerState(sampler, D3DSAMP_MIPFILTER, value);
+            set(D3DSAMP_MIPFILTER, value);
         if (m_pSampler->MipMapLodBias >= -100.0f)
         {
             uint32_t bits = 0;
             std::memcpy(&bits, &m_pSampler->MipMapLodBias, 4);
-            device->SetSamplerState(sampler, D3DSAMP_MIPMAPLODBIAS, bits);
+            set(D3DSAMP_MIPMAPLODBIAS, bits);
         }
-        device->SetSamplerState(sampler, D3DSAMP_BORDERCOLOR, static_cast<uint32_t>(m_pSampler->BorderColor));
+        set(D3DSAMP_BORDERCOLOR, static_cast<uint32_t>(m_pSampler->BorderColor));
         break;
     }
     default:

@@ -165,6 +165,43 @@ TEST_F(CDeviceShadersTest, TextureBindingsUseTheirSamplerAndOnlyTheStatesGiven)
     EXPECT_EQ(D3D()->GetSamplerState(D3DVERTEXTEXTURESAMPLER0 + 1, D3DSAMP_MINFILTER), D3DTEXF_ANISOTROPIC);
 }
 
+// A binding applied again sets only the sampler states the device no longer
+// holds: one changed in between comes back, the others are not set again.
+TEST_F(CDeviceShadersTest, ATextureBindingSetsOnlySamplerStatesThatDiffer)
+{
+    Param texture(u"t", CDevice::PARAM_TEXTURE, 0);
+    SGFXTextureDesc desc;
+    desc.Width = desc.Height = 4;
+    desc.BindFlags = GFXBIND_SHADER_RESOURCE;
+    CGFXTexture2D* picture = nullptr;
+    ASSERT_EQ(device->CreateTexture2D(&desc, nullptr, &picture), D3D_OK);
+    std::unique_ptr<CGFXTexture2D> owned(picture);
+    CDevice::SetTexture(&texture, picture);
+    SShaderSamplerDesc given;
+    given.AddressU = 3;
+    given.MinFilter = 2;
+    given.BorderColor = 0x11223344;
+    Binding bound = Bind(&texture, 2, 0, 3);
+    bound.m_pSampler = &given;
+
+    D3D()->ClearCallRecord();
+    bound.Apply(false);
+    const uint64_t first = Count(D3DCall::SetSamplerState);
+    EXPECT_GE(first, 3u);
+    D3D()->ClearCallRecord();
+    bound.Apply(false);
+    EXPECT_EQ(Count(D3DCall::SetSamplerState), 0u);
+    EXPECT_EQ(Count(D3DCall::SetTexture), 1u);
+
+    D3D()->SetSamplerState(3, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    D3D()->ClearCallRecord();
+    bound.Apply(false);
+    EXPECT_EQ(Count(D3DCall::SetSamplerState), 1u);
+    EXPECT_EQ(D3D()->GetSamplerState(3, D3DSAMP_MINFILTER), D3DTEXF_ANISOTROPIC);
+    EXPECT_EQ(D3D()->GetSamplerState(3, D3DSAMP_ADDRESSU), D3DTADDRESS_BORDER);
+    EXPECT_EQ(D3D()->GetSamplerState(3, D3DSAMP_BORDERCOLOR), 0x11223344u);
+}
+
 TEST_F(CDeviceShadersTest, APassIsBoundOnceWhileTheCacheHoldsIt)
 {
     const uint32_t flat = HashNameA("Flat");
