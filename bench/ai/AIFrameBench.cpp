@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <numbers>
 #include <vector>
@@ -39,14 +40,22 @@ constexpr uint32_t kFrameModel = 901;
 constexpr int32_t kFrameWarmUp = 120;
 constexpr float kFrameSightMs = 1.0e9f;
 
+// Sleepers lie in a field of their own beyond the fight (a map twice as
+// tall), as an ambush waits away from a running battle.
+constexpr int32_t kSleeperColumns = 40;
+constexpr float kSleeperTop = 1200.0f;
+
 // Columns alternate between the two players, so every soldier has enemies
 // within its aggression range and its decisions issue orders.
 struct SFrameField
 {
-    CBattleFixture battle{22, 22, 50.0f};
+    CBattleFixture battle;
     std::vector<CSoldier*> soldiers;
+    std::vector<CSoldier*> sleepers;
 
-    SFrameField()
+    // With a count of sleepers (even none) the map is the tall one.
+    explicit SFrameField(int32_t sleeperCount = -1)
+        : battle(22, sleeperCount < 0 ? 22 : 44, 50.0f)
     {
         CSoldierProperties& type = battle.SoldierType(u"FrameSoldier");
         type = battle.SoldierType(u"melee");
@@ -93,9 +102,33 @@ struct SFrameField
                 unit->SetAIController(new CSoldierAIBase(unit));
                 soldiers.push_back(unit);
             }
+        AddSleepers(sleeperCount, left, right);
         battle.MarkLevelRunning();
         for (int32_t frame = 0; frame < kFrameWarmUp; ++frame)
             RunFrame();
+    }
+
+    // Soldiers of a third player hostile to both that have not appeared yet:
+    // each only counts its activation time down until it wakes.
+    void AddSleepers(int32_t count, CPlayer* left, CPlayer* right)
+    {
+        if (count <= 0)
+            return;
+        CPlayer* ambush = battle.AddPlayer(true);
+        CBattleFixture::MakeEnemies(ambush, left);
+        CBattleFixture::MakeEnemies(ambush, right);
+        CBattleFixture::SSoldierOptions options;
+        options.typeName = u"FrameSoldier";
+        options.size = D3DXVECTOR3(10.0f, 10.0f, 20.0f);
+        options.appeared = false;
+        const int32_t rows = (count + kSleeperColumns - 1) / kSleeperColumns;
+        const float rowSpacing = (2150.0f - kSleeperTop) / static_cast<float>(std::max(rows, 1));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const D3DXVECTOR3 at(50.0f + static_cast<float>(i % kSleeperColumns) * 25.0f,
+                                 kSleeperTop + static_cast<float>(i / kSleeperColumns) * rowSpacing, 0.0f);
+            sleepers.push_back(battle.AddSoldier(ambush, at, options));
+        }
     }
 
     void RunFrame()
@@ -174,4 +207,29 @@ void BM_AIBattleFrameAIOff(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kFrameColumns * kFrameRows);
 }
 BENCHMARK(BM_AIBattleFrameAIOff);
+} // namespace
+
+namespace
+{
+// The same running fight with 2,000 sleeping soldiers added, against the
+// fight on the same map without them (goal: within 1.1x). The counter
+// "sleeping" is the sleepers still not appeared after the measured frames.
+void RunSleeperFrames(benchmark::State& state, int32_t count)
+{
+    SFrameField field(count);
+    for (auto _ : state)
+        field.RunFrame();
+    field.Report(state);
+    int32_t sleeping = 0;
+    for (CSoldier* unit : field.sleepers)
+        sleeping += unit->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) ? 0 : 1;
+    state.counters["sleeping"] = sleeping;
+    state.SetItemsProcessed(state.iterations() * kFrameColumns * kFrameRows);
+}
+
+void BM_AIBattleFrameWithSleepers(benchmark::State& state) { RunSleeperFrames(state, 2000); }
+BENCHMARK(BM_AIBattleFrameWithSleepers)->Unit(benchmark::kMicrosecond);
+
+void BM_AIBattleFrameWithoutSleepers(benchmark::State& state) { RunSleeperFrames(state, 0); }
+BENCHMARK(BM_AIBattleFrameWithoutSleepers)->Unit(benchmark::kMicrosecond);
 } // namespace
