@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 using platform::D3D_OK;
@@ -615,57 +616,68 @@ HRESULT C2Font::DrawScreenText(float x, float y, float scaleX, float scaleY, uin
     const bool latinKerningKnown = m_bLatinKerningKnown;
     const int8_t* latinKerning = m_pLatinKerning.get();
     const D3DXVECTOR5* const* latin = m_apLatin.data();
-    for (const char16_t* p = text; *p != 0; ++p)
-    {
-        const char16_t c = *p;
-        const char16_t next = p[1];
-        if (c == u'\n')
+    // Most text is drawn unscaled: that layout leaves the scale's products out
+    // (a product with 1 is the value itself, so both give the same vertices).
+    // Inlined, so that the position and the count stay in registers beside
+    // the vertex stores.
+    auto layout = [&](auto unitScale) __attribute__((always_inline)) -> bool {
+        constexpr bool kUnitScale = decltype(unitScale)::value;
+        for (const char16_t* p = text; *p != 0; ++p)
         {
-            y += lineHeight + o;
-            x = lineStart;
-        }
-        const D3DXVECTOR5& record = c < 256 ? *latin[c] : *FindGlyph(c);
-        const float left = record.left;
-        const float top = record.top;
-        const float right = record.right;
-        const float bottom = record.bottom;
-        const float overhang = record.overhang;
-        const float cellWidth = (right - left) * atlasSize;
-        const float w = cellWidth * scaleX;
-        const float h = (bottom - top) * atlasSize * scaleY;
-        float advance;
-        if ((c | next) < 256 && latinKerningKnown)
-            advance = cellWidth - outlines +
-                      (latinKerning != nullptr ? overhang + static_cast<float>(latinKerning[(c << 8) | next]) : overhang);
-        else
-            advance = AdvanceOf(record, c, next);
-        if (c != u' ')
-        {
-            const float x0 = (x - 0.91f) * sx - 1.0f;
-            const float x1 = (x + w - 0.91f) * sx - 1.0f;
-            const float y0 = 1.0f - (y - 0.91f) * sy;
-            const float y1 = 1.0f - (y + h - 0.91f) * sy;
-            float* v = vertices + count * 4;
-            v[0] = x0, v[1] = y1, v[2] = left, v[3] = bottom;
-            v[4] = x0, v[5] = y0, v[6] = left, v[7] = top;
-            v[8] = x1, v[9] = y1, v[10] = right, v[11] = bottom;
-            v[12] = x1, v[13] = y0, v[14] = right, v[15] = top;
-            v[16] = x1, v[17] = y1, v[18] = right, v[19] = bottom;
-            v[20] = x0, v[21] = y0, v[22] = left, v[23] = top;
-            count += 6;
-            if (count > kFontBatchLimit)
+            const char16_t c = *p;
+            const char16_t next = p[1];
+            if (c == u'\n')
             {
-                m_pVertexBuffer->Unlock();
-                DrawScreenBatch(count, color, outlineColor);
-                count = 0;
-                if (m_pVertexBuffer->Lock(reinterpret_cast<void**>(&vertices), kBatchVertices * kScreenVertexSize) !=
-                        D3D_OK ||
-                    vertices == nullptr)
-                    return E_FAIL;
+                y += lineHeight + o;
+                x = lineStart;
             }
+            const D3DXVECTOR5& record = c < 256 ? *latin[c] : *FindGlyph(c);
+            const float left = record.left;
+            const float top = record.top;
+            const float right = record.right;
+            const float bottom = record.bottom;
+            const float overhang = record.overhang;
+            const float cellWidth = (right - left) * atlasSize;
+            const float w = kUnitScale ? cellWidth : cellWidth * scaleX;
+            const float h = kUnitScale ? (bottom - top) * atlasSize : (bottom - top) * atlasSize * scaleY;
+            float advance;
+            if ((c | next) < 256 && latinKerningKnown)
+                advance = cellWidth - outlines +
+                          (latinKerning != nullptr ? overhang + static_cast<float>(latinKerning[(c << 8) | next]) : overhang);
+            else
+                advance = AdvanceOf(record, c, next);
+            if (c != u' ')
+            {
+                const float x0 = (x - 0.91f) * sx - 1.0f;
+                const float x1 = (x + w - 0.91f) * sx - 1.0f;
+                const float y0 = 1.0f - (y - 0.91f) * sy;
+                const float y1 = 1.0f - (y + h - 0.91f) * sy;
+                float* v = vertices + count * 4;
+                v[0] = x0, v[1] = y1, v[2] = left, v[3] = bottom;
+                v[4] = x0, v[5] = y0, v[6] = left, v[7] = top;
+                v[8] = x1, v[9] = y1, v[10] = right, v[11] = bottom;
+                v[12] = x1, v[13] = y0, v[14] = right, v[15] = top;
+                v[16] = x1, v[17] = y1, v[18] = right, v[19] = bottom;
+                v[20] = x0, v[21] = y0, v[22] = left, v[23] = top;
+                count += 6;
+                if (count > kFontBatchLimit)
+                {
+                    m_pVertexBuffer->Unlock();
+                    DrawScreenBatch(count, color, outlineColor);
+                    count = 0;
+                    if (m_pVertexBuffer->Lock(reinterpret_cast<void**>(&vertices), kBatchVertices * kScreenVertexSize) !=
+                            D3D_OK ||
+                        vertices == nullptr)
+                        return false;
+                }
+            }
+            x += kUnitScale ? advance : advance * scaleX;
         }
-        x += advance * scaleX;
-    }
+        return true;
+    };
+    const bool laidOut = scaleX == 1.0f && scaleY == 1.0f ? layout(std::true_type{}) : layout(std::false_type{});
+    if (!laidOut)
+        return E_FAIL;
     m_pVertexBuffer->Unlock();
     if (count != 0)
         DrawScreenBatch(count, color, outlineColor);

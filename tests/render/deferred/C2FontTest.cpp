@@ -248,6 +248,33 @@ TEST_F(FontTest, QuadsStartAtTheSnappedPositionLessTheMargin)
     EXPECT_EQ(Draws(), (std::vector<uint32_t>{4, 4}));
 }
 
+// Scaled text stretches each cell and its advance; at scale 1 it lays out
+// exactly as unscaled text does.
+TEST_F(FontTest, ScaledTextStretchesCellsAndAdvances)
+{
+    C2Font font(u"Liberation Sans", 16, 2, 0, 0);
+    ASSERT_EQ(font.RenderText(10.0f, 20.0f, 0xFFFFFFFF, u"Ab", 0, 0, nullptr), platform::D3D_OK);
+    const std::vector<Quad> plain = LastQuads(font, 12);
+    ASSERT_EQ(font.RenderTextScaled(10.0f, 20.0f, 1.0f, 1.0f, 0xFFFFFFFF, u"Ab", 0, 0, nullptr), platform::D3D_OK);
+    const std::vector<Quad> unit = LastQuads(font, 12);
+    ASSERT_EQ(font.RenderTextScaled(10.0f, 20.0f, 2.0f, 3.0f, 0xFFFFFFFF, u"Ab", 0, 0, nullptr), platform::D3D_OK);
+    const std::vector<Quad> scaled = LastQuads(font, 12);
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_EQ(unit.size(), 2u);
+    ASSERT_EQ(scaled.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(unit[i].left, plain[i].left);
+        EXPECT_EQ(unit[i].top, plain[i].top);
+        EXPECT_EQ(unit[i].right, plain[i].right);
+        EXPECT_EQ(unit[i].bottom, plain[i].bottom);
+    }
+    EXPECT_NEAR(scaled[0].left, plain[0].left, 1e-3);
+    EXPECT_NEAR(scaled[0].right - scaled[0].left, 2.0f * CellWidth(font, u'A'), 1e-3);
+    EXPECT_NEAR(scaled[0].bottom - scaled[0].top, 3.0f * CellHeight(font, u'A'), 1e-3);
+    EXPECT_NEAR(scaled[1].left - scaled[0].left, 2.0f * (plain[1].left - plain[0].left), 1e-3);
+}
+
 TEST_F(FontTest, BatchesHoldAtMostTwoHundredGlyphs)
 {
     struct Case
