@@ -108,6 +108,37 @@ TEST(GradientNoise, WeightsFollowTheCosineOfTheSCurve)
     }
 }
 
+// The 3D noise written out with the library cosine on each axis, over points
+// on both sides of the lattice offset and far beyond the 32-bit range.
+TEST(GradientNoise, Noise3WeightsEachAxisByTheCosineOfItsSCurve)
+{
+    const std::unique_ptr<CGradientNoise> noise = SeededNoise(29);
+    const int32_t* perm = noise->GetPermutation();
+    const float(*g3)[3] = noise->GetGradient3();
+    auto weight = [](float r0) { return (1.0f - std::cos(3.14159265f * CGradientNoise::SCurve(r0))) / 2.0f; };
+    auto lerp = [](float w, float p, float q) { return (1.0f - w) * p + w * q; };
+    for (int32_t k = 0; k <= 3000; ++k)
+    {
+        const float x = -4200.0f + static_cast<float>(k) * 2.1f + 0.013f;
+        const float y = 37.0f - static_cast<float>(k) * 1.37f;
+        const float z = k % 100 == 0 ? 5.0e9f : static_cast<float>(k) * 0.29f - 400.0f;
+        int32_t bx0 = 0, bx1 = 0, by0 = 0, by1 = 0, bz0 = 0, bz1 = 0;
+        float rx0 = 0, rx1 = 0, ry0 = 0, ry1 = 0, rz0 = 0, rz1 = 0;
+        CGradientNoise::Setup(x, bx0, bx1, rx0, rx1);
+        CGradientNoise::Setup(y, by0, by1, ry0, ry1);
+        CGradientNoise::Setup(z, bz0, bz1, rz0, rz1);
+        const int32_t i = perm[bx0], j = perm[bx1];
+        const int32_t b00 = perm[i + by0], b10 = perm[j + by0], b01 = perm[i + by1], b11 = perm[j + by1];
+        const float wx = weight(rx0), wy = weight(ry0), wz = weight(rz0);
+        using G = CGradientNoise;
+        const float lower = lerp(wy, lerp(wx, G::Dot3(rx0, ry0, rz0, g3[b00 + bz0]), G::Dot3(rx1, ry0, rz0, g3[b10 + bz0])),
+                                 lerp(wx, G::Dot3(rx0, ry1, rz0, g3[b01 + bz0]), G::Dot3(rx1, ry1, rz0, g3[b11 + bz0])));
+        const float upper = lerp(wy, lerp(wx, G::Dot3(rx0, ry0, rz1, g3[b00 + bz1]), G::Dot3(rx1, ry0, rz1, g3[b10 + bz1])),
+                                 lerp(wx, G::Dot3(rx0, ry1, rz1, g3[b01 + bz1]), G::Dot3(rx1, ry1, rz1, g3[b11 + bz1])));
+        ASSERT_NEAR(noise->Noise3(x, y, z), lerp(wz, lower, upper), 1e-6f) << x << ", " << y << ", " << z;
+    }
+}
+
 TEST(GradientNoise, FractalSumsTheOctavesDownToOne)
 {
     const std::unique_ptr<CGradientNoise> noise = SeededNoise(5);
