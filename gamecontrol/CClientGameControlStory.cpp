@@ -9,6 +9,8 @@
 #include "foundation/C2Archive.h"
 #include "foundation/NamedColors.h"
 #include "gamecontrol/CClientGameControl.h"
+#include "gamecontrol/RealmMasterBounds.h"
+#include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamecontrol/CRealmControl.h"
 #include "gamecontrol/StoryMessageRows.h"
 #include "gamecontrol/protocol/ConversationMessageRecords.h"
@@ -245,6 +247,14 @@ void OnGiveReward(CClientGameControl& self, uint32_t sender, const uint8_t* bloc
     SGCM_GiveReward reward;
     if (!SGCM_GiveReward::Read(block, length, reward))
         return;
+    // From the realm master itself (a direct link, or its own user): what a
+    // script hands one user; the host passes on (sender 0) what it checked.
+    if (sender != 0 && !realm_master_bounds::IsRewardForOneUser(reward))
+    {
+        LogGameControlRefusal(u"GIVE_REWARD from user %d dropped: not a reward a script hands one user",
+                              static_cast<int32_t>(sender));
+        return;
+    }
     if (self.DeferUntilLocalHero(sender, block, length))
         return;
     // Experience is the realm's to hand out: the block goes on as it came.

@@ -169,6 +169,17 @@ void OnRelayMessage(CServerGameControl& server, uint32_t sender, const uint8_t* 
                               static_cast<int32_t>(sender));
         return;
     }
+    // A reward a master hands one user of its map itself is an item or the
+    // taking of items, as its scripts hand them; the rest goes through the
+    // host's own GIVE_REWARD row.
+    SGCM_GiveReward reward;
+    if (id == EGCM_GIVE_REWARD && (!SGCM_GiveReward::Read(relay.m_Inner, relay.m_InnerLength, reward) ||
+                                   !realm_master_bounds::IsRewardForOneUser(reward)))
+    {
+        LogGameControlRefusal(u"Relayed GIVE_REWARD from user %d dropped: not a reward a script hands one user",
+                              static_cast<int32_t>(sender));
+        return;
+    }
     SGCM_MessageToRealm wrapped;
     if (id == EGCM_MESSAGE_TO_REALM &&
         (!ReadMessageToRealm(relay.m_Inner, relay.m_InnerLength, wrapped) || wrapped.m_Sender != sender))

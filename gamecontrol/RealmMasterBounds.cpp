@@ -6,6 +6,7 @@
 #include "foundation/FileListing.h"
 #include "foundation/HashName.h"
 #include "gamecontrol/protocol/QuestMessageRecords.h"
+#include "items/CArtifactPropertiesMap.h"
 #include "profile/character/CCharacterProfile.h"
 #include "quests/CConversation.h"
 #include "quests/CQuest.h"
@@ -139,6 +140,27 @@ bool CountsVariableFor(const A2Array<SQuestEventCommand>& triggers, const C2Stri
 bool IsRewardOfTheGame(const SGCM_GiveReward& reward)
 {
     return IsScriptReward(reward) || RewardsOfTheConversations().count(FormOf(reward)) != 0;
+}
+
+bool IsRewardForOneUser(const SGCM_GiveReward& reward)
+{
+    constexpr int32_t kLootEntryOneItem = 4;
+    if (reward.m_LootRarity != 0 || reward.m_LootFourth != 0 || reward.m_LootType != 0)
+        return false;
+    switch (reward.m_Kind)
+    {
+    case SGCM_GiveReward::kItem: {
+        if ((reward.m_Amount != 0 && reward.m_Amount != 1) || reward.m_LootKind != kLootEntryOneItem)
+            return false;
+        CMainCore* core = CMainCore::FindInstance();
+        const CArtifactPropertiesMap* items = core != nullptr ? core->GetArtifactPropertiesMap() : nullptr;
+        return items == nullptr || items->Find(reward.m_LootValue) != nullptr;
+    }
+    case SGCM_GiveReward::kItemRemoval:
+        return reward.m_Amount >= 1 && reward.m_LootKind == 0;
+    default:
+        return false;
+    }
 }
 
 void ForgetConversationRewards()

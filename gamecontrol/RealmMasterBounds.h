@@ -22,6 +22,11 @@ inline constexpr char16_t kScriptOfferedRelic[] = u"Bone_Relic";
 // ("Cfg\Conversation\", read once per base directory) or a script sends
 // through the host, with the same kind, amount and item.
 bool IsRewardOfTheGame(const SGCM_GiveReward& reward);
+// Whether a reward is one a realm's script hands one user of its map itself
+// (not through the host): an item put away or handed over, or items of one
+// type taken (at least one). Such scripts give no gold, points or
+// experience; an item named must be one the game knows, when it knows its items.
+bool IsRewardForOneUser(const SGCM_GiveReward& reward);
 // Forgets what was read of the conversations (tests that change the data).
 void ForgetConversationRewards();
 

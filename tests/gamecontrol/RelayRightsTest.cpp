@@ -9,9 +9,11 @@
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/protocol/GameControlMessageNames.h"
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
+#include "gamecontrol/protocol/QuestMessageRecords.h"
 #include "tests/gamecontrol/HostFixture.h"
 
 #include <cfloat>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -81,10 +83,27 @@ protected:
                 PackMessageToRealm(author, inner.data(), static_cast<uint32_t>(inner.size()), length));
             return Bytes(wrapped.get(), wrapped.get() + length);
         }
+        // A reward a master's script hands one user: the host looks into it.
+        if (id == EGCM_GIVE_REWARD)
+            return RewardBlock(SGCM_GiveReward::kItemRemoval, 1, 0, 0x1234);
         const ClientTable::SRow& row = rows[id - kFirstGameControlMessage];
         return host_fixture::Block(id, row.handler != nullptr && row.size != ClientTable::kArchivePayload
                                            ? static_cast<uint32_t>(row.size)
                                            : 12u);
+    }
+
+    // GIVE_REWARD byte by byte: id, padding, kind at 4, amount at 8, loot kind
+    // at 12, item at 16, the loot entry's last three values zero.
+    static Bytes RewardBlock(int32_t kind, int32_t amount, int32_t lootKind, uint32_t item)
+    {
+        Bytes block(SGCM_GiveReward::kSize, 0);
+        block[0] = EGCM_GIVE_REWARD & 0xFF;
+        block[1] = EGCM_GIVE_REWARD >> 8;
+        std::memcpy(block.data() + 4, &kind, 4);
+        std::memcpy(block.data() + 8, &amount, 4);
+        std::memcpy(block.data() + 12, &lootKind, 4);
+        std::memcpy(block.data() + 16, &item, 4);
+        return block;
     }
 
     // Relays the block through the host's server to a user and hands the
@@ -185,5 +204,37 @@ TEST_F(RelayRights, NoRelayOfWhatOnlyTheServerSaysNorToAnotherRealm)
     EXPECT_TRUE(Relayed(kMaster, kTarget, BlockFor(EGCM_CHAT, kMaster), true)) << "a conversation line";
     EXPECT_FALSE(Relayed(kMaster, kTarget, BlockFor(EGCM_MESSAGE_TO_REALM, kPlain), false))
         << "a realm's block in another user's name";
+}
+// What a master hands one user of its map itself is what its scripts hand:
+// an item put away or handed over, or items of one type taken. Gold, points,
+// skills and experience for every player go through the host's own row; a
+// relay does not carry them.
+TEST_F(RelayRights, ARelayedRewardIsOnlyWhatAScriptHandsOneUser)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes block;
+        bool relayed;
+    };
+    const Case cases[] = {
+        {"an item put away", RewardBlock(SGCM_GiveReward::kItem, 0, 4, 0x1234), true},
+        {"an item handed over", RewardBlock(SGCM_GiveReward::kItem, 1, 4, 0x1234), true},
+        {"items taken", RewardBlock(SGCM_GiveReward::kItemRemoval, 3, 0, 0x1234), true},
+        {"no items taken", RewardBlock(SGCM_GiveReward::kItemRemoval, 0, 0, 0x1234), false},
+        {"a random roll", RewardBlock(SGCM_GiveReward::kItem, 0, 1, 0x1234), false},
+        {"gold", RewardBlock(SGCM_GiveReward::kGold, 100000, 0, 0), false},
+        {"skill points", RewardBlock(SGCM_GiveReward::kSkillPoints, 50, 0, 0), false},
+        {"experience", RewardBlock(SGCM_GiveReward::kExperience, 200, 0, 0), false},
+        {"a skill", RewardBlock(6, 12, 0, 0), false},
+        {"a cut reward", Bytes(12, 0), false},
+    };
+    for (const Case& c : cases)
+    {
+        Bytes block = c.block;
+        block[0] = EGCM_GIVE_REWARD & 0xFF;
+        block[1] = EGCM_GIVE_REWARD >> 8;
+        EXPECT_EQ(Relayed(kMaster, kTarget, block, false), c.relayed) << c.name;
+    }
 }
 } // namespace
