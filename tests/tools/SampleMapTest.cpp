@@ -639,11 +639,11 @@ TEST_F(SampleMapLoadTest, TheDescriptionHoldsThePlacesOfTheFirstPath)
     ASSERT_NE(strike, nullptr);
     EXPECT_EQ(strike->damageType, DAMAGE_TYPE_PHYSICAL);
 
-    // The map's quest folder, as the quest manager reads the folder of the map.
+    // The campaign's quests, as the quest manager reads them for a campaign game.
     const C2String savedBase = GetBaseDirectory();
     GetBaseDirectory() = folder.GamePath(u"");
     CQuestManager quests;
-    quests.LoadQuests(u"terep");
+    quests.LoadQuests(C2String());
     GetBaseDirectory() = savedBase;
     EXPECT_NE(quests.FindQuestByName(u"Terep_Stalkers"), nullptr);
 }

@@ -130,7 +130,7 @@ std::vector<std::string> WrittenFiles()
         "Cfg/Map/GameMode/GameMode.cfg",
         "Cfg/Map/GameMode/arena.cfg",
         "Cfg/Map/terep.cfg",
-        "Cfg/Quests/terep/terep.cfg",
+        "Cfg/Quests/terep.cfg",
         "Cfg/Skills/aura__rampage.cfg",
         "Cfg/Skills/buff__arcanehealing.cfg",
         "Cfg/Skills/cleave.cfg",

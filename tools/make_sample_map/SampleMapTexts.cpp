@@ -248,8 +248,10 @@ C2CfgLoader::CSection Section(const char16_t* name, std::initializer_list<const 
     return section;
 }
 
-// The map's quest folder: one quest that asks for the two stalkers.
-bool WriteQuestFolder(const C2String& dataFolder, std::string& errors)
+// The campaign's quest file: one quest that asks for the two stalkers. The
+// campaign reads the quest folder itself (a subfolder is a scenario's), so
+// the sample map's quest lies there for the journal of a campaign game.
+bool WriteCampaignQuests(const C2String& dataFolder, std::string& errors)
 {
     C2CfgLoader::CSection quest = Section(u"Terep_Stalkers", {u"Level=1", u"MainQuest=1", u"Rewards=XP(60),Gold(20)"});
     quest.m_children.Add(Section(u"Task", {u"TaskID=clear_stalkers"}));
@@ -260,7 +262,7 @@ bool WriteQuestFolder(const C2String& dataFolder, std::string& errors)
     quest.m_children.Add(Section(u"OnSoldierGroupKilled:stalker_pair", {u"SetStage=20"}));
     A2Array<C2CfgLoader::CSection> sections;
     sections.Add(quest);
-    return WriteSectionText(dataFolder + u"Cfg\\Quests\\terep\\terep.cfg", sections, errors);
+    return WriteSectionText(dataFolder + u"Cfg\\Quests\\terep.cfg", sections, errors);
 }
 // The ferryman's conversation: his greeting, the hero's two answers and his
 // reply to the first. Node 0 is the root the conversation starts from.
@@ -308,7 +310,7 @@ bool WriteTexts(const C2String& dataFolder, std::string& errors)
     ok = WriteSkill(dataFolder, errors) && ok;
     ok = WriteAttackSkill(dataFolder, errors) && ok;
     ok = WriteAuraSkill(dataFolder, errors) && ok;
-    ok = WriteQuestFolder(dataFolder, errors) && ok;
+    ok = WriteCampaignQuests(dataFolder, errors) && ok;
     ok = WriteConversation(dataFolder, errors) && ok;
     return ok;
 }

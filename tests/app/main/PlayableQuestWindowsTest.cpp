@@ -181,16 +181,15 @@ protected:
 
 TEST_F(PlayableQuestWindowsTest, TheMapsQuestShowsInTheTrackerAndAtTheJournalKeyInTheJournal)
 {
-    // The new-game window's map choice: the sample map named, so that its
-    // quest folder is read.
+    // The campaign, as the menu's Campaign starts it: its quests are the sample map's.
     StartTheProgram();
     CMainCore::GetInstance(false)->GetRandomGenerator()->Reset();
     ASSERT_TRUE(Profile()->CreateNewCharacter(kPathCharacter, DIFFICULTY_NORMAL, false, false));
     SLevelStartCounter levelStarts;
-    ASSERT_TRUE(Profile()->StartGame(kPathCharacter, C2String(u"terep"), false, false));
+    ASSERT_TRUE(Profile()->StartGame(kPathCharacter, C2String(), false, false));
     ASSERT_TRUE(FramesUntilTheLevelIsPlayed());
     EXPECT_EQ(levelStarts.count, 1) << "the level start raises the level-started event once";
-    ASSERT_NE(MapQuest(), nullptr) << "the sample quest folder of the map is read";
+    ASSERT_NE(MapQuest(), nullptr) << "the campaign's quests are read";
     // The map's quest starts at its OnMapChanged trigger, which the level-
     // started event raises; the trigger's SetStage line runs only once quest
     // command lines are parsed into commands, and until then the quest stays

@@ -13,6 +13,9 @@
 #include "profile/character/CCharacterProfile.h"
 #include "profile/options/C2Options.h"
 #include "quests/CConversationRunner.h"
+#include "quests/CQuest.h"
+#include "quests/CQuestManager.h"
+#include "quests/QuestKeywords.h"
 #include "tests/app/main/PlayablePathDriver.h"
 #include "tests/app/main/SessionSteps.h"
 #include "ui/windows/battle/CBattleCutsceneWindow.h"
@@ -87,6 +90,41 @@ TEST_F(PlayableReloadTest, AGameSavedAfterAnEnemyDiedLoadsWithoutIt)
     EXPECT_EQ(enemies[0]->id, living) << "the living enemy keeps its id";
     CSoldier* dead = CMainCore::FindEntityManager()->GetSoldier(killed);
     EXPECT_TRUE(dead == nullptr || !dead->IsAlive()) << "the dead enemy does not come back";
+}
+
+// The sample map's quest is the campaign's: it starts with the map, ends
+// when both stalkers are beaten, and a save keeps where it stood, so that the
+// load neither loses it nor starts it again.
+TEST_F(PlayableReloadTest, TheMapsQuestKeepsItsStageThroughTheSaveAndTheLoad)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_NE(LocalHero(), nullptr);
+    ASSERT_TRUE(FramesUntilTheHeroStandsStill());
+    ASSERT_TRUE(FramesUntil([] { return !g_bLoadingScreenShown.load(); }));
+    const auto mapQuest = [] { return Profile()->QuestManager->FindQuestByName(C2String(u"Terep_Stalkers")); };
+    ASSERT_NE(mapQuest(), nullptr) << "the campaign reads the sample map's quest";
+    ASSERT_TRUE(FramesUntil([&] { return mapQuest()->GetCurrentStage() == 10; })) << "the map starts it";
+
+    // Through the game menu's Exit and the main menu's Continue, as a player leaves and comes back.
+    SaveThroughTheGameMenuAndContinueExpectingEqual();
+    ASSERT_NE(mapQuest(), nullptr);
+    EXPECT_EQ(mapQuest()->GetCurrentStage(), 10);
+    EXPECT_EQ(mapQuest()->GetState(), QUEST_STATE_ACTIVE);
+    SaveQuitAndReloadExpectingEqual();
+    ASSERT_NE(mapQuest(), nullptr);
+    EXPECT_EQ(mapQuest()->GetCurrentStage(), 10);
+
+    for (CSoldier* enemy : LivingEnemies())
+        enemy->ChangeHealth(-1.0e6f, LocalHero());
+    ASSERT_TRUE(FramesUntil([&] { return mapQuest()->GetCurrentStage() == 20; })) << "the stalkers' end completes it";
+    ASSERT_EQ(mapQuest()->GetState(), QUEST_STATE_COMPLETED);
+    for (int32_t frame = 0; frame < 60; ++frame)
+        Frame();
+
+    SaveThroughTheGameMenuAndContinueExpectingEqual();
+    ASSERT_NE(mapQuest(), nullptr);
+    EXPECT_EQ(mapQuest()->GetCurrentStage(), 20) << "the load does not start the quest again";
+    EXPECT_EQ(mapQuest()->GetState(), QUEST_STATE_COMPLETED);
 }
 
 // A session of the player's: an item sold to the pedlar and bought back,
