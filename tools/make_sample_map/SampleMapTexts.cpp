@@ -253,7 +253,7 @@ C2CfgLoader::CSection Section(const char16_t* name, std::initializer_list<const 
 // the sample map's quest lies there for the journal of a campaign game.
 bool WriteCampaignQuests(const C2String& dataFolder, std::string& errors)
 {
-    C2CfgLoader::CSection quest = Section(u"Terep_Stalkers", {u"Level=1", u"MainQuest=1", u"Rewards=XP(60),Gold(20)"});
+    C2CfgLoader::CSection quest = Section(u"Terep_Stalkers", {u"Level=1", u"MainQuest=1", u"Rewards=Gold(20)"});
     quest.m_children.Add(Section(u"Task", {u"TaskID=clear_stalkers"}));
     quest.m_children.Add(
         Section(u"Stage10", {u"State=active", u"Mark=target,terep,stalker_pair,squad,clear_stalkers"}));

@@ -83,6 +83,8 @@ inline constexpr uint32_t kMenuNameBox = 74;
 inline constexpr uint32_t kMenuNormalDifficulty = 77;
 inline constexpr uint32_t kMenuCreate = 82;
 inline constexpr uint32_t kMenuUpperModeButton = 84;
+// The quest reward window.
+inline constexpr uint32_t kQuestRewardWindow = 51;
 
 // The cursor the selector reads: the middle of the 1280 x 720 screen until a
 // test points it somewhere (the test has no real window to ask).
@@ -706,6 +708,20 @@ protected:
         EXPECT_TRUE(LivingEnemies().empty());
         EXPECT_TRUE(LocalHero()->IsAlive());
         EXPECT_EQ(turnedOnTheHero.size(), 2u) << "both stalkers turned on the hero";
+        ASSERT_NO_FATAL_FAILURE(CloseTheQuestReward());
+    }
+    // The map's quest is done with the stalkers: its reward window shows in
+    // the middle of the screen, over the ground, until Escape closes it, as a
+    // player closes it before walking on.
+    void CloseTheQuestReward()
+    {
+        C2Window* reward = Battle()->FindWindow(kQuestRewardWindow);
+        ASSERT_NE(reward, nullptr);
+        ASSERT_TRUE(FramesUntil([reward] { return reward->IsVisible(); })) << "the quest's reward shows";
+        PressKey(platform::VK_ESCAPE);
+        ASSERT_TRUE(FramesUntil([reward] { return !reward->IsVisible(); })) << "Escape closes it";
+        C2Window* menu = Battle()->FindWindow(WindowId::BattleMenu);
+        ASSERT_TRUE(menu != nullptr && !menu->IsVisible()) << "the window takes the Escape, not the game menu";
     }
 
     // The healing prayer stands in the first buff slot of a new warden, on
