@@ -18,8 +18,9 @@ using namespace screenpixels;
 
 namespace
 {
-// The scene above the HUD.
-constexpr SArea kScene{0, 0, kPathWidth, kPathHeight * 4 / 5};
+// The scene above the HUD and left of the quest tracker, whose words the
+// picture settings leave as they are.
+constexpr SArea kScene{0, 0, kPathWidth * 3 / 4, kPathHeight * 4 / 5};
 
 struct SPicture
 {

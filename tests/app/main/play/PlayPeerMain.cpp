@@ -49,6 +49,7 @@
 #include "world/CGameObjectManager.h"
 #include "world/objects/CLootObject.h"
 #include "world/objects/CTreasureChest.h"
+#include "platform/VirtualKeys.h"
 #include "ui/C2Window.h"
 #include "ui/WindowIds.h"
 #include "ui/windows/menu/C2MenuMainWindow.h"
@@ -260,6 +261,27 @@ int RunCoopHost(const std::string& results, bool fight)
     return PeerQuietAndDump(results, 300) == 0 && killed && looted ? 0 : 1;
 }
 
+// Both stalkers beaten end the map's quest: its reward window shows in the
+// middle of the screen, over the ground, until Escape closes it, as a player
+// closes it before walking on.
+bool PeerCloseTheQuestReward()
+{
+    constexpr uint32_t kQuestRewardWindow = 51;
+    C2Window* reward = PeerBattle()->FindWindow(kQuestRewardWindow);
+    const auto down = [](const char16_t* name) {
+        CSoldier* stalker = PeerSoldierNamed(name);
+        return stalker == nullptr || !stalker->IsAlive();
+    };
+    if (reward == nullptr ||
+        !PeerFramesUntil([&] { return down(u"stalker_left") && down(u"stalker_right") && reward->IsVisible(); }))
+    {
+        PeerReport("error no quest reward");
+        return false;
+    }
+    PeerPressKey(platform::VK_ESCAPE);
+    return PeerFramesUntil([reward] { return !reward->IsVisible(); });
+}
+
 int RunCoopJoin(const std::string& results, bool fight)
 {
     if (!PeerToTheMultiplayerPage(u"Bo"))
@@ -282,7 +304,7 @@ int RunCoopJoin(const std::string& results, bool fight)
         return 1;
     const bool killed = PeerKill(u"stalker_right");
     PeerReport(std::string("killed stalker_right ") + (killed ? "yes" : "no"));
-    const bool looted = PeerOpenTheChestAndTakeTheLoot();
+    const bool looted = killed && PeerCloseTheQuestReward() && PeerOpenTheChestAndTakeTheLoot();
     return PeerQuietAndDump(results, 300) == 0 && killed && looted ? 0 : 1;
 }
 
