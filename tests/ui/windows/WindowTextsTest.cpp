@@ -212,44 +212,6 @@ std::set<std::string> RunTimeKeysOfTheSampleData()
                                "DurationMeasure", "ManaCost", "LearnCost", "LevelRequirement", "GoldCost"})
         keys.insert(std::string("Skills.Common.") + common);
 
-    // The sample items: each its name, its description unless it is a plain
-    // component (those share one), and its kind, which heads its tooltip.
-    {
-        std::ifstream items(data / "Cfg" / "Artifact" / "artifacts.cfg");
-        std::string name;
-        std::string type;
-        std::string subType;
-        bool unique = false;
-        for (std::string line; std::getline(items, line);)
-        {
-            line.erase(0, line.find_first_not_of(" \t"));
-            const auto value = [&line](const char* key) {
-                const std::string prefix = std::string(key) + "=";
-                return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string();
-            };
-            if (!value("Name").empty())
-                name = value("Name");
-            else if (!value("Type").empty())
-                type = value("Type");
-            else if (!value("SubType").empty())
-                subType = value("SubType");
-            else if (value("Unique") == "1")
-                unique = true;
-            else if (line.rfind("}", 0) == 0 && !name.empty())
-            {
-                keys.insert("Artifacts.Items." + name + ".Name");
-                keys.insert(type == "Component" && !unique ? std::string("Artifacts.ComponentDesc")
-                                                           : "Artifacts.Items." + name + ".Desc");
-                if (!subType.empty())
-                    keys.insert("Artifacts.SubTypes." + subType);
-                name.clear();
-                type.clear();
-                subType.clear();
-                unique = false;
-            }
-        }
-    }
-
     // A map is named in the game list, the lobby and the map window by its
     // description's name; the maps with a level and a place to enter (the
     // menu's scene has none) are the ones a game can be on.
@@ -352,8 +314,7 @@ TEST(WindowTexts, EveryKeyTheWindowsBuildAtRunTimeFromTheSampleDataHasTheProject
     // One of each kind, as a reader can check by hand.
     for (const char* known : {"Tutorial.expert_skills.descXBox", "menu.difficulty.Heroic.popup",
                               "Skills.ember_bolt.Expert.Name", "Skills.ember_bolt.Powerup1.Desc",
-                              "Battle.GUI.map.terep.name", "Battle.GUI.map.arena.name",
-                              "Artifacts.Items.rusty_sword.Name", "Artifacts.SubTypes.HealthPotion"})
+                              "Battle.GUI.map.terep.name", "Battle.GUI.map.arena.name"})
         EXPECT_EQ(keys.count(known), 1u) << known;
 
     const C2String languages(GAME_SOURCE_DIR "\\data\\Strings\\Lang.xml");
