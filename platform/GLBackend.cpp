@@ -140,6 +140,9 @@ bool GLBackend::Init(std::string* error)
 
 GLBackend::~GLBackend()
 {
+    // Its names live in its own context, which another device made after it
+    // may have taken from the thread meanwhile.
+    m_context->MakeCurrent();
     DeleteDiscarded();
     if (m_activeOcclusion)
         glEndQuery(GL_SAMPLES_PASSED);

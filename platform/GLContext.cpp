@@ -7,6 +7,9 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace platform
 {
 namespace
@@ -23,6 +26,7 @@ class EglContext final : public GLContext
 public:
     ~EglContext() override
     {
+        GLContext* next = LeaveLiveList();
         if (m_display == EGL_NO_DISPLAY)
             return;
         eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -30,9 +34,20 @@ public:
             eglDestroyContext(m_display, m_context);
         if (m_surface != EGL_NO_SURFACE)
             eglDestroySurface(m_display, m_surface);
+        if (next != nullptr)
+        {
+            next->MakeCurrent();
+            return;
+        }
         // The display stays initialised for the next device: terminating it unloads the driver, which
         // then cannot free what it keeps for the process (and would be loaded again for the next context).
         eglReleaseThread();
+    }
+
+    void MakeCurrent() override
+    {
+        if (m_context != EGL_NO_CONTEXT)
+            eglMakeCurrent(m_display, m_surface, m_surface, m_context);
     }
 
     bool Open(std::string* error)
@@ -95,6 +110,7 @@ public:
         }
         if (!eglMakeCurrent(m_display, m_surface, m_surface, m_context))
             return Fail(error, "the EGL context cannot be made current");
+        EnterLiveList();
         if (!IsCore45())
             return Fail(error, "the EGL context is not OpenGL 4.5 core");
         return true;
@@ -122,11 +138,20 @@ public:
     explicit SdlContext(SDL_Window* window) : m_window(window) {}
     ~SdlContext() override
     {
+        GLContext* next = LeaveLiveList();
         if (m_context)
         {
             SDL_GL_MakeCurrent(m_window, nullptr);
             SDL_GL_DeleteContext(m_context);
         }
+        if (next != nullptr)
+            next->MakeCurrent();
+    }
+
+    void MakeCurrent() override
+    {
+        if (m_context)
+            SDL_GL_MakeCurrent(m_window, m_context);
     }
 
     bool Open(std::string* error)
@@ -151,7 +176,10 @@ public:
                 *error = std::string("SDL made no OpenGL 4.5 core context: ") + SDL_GetError();
             return false;
         }
-        if (SDL_GL_MakeCurrent(m_window, m_context) != 0 || !IsCore45())
+        const bool current = SDL_GL_MakeCurrent(m_window, m_context) == 0;
+        if (current)
+            EnterLiveList();
+        if (!current || !IsCore45())
         {
             if (error)
                 *error = "the window's context is not OpenGL 4.5 core";
@@ -181,6 +209,26 @@ private:
     int m_interval = -1;
 };
 } // namespace
+
+namespace
+{
+// The contexts of each thread, oldest first (a context is used only on the thread that made it).
+thread_local std::vector<GLContext*> t_liveContexts;
+} // namespace
+
+void GLContext::EnterLiveList()
+{
+    if (std::find(t_liveContexts.begin(), t_liveContexts.end(), this) == t_liveContexts.end())
+        t_liveContexts.push_back(this);
+}
+
+GLContext* GLContext::LeaveLiveList()
+{
+    auto it = std::find(t_liveContexts.begin(), t_liveContexts.end(), this);
+    if (it != t_liveContexts.end())
+        t_liveContexts.erase(it);
+    return t_liveContexts.empty() ? nullptr : t_liveContexts.back();
+}
 
 std::unique_ptr<GLContext> GLContext::Create(Window* window, std::string* error)
 {

@@ -27,9 +27,20 @@ public:
     virtual void GetDrawableSize(int& width, int& height) const = 0;
     // Shows the window's back buffer; `interval` 0 does not wait for the display, 1 does.
     virtual void Swap(int interval) = 0;
+    // Makes this context the thread's current one again (another context of
+    // the same thread, made after it, may have taken that place).
+    virtual void MakeCurrent() = 0;
     bool IsRobust() const { return m_robust; }
 
 protected:
+    // A thread may hold several contexts (a second device beside the
+    // first): the one made last among those still alive is current. Each
+    // context enters the thread's list once it is current and leaves it as
+    // it ends; the context then left on top becomes current again, where
+    // before none was, and the older device's calls met no context at all.
+    void EnterLiveList();
+    // Leaves the list; the context now on top, or null.
+    GLContext* LeaveLiveList();
     bool m_robust = false;
 };
 
