@@ -6,6 +6,7 @@
 #include "audio/CAudioSound.h"
 #include "audio/CAudioWaveFile.h"
 #include "bench/foundation/BenchFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "platform/FileSystem.h"
 #include "platform/OggVorbisDecoder.h"
 #include "tests/audio/AudioTestFiles.h"
@@ -47,8 +48,7 @@ struct SFiles
 
 SFiles& Files()
 {
-    static SFiles files;
-    return files;
+    return BenchFixture<SFiles>();
 }
 
 void BM_LoadOggAsSound(benchmark::State& state)
@@ -62,7 +62,7 @@ void BM_LoadOggAsSound(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPcmBytes);
 }
-BENCHMARK(BM_LoadOggAsSound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOggAsSound)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 size_t FileRead(void* destination, size_t size, size_t count, void* file)
 {
@@ -102,7 +102,7 @@ void BM_DecodeOggBare(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kPcmBytes);
 }
-BENCHMARK(BM_DecodeOggBare)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOggBare)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // What one streamed fill decodes: the file read through in 2 MiB pieces, the slowest piece reported.
 void BM_StreamedFill2MiB(benchmark::State& state)
@@ -124,7 +124,7 @@ void BM_StreamedFill2MiB(benchmark::State& state)
     }
     state.counters["slowest_fill_ms"] = slowest;
 }
-BENCHMARK(BM_StreamedFill2MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamedFill2MiB)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_OpenWaveBehind1MB(benchmark::State& state)
 {
@@ -136,7 +136,7 @@ void BM_OpenWaveBehind1MB(benchmark::State& state)
             state.SkipWithError("the file did not open");
     }
 }
-BENCHMARK(BM_OpenWaveBehind1MB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenWaveBehind1MB)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_ReadWaveFileOnce(benchmark::State& state)
 {
@@ -151,5 +151,5 @@ void BM_ReadWaveFileOnce(benchmark::State& state)
         benchmark::DoNotOptimize(bytes.data());
     }
 }
-BENCHMARK(BM_ReadWaveFileOnce)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadWaveFileOnce)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

@@ -1,5 +1,6 @@
 // Gradient noise over 10^6 points against the same lattice look-ups blended
 // with the s-curve alone (no cosine), over the same tables and points.
+#include "bench/support/BenchFixture.h"
 #include "foundation/GradientNoise.h"
 #include "platform/Random.h"
 
@@ -28,8 +29,7 @@ struct SNoiseBench
 
 SNoiseBench& NoiseBench()
 {
-    static SNoiseBench bench;
-    return bench;
+    return BenchFixture<SNoiseBench>();
 }
 
 float ReferenceLerp(float w, float p, float q)
@@ -88,12 +88,12 @@ void BM_GradientNoise3(benchmark::State& state)
 {
     SumNoiseOverPoints(state, [](const CGradientNoise& n, float x, float y, float z) { return n.Noise3(x, y, z); });
 }
-BENCHMARK(BM_GradientNoise3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GradientNoise3)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_GradientNoise3SCurveReference(benchmark::State& state)
 {
     SumNoiseOverPoints(state,
                        [](const CGradientNoise& n, float x, float y, float z) { return ReferenceNoise3(n, x, y, z); });
 }
-BENCHMARK(BM_GradientNoise3SCurveReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GradientNoise3SCurveReference)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

@@ -1,3 +1,4 @@
+#include "bench/support/BenchFixture.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2QZPK.h"
 
@@ -62,8 +63,7 @@ struct Fixture
 
 Fixture& GetFixture()
 {
-    static Fixture fixture;
-    return fixture;
+    return BenchFixture<Fixture>();
 }
 
 // One frame's worth: open and read every small file, then the thread closes
@@ -98,16 +98,16 @@ static void BM_LooseFiles1000(benchmark::State& state)
 {
     ReadAll(state, "Loose", false);
 }
-BENCHMARK(BM_LooseFiles1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LooseFiles1000)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 static void BM_PackageFiles1000(benchmark::State& state)
 {
     ReadAll(state, "Packed", false);
 }
-BENCHMARK(BM_PackageFiles1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackageFiles1000)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 static void BM_PackageFiles1000InMemory(benchmark::State& state)
 {
     ReadAll(state, "Packed", true);
 }
-BENCHMARK(BM_PackageFiles1000InMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackageFiles1000InMemory)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);

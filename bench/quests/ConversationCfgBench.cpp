@@ -3,6 +3,7 @@
 // an effect on every fourth) against LoadKeyValueFile of the same file alone
 // (goal: within 2x).
 #include "bench/foundation/BenchFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "foundation/C2CfgLoader.h"
 #include "quests/CConversation.h"
 
@@ -53,8 +54,7 @@ struct SBenchConversationFile
 
 SBenchConversationFile& BenchConversationFile()
 {
-    static SBenchConversationFile file;
-    return file;
+    return BenchFixture<SBenchConversationFile>();
 }
 
 void BM_ReadConversationCfg(benchmark::State& state)
@@ -68,7 +68,7 @@ void BM_ReadConversationCfg(benchmark::State& state)
     CConversation conversation(path, true);
     state.counters["nodes"] = conversation.GetNodeCount();
 }
-BENCHMARK(BM_ReadConversationCfg)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadConversationCfg)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_LoadConversationKeysAlone(benchmark::State& state)
 {
@@ -80,5 +80,5 @@ void BM_LoadConversationKeysAlone(benchmark::State& state)
         benchmark::DoNotOptimize(map.GetCount());
     }
 }
-BENCHMARK(BM_LoadConversationKeysAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadConversationKeysAlone)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

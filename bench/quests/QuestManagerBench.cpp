@@ -5,6 +5,7 @@
 // - one quest event told to 200 quests of 10 triggers each against a loop
 //   comparing the same event types and parameters (goal: within 3x).
 #include "bench/foundation/BenchFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2CfgLoader.h"
 #include "foundation/FileListing.h"
@@ -65,8 +66,7 @@ struct SBenchQuestFolders
 
 SBenchQuestFolders& BenchFolders()
 {
-    static SBenchQuestFolders folders;
-    return folders;
+    return BenchFixture<SBenchQuestFolders>();
 }
 
 void BM_LoadQuests(benchmark::State& state)
@@ -80,7 +80,7 @@ void BM_LoadQuests(benchmark::State& state)
     }
     state.counters["quests"] = manager.GetQuests().GetCount();
 }
-BENCHMARK(BM_LoadQuests)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadQuests)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_LoadSectionsAlone(benchmark::State& state)
 {
@@ -101,7 +101,7 @@ void BM_LoadSectionsAlone(benchmark::State& state)
         benchmark::DoNotOptimize(sections.GetCount());
     }
 }
-BENCHMARK(BM_LoadSectionsAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadSectionsAlone)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The event names the last trigger of the middle quest: every trigger is compared.
 int32_t BenchEventParameter() { return static_cast<int32_t>(HashName(C2String(BenchUnit(100, 9).c_str()).GetBuffer())); }
@@ -116,7 +116,7 @@ void BM_RaiseQuestEvent(benchmark::State& state)
         manager.RaiseQuestEvent(kBenchSoldierKilled, parameter, 0, true);
     state.counters["quests"] = manager.GetQuests().GetCount();
 }
-BENCHMARK(BM_RaiseQuestEvent)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaiseQuestEvent)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 struct SBenchTrigger
 {
@@ -144,5 +144,5 @@ void BM_CompareTriggersAlone(benchmark::State& state)
         benchmark::DoNotOptimize(matches);
     }
 }
-BENCHMARK(BM_CompareTriggersAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CompareTriggersAlone)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

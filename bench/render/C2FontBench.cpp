@@ -7,6 +7,7 @@
 #include "bench/platform/FreeTypeGlyphReference.h"
 #include "bench/render/FontBenchText.h"
 #include "bench/render/device/BenchShaderFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "platform/Gdi.h"
 #include "render/deferred/C2Font.h"
 #include "render/device/d3d/CDevice.h"
@@ -45,8 +46,7 @@ struct SFontBench
 
 SFontBench& FontBench()
 {
-    static SFontBench bench;
-    return bench;
+    return BenchFixture<SFontBench>();
 }
 
 void BM_RenderTextCachedGlyphs(benchmark::State& state)
@@ -57,7 +57,7 @@ void BM_RenderTextCachedGlyphs(benchmark::State& state)
     for (auto _ : state)
         font.RenderText(10.0f, 10.0f, 0xFFFFFFFF, text.c_str(), 0, 0, nullptr);
 }
-BENCHMARK(BM_RenderTextCachedGlyphs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderTextCachedGlyphs)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The same layout into an array: records and advances from flat tables.
 void BM_RenderTextReferenceArray(benchmark::State& state)
@@ -119,7 +119,7 @@ void BM_RenderTextReferenceArray(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_RenderTextReferenceArray)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderTextReferenceArray)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // A glyph's first rasterisation: each iteration a font whose atlas holds only
 // the space rasterises one more character of a cycle of capitals (a new font is made
@@ -144,7 +144,7 @@ void BM_RasterizeGlyphFirstTime(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_RasterizeGlyphFirstTime)->Arg(2)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RasterizeGlyphFirstTime)->Arg(2)->Arg(0)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // FreeType by itself on the same capitals of the same face at the same pixel
 // size: the glyph loaded and rendered, and its outline stroked at the glow's
@@ -184,7 +184,7 @@ void BM_RasterizeGlyphFreeTypeReference(benchmark::State& state)
             c = u'A';
     }
 }
-BENCHMARK(BM_RasterizeGlyphFreeTypeReference)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RasterizeGlyphFreeTypeReference)->Arg(2)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The font layer alone: the character drawn with ExtTextOutW and its path
 // recorded and read with GetPath, into a bitmap of the same size.
@@ -221,6 +221,6 @@ void BM_RasterizeGlyphLayerReference(benchmark::State& state)
             c = u'A';
     }
 }
-BENCHMARK(BM_RasterizeGlyphLayerReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RasterizeGlyphLayerReference)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 } // namespace

@@ -4,6 +4,7 @@
 // one draw each) in the same run.
 #include "app/core/S2GUIRenderData.h"
 #include "bench/render/device/BenchShaderFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "foundation/HashName.h"
 #include "render/deferred/C2GUIManager.h"
 #include "render/device/d3d/CDevice.h"
@@ -74,8 +75,7 @@ struct SGUIBench
 
 SGUIBench& GUIBench()
 {
-    static SGUIBench bench;
-    return bench;
+    return BenchFixture<SGUIBench>();
 }
 
 void BM_RenderElementsImages(benchmark::State& state)
@@ -88,7 +88,7 @@ void BM_RenderElementsImages(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kGUIBenchItems);
 }
-BENCHMARK(BM_RenderElementsImages)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderElementsImages)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 CShaderParamHandle g_benchUITransform("g_matUITransform");
 CShaderParamHandle g_benchUITexTransform("g_matUITexTransform");
@@ -149,6 +149,6 @@ void BM_RenderElementsReplay(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kGUIBenchItems);
 }
-BENCHMARK(BM_RenderElementsReplay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderElementsReplay)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 } // namespace

@@ -6,6 +6,7 @@
 // so the ratio is the cost of the frame renderer itself over the device's.
 #include "bench/render/deferred/PostProcessBenchPasses.h"
 #include "bench/render/device/BenchShaderFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "foundation/HashName.h"
 #include "platform/D3D9Device.h"
 #include "render/deferred/C2GBuffer.h"
@@ -71,8 +72,7 @@ struct SGBufferBenchFrame
 
 SGBufferBenchFrame& GBufferBench()
 {
-    static SGBufferBenchFrame bench;
-    return bench;
+    return BenchFixture<SGBufferBenchFrame>();
 }
 
 void BM_GBufferFrame(benchmark::State& state)
@@ -85,7 +85,7 @@ void BM_GBufferFrame(benchmark::State& state)
     for (auto _ : state)
         bench.Frame();
 }
-BENCHMARK(BM_GBufferFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GBufferFrame)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The same device calls from a flat list: the calls of one frame, recorded.
 void BM_GBufferFrameReplay(benchmark::State& state)
@@ -99,5 +99,5 @@ void BM_GBufferFrameReplay(benchmark::State& state)
         ReplayDeviceCalls(d3d, calls);
     state.counters["calls"] = static_cast<double>(calls.size());
 }
-BENCHMARK(BM_GBufferFrameReplay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GBufferFrameReplay)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

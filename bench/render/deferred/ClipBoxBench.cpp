@@ -1,6 +1,7 @@
 // Box culling against the frame's frustum: C2ClipBox::IsVisible over 100,000
 // placed boxes, against the same plane tests over a structure-of-arrays copy
 // of their corners in one flat loop. Items are boxes (ns per box = 1e9 / rate).
+#include "bench/support/BenchFixture.h"
 #include "render/deferred/ClipFrustum.h"
 
 #include <benchmark/benchmark.h>
@@ -58,8 +59,7 @@ struct SClipBench
 
 SClipBench& Bench()
 {
-    static SClipBench bench;
-    return bench;
+    return BenchFixture<SClipBench>();
 }
 
 void BM_ClipBoxIsVisible(benchmark::State& state)
@@ -76,7 +76,7 @@ void BM_ClipBoxIsVisible(benchmark::State& state)
     state.counters["visible"] = static_cast<double>(visible);
     state.SetItemsProcessed(state.iterations() * kBoxCount);
 }
-BENCHMARK(BM_ClipBoxIsVisible)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClipBoxIsVisible)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The reference: the same early-out plane tests, corners read from flat arrays.
 void BM_ClipBoxFlatReference(benchmark::State& state)
@@ -115,5 +115,5 @@ void BM_ClipBoxFlatReference(benchmark::State& state)
     state.counters["visible"] = static_cast<double>(visible);
     state.SetItemsProcessed(state.iterations() * kBoxCount);
 }
-BENCHMARK(BM_ClipBoxFlatReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClipBoxFlatReference)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

@@ -3,6 +3,7 @@
 // list, in the same run: the ratio is the chain's own cost over the device's.
 #include "bench/render/deferred/PostProcessBenchPasses.h"
 #include "bench/render/device/BenchShaderFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "foundation/HashName.h"
 #include "render/deferred/C2GBuffer.h"
 #include "render/deferred/C2PostProcess.h"
@@ -62,8 +63,7 @@ struct SChainBench
 
 SChainBench& ChainBench()
 {
-    static SChainBench bench;
-    return bench;
+    return BenchFixture<SChainBench>();
 }
 
 void BM_PostProcessChain(benchmark::State& state)
@@ -76,7 +76,7 @@ void BM_PostProcessChain(benchmark::State& state)
     for (auto _ : state)
         g.ApplyPostProcesses(false);
 }
-BENCHMARK(BM_PostProcessChain)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostProcessChain)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_PostProcessChainReplay(benchmark::State& state)
 {
@@ -89,5 +89,5 @@ void BM_PostProcessChainReplay(benchmark::State& state)
         ReplayDeviceCalls(d3d, calls);
     state.counters["calls"] = static_cast<double>(calls.size());
 }
-BENCHMARK(BM_PostProcessChainReplay)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PostProcessChainReplay)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

@@ -3,6 +3,7 @@
 // 19 and the present, each at its target size, against as many "PP2_COPY"
 // passes at the same sizes in the same run. Each frame ends by waiting for
 // the GPU, so the time is the programs' and not the submission's.
+#include "bench/support/BenchFixture.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/HashName.h"
 #include "platform/D3D9Device.h"
@@ -211,8 +212,7 @@ struct SRecipeBench
 
 SRecipeBench& RecipeBench()
 {
-    static SRecipeBench bench;
-    return bench;
+    return BenchFixture<SRecipeBench>();
 }
 
 void Run(benchmark::State& state, bool copy)
@@ -235,13 +235,13 @@ void BM_PostProcessRecipesFrame(benchmark::State& state)
 {
     Run(state, false);
 }
-BENCHMARK(BM_PostProcessRecipesFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostProcessRecipesFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_PostProcessCopyFrame(benchmark::State& state)
 {
     Run(state, true);
 }
-BENCHMARK(BM_PostProcessCopyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PostProcessCopyFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Teardown(benchfixture::ReleaseAfterRun);
 
 // The profile: one pass of the chain alone (argument: its place), its program and then the copy at
 // the same size, so a slow pass shows by its own ratio.
@@ -271,5 +271,5 @@ void BM_PostProcessOnePass(benchmark::State& state)
     state.counters["recipe_ms"] = benchmark::Counter(recipe, benchmark::Counter::kAvgIterations);
     state.counters["copy_ms"] = benchmark::Counter(copy, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PostProcessOnePass)->DenseRange(0, 23)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
+BENCHMARK(BM_PostProcessOnePass)->DenseRange(0, 23)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

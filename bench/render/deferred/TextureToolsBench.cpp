@@ -4,6 +4,7 @@
 // per byte channel of every level it filters, on plans made beforehand, in
 // the same run (goal: within 2x).
 #include "bench/render/device/BenchShaderFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "platform/D3DXSurface.h"
 #include "platform/D3DXTexture.h"
 #include "render/deferred/TextureTools.h"
@@ -65,8 +66,7 @@ struct SToolBench
 
 SToolBench& ToolBench()
 {
-    static SToolBench bench;
-    return bench;
+    return BenchFixture<SToolBench>();
 }
 
 void BM_FilterMipChainFFT512(benchmark::State& state)
@@ -77,7 +77,7 @@ void BM_FilterMipChainFFT512(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(FilterMipChainFFT(source, target, bench.amplitude, bench.phase, bench.keep));
 }
-BENCHMARK(BM_FilterMipChainFFT512)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterMipChainFFT512)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The same transforms: levels 256 down to 1, four channels, one forward and one inverse each.
 void BM_FilterMipChainFFT512TransformsAlone(benchmark::State& state)
@@ -117,5 +117,5 @@ void BM_FilterMipChainFFT512TransformsAlone(benchmark::State& state)
         fftwf_free(plans.spectrum);
     }
 }
-BENCHMARK(BM_FilterMipChainFFT512TransformsAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterMipChainFFT512TransformsAlone)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

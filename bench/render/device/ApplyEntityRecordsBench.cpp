@@ -4,6 +4,7 @@
 // the same bones into preallocated arrays, in the same run. Building the
 // records is not timed in either.
 #include "bench/render/device/BenchShaderFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "render/deferred/ClipFrustum.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/d3d/CDevice.h"
@@ -66,8 +67,7 @@ struct SBenchScene
 
 SBenchScene& Scene()
 {
-    static SBenchScene scene;
-    return scene;
+    return BenchFixture<SBenchScene>();
 }
 
 S2ModelInstance* MakeRecords()
@@ -115,7 +115,7 @@ void BM_ApplyEntityRecords(benchmark::State& state)
         scene.core->ApplyEntityRecords(&record, 16.0f, viewport);
     }
 }
-BENCHMARK(BM_ApplyEntityRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyEntityRecords)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The same box tests and bone expansion with pivot into arrays made once.
 void BM_FlatRecordLoop(benchmark::State& state)
@@ -172,5 +172,5 @@ void BM_FlatRecordLoop(benchmark::State& state)
     }
     benchmark::DoNotOptimize(visible);
 }
-BENCHMARK(BM_FlatRecordLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatRecordLoop)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

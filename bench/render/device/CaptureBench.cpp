@@ -2,6 +2,7 @@
 // an archive, against the read-back it makes (a system-memory surface, the
 // target's data copied into it, a lock) and one row-wise copy of the pixels
 // into the same archive, in the same run.
+#include "bench/support/BenchFixture.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "platform/D3D9Device.h"
@@ -36,8 +37,7 @@ struct SCaptureBench
 
 SCaptureBench& CaptureBench()
 {
-    static SCaptureBench bench;
-    return bench;
+    return BenchFixture<SCaptureBench>();
 }
 
 void BM_CaptureRenderTarget(benchmark::State& state)
@@ -52,7 +52,7 @@ void BM_CaptureRenderTarget(benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double>(bench.archive.GetSize());
 }
-BENCHMARK(BM_CaptureRenderTarget)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaptureRenderTarget)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_CaptureReadBackAndCopy(benchmark::State& state)
 {
@@ -81,5 +81,5 @@ void BM_CaptureReadBackAndCopy(benchmark::State& state)
     }
     state.counters["bytes"] = static_cast<double>(bench.archive.GetSize());
 }
-BENCHMARK(BM_CaptureReadBackAndCopy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CaptureReadBackAndCopy)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

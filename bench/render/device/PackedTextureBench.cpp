@@ -1,6 +1,7 @@
 // A packed texture file of 10,000 entries read on the recording device (the
 // atlas made from its image, the entries kept), against reading the same
 // fields with C2Archive alone into a plain list, in the same run.
+#include "bench/support/BenchFixture.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
 #include "platform/D3DXMath.h"
@@ -63,8 +64,7 @@ struct SPackedBench
 
 SPackedBench& PackedBench()
 {
-    static SPackedBench bench;
-    return bench;
+    return BenchFixture<SPackedBench>();
 }
 
 void BM_PackedTextureRead(benchmark::State& state)
@@ -79,7 +79,7 @@ void BM_PackedTextureRead(benchmark::State& state)
     }
     state.counters["entries"] = kPackedBenchEntries;
 }
-BENCHMARK(BM_PackedTextureRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PackedTextureRead)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The same fields: magic, image size and bytes, entry count, then per entry its name and rectangle.
 struct SPackedBenchEntry
@@ -118,5 +118,5 @@ void BM_PackedTextureArchiveAlone(benchmark::State& state)
     }
     state.counters["entries"] = kPackedBenchEntries;
 }
-BENCHMARK(BM_PackedTextureArchiveAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PackedTextureArchiveAlone)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

@@ -8,6 +8,7 @@
 #include "app/core/CCoreThreadInterchangeData.h"
 #include "app/core/GameCorePost.h"
 #include "bench/render/device/BenchShaderFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "platform/D3D9Device.h"
 #include "render/device/COptionParams.h"
 #include "render/device/core/CRenderCore.h"
@@ -61,8 +62,7 @@ struct SFrameVariantBench
 
 SFrameVariantBench& FrameVariantBench()
 {
-    static SFrameVariantBench bench;
-    return bench;
+    return BenchFixture<SFrameVariantBench>();
 }
 
 void BM_RenderFrameVariant(benchmark::State& state)
@@ -75,7 +75,7 @@ void BM_RenderFrameVariant(benchmark::State& state)
         bench.core->RenderFrameVariant(16.0f, &bench.record);
     }
 }
-BENCHMARK(BM_RenderFrameVariant)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrameVariant)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_RenderFrameReference(benchmark::State& state)
 {
@@ -87,5 +87,5 @@ void BM_RenderFrameReference(benchmark::State& state)
         bench.core->RenderFrame(16.0f, &bench.record);
     }
 }
-BENCHMARK(BM_RenderFrameReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrameReference)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

@@ -3,6 +3,7 @@
 // same load of the same build without the sources (no build), in the same
 // run, on the recording back-end, where the load itself costs least; and the
 // build step alone.
+#include "bench/support/BenchFixture.h"
 #include "foundation/BaseDirectory.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/shaders/ShaderBuild.h"
@@ -70,8 +71,7 @@ struct SBuildLoadBench
 
 SBuildLoadBench& BuildLoadBench()
 {
-    static SBuildLoadBench bench;
-    return bench;
+    return BenchFixture<SBuildLoadBench>();
 }
 
 void RunLoads(benchmark::State& state, const char* base)
@@ -93,13 +93,13 @@ void BM_LoadShadersWithoutTheBuild(benchmark::State& state)
 {
     RunLoads(state, "plain");
 }
-BENCHMARK(BM_LoadShadersWithoutTheBuild)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_LoadShadersWithoutTheBuild)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_LoadShadersWithTheBuildAndEveryOutputPresent(benchmark::State& state)
 {
     RunLoads(state, "sources");
 }
-BENCHMARK(BM_LoadShadersWithTheBuildAndEveryOutputPresent)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_LoadShadersWithTheBuildAndEveryOutputPresent)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The build step alone, as the second load runs it: what the two loads differ by.
 void BM_ShaderBuildWithEveryOutputPresent(benchmark::State& state)
@@ -116,5 +116,5 @@ void BM_ShaderBuildWithEveryOutputPresent(benchmark::State& state)
         benchmark::DoNotOptimize(BuildShaders(bench.device->GetD3D()));
     GetBaseDirectory() = saved;
 }
-BENCHMARK(BM_ShaderBuildWithEveryOutputPresent)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_ShaderBuildWithEveryOutputPresent)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

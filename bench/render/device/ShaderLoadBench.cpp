@@ -2,6 +2,7 @@
 // data/CgShaders read, every pass's programs compiled and linked, against
 // compiling and linking the same GLSL texts directly in the same run.
 // Mesa's shader cache is off, so both sides compile for real every time.
+#include "bench/support/BenchFixture.h"
 #include "foundation/BaseDirectory.h"
 #include "platform/D3D9Device.h"
 #include "platform/FileSystem.h"
@@ -87,8 +88,7 @@ struct SLoadBench
 
 SLoadBench& LoadBench()
 {
-    static SLoadBench bench;
-    return bench;
+    return BenchFixture<SLoadBench>();
 }
 
 void BM_DeviceShaderLoad(benchmark::State& state)
@@ -109,7 +109,7 @@ void BM_DeviceShaderLoad(benchmark::State& state)
     state.counters["programs"] = static_cast<double>(bench.programs.size());
     state.counters["passes"] = static_cast<double>(bench.passes);
 }
-BENCHMARK(BM_DeviceShaderLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DeviceShaderLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_DirectCompileAndLink(benchmark::State& state)
 {
@@ -126,12 +126,12 @@ void BM_DirectCompileAndLink(benchmark::State& state)
         state.SkipWithError("a program did not link");
     state.counters["programs"] = static_cast<double>(bench.programs.size());
 }
-BENCHMARK(BM_DirectCompileAndLink)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DirectCompileAndLink)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The first load of a device's programs: a device made with its programs left for first use (nothing
 // compiled), then loaded with every program compiled and linked for the first time in its context, as
-// at start-up. Registered last: each fresh device's context is current while it lives, and none is
-// current once it goes, so the benchmarks that use the first device's context run before this one.
+// at start-up. Each fresh device's context is current while it lives; the fixture's is again once it
+// goes.
 void BM_DeviceFirstShaderLoad(benchmark::State& state)
 {
     SLoadBench& bench = LoadBench();
@@ -157,6 +157,6 @@ void BM_DeviceFirstShaderLoad(benchmark::State& state)
     CDevice::SetShadersMadeOnFirstUse(onFirstUse);
     state.counters["programs"] = static_cast<double>(bench.programs.size());
 }
-BENCHMARK(BM_DeviceFirstShaderLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DeviceFirstShaderLoad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Teardown(benchfixture::ReleaseAfterRun);
 
 } // namespace

@@ -3,6 +3,7 @@
 // writes and draws made on the platform device directly, in the same run.
 // The counter "lookups" is the parameter lookups per frame (0 with cached handles).
 #include "bench/render/device/BenchShaderFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "foundation/HashName.h"
 #include "platform/FileSystem.h"
 #include "render/device/d3d/CDevice.h"
@@ -80,8 +81,7 @@ struct SBenchDevice
 
 SBenchDevice& PassBench()
 {
-    static SBenchDevice bench;
-    return bench;
+    return BenchFixture<SBenchDevice>();
 }
 
 CShaderParamHandle g_handles[kParams] = {CShaderParamHandle(kNames[0]), CShaderParamHandle(kNames[1]),
@@ -118,7 +118,7 @@ void BM_DevicePasses(benchmark::State& state)
     state.counters["lookups"] = frames > 0 ? static_cast<double>(lookups) / static_cast<double>(frames) : 0.0;
     device.GetD3D()->ClearCallRecord();
 }
-BENCHMARK(BM_DevicePasses)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DevicePasses)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_PlatformDirect(benchmark::State& state)
 {
@@ -138,5 +138,5 @@ void BM_PlatformDirect(benchmark::State& state)
     d3d.EndScene();
     d3d.ClearCallRecord();
 }
-BENCHMARK(BM_PlatformDirect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlatformDirect)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

@@ -4,6 +4,7 @@
 // 500 groups against a memcpy of the same bytes; and one whole billboard
 // frame (update, submission, sort, draw calls, drawing on the recording
 // device).
+#include "bench/support/BenchFixture.h"
 #include "foundation/BaseDirectory.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/device/resources/CGFXResource.h"
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -121,7 +123,7 @@ void BM_BillboardUpdate(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBBParticles);
 }
-BENCHMARK(BM_BillboardUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BillboardUpdate)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The same work written as one loop over the records: the ageing, the same
 // table reads with the same random entries, and the same sums.
@@ -178,7 +180,7 @@ void BM_BillboardUpdateFlatLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kBBParticles);
 }
-BENCHMARK(BM_BillboardUpdateFlatLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BillboardUpdateFlatLoop)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // A recording device over the repository's shaders, for the container.
 struct SBBBenchDevice
@@ -198,22 +200,34 @@ struct SBBBenchDevice
         if (device->CreateTexture2D(&desc, &initial, &texture) == platform::D3D_OK)
             device->SaveTextureToMemory(texture, platform::D3DXIFF_DDS, bytes);
         delete texture;
-        const std::string path = std::filesystem::temp_directory_path().string() + "/bb_bench_a.dds";
+        std::string templ = (std::filesystem::temp_directory_path() / "bbbenchXXXXXX").string();
+        if (mkdtemp(templ.data()) == nullptr)
+            std::abort();
+        root = templ;
+        const std::string path = root + "/bb_bench_a.dds";
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                     static_cast<std::streamsize>(bytes.size()));
-        // The shaders are loaded: from here on the temporary folder is the base,
-        // as textures load only from inside the game's folders.
-        GetBaseDirectory() = HostGamePath(std::filesystem::temp_directory_path().string() + "/");
+        // The shaders are loaded: from here on the benchmark's own folder is
+        // the base, as textures load only from inside the game's folders.
+        GetBaseDirectory() = HostGamePath(root + "/");
         folder = GetBaseDirectory() + u"bb_bench_";
     }
+    ~SBBBenchDevice()
+    {
+        device.reset();
+        GetBaseDirectory() = saved;
+        std::error_code error;
+        std::filesystem::remove_all(root, error);
+    }
+    C2String saved = GetBaseDirectory();
+    std::string root;
     std::unique_ptr<CDevice> device;
     C2String folder; // the file name is "a.dds" after this prefix
 };
 
 SBBBenchDevice& BBBenchDevice()
 {
-    static SBBBenchDevice device;
-    return device;
+    return BenchFixture<SBBBenchDevice>();
 }
 
 void BM_BuildDrawCalls(benchmark::State& state)
@@ -241,7 +255,7 @@ void BM_BuildDrawCalls(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * int64_t{kBBParticles} * int64_t{sizeof(SBBParticleVertex)});
 }
-BENCHMARK(BM_BuildDrawCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildDrawCalls)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_BuildDrawCallsMemcpy(benchmark::State& state)
 {
@@ -254,7 +268,7 @@ void BM_BuildDrawCallsMemcpy(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_BuildDrawCallsMemcpy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuildDrawCallsMemcpy)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // One frame of the billboard path for the 50,000 particles: update, two
 // instances' submission, sort, draw calls and the three passes.
@@ -281,6 +295,6 @@ void BM_BillboardFrame(benchmark::State& state)
         state.SkipWithError("nothing staged");
     state.SetItemsProcessed(state.iterations() * kBBParticles);
 }
-BENCHMARK(BM_BillboardFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BillboardFrame)->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 } // namespace

@@ -3,6 +3,7 @@
 // entry, against as many drawn with "BBParticle" (mode 0) in the same run.
 // Each frame ends by waiting for the GPU, so the time is the programs' and not
 // the submission's (llvmpipe draws on threads of its own: real time).
+#include "bench/support/BenchFixture.h"
 #include "foundation/BaseDirectory.h"
 #include "platform/D3D9Device.h"
 #include "platform/D3D9QueryWait.h"
@@ -175,8 +176,7 @@ struct SBillboardBench
 
 SBillboardBench& Bench()
 {
-    static SBillboardBench bench;
-    return bench;
+    return BenchFixture<SBillboardBench>();
 }
 
 void BM_BillboardMode(benchmark::State& state)
@@ -218,5 +218,6 @@ BENCHMARK(BM_BillboardMode)
     ->Arg(6)
     ->Arg(31)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

@@ -2,6 +2,7 @@
 // against a flat six-plane test of the 4,096 leaf boxes, both with the same
 // frustum and the same box classification, in the same run. The tree skips
 // the tests below a node that is wholly inside or outside.
+#include "bench/support/BenchFixture.h"
 #include "render/environment/S2OctreeNode.h"
 
 #include <benchmark/benchmark.h>
@@ -37,8 +38,7 @@ struct SOctreeBench
 
 SOctreeBench& OctreeBench()
 {
-    static SOctreeBench bench;
-    return bench;
+    return BenchFixture<SOctreeBench>();
 }
 
 void BM_OctreeCullTree(benchmark::State& state)
@@ -51,7 +51,7 @@ void BM_OctreeCullTree(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 4681);
 }
-BENCHMARK(BM_OctreeCullTree);
+BENCHMARK(BM_OctreeCullTree)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The reference: every leaf box tested against the six planes, no hierarchy.
 void BM_OctreeFlatLeafTest(benchmark::State& state)
@@ -67,5 +67,5 @@ void BM_OctreeFlatLeafTest(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * 4096);
 }
-BENCHMARK(BM_OctreeFlatLeafTest);
+BENCHMARK(BM_OctreeFlatLeafTest)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

@@ -3,6 +3,7 @@
 // three transforms alone on the same plans, in the same run (goal: within
 // 1.5x).
 #include "bench/render/device/BenchShaderFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "render/device/d3d/CDevice.h"
 #include "render/environment/WeatherParts.h"
 
@@ -42,8 +43,7 @@ struct SWaveBench
 
 SWaveBench& WaveBench()
 {
-    static SWaveBench bench;
-    return bench;
+    return BenchFixture<SWaveBench>();
 }
 
 void BM_WaveTexturesUpdate(benchmark::State& state)
@@ -54,7 +54,7 @@ void BM_WaveTexturesUpdate(benchmark::State& state)
     for (auto _ : state)
         waves.Update(16.0f);
 }
-BENCHMARK(BM_WaveTexturesUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaveTexturesUpdate)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The plans destroy their input: each run gets the spectra of one frame back, outside the measure.
 void BM_WaveTexturesTransformsAlone(benchmark::State& state)
@@ -78,5 +78,5 @@ void BM_WaveTexturesTransformsAlone(benchmark::State& state)
         waves.ExecutePlans();
     }
 }
-BENCHMARK(BM_WaveTexturesTransformsAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WaveTexturesTransformsAlone)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

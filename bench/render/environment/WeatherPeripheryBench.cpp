@@ -10,6 +10,7 @@
 //   writing the matrices into an array (goal: within 2x).
 #include "app/core/S2CameraParams.h"
 #include "bench/render/device/BenchShaderFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/core/RenderCoreShared.h"
 #include "render/device/d3d/CDevice.h"
@@ -86,8 +87,7 @@ struct SPeripheryBench
 
 SPeripheryBench& PeripheryBench()
 {
-    static SPeripheryBench bench;
-    return bench;
+    return BenchFixture<SPeripheryBench>();
 }
 
 void BM_CloudsUpdate(benchmark::State& state)
@@ -98,7 +98,7 @@ void BM_CloudsUpdate(benchmark::State& state)
         clouds.Update(16.0f, params);
     state.counters["visible"] = static_cast<double>(clouds.VisibleCount);
 }
-BENCHMARK(BM_CloudsUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloudsUpdate)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The same steps in one plain loop over a copy of the clouds, without the instance buffer's upload.
 void BM_CloudsPlainLoop(benchmark::State& state)
@@ -150,7 +150,7 @@ void BM_CloudsPlainLoop(benchmark::State& state)
         benchmark::DoNotOptimize(visible.data());
     }
 }
-BENCHMARK(BM_CloudsPlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloudsPlainLoop)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_OceanUpdate(benchmark::State& state)
 {
@@ -161,7 +161,7 @@ void BM_OceanUpdate(benchmark::State& state)
     for (auto _ : state)
         ocean.Update(16.0f, params);
 }
-BENCHMARK(BM_OceanUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OceanUpdate)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The plans destroy their input: each run gets one frame's spectra back, outside the measure.
 void BM_OceanTransformsAlone(benchmark::State& state)
@@ -189,7 +189,7 @@ void BM_OceanTransformsAlone(benchmark::State& state)
         fftwf_execute_dft_c2r(ocean.SlopeYPlan.Get(), ocean.SlopeYSpectrum, ocean.SlopeYField);
     }
 }
-BENCHMARK(BM_OceanTransformsAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OceanTransformsAlone)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 void BM_GrassUpdate(benchmark::State& state)
 {
@@ -198,7 +198,7 @@ void BM_GrassUpdate(benchmark::State& state)
         grass.Update(0.016f);
     state.counters["instances"] = static_cast<double>(grass.Elements[0]->Model->GetInstanceCount());
 }
-BENCHMARK(BM_GrassUpdate)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GrassUpdate)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The same placement, density sample and size, writing the matrices into an array.
 void BM_GrassPlainPlacement(benchmark::State& state)
@@ -239,5 +239,5 @@ void BM_GrassPlainPlacement(benchmark::State& state)
         benchmark::DoNotOptimize(matrices.data());
     }
 }
-BENCHMARK(BM_GrassPlainPlacement)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GrassPlainPlacement)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

@@ -4,6 +4,7 @@
 // blend and depth states, the material values, the matrices, the reused pass
 // and the draw), in the same run.
 #include "bench/render/device/BenchShaderFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "foundation/HashName.h"
 #include "render/device/core/RenderCoreShared.h"
 #include "render/device/d3d/CDevice.h"
@@ -124,8 +125,7 @@ struct SDrawBench
 
 SDrawBench& DrawBench()
 {
-    static SDrawBench bench;
-    return bench;
+    return BenchFixture<SDrawBench>();
 }
 
 void BM_DrawEntities(benchmark::State& state)
@@ -138,7 +138,7 @@ void BM_DrawEntities(benchmark::State& state)
     }
     state.counters["draws"] = kDrawBenchEntities * kDrawBenchSubsets;
 }
-BENCHMARK(BM_DrawEntities)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawEntities)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The same device calls made directly: cached handles, no tables, no checks.
 CShaderParamHandle g_benchInfluence("g_nInfluence"), g_benchSH("g_vSHCoeffs"), g_benchHalo("g_fHaloShadowValue"),
@@ -213,5 +213,5 @@ void BM_DrawEntitiesDirect(benchmark::State& state)
     }
     state.counters["draws"] = kDrawBenchEntities * kDrawBenchSubsets;
 }
-BENCHMARK(BM_DrawEntitiesDirect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawEntitiesDirect)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

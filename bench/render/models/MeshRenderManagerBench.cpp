@@ -3,6 +3,7 @@
 // against calling C2Mesh::DrawInstances directly for the same subsets in the
 // order the manager draws them, in the same run.
 #include "bench/render/device/BenchShaderFolder.h"
+#include "bench/support/BenchFixture.h"
 #include "foundation/HashName.h"
 #include "render/device/core/RenderCoreShared.h"
 #include "render/device/d3d/CDevice.h"
@@ -138,8 +139,7 @@ struct SManagerBench
 
 SManagerBench& ManagerBench()
 {
-    static SManagerBench bench;
-    return bench;
+    return BenchFixture<SManagerBench>();
 }
 
 void BM_MeshRenderManagerStage(benchmark::State& state)
@@ -159,7 +159,7 @@ void BM_MeshRenderManagerStage(benchmark::State& state)
     }
     state.counters["draws"] = static_cast<double>(draws);
 }
-BENCHMARK(BM_MeshRenderManagerStage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeshRenderManagerStage)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The manager's order: keys ascending (the group byte here), meshes in the order added, subsets in order.
 void BM_MeshDrawInstancesDirect(benchmark::State& state)
@@ -178,5 +178,5 @@ void BM_MeshDrawInstancesDirect(benchmark::State& state)
     }
     state.counters["draws"] = static_cast<double>(draws);
 }
-BENCHMARK(BM_MeshDrawInstancesDirect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MeshDrawInstancesDirect)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

@@ -2,6 +2,7 @@
 // character profile loading the same 50 files alone: the list's own work
 // (listing, names, order) is what lies between the two.
 #include "app/main/CMainCore.h"
+#include "bench/support/BenchFixture.h"
 #include "foundation/A2Array.h"
 #include "foundation/C2Archive.h"
 #include "foundation/C2String.h"
@@ -35,14 +36,10 @@ struct MenuBenchFolder
     MenuBenchFolder()
     {
         std::string templ = "/tmp/menubenchXXXXXX";
-        root = mkdtemp(templ.data()) != nullptr ? templ : std::string("/tmp");
-        setenv("HOME", root.c_str(), 1);
-        platform::SetRegistryFilePath(root + "/registry.reg");
-        C2Options::SetRenderCommandSink(&MenuBenchDropCommand);
-        C2Options* options = C2Options::GetInstance();
-        if (options->GetProfileCount() == 0)
-            options->AddProfile(u"bench", u"Bench");
-        CMainCore::GetInstance()->SetProfile(new CCharacterProfile());
+        if (mkdtemp(templ.data()) == nullptr)
+            std::abort();
+        root = templ;
+        C2Options* options = Enter();
 
         const C2String folder = options->GetSaveGameFolder(true);
         for (int32_t i = 0; i < kMenuBenchSaves; ++i)
@@ -69,6 +66,22 @@ struct MenuBenchFolder
             if (entry.is_regular_file())
                 bytes += static_cast<int64_t>(entry.file_size());
     }
+    // The home, the settings' profile and the main core's character profile
+    // this folder's saves are read through, set again at every benchmark's
+    // start: a benchmark run between two of these may have changed any of
+    // them (its own home, the options made anew, the main core ended).
+    C2Options* Enter()
+    {
+        setenv("HOME", root.c_str(), 1);
+        platform::SetRegistryFilePath(root + "/registry.reg");
+        C2Options::SetRenderCommandSink(&MenuBenchDropCommand);
+        C2Options* options = C2Options::GetInstance();
+        if (options->GetProfileCount() == 0)
+            options->AddProfile(u"bench", u"Bench");
+        if (CMainCore::FindProfile() == nullptr)
+            CMainCore::GetInstance()->SetProfile(new CCharacterProfile());
+        return options;
+    }
     ~MenuBenchFolder()
     {
         std::error_code error;
@@ -78,8 +91,9 @@ struct MenuBenchFolder
 
 MenuBenchFolder& MenuBenchSaves()
 {
-    static MenuBenchFolder folder;
-    return folder;
+    MenuBenchFolder& saves = BenchFixture<MenuBenchFolder>();
+    saves.Enter();
+    return saves;
 }
 
 void BM_MainMenuRebuildCharacterLists(benchmark::State& state)
@@ -96,7 +110,7 @@ void BM_MainMenuRebuildCharacterLists(benchmark::State& state)
         state.SkipWithError("not every save was listed");
     state.SetBytesProcessed(state.iterations() * saves.bytes);
 }
-BENCHMARK(BM_MainMenuRebuildCharacterLists)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainMenuRebuildCharacterLists)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The reference: the profile loads the same files, named as the list names them.
 void BM_MainMenuLoadGameReference(benchmark::State& state)
@@ -115,7 +129,7 @@ void BM_MainMenuLoadGameReference(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * saves.bytes);
 }
-BENCHMARK(BM_MainMenuLoadGameReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainMenuLoadGameReference)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace
 
 namespace
@@ -132,5 +146,5 @@ void BM_MainMenuSaveFolderListing(benchmark::State& state)
         benchmark::DoNotOptimize(names.GetCount());
     }
 }
-BENCHMARK(BM_MainMenuSaveFolderListing)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainMenuSaveFolderListing)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace

@@ -2,6 +2,7 @@
 // the same 27 control values and two combo selections put through
 // SetElementProperty directly, by element id.
 #include "app/main/CMainCore.h"
+#include "bench/support/BenchFixture.h"
 #include "platform/Registry.h"
 #include "profile/options/C2Options.h"
 #include "ui/C2UI.h"
@@ -61,8 +62,7 @@ struct VideoBenchSetup
 
 VideoBenchSetup& VideoBench()
 {
-    static VideoBenchSetup setup;
-    return setup;
+    return BenchFixture<VideoBenchSetup>();
 }
 
 void BM_OptionsRefreshVideoControls(benchmark::State& state)
@@ -71,7 +71,7 @@ void BM_OptionsRefreshVideoControls(benchmark::State& state)
     for (auto _ : state)
         setup.window->RefreshVideoControls();
 }
-BENCHMARK(BM_OptionsRefreshVideoControls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OptionsRefreshVideoControls)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 
 // The reference: the values the refresh puts into its controls and the two selections, set directly.
 void BM_OptionsVideoControlsDirectSets(benchmark::State& state)
@@ -129,5 +129,5 @@ void BM_OptionsVideoControlsDirectSets(benchmark::State& state)
                                    static_cast<uint64_t>(window->GetFpsLimitCombo()->FindValue(options->FPSLimit)));
     }
 }
-BENCHMARK(BM_OptionsVideoControlsDirectSets)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OptionsVideoControlsDirectSets)->Unit(benchmark::kMicrosecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace
