@@ -26,12 +26,17 @@
 // the LAN transport and the program's fixed ports, on a loopback of their own
 // where the process may make one.
 //
-// Run these alone (--benchmark_filter=BM_Host): the game's cores start once
-// per process, and the frame benchmark beside them starts them on OpenGL.
+// The test copy's pieces the host plays with start the game's cores once per
+// process: the host is made once and kept for the whole run (the frame
+// benchmarks on OpenGL are bench_game's). In any order: the reference of
+// BM_HostFrame sends a standing client away first, and a joined run brings
+// a new one. The local fight ends with the map's stalkers dead, so that host
+// frames timed after it (interleaved) stand on a map without them.
 #include "GameSourceDir.h"
 #include "app/core/GameCorePost.h"
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
+#include "bench/support/BenchFixture.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2ConstIds.h"
@@ -48,6 +53,7 @@
 #include "tests/app/main/MainCoreTestSupport.h"
 #include "tests/app/main/play/PlayPeer.h"
 #include "tests/app/main/play/PlayPeerProcess.h"
+#include "tests/support/OwnRunFolders.h"
 #include "ui/WindowIds.h"
 #include "ui/windows/menu/CMenuServerCreatorWindow.h"
 #include "units/registry/CEntityManager.h"
@@ -216,17 +222,11 @@ bool HostStalkerDead(const char16_t* name)
 // given, in the run's folders; on the sample map, hosting, once Start is done.
 std::string StartHost(const fs::path& root, bool lan)
 {
-    const fs::path home = root / "host";
-    fs::create_directories(home / ".config");
-    fs::create_directories(root / "run");
-    ::chmod((root / "run").c_str(), 0700);
-    ::setenv("HOME", home.c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root / "share").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
-    platform::SetRegistryFilePath((home / ".config" / "registry.reg").string());
-    if (!PeerStartTheGame(std::string(GAME_SOURCE_DIR) + "/data/", (root / "run" / "zadkelmoth").string(),
-                          (root / "share" / "zadkelmoth" / "online").string(), lan))
+    const COwnRunFolders folders(root, root / "host");
+    folders.ApplyToThisProcess();
+    platform::SetRegistryFilePath((folders.Config() / "registry.reg").string());
+    const platform::OnlineFolders online = folders.OnlineFolders();
+    if (!PeerStartTheGame(std::string(GAME_SOURCE_DIR) + "/data/", online.socketFolder, online.dataFolder, lan))
         return "the game core made no main core";
     INetworkBase* transport = CMainCore::GetInstance(false)->GetNetwork();
     if (lan ? dynamic_cast<CNetworkEnet*>(transport) == nullptr : dynamic_cast<CNetworkSteam*>(transport) == nullptr)
@@ -438,8 +438,7 @@ class CHostBench
 public:
     static CHostBench& Get()
     {
-        static CHostBench bench;
-        return bench;
+        return BenchFixture<CHostBench>();
     }
 
     const std::string& Error() const { return m_error; }
@@ -462,7 +461,9 @@ public:
     {
         if (m_standing != nullptr)
             return std::string();
-        m_standing = std::make_unique<CHostClient>(m_root, "standing_client");
+        // Each standing client in a home of its own: one that left may have
+        // come before.
+        m_standing = std::make_unique<CHostClient>(m_root, "standing_client_" + std::to_string(++m_standingCount));
         if (!m_standing->Start("meet", false))
             return "the client did not start";
         std::string error = WaitForClient(*m_standing);
@@ -470,36 +471,43 @@ public:
             PeerFrame();
         return error;
     }
+    // The standing client leaves (it rests, dumps and ends as its script
+    // says), so that the host plays alone again: the reference may follow
+    // the joined run in any order.
+    std::string LeaveStandingClient()
+    {
+        if (m_standing == nullptr)
+            return std::string();
+        m_standing->Release();
+        PeerFramesUntil([&] { return m_standing->Ended() && HostUserCount() == 1; });
+        if (HostUserCount() != 1)
+            return "the standing client did not leave the host";
+        m_standing.reset();
+        for (int32_t frame = 0; frame < kHostSettleFrames; ++frame)
+            PeerFrame();
+        return std::string();
+    }
     bool StandingClientStays() { return m_standing != nullptr && !m_standing->Ended() && HostUserCount() == 2; }
-    bool StandingClientCame() const { return m_standing != nullptr; }
 
     // The standing client leaves (it rests, dumps and ends as its script
     // says); then a second client joins and both copies fight.
     SHostTraffic MeasureLocalFight()
     {
         SHostTraffic traffic;
-        if (m_standing != nullptr)
-        {
-            m_standing->Release();
-            PeerFramesUntil([&] { return m_standing->Ended() && HostUserCount() == 1; });
-            if (HostUserCount() != 1)
-            {
-                traffic.error = "the standing client did not leave the host";
-                return traffic;
-            }
-            m_standing.reset();
-        }
+        traffic.error = LeaveStandingClient();
+        if (!traffic.error.empty())
+            return traffic;
         return MeasureFight(m_root, "fight_client", false);
     }
 
-private:
+    // Made and ended through BenchFixture only.
     CHostBench()
         : m_base(fs::temp_directory_path() / ("host_frame_bench_" + std::to_string(::getpid()))),
           m_root(m_base / "local")
     {
         if (CGameCoreThread::IsInitialized() || CGraphicsCoreThread::IsInitialized())
         {
-            m_error = "the game's cores already run in this process: run BM_Host* alone (--benchmark_filter=BM_Host)";
+            m_error = "the game's cores already run in this process";
             m_lan.error = m_error;
             return;
         }
@@ -526,12 +534,14 @@ private:
             fs::remove_all(m_base, ec);
     }
 
+private:
     fs::path m_base;
     fs::path m_root;
     bool m_made = false;
     std::string m_error;
     SHostTraffic m_lan;
     std::unique_ptr<CHostClient> m_standing;
+    int32_t m_standingCount = 0;
 };
 
 // Argument client: 0 the host alone (the reference), 1 with the client
@@ -545,12 +555,16 @@ void BM_HostFrame(benchmark::State& state)
         return;
     }
     const bool joined = state.range(0) != 0;
-    if (!joined && bench.StandingClientCame())
+    if (!joined)
     {
-        state.SkipWithError("the reference runs before the client joins: run without interleaving");
-        return;
+        const std::string error = bench.LeaveStandingClient();
+        if (!error.empty())
+        {
+            state.SkipWithError(error.c_str());
+            return;
+        }
     }
-    if (joined)
+    else
     {
         const std::string error = bench.JoinStandingClient();
         if (!error.empty())

@@ -29,6 +29,7 @@
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "audio/CAudioSystemThread.h"
+#include "bench/support/BenchFixture.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ConstArray.h"
 #include "foundation/C2QZPK.h"
@@ -50,6 +51,7 @@
 #include "render/device/d3d/CDevice.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "tests/support/HostGamePath.h"
+#include "tests/support/OwnRunFolders.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIHandler.h"
@@ -59,6 +61,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -66,8 +69,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -102,11 +108,12 @@ class CPlayableMapFrame
 public:
     static CPlayableMapFrame& Get()
     {
-        static CPlayableMapFrame frame;
-        return frame;
+        return BenchFixture<CPlayableMapFrame>();
     }
 
     const std::string& Error() const { return m_error; }
+    // The run's own folder: its home, its saves and settings.
+    const fs::path& Root() const { return m_root; }
 
     // One game frame: the clock steps, the game core builds the record and
     // the audio core takes the frame's sounds (left queued, they would pile
@@ -127,7 +134,10 @@ public:
     {
         GameTick();
         GraphicsTick();
+        ++m_frames;
     }
+    // The frames run since the fixture was made.
+    int64_t Frames() const { return m_frames; }
     uint64_t BackendErrors() const { return m_device->GetD3D()->CountBackendErrors(); }
     uint64_t CountCalls(std::initializer_list<platform::D3DCall> calls) const
     {
@@ -204,10 +214,15 @@ public:
         return entities != nullptr ? entities->GetSoldiers().GetCount() : 0;
     }
 
-private:
-    CPlayableMapFrame() : m_root(fs::temp_directory_path() / ("render_frame_bench_" + std::to_string(::getpid())))
+    // Made and ended through BenchFixture, or alone while no fixture lives.
+    // toTheMap false: the program up to its main menu with the new character
+    // made, for the level's load (StartTheMap).
+    explicit CPlayableMapFrame(bool toTheMap = true)
+        : m_root(fs::temp_directory_path() / ("render_frame_bench_" + std::to_string(::getpid())))
     {
         m_error = SetUp();
+        if (m_error.empty() && toTheMap)
+            m_error = EnterTheMap();
     }
     ~CPlayableMapFrame()
     {
@@ -226,6 +241,10 @@ private:
             CGraphicsCoreThread::RequestQuit();
             CGraphicsCoreThread::Tick();
         }
+        // The next fixture of the same process starts its cores as this one did.
+        CGameCoreThread::Restart();
+        CAudioSystemThread::Restart();
+        CGraphicsCoreThread::Restart();
         C2QZPK::CloseThreadPacks();
         SetGameCorePoster(nullptr);
         C2Selector::SetCursorSource(nullptr);
@@ -236,6 +255,7 @@ private:
         fs::remove_all(m_root, ec);
     }
 
+private:
     bool FramesUntil(const std::function<bool()>& done, int32_t limit = kMaxLoadFrames)
     {
         for (int32_t frame = 0; frame < limit; ++frame)
@@ -256,10 +276,10 @@ private:
 
     std::string SetUp()
     {
-        // The documents folder (saves) and the settings store of the run's own.
-        fs::create_directories(m_root / "config");
-        setenv("HOME", m_root.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);
+        // The documents folder (saves), the settings store and the online
+        // service's folders of the run's own.
+        const COwnRunFolders folders(m_root, m_root);
+        folders.ApplyToThisProcess();
         platform::SetRegistryFilePath((m_root / "registry.reg").string());
         // As the entry point does: the switches and camera limits.
         C2ConstArray::RegisterDebugSwitches();
@@ -303,15 +323,34 @@ private:
         if (!CMainCore::HasInstance())
             return "the game core made no main core";
 
-        // A new character started as the new-game window does it. The game's
+        // A new character made as the new-game window makes it. The game's
         // random streams start at 0, so that every run sets the same scene.
         CMainCore::GetInstance(false)->GetRandomGenerator()->Reset();
         CCharacterProfile* profile = CMainCore::FindProfile();
-        if (profile == nullptr || !profile->CreateNewCharacter(u"Wren", DIFFICULTY_NORMAL, false, false) ||
-            !profile->StartGame(u"Wren", C2String(), false, false))
+        if (profile == nullptr || !profile->CreateNewCharacter(u"Wren", DIFFICULTY_NORMAL, false, false))
+            return "the new character was not made";
+        return std::string();
+    }
+
+public:
+    // The click that starts the made character's game, then frames up to
+    // the first one that shows the loaded level.
+    std::string StartTheMap()
+    {
+        CCharacterProfile* profile = CMainCore::FindProfile();
+        if (profile == nullptr || !profile->StartGame(u"Wren", C2String(), false, false))
             return "the new character did not start";
         if (!FramesUntil([] { return LocalHero() != nullptr && CMainCore::FindBattleCore()->IsLevelLoaded(); }))
             return "the sample map did not load";
+        Frame();
+        return std::string();
+    }
+
+private:
+    std::string EnterTheMap()
+    {
+        if (std::string error = StartTheMap(); !error.empty())
+            return error;
         // Hero and companion enter at one point and push each other apart.
         D3DXVECTOR3 last = LocalHero()->GetPosition();
         FramesUntil([&] {
@@ -365,6 +404,7 @@ private:
     fs::path m_root;
     platform::SteppedClock m_clock{1000000};
     CDevice* m_device = nullptr;
+    int64_t m_frames = 0;
     std::string m_error;
 };
 
@@ -448,5 +488,169 @@ BENCHMARK(BM_PlayableMapRenderFrame)
     ->Args({1, 0})
     ->UseManualTime()
     ->MeasureProcessCPUTime()
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->Teardown(benchfixture::ReleaseAfterRun);
+} // namespace
+
+namespace
+{
+// The files below the given folders that a span of the program opened, seen
+// through inotify watches on every folder below them.
+class COpenedFiles
+{
+public:
+    explicit COpenedFiles(const std::vector<fs::path>& roots) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        for (const fs::path& root : roots)
+        {
+            Watch(root);
+            std::error_code error;
+            for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error))
+                if (it->is_directory(error))
+                    Watch(it->path());
+        }
+    }
+    ~COpenedFiles()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    COpenedFiles(const COpenedFiles&) = delete;
+    COpenedFiles& operator=(const COpenedFiles&) = delete;
+
+    // Takes the events queued so far; false once the queue has overflowed
+    // (the list would miss files).
+    bool Drain()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;)
+        {
+            const ssize_t n = m_fd >= 0 ? ::read(m_fd, buffer, sizeof(buffer)) : -1;
+            if (n <= 0)
+                return !m_overflow && m_fd >= 0;
+            for (ssize_t at = 0; at < n;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                if ((event->mask & IN_Q_OVERFLOW) != 0)
+                    m_overflow = true;
+                const auto folder = m_folders.find(event->wd);
+                if (folder == m_folders.end() || event->len == 0)
+                    continue;
+                const fs::path path = folder->second / event->name;
+                if ((event->mask & IN_ISDIR) != 0)
+                {
+                    if ((event->mask & IN_CREATE) != 0)
+                        Watch(path);
+                }
+                else if ((event->mask & IN_OPEN) != 0)
+                    m_opened.insert(path);
+            }
+        }
+    }
+    const std::set<fs::path>& Opened() const { return m_opened; }
+
+private:
+    void Watch(const fs::path& folder)
+    {
+        const int wd = m_fd >= 0 ? ::inotify_add_watch(m_fd, folder.c_str(), IN_OPEN | IN_CREATE) : -1;
+        if (wd >= 0)
+            m_folders[wd] = folder;
+    }
+
+    int m_fd;
+    bool m_overflow = false;
+    std::map<int, fs::path> m_folders;
+    std::set<fs::path> m_opened;
+};
+
+// Each file read whole into memory, as one buffer per file; the bytes read.
+uint64_t ReadWhole(const std::vector<fs::path>& files, std::vector<char>& buffer)
+{
+    uint64_t bytes = 0;
+    for (const fs::path& file : files)
+    {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            continue;
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        in.seekg(0, std::ios::beg);
+        if (size <= 0)
+            continue;
+        buffer.resize(static_cast<size_t>(size));
+        in.read(buffer.data(), size);
+        bytes += static_cast<uint64_t>(in.gcount());
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    return bytes;
+}
+
+// The sample map's level load as a player meets it: from the click that
+// starts the new character's game in the main menu to the first frame that
+// shows the loaded level, finished on the GPU (wall time). Each iteration
+// starts the program to its menu afresh (not timed), so that every load is
+// a first one, as a player's is. The files the load opened below the data
+// folder and the run's home are listed as it runs; the reference reads the
+// same files whole into memory, in the same run (the page cache holds them
+// for both). Goal: under 1 s, and at most 3x the reads.
+void BM_SampleMapLoad(benchmark::State& state)
+{
+    // The frame benchmark's fixture would hold the cores: it goes first.
+    benchfixture::Release();
+    std::vector<fs::path> files;
+    double loadSeconds = 0.0;
+    int64_t loadFrames = 0;
+    for (auto _ : state)
+    {
+        CPlayableMapFrame frame(false);
+        if (!frame.Error().empty())
+        {
+            state.SkipWithError(frame.Error().c_str());
+            return;
+        }
+        COpenedFiles opened({fs::path(GAME_SOURCE_DIR) / "data", frame.Root()});
+        const int64_t framesBefore = frame.Frames();
+        const auto start = std::chrono::steady_clock::now();
+        const std::string error = frame.StartTheMap();
+        const auto end = std::chrono::steady_clock::now();
+        loadFrames += frame.Frames() - framesBefore;
+        if (!error.empty())
+        {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        if (!opened.Drain())
+        {
+            state.SkipWithError("the list of opened files overflowed");
+            return;
+        }
+        files.assign(opened.Opened().begin(), opened.Opened().end());
+        const double seconds = std::chrono::duration<double>(end - start).count();
+        loadSeconds += seconds;
+        state.SetIterationTime(seconds);
+    }
+    std::vector<char> buffer;
+    uint64_t bytes = 0;
+    // The reference: the same files read whole, as many times as it takes to
+    // time them well (about 0.2 s), on average.
+    const auto start = std::chrono::steady_clock::now();
+    int32_t rounds = 0;
+    do
+    {
+        bytes = ReadWhole(files, buffer);
+        ++rounds;
+    } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200));
+    const double readSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+    const double load = loadSeconds / static_cast<double>(state.iterations());
+    // The frames from the click to the first of the level, each a game
+    // tick and a graphics tick: the loading screen's among them.
+    state.counters["frames"] = static_cast<double>(loadFrames) / static_cast<double>(state.iterations());
+    state.counters["files"] = static_cast<double>(files.size());
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["reads_ms"] = readSeconds * 1000.0;
+    state.counters["load_over_reads"] = readSeconds > 0.0 ? load / readSeconds : 0.0;
+}
+BENCHMARK(BM_SampleMapLoad)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond)->Teardown(benchfixture::ReleaseAfterRun);
 } // namespace
