@@ -49,6 +49,26 @@ void operator delete(void* block) noexcept
     std::free(block);
 }
 
+// The nothrow forms (std::stable_sort's buffer) come from the same allocator
+// as the deletes here free them with: left to the sanitizer build's runtime,
+// a buffer it gave was freed here and stopped the run as a mismatch.
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return operator new(size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+
 // Objects aligned to cache lines come through these.
 void* operator new(size_t size, std::align_val_t align)
 {

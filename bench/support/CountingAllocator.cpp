@@ -52,3 +52,33 @@ void operator delete[](void* p, size_t) noexcept
 {
     std::free(p);
 }
+
+// The nothrow forms (std::stable_sort's buffer) come from the same allocator
+// as the deletes above free them with: left to the sanitizer build's runtime,
+// a buffer it gave was freed here and stopped the run as a mismatch.
+void* operator new(size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return operator new(size);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void* operator new[](size_t size, const std::nothrow_t&) noexcept
+{
+    return operator new(size, std::nothrow);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
