@@ -448,7 +448,10 @@ function(game_add_gl_tests name)
 endfunction()
 
 # game_add_bench(<name> [DIR <folder>] [DEPS extra targets...])
-# Every .cpp below bench/<folder> (default: <name>) goes into bench_<name>; built, never run by ctest.
+# Every .cpp below bench/<folder> (default: <name>) goes into bench_<name>. In a
+# tree with tests, CTest runs each benchmark once (one iteration, one
+# repetition: bench.<name>, label bench), so that every benchmark keeps
+# running, not only compiling; its figures mean nothing there.
 function(game_add_bench name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   if(NOT ARG_DIR)
@@ -470,6 +473,14 @@ function(game_add_bench name)
     target_link_libraries(bench_${name} PRIVATE test_support_${name})
   endif()
   target_link_libraries(bench_${name} PRIVATE game_source_dir)
+  if(GAME_TESTS)
+    set(bench_home ${PROJECT_BINARY_DIR}/test-home/bench_${name})
+    file(MAKE_DIRECTORY ${bench_home})
+    add_test(NAME bench.${name} COMMAND bench_${name} --benchmark_min_time=0 --benchmark_repetitions=1
+      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    set_tests_properties(bench.${name} PROPERTIES LABELS bench
+      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${bench_home};XDG_CONFIG_HOME=${bench_home}/.config")
+  endif()
 endfunction()
 
 # game_add_fuzz(<name> SOURCE <file> DEPS <targets...>)
