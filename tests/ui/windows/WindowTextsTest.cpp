@@ -212,6 +212,35 @@ std::set<std::string> RunTimeKeysOfTheSampleData()
                                "DurationMeasure", "ManaCost", "LearnCost", "LevelRequirement", "GoldCost"})
         keys.insert(std::string("Skills.Common.") + common);
 
+    // The sample items: each its name and its kind, which heads its tooltip.
+    // (Their descriptions wait: with them the windowed path's right click on
+    // the shop's buy-back page no longer buys the charm back.)
+    {
+        std::ifstream items(data / "Cfg" / "Artifact" / "artifacts.cfg");
+        std::string name;
+        std::string subType;
+        for (std::string line; std::getline(items, line);)
+        {
+            line.erase(0, line.find_first_not_of(" \t"));
+            const auto value = [&line](const char* key) {
+                const std::string prefix = std::string(key) + "=";
+                return line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : std::string();
+            };
+            if (!value("Name").empty())
+                name = value("Name");
+            else if (!value("SubType").empty())
+                subType = value("SubType");
+            else if (line.rfind("}", 0) == 0 && !name.empty())
+            {
+                keys.insert("Artifacts.Items." + name + ".Name");
+                if (!subType.empty())
+                    keys.insert("Artifacts.SubTypes." + subType);
+                name.clear();
+                subType.clear();
+            }
+        }
+    }
+
     // A map is named in the game list, the lobby and the map window by its
     // description's name; the maps with a level and a place to enter (the
     // menu's scene has none) are the ones a game can be on.
@@ -314,7 +343,8 @@ TEST(WindowTexts, EveryKeyTheWindowsBuildAtRunTimeFromTheSampleDataHasTheProject
     // One of each kind, as a reader can check by hand.
     for (const char* known : {"Tutorial.expert_skills.descXBox", "menu.difficulty.Heroic.popup",
                               "Skills.ember_bolt.Expert.Name", "Skills.ember_bolt.Powerup1.Desc",
-                              "Battle.GUI.map.terep.name", "Battle.GUI.map.arena.name"})
+                              "Battle.GUI.map.terep.name", "Battle.GUI.map.arena.name",
+                              "Artifacts.Items.rusty_sword.Name", "Artifacts.SubTypes.HealthPotion"})
         EXPECT_EQ(keys.count(known), 1u) << known;
 
     const C2String languages(GAME_SOURCE_DIR "\\data\\Strings\\Lang.xml");
