@@ -62,12 +62,17 @@ bool IsSyncedName(const C2String& name)
     return parts.GetCount() == 2 && parts[0].EqualsNoCase(u"common");
 }
 
-bool ContainsNoCase(const A2Array<C2String>& list, const C2String& name)
+int32_t IndexOfNoCase(const A2Array<C2String>& list, const C2String& name)
 {
     for (int32_t i = 0; i < list.GetCount(); ++i)
         if (list[i].EqualsNoCase(name))
-            return true;
-    return false;
+            return i;
+    return -1;
+}
+
+bool ContainsNoCase(const A2Array<C2String>& list, const C2String& name)
+{
+    return IndexOfNoCase(list, name) >= 0;
 }
 
 std::vector<uint8_t> MemoryImage(C2Archive& archive)
@@ -245,13 +250,19 @@ void CSteamHolder::SyncFiles(bool userFiles)
     LoadTimestamps(userFiles);
     A2Array<C2String> found;
     ListFilesRecursive(folder, u"*.sav", found, C2String());
+    // A name keeps its letter case: the file layer finds a local file in any
+    // case, but the service's names are exact, and a lower-cased local name
+    // would be a second cloud file beside the one spelt as the player typed it.
+    // Where both sides hold a file, the cloud's spelling is the one used.
     A2Array<C2String> candidates;
     for (int32_t i = 0; i < found.GetCount(); ++i)
     {
-        const C2String name = Lower(Slashed(found[i]));
-        if (IsSyncedName(name))
+        const C2String name = Slashed(found[i]);
+        if (IsSyncedName(name) && IndexOfNoCase(candidates, name) < 0)
             candidates.Add(name);
     }
+    const int32_t localCount = candidates.GetCount();
+    std::vector<bool> respelt(static_cast<size_t>(localCount), false);
     const int32_t count = storage->GetFileCount();
     for (int32_t i = 0; i < count; ++i)
     {
@@ -269,8 +280,14 @@ void CSteamHolder::SyncFiles(bool userFiles)
         // name rule both hold, or it is skipped.
         if (!IsSyncedName(name) || !platform::online::IsValidCloudName(Utf8(name)) || !IsSafeGamePath(name))
             continue;
-        if (!ContainsNoCase(candidates, name))
+        const int32_t known = IndexOfNoCase(candidates, name);
+        if (known < 0)
             candidates.Add(name);
+        else if (known < localCount && !respelt[known])
+        {
+            candidates[known] = name;
+            respelt[known] = true;
+        }
     }
     const C2String prefix = userFiles ? C2String() : C2String(u"save/");
     for (int32_t i = 0; i < candidates.GetCount(); ++i)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -329,5 +330,46 @@ TEST_F(SteamHolderTest, TimestampsFileFromItsBytes)
         EXPECT_EQ(m_holder->LoadTimestamps(false), c.stamp);
         EXPECT_EQ(m_holder->GetTimestamp(false, C2String(u"Hero.sav")), c.hero);
         EXPECT_EQ(m_holder->GetTimestamp(false, C2String(u"common/storage.sav")), c.storage);
+    }
+}
+
+TEST_F(SteamHolderTest, ASynchronisationKeepsOneCloudFilePerCharacterWhateverItsLetterCase)
+{
+    // The service's names are exact while the local files resolve in any case:
+    // a character named with capitals must stay one cloud file, the one the list shows.
+    C2Archive archive;
+    archive.RewindForStore();
+    archive.WriteInt32(4);
+    std::filesystem::create_directories(User(""));
+    ASSERT_TRUE(m_holder->WriteCloudFile(C2String(u"AnnCloud.sav"), archive));
+    WriteLocal(Save("Ann.sav"), 6);
+    C2Archive save;
+    ASSERT_TRUE(save.OpenRead(HostGamePath(Save("Ann.sav")), false));
+    ASSERT_TRUE(m_holder->SaveUserFile(HostGamePath(Save("Ann.sav")), save, true));
+    // A save made without the service wins the next synchronisation: it is uploaded again.
+    WriteLocal(Save("Bob.sav"), 8);
+    m_holder->SetTimestamp(false, C2String(u"Bob.sav"), INT64_MAX, true);
+    m_runner.Clock().AdvanceMilliseconds(5000);
+
+    for (int run = 0; run < 2; ++run)
+    {
+        m_holder->SyncCloud();
+        ISteamRemoteStorage* storage = SteamRemoteStorage();
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < storage->GetFileCount(); ++i)
+        {
+            int32_t size = 0;
+            names.emplace_back(storage->GetFileNameAndSize(i, &size));
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"AnnCloud.sav", "save/Ann.sav", "save/Bob.sav"})) << run;
+        ASSERT_EQ(m_holder->GetCloudFileCount(), 1) << run;
+        EXPECT_TRUE(m_holder->GetCloudFileName(0) == C2String(u"AnnCloud.sav")) << run;
+        EXPECT_EQ(ReadCloud("AnnCloud.sav"), 4);
+        EXPECT_EQ(ReadCloud("save/Ann.sav"), 6);
+        EXPECT_EQ(ReadCloud("save/Bob.sav"), 8);
+        CSteamHolder::DestroyInstance(); // the next run starts from what the disk and the service hold
+        m_holder = CSteamHolder::GetInstance();
+        m_runner.Clock().AdvanceMilliseconds(5000);
     }
 }
