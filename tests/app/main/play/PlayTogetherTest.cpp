@@ -10,13 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -292,16 +290,12 @@ TEST_F(PlayTogether, AccountsEachCopyFindsItsOwnCharactersWhicheverReachesTheSer
 {
     CTogetherPeer a(m_root.Root(), "a");
     CTogetherPeer b(m_root.Root(), "b");
-    // Without regard to case, as the cloud keeps its names.
-    const auto lower = [](std::string text) {
-        std::transform(text.begin(), text.end(), text.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        return text;
-    };
+    // Names as the player typed them, in both runs: the service's names are
+    // exact, and one character is one file there.
     const auto listed = [&](const std::string& results) {
         std::vector<std::string> names;
         for (const std::string& name : TogetherLinesOf(results, "character "))
-            names.push_back(lower(name));
+            names.push_back(name);
         std::sort(names.begin(), names.end());
         return names;
     };
@@ -355,27 +349,26 @@ TEST_F(PlayTogether, AccountsEachCopyFindsItsOwnCharactersWhicheverReachesTheSer
         EXPECT_EQ(b.ExitCode(), 0);
         EXPECT_TRUE(TogetherHasLine(ra, "steam running"));
         EXPECT_TRUE(TogetherHasLine(rb, "steam running"));
-        EXPECT_EQ(listed(ra), (std::vector<std::string>{"ann", "steam:\\anncloud"}));
-        EXPECT_EQ(listed(rb), (std::vector<std::string>{"bo", "steam:\\bocloud"}));
+        EXPECT_EQ(listed(ra), (std::vector<std::string>{"Ann", "Steam:\\AnnCloud"}));
+        EXPECT_EQ(listed(rb), (std::vector<std::string>{"Bo", "Steam:\\BoCloud"}));
     }
     // Each player's cloud files (its cloud character, and its local one's
     // copy under "save/") in its own player's data folder, none of the
-    // other's; names without regard to case, as the cloud keeps them.
+    // other's, each once, spelt as it was made.
     const auto cloudFiles = [&](const fs::path& home) {
-        std::set<std::string> names;
+        std::vector<std::string> names;
         const fs::path users = home / ".local" / "share" / "zadkelmoth" / "online" / "users";
         if (fs::exists(users))
             for (const fs::directory_entry& account : fs::directory_iterator(users))
                 if (fs::exists(account.path() / "cloud"))
                     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(account.path() / "cloud"))
                         if (entry.is_regular_file())
-                        {
-                            names.insert(lower(fs::relative(entry.path(), account.path() / "cloud").string()));
-                        }
+                            names.push_back(fs::relative(entry.path(), account.path() / "cloud").string());
+        std::sort(names.begin(), names.end());
         return names;
     };
-    EXPECT_EQ(cloudFiles(a.Home()), (std::set<std::string>{"anncloud.sav", "save/ann.sav"}));
-    EXPECT_EQ(cloudFiles(b.Home()), (std::set<std::string>{"bocloud.sav", "save/bo.sav"}));
+    EXPECT_EQ(cloudFiles(a.Home()), (std::vector<std::string>{"AnnCloud.sav", "save/Ann.sav"}));
+    EXPECT_EQ(cloudFiles(b.Home()), (std::vector<std::string>{"BoCloud.sav", "save/Bo.sav"}));
 }
 
 // A deathmatch through the local service. A makes the mode as the server
