@@ -263,12 +263,13 @@ bool UI_GridHeader::DrawContent()
 {
     int32_t x = m_ScreenRect.left;
     const int32_t top = m_ScreenRect.top;
+    // The header's rectangle is already on the screen, its window's place in
+    // it; a piece given a layout position would get that place added again
+    // (the frame stood below the grid's first row, its ends off to the right).
     auto place = [](C2UIElement* picture, int32_t px, int32_t py) {
-        auto fx = static_cast<float>(px);
-        auto fy = static_cast<float>(py);
-        C2UI::ScreenToLayout(fx, fy, 17);
-        const float point[2] = {fx, fy};
-        picture->SetProperty(UIProp::Position, 0.0f, nullptr, reinterpret_cast<uint64_t>(point));
+        C2Rect own = picture->GetLayoutRect();
+        C2UI::RectLayoutToScreen(own, 17);
+        picture->SetScreenRect(C2Rect(px, py, px + own.right - own.left, py + own.bottom - own.top));
     };
     for (size_t position = 0; position < m_Sequence.size(); ++position)
     {

@@ -206,6 +206,33 @@ TEST_F(GridFixture, OnlyColumnsWithAWidthDrawCellsAndLines)
     EXPECT_EQ(m_grid->GetColumnLine()->GetScreenRect().top, list.top);
 }
 
+// In a window away from the screen's corner the title bar's frame pieces
+// stand on the bar itself, end to end across its columns (they were placed
+// by the window's offset a second time: below the first row and, the ends,
+// off to the right).
+TEST_F(GridFixture, TheTitleBarsPiecesStandOnTheBarInAMovedWindow)
+{
+    m_window->SetPosition(300.0f, 200.0f);
+    m_grid->AddColumn(1, CUIGridColumn::kText, 100, true, 0);
+    m_grid->AddColumn(2, CUIGridColumn::kText, 150, true, 0);
+    UI_GridHeader* header = m_grid->GetHeader();
+    const C2Rect bar = header->GetScreenRect();
+    ASSERT_EQ(bar.left, 400);
+    ASSERT_EQ(bar.top, 300);
+    m_harness.DrawWindow(m_window);
+    // Left end, its title's middle, separator, middle, right end.
+    ASSERT_EQ(header->GetGadgetSequence(), (std::vector<int32_t>{0, 7, 4, 7, 2}));
+    auto piece = [header](int32_t gadget) { return header->GetChild(gadget)->GetScreenRect(); };
+    for (int32_t gadget : {0, 4, 7, 2})
+        EXPECT_EQ(piece(gadget).top, bar.top) << gadget;
+    EXPECT_EQ(piece(0).left, bar.left);
+    EXPECT_EQ(piece(4).left, bar.left + 100);
+    EXPECT_EQ(piece(2).right, bar.left + 250);
+    // The last middle piece was drawn stretched between the separator and the right end.
+    EXPECT_EQ(piece(7).left, piece(4).right);
+    EXPECT_EQ(piece(7).right, piece(2).left);
+}
+
 TEST_F(GridFixture, SortingThroughTheTitleBarAndRowsAddedUnderASort)
 {
     IntColumn(1, {5, 3, 5, 1});

@@ -180,8 +180,14 @@ CMenuGameListWindow::CMenuGameListWindow(C2UI* manager, uint32_t windowId) : C2W
     for (int32_t id = 0; id < 9; ++id)
     {
         const SColumn& column = kColumns[id];
+        // The password column is a check mark 20 wide: its word would shrink
+        // every title of the bar to a few pixels (one scale serves them all),
+        // so it stands in the column's tooltip instead.
+        const bool tooNarrowForItsWord = id == 1;
         grid->AddColumn(id, column.kind, column.width, false,
-                        column.header != nullptr ? HashNameLower(column.header) : 0);
+                        column.header != nullptr && !tooNarrowForItsWord ? HashNameLower(column.header) : 0);
+        if (tooNarrowForItsWord)
+            grid->SetColumnTooltip(id, C2String(GetText(column.header)));
         grid->SetColumnAlignment(id, column.alignment);
         if (id != 1)
         {
@@ -189,6 +195,8 @@ CMenuGameListWindow::CMenuGameListWindow(C2UI* manager, uint32_t windowId) : C2W
             grid->SetColumnTextColor(id, kGameListCellColour);
         }
     }
+    // The record number is for the window, not the player.
+    grid->SetColumnVisible(0, false);
     grid->SetHeaderColor(0xFFA7A788u);
     grid->SetHeaderHighlightColor(0xFFE9D9AAu);
     grid->SetHeaderHoverColor(0xFFEEEEEEu);

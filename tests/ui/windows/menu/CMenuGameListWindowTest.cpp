@@ -16,6 +16,7 @@
 #include "ui/C2UICheckBox.h"
 #include "ui/C2UIComboBox.h"
 #include "ui/C2UIGrid.h"
+#include "ui/UI_GridHeader.h"
 
 #include <gtest/gtest.h>
 
@@ -212,6 +213,29 @@ TEST_F(GameListTest, PeersTextsShowAsWrittenAndOddMapsShowTheirText)
     Open();
     m_network.Search()->AnnounceUpdate();
     EXPECT_EQ(ShownNames(), std::vector<std::u16string>{EscapeMarkup(C2String(u"[b]x")).GetBuffer()});
+}
+
+// The title bar names the columns a player reads: no bar for the record
+// number, and the narrow password column's word in its tooltip, where it
+// cannot shrink every other title to a few pixels.
+TEST_F(GameListTest, TheTitleBarShowsTheNamedColumnsAtFullSize)
+{
+    Open();
+    const UI_GridHeader* header = Grid()->GetHeader();
+    ASSERT_NE(header, nullptr);
+    std::vector<int32_t> ids;
+    for (const UI_GridHeader::SGHColumnDesc& column : header->GetColumns())
+    {
+        ids.push_back(column.id);
+        EXPECT_EQ(column.scale, 1.0f) << column.id;
+        uint32_t title = 0;
+        ASSERT_TRUE(Grid()->GetColumnTitle(column.id, title));
+        EXPECT_EQ(title == 0, column.id == 1) << column.id;
+    }
+    EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+    C2String tooltip;
+    ASSERT_TRUE(Grid()->GetColumnTooltip(1, tooltip));
+    EXPECT_GT(tooltip.GetLength(), 0);
 }
 
 TEST_F(GameListTest, SortingKeepsEachRowWithItsGame)
