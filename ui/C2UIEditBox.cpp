@@ -408,11 +408,20 @@ void C2UIEditBox::RebuildDisplayText()
     const float caretWidth = m_RunWidths[caretCount];
     m_fTextX = static_cast<float>(m_ScreenRect.left + m_nTextMarginX) + AlignmentShift(width);
     m_fTextY = static_cast<float>(m_ScreenRect.top) + (static_cast<float>(m_ScreenRect.bottom - m_ScreenRect.top) - height) / 2.0f;
-    m_fCaretX = m_fTextX + caretWidth - 4.0f;
+    m_fCaretX = m_fTextX + caretWidth - CaretLead(font);
     m_fCaretY = m_fTextY;
     m_DisplayInputs = inputs;
     m_bDisplayBuilt = true;
     m_nRunKeptSinceBuild = static_cast<size_t>(-1);
+}
+
+float C2UIEditBox::CaretLead(C2FontHelper* font)
+{
+    if (font == nullptr)
+        return 0.0f;
+    float extent[2] = {0.0f, 0.0f};
+    font->MeasureText(u"|", extent);
+    return extent[0] * 0.5f;
 }
 
 void C2UIEditBox::ScrollToCaret()

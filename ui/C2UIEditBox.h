@@ -85,6 +85,11 @@ public:
     const std::u16string& GetDisplayText() const { return m_DisplayText; }
     float GetTextX() const { return m_fTextX; }
     float GetCaretX() const { return m_fCaretX; }
+    // How far left of the gap between two letters the caret's bar is drawn:
+    // half the bar's own advance, so that its stroke stands in the gap. (A
+    // fixed 4 pixels put the stroke of the project's fonts over the letter
+    // before the gap.)
+    static float CaretLead(C2FontHelper* font);
     int32_t GetCaret() const { return m_nCaret; }
     int32_t GetFirstVisible() const { return m_nFirstVisible; }
     int32_t GetAbsoluteCaret() const { return m_nFirstVisible + m_nCaret; }

@@ -518,7 +518,7 @@ bool UI_MultiLineEditBox::DrawContent()
         // The countdown's fraction makes the caret's alpha; the 32-bit cut is the colour's.
         const auto scaled = static_cast<int64_t>(static_cast<double>(m_fBlinkCountdown) * 16777215.0);
         const uint32_t fade = static_cast<uint32_t>(static_cast<uint64_t>(scaled)) - 0x31000000u;
-        QueueText(x - 4.0f, y, m_nForegroundColour & fade, u"|", 1.0f);
+        QueueText(x - CaretLead(GetFont()), y, m_nForegroundColour & fade, u"|", 1.0f);
     }
     return true;
 }

@@ -60,7 +60,8 @@ void ExpectMeasuredLayout(C2UIEditBox* box, char16_t mask)
     }
     EXPECT_EQ(box->GetDisplayText(), run);
     const size_t caret = std::min(static_cast<size_t>(std::max(box->GetCaret(), 0)), run.size());
-    EXPECT_EQ(box->GetCaretX() - box->GetTextX(), PrefixWidth(font, run, caret) - 4.0f);
+    // The caret's bar centred on the gap after the caret's letters.
+    EXPECT_EQ(box->GetCaretX() - box->GetTextX(), PrefixWidth(font, run, caret) - PrefixWidth(font, u"|", 1) * 0.5f);
 }
 
 // A box about 160 units wide in DejaVu Sans with the input focus.

@@ -325,5 +325,8 @@ TEST_F(MultiLineEditBoxFixture, DrawShowsTheVisibleLinesTheSelectionPerLineAndTh
     EXPECT_EQ(selections, 2);
     // Countdown 500: 500 x 16777215 cut to 32 bits, less 0x31000000, masks the white text colour.
     EXPECT_EQ(caretColour, 0xC2FFFE0Cu);
-    EXPECT_FLOAT_EQ(caretX, static_cast<float>(box->GetScreenRect().left + box->GetTextMarginX()) + m_a - 4.0f);
+    // The caret's bar centred on the gap after the caret's letters.
+    EXPECT_FLOAT_EQ(caretX, static_cast<float>(box->GetScreenRect().left + box->GetTextMarginX()) + m_a -
+                                C2UIEditBox::CaretLead(box->GetFont()));
+    EXPECT_GT(C2UIEditBox::CaretLead(box->GetFont()), 0.0f);
 }
