@@ -54,6 +54,7 @@ public:
     // Video pages: the view toggle, the basic view's picture sliders, display
     // switches, quality rows and Direct3D choice, the advanced view's details.
     static constexpr uint32_t kAdvancedToggle = 53;
+    static constexpr int32_t kAdvancedToggleLeft = 560;
     static constexpr uint32_t kBrightnessSlider = 55;
     static constexpr uint32_t kContrastSlider = 57;
     static constexpr uint32_t kGammaSlider = 59;

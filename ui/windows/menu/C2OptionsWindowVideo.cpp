@@ -216,7 +216,9 @@ float C2OptionsWindow::SliderPositionToGamma(float position)
 
 void C2OptionsWindow::BuildVideoPage()
 {
-    C2UIIcon* toggle = AddSmallButton(kAdvancedToggle, C2Rect(510, 505, 710, 535));
+    // Right of the longest quality name and below the row above: at 510 it stood over the chosen
+    // name of the last row ("Custom" in bold ran into its caption).
+    C2UIIcon* toggle = AddSmallButton(kAdvancedToggle, C2Rect(kAdvancedToggleLeft, 507, kAdvancedToggleLeft + 200, 537));
     toggle->SetMessageHandler(UIMSG_LEFT_CLICK, new VideoHandler(this, &C2OptionsWindow::OnAdvancedVideoClicked));
 
     auto addLabel = [this](const SVideoLabel& label) {
@@ -260,7 +262,9 @@ void C2OptionsWindow::BuildVideoPage()
 
         auto* text = new C2UIText();
         AddElement(text, kFirstQualityText + static_cast<uint32_t>(row));
-        text->SetRect(C2Rect(440, top, 600, top + 32));
+        // The last row's name shares its line with the advanced toggle: its
+        // box ends before the button, so a longer name shrinks, not overlaps.
+        text->SetRect(C2Rect(440, top, row == kQualityRowCount - 1 ? kAdvancedToggleLeft - 5 : 600, top + 32));
         menuparts::StyleText(text, static_cast<uint32_t>(m_nBaseFontSize), UIFONT_TEXT, 0, 3, 9, kVideoLabelColour);
         text->SetLinkedElement(marker);
     }

@@ -556,6 +556,24 @@ TEST_F(OptionsWindowTest, AMouseClickOnAMarkerOrOnItsNameChoosesTheLevel)
     EXPECT_EQ(m_options->GraphicLevel, 5);
 }
 
+// The quality names keep clear of the advanced toggle on the same page: the
+// last one, chosen in bold, ran into its caption.
+TEST_F(OptionsWindowTest, TheQualityNamesStayClearOfTheAdvancedToggle)
+{
+    OpenVideoTab();
+    const C2Rect& toggle = m_harness->Element(m_window, C2OptionsWindow::kAdvancedToggle)->GetScreenRect();
+    for (int32_t row = 0; row < C2OptionsWindow::kQualityRowCount; ++row)
+    {
+        const C2Rect& name =
+            m_harness->Element(m_window, C2OptionsWindow::kFirstQualityText + static_cast<uint32_t>(row))->GetScreenRect();
+        const bool overlaps = name.left < toggle.right && toggle.left < name.right && name.top < toggle.bottom &&
+                              toggle.top < name.bottom;
+        EXPECT_FALSE(overlaps) << "row " << row << ": (" << name.left << ", " << name.top << ", " << name.right << ", "
+                               << name.bottom << ") and the toggle (" << toggle.left << ", " << toggle.top << ", "
+                               << toggle.right << ", " << toggle.bottom << ")";
+    }
+}
+
 TEST_F(OptionsWindowTest, AdvancedDetailsTurnAPresetIntoCustomButMultiGpuNever)
 {
     OpenVideoTab();
