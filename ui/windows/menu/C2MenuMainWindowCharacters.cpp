@@ -257,7 +257,9 @@ void C2MenuMainWindow::BuildNewCharacterPanel()
 
     C2UIText* nameTitle = CharactersText(14, UIFONT_GENERAL, 0, 12, 0xFFFFC600u);
     AddElement(nameTitle, 73);
-    nameTitle->SetRect(CharactersAt(o, 0, 0, 316, 56));
+    // Inside the frame and above the name box: the title shrinks to that
+    // room rather than run into either.
+    nameTitle->SetRect(CharactersAt(o, 12, 4, 304, 40));
     nameTitle->SetMouseEnabled(false);
 
     auto* nameBox = new C2UIEditBox();
@@ -274,7 +276,8 @@ void C2MenuMainWindow::BuildNewCharacterPanel()
 
     C2UIText* difficultyTitle = CharactersText(14, UIFONT_GENERAL, 0, 12, 0xFFFFC600u);
     AddElement(difficultyTitle, 75);
-    difficultyTitle->SetRect(CharactersAt(o, 0, 75, 316, 127));
+    // Between the name box and the first difficulty, where it overlapped both.
+    difficultyTitle->SetRect(CharactersAt(o, 12, 82, 304, 110));
     difficultyTitle->SetMouseEnabled(false);
 
     for (int32_t k = 0; k < 4; ++k)

@@ -487,6 +487,31 @@ TEST_F(MainMenuTest, ANewCharacterPlaysTheIntroAndStartsWhenItEnds)
     EXPECT_EQ(MainMenuNarrow(m_profile->GetCurrentMapPath()), MainMenuNarrow(m_profile->GetGameState()->currentMap));
 }
 
+// The new-character panel's two titles keep inside its frame and off the
+// boxes below them (they filled the frame's whole width and overlapped the
+// name box and the first difficulty).
+TEST_F(MainMenuTest, TheNewCharacterTitlesStayInsideTheFrameAndOffTheBoxes)
+{
+    MakeProfiles(1, 0);
+    MakeWindow();
+    Frame();
+    Click(2);
+    Click(67);
+    ASSERT_EQ(m_window->GetPage(), C2MenuMainWindow::kPageNewCharacter);
+    const C2Rect frame = Control(72)->GetScreenRect();
+    auto overlaps = [](const C2Rect& a, const C2Rect& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    for (uint32_t title : {73u, 75u})
+    {
+        const C2Rect r = Control(title)->GetScreenRect();
+        EXPECT_GT(r.left, frame.left) << title;
+        EXPECT_LT(r.right, frame.right) << title;
+        for (uint32_t box : {74u, 76u})
+            EXPECT_FALSE(overlaps(r, Control(box)->GetScreenRect())) << title << " over " << box;
+    }
+}
+
 TEST_F(MainMenuTest, AStartedCharacterStartsWithoutTheIntro)
 {
     MakeProfiles(1, 0);
