@@ -397,8 +397,11 @@ void CommandUsePotion(int32_t command)
     CCharacterProfile* profile = CMainCore::FindProfile();
     if (hero == nullptr || profile == nullptr)
         return;
-    hero->EquipItem(profile->HeroInventory.FindQuickUseItem(kCommandPotionTypes[command - CKT_USE_POTION_1]),
-                    kCommandPotionSlot);
+    // No potion of the kind, a full hero or the drink's wait: the key does
+    // nothing, and the hero says so as he does for a skill he cannot use now.
+    if (!hero->EquipItem(profile->HeroInventory.FindQuickUseItem(kCommandPotionTypes[command - CKT_USE_POTION_1]),
+                         kCommandPotionSlot))
+        CommandFeedback(FEEDBACK_HERO_CANT_DO);
 }
 
 // The rows that act on a key-down; true when the command is one of them.
