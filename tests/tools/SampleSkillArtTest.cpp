@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace
@@ -20,6 +21,22 @@ std::string Narrow(const C2String& text)
     for (int32_t i = 0; i < text.GetLength(); ++i)
         out += static_cast<char>(text.GetAt(i) < 0x80 ? text.GetAt(i) : '?');
     return out;
+}
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return text;
+}
+
+// The width in a TGA file's header (bytes 12 and 13, least significant first); 0 when unreadable.
+int32_t PictureWidth(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[18] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof(header)))
+        return 0;
+    return header[12] | (header[13] << 8);
 }
 } // namespace
 
@@ -40,7 +57,15 @@ TEST(SampleSkillArt, EverySampleSkillHasItsIconsAndItsWordsInEachLanguage)
         const std::string name = Narrow(skill->name);
         SCOPED_TRACE(name);
         for (const char* state : {"idle", "rollover", "pressed"})
-            EXPECT_TRUE(std::filesystem::exists(spells / (name + "_" + state + ".tga"))) << state;
+        {
+            const std::filesystem::path icon = spells / (name + "_" + state + ".tga");
+            EXPECT_TRUE(std::filesystem::exists(icon)) << state;
+            // Drawn at an icon's size: a one-pixel placeholder shows as a plain square of its colour.
+            EXPECT_GE(PictureWidth(icon), 32) << state;
+            // The loader takes a .dds of the same name first, whatever the case of its letters.
+            for (const auto& other : std::filesystem::directory_iterator(spells))
+                EXPECT_NE(Lowered(other.path().filename().string()), name + "_" + state + ".dds") << state;
+        }
         std::vector<C2String> keys = {C2String(u"Skills.") + skill->name + u".Name",
                                       C2String(u"Skills.") + skill->name + u".Desc"};
         for (int32_t k = 0; skill->GetPowerupType(k) != 0; ++k)

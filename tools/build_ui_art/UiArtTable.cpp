@@ -1002,10 +1002,15 @@ const std::vector<Picture>& Pictures()
         {"UI\\objectives\\pipa_anim\\quest_pipa_00017.tga", 64, 64, Recipe::Sweep, State::Plain, 0xFFD8B040u},
         {"UI\\objectives\\pipa_anim\\quest_pipa_00018.tga", 64, 64, Recipe::Sweep, State::Plain, 0xFFD8B040u},
         {"UI\\objectives\\pipa_anim\\quest_pipa_00019.tga", 64, 64, Recipe::Sweep, State::Plain, 0xFFD8B040u},
+        // The sample skills' own idle icons (they were one-pixel placeholders:
+        // the cleave's red pixel drew a red square at the screen's left edge
+        // while the swing's wait ran, the cooldown's ring over it).
+        {"UI\\spells\\cleave_idle.tga", 64, 64, Recipe::Icon, State::Idle, 0x00000000u},
         {"UI\\spells\\cleave_pressed.tga", 64, 64, Recipe::Icon, State::Pressed, 0x00000000u},
         {"UI\\spells\\cleave_rollover.tga", 64, 64, Recipe::Icon, State::Rollover, 0x00000000u},
         {"UI\\spells\\powerups\\ember_bolt_pressed.tga", 64, 64, Recipe::Icon, State::Pressed, 0x00000000u},
         {"UI\\spells\\powerups\\ember_bolt_rollover.tga", 64, 64, Recipe::Icon, State::Rollover, 0x00000000u},
+        {"UI\\spells\\warcry_idle.tga", 64, 64, Recipe::Icon, State::Idle, 0x00000000u},
         {"UI\\spells\\warcry_pressed.tga", 64, 64, Recipe::Icon, State::Pressed, 0x00000000u},
         {"UI\\spells\\warcry_rollover.tga", 64, 64, Recipe::Icon, State::Rollover, 0x00000000u},
         {"UI\\unitshadow.tga", 64, 64, Recipe::Icon, State::Plain, 0x00000000u},

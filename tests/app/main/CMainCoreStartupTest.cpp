@@ -200,8 +200,7 @@ TEST_F(MainCoreStartupTest, SampleInterfaceFolders)
 {
     CMainCore* core = CMainCore::GetInstance(true);
     core->RegisterArraySources();
-    // "Cleave_idle.dds" and "cleave_idle.tga" are one picture; warcry, the sample skills' prayer and aura, the
-    // ember bolt and its mastery tier are the other five.
+    // The cleave, the warcry, the sample skills' prayer and aura, the ember bolt and its mastery tier.
     const CIconArraySource* spells = core->GetIconArraySource(MCAS_SPELLS);
     ASSERT_NE(spells, nullptr);
     ASSERT_EQ(spells->GetCount(), 6);
