@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <functional>
 #include <unordered_map>
 
@@ -173,6 +174,12 @@ public:
     bool HandleInput(int32_t message, uint64_t wParam, int64_t lParam, const bool* alt, const bool* ctrl,
                      const bool* shift);
     void Update(float frameTime, bool drawNow);
+    // One line per text the shown windows and popups show: window id, control
+    // index (65535 for a part without a key of its own), the element's kind and
+    // its words; a last line counts the writings.
+    std::string DescribeShownTexts();
+    // Writes them when a watcher asked (platform/InterfaceDump.h); the frame calls it last.
+    void AnswerShownTextsRequest();
     void UpdateWhenActive();
     void RouteMouse(float stepTime, const C2MouseParams& current, const C2MouseParams& previous);
     void Draw();

@@ -54,6 +54,12 @@ void C2UI::Update(float frameTime, bool drawNow)
     if (!CRenderCore::IsGUIRenderingEnabled())
         return;
     uidefer::Scope scope;
+    // What the frame shows goes out last, its popups gathered.
+    struct SAnswerWhenDone
+    {
+        C2UI* ui;
+        ~SAnswerWhenDone() { ui->AnswerShownTextsRequest(); }
+    } answer{this};
     C2Mouse* mouse = GameMouse();
     if (mouse == nullptr)
         return;

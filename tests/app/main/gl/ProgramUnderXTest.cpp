@@ -1,18 +1,22 @@
 // The game itself as a person runs it: `zadkelmoth win res=1280,720` on a
 // virtual X display, driven by real X input events (pointer moves, button
 // and key presses through the X server), watched through screenshots of the
-// display and the program's own output. No switch, hook or call into the
-// program: what a player sees decides each next step.
+// display, the program's own output and the words its interface says it
+// shows (written on a signal to the file GAME_INTERFACE_DUMP names). No
+// switch or call into the program: what a player sees decides each next step.
 #include "tests/app/main/gl/ScreenPixels.h"
 #include "tests/app/main/gl/XDisplayProcesses.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/OwnRunFolders.h"
 #include "GameSourceDir.h"
 #include "GameProgramPath.h"
+#include "ui/WindowIds.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +24,8 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -77,6 +83,8 @@ constexpr SArea kGameMenu{580, 205, 700, 380};
 constexpr SArea kMessageBox{485, 190, 795, 395};
 constexpr SArea kHud{373, 614, 907, 720};
 constexpr SArea kAboveTheHud{0, 0, kScreenWidth, kHud.top};
+// The hero's model where the camera keeps it, in the middle of the view.
+constexpr SArea kHeroArea{632, 300, 648, 350};
 
 // The interface's panels are brown and the sample map's ground green: a
 // window stands over the area when red leads green there.
@@ -114,6 +122,45 @@ std::string ReadText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A text the program's interface shows, as the program reports it
+// (platform/InterfaceDump.h): its window, control index, element kind, words.
+struct SShownText
+{
+    uint32_t window = 0;
+    uint32_t index = 0;
+    int32_t kind = 0;
+    std::string words;
+};
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The dotted keys of the text tables (the element names of data/Strings'
+// files), lower-cased: a window that shows one shows a key, not words.
+std::set<std::string> TextTableKeys()
+{
+    std::set<std::string> keys;
+    const std::regex tag("<([A-Za-z0-9_%]+\\.[A-Za-z0-9_.%]+)>");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(GAME_SOURCE_DIR) / "data/Strings"))
+    {
+        if (!entry.is_regular_file() || Lowered(entry.path().extension().string()) != ".xml")
+            continue;
+        const std::string text = ReadText(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), tag), end; it != end; ++it)
+            keys.insert(Lowered((*it)[1].str()));
+    }
+    return keys;
+}
+
+bool IsWholeNumber(const std::string& words)
+{
+    return !words.empty() && words.find_first_not_of("0123456789") == std::string::npos;
 }
 
 class ProgramUnderXTest : public ::testing::Test
@@ -162,12 +209,82 @@ protected:
         // The sanitizer build's leak check at exit, as a person's run has it
         // (this test program's own runs without): a report fails the exit code.
         environment.push_back("ASAN_OPTIONS=detect_leaks=1:abort_on_error=1");
+        // What the interface shows, written on each SIGUSR1 (ShownTexts).
+        environment.push_back("GAME_INTERFACE_DUMP=" + ShownTextsFile().string());
         std::string error;
         ASSERT_TRUE(m_program.Start({GAME_PROGRAM_PATH, "win", "res=1280,720"}, environment, m_game.string(),
                                     OutputFile(), -1, error))
             << error;
     }
     std::string OutputFile() const { return (m_folder.Root() / "program.log").string(); }
+    fs::path ShownTextsFile() const { return m_folder.Root() / "shown.txt"; }
+
+    // The texts the program's interface shows now, read through its own
+    // element tree: a signal asks, the next frame answers. The wait is a hang
+    // guard (a frame takes well under a second even under the sanitizers).
+    std::vector<SShownText> ShownTexts(const char* where)
+    {
+        std::vector<SShownText> texts;
+        if (!m_program.Signal(SIGUSR1))
+        {
+            ADD_FAILURE() << where << ": the program does not run";
+            return texts;
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            texts.clear();
+            std::istringstream lines(ReadText(ShownTextsFile()));
+            for (std::string line; std::getline(lines, line);)
+            {
+                std::istringstream fields(line);
+                std::string window, index, kind, words;
+                std::getline(fields, window, '\t');
+                std::getline(fields, index, '\t');
+                if (window == "end")
+                {
+                    if (std::stoi(index) > m_shownWritings)
+                    {
+                        m_shownWritings = std::stoi(index);
+                        std::printf("[ shown    ] %s: %zu texts\n", where, texts.size());
+                        ExpectNoTextKeys(texts, where);
+                        return texts;
+                    }
+                    break;
+                }
+                std::getline(fields, kind, '\t');
+                std::getline(fields, words);
+                texts.push_back({static_cast<uint32_t>(std::stoul(window)), static_cast<uint32_t>(std::stoul(index)),
+                                 std::stoi(kind), words});
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << where << ": the program did not say what it shows";
+        return {};
+    }
+    // No text on the way is a key of the text tables.
+    void ExpectNoTextKeys(const std::vector<SShownText>& texts, const char* where) const
+    {
+        for (const SShownText& text : texts)
+            EXPECT_EQ(m_textKeys.count(Lowered(text.words)), 0u)
+                << where << ": window " << text.window << ", element " << text.index << " shows the key \""
+                << text.words << "\"";
+    }
+    static std::vector<std::string> WordsOf(const std::vector<SShownText>& texts, uint32_t window)
+    {
+        std::vector<std::string> words;
+        for (const SShownText& text : texts)
+            if (text.window == window)
+                words.push_back(text.words);
+        return words;
+    }
+    static bool Shows(const std::vector<std::string>& words, const std::string& wanted)
+    {
+        for (const std::string& text : words)
+            if (Lowered(text) == Lowered(wanted))
+                return true;
+        return false;
+    }
     std::string OutputTail(size_t bytes) const
     {
         const std::string text = ReadText(OutputFile());
@@ -338,6 +455,61 @@ protected:
         return LargestChannelDifference(Mean(shot, kHud), m_hudPanel) <= 40.0 && !PanelShows(shot, MainButton(0));
     }
 
+    // The camera keeps the hero in the middle of the view: his brown model
+    // stands out of the green ground there (a save that loads without him
+    // shows ground only).
+    static bool HeroShows(const platform::DecodedImage& shot) { return PanelShows(shot, kHeroArea); }
+
+    // The texts of a window a key opens, once it shows some; a second press closes it.
+    std::vector<std::string> WindowWordsByKey(const char* key, uint32_t window, const char* what)
+    {
+        PressKey(key);
+        std::vector<std::string> words;
+        for (int32_t attempt = 0; attempt < 20 && words.empty(); ++attempt)
+            words = WordsOf(ShownTexts(what), window);
+        std::string all;
+        for (const std::string& text : words)
+            all += " [" + text + "]";
+        std::printf("[ shown    ] %s:%s\n", what, all.c_str());
+        PressKey(key);
+        return words;
+    }
+    // The character sheet gives a name, the level, the attributes and the
+    // health as numbers; the bag shows the gold.
+    void ReadTheSheetAndTheBag()
+    {
+        const std::vector<std::string> sheet =
+            WindowWordsByKey("c", WindowId::BattleCharacterSheet, "the character sheet");
+        // A name first, in words; then the level and the attributes as numbers.
+        ASSERT_FALSE(sheet.empty());
+        EXPECT_TRUE(std::regex_search(sheet.front(), std::regex("[A-Za-z]"))) << "a name heads the sheet";
+        int32_t numbers = 0;
+        for (const std::string& text : sheet)
+            numbers += IsWholeNumber(text) ? 1 : 0;
+        EXPECT_GE(numbers, 6) << "the level and the five attributes";
+        bool healthShown = false;
+        for (size_t i = 0; i + 1 < sheet.size(); ++i)
+            healthShown = healthShown || (Lowered(sheet[i]) == "health" && IsWholeNumber(sheet[i + 1]));
+        EXPECT_TRUE(healthShown) << "the hero's health by its label";
+        const std::vector<std::string> bag = WindowWordsByKey("i", WindowId::BattleInventory, "the inventory");
+        int32_t bagNumbers = 0;
+        for (const std::string& text : bag)
+            bagNumbers += IsWholeNumber(text) ? 1 : 0;
+        EXPECT_GE(bagNumbers, 1) << "the gold under the bag";
+        // Escape closes what is left open (the first hints the windows bring)
+        // until only the map's own windows show.
+        for (int32_t press = 0; press < 6; ++press)
+        {
+            bool more = false;
+            for (const SShownText& text : ShownTexts("closing the windows"))
+                more = more || m_mapWindows.count(text.window) == 0;
+            if (!more)
+                return;
+            PressKey("Escape");
+        }
+        ADD_FAILURE() << "Escape does not close the windows the sheet and the bag left";
+    }
+
     // Escape until the game menu shows (a press closes an open window first).
     void OpenTheGameMenu()
     {
@@ -401,6 +573,9 @@ protected:
     xdisplay::CSessionBus m_bus;
     xdisplay::CChildProcess m_program;
     const SColour m_hudPanel = ArtPanelColour("UI/Alap_UI/ZK_UI_base.tga");
+    const std::set<std::string> m_textKeys = TextTableKeys();
+    int32_t m_shownWritings = 0;
+    std::set<uint32_t> m_mapWindows;
 };
 } // namespace
 
@@ -418,6 +593,7 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
                           "the main menu", menu));
     KeepLastShot("menu");
     ExpectTheMainMenu(menu);
+    EXPECT_GE(ShownTexts("the main menu").size(), 6u) << "the six main buttons' words at least";
 
     Click(kCharactersButton);
     ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return PanelShows(now, kCharacterList); },
@@ -425,6 +601,12 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
     Click(kCreateCharacterButton);
     ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return PanelShows(now, kNewCharacterWindow); },
                           "the new-character window"));
+    {
+        std::vector<std::string> words;
+        for (const SShownText& text : ShownTexts("the new-character window"))
+            words.push_back(text.words);
+        EXPECT_TRUE(Shows(words, "Corwen")) << "the proposed name in its box";
+    }
     Click(kNormalDifficulty);
     Click(kCreateButton);
     ASSERT_TRUE(ShotUntil([](const platform::DecodedImage& now) { return !PanelShows(now, kNewCharacterWindow); },
@@ -451,6 +633,8 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
     ASSERT_TRUE(SceneStill(map, "the map faded in"));
     KeepLastShot("map");
     ExpectTheMap(map);
+    for (const SShownText& text : ShownTexts("the map"))
+        m_mapWindows.insert(text.window);
 
     // The camera follows the hero's walk: the ground's grain moves under
     // it, changing most pixels by a little (the scene of a hero standing
@@ -461,6 +645,8 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
     platform::DecodedImage walked;
     ASSERT_TRUE(SceneStill(walked, "the hero stands"));
     KeepLastShot("walked");
+    EXPECT_TRUE(HeroShows(walked)) << "the hero stands in the middle of the view";
+    ASSERT_NO_FATAL_FAILURE(ReadTheSheetAndTheBag());
 
     ASSERT_NO_FATAL_FAILURE(LeaveThroughTheGameMenu());
     Click(kContinueButton);
@@ -471,6 +657,7 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
     const double moved = ChangedShare(walked, continued, kAboveTheHud, 24);
     std::printf("[ continue ] %.2f %% of the scene differs from the one left\n", moved * 100.0);
     EXPECT_LT(moved, 0.05) << "the hero stands where he was saved";
+    EXPECT_TRUE(HeroShows(continued)) << "the hero's model is drawn where he was saved";
 
     ASSERT_NO_FATAL_FAILURE(LeaveThroughTheGameMenu());
     Click(kExitButton);

@@ -114,6 +114,8 @@ public:
 
     // The exit code once the program has ended (128 + the signal for a killed one).
     int ExitCode() const { return m_exitCode; }
+    // A signal to the running program; false when it is not running.
+    bool Signal(int number) { return m_pid > 0 && kill(m_pid, number) == 0; }
 
     // Asks the program to end, then kills it if it has not within five seconds.
     void End()

@@ -1,0 +1,93 @@
+// The words the interface shows, for a watcher outside the program: every
+// effectively visible element of every shown window, its parts included, and
+// the popups of the frame.
+#include "ui/C2UI.h"
+
+#include "app/main/CMainCore.h"
+#include "platform/FileSystem.h"
+#include "platform/InterfaceDump.h"
+#include "ui/C2UIElement.h"
+#include "ui/C2UIHandler.h"
+#include "ui/C2UIPopup.h"
+#include "ui/C2UIText.h"
+#include "ui/C2Window.h"
+
+#include <string>
+
+namespace
+{
+// One line each: tabs and line breaks of the text become spaces.
+void AddLine(std::string& out, uint32_t windowId, uint32_t index, int32_t kind, const char16_t* text)
+{
+    if (text == nullptr || *text == 0)
+        return;
+    std::string words = platform::Utf16ToUtf8(text);
+    for (char& c : words)
+        if (c == '\t' || c == '\n' || c == '\r')
+            c = ' ';
+    out += std::to_string(windowId) + '\t' + std::to_string(index) + '\t' + std::to_string(kind) + '\t' + words +
+           '\n';
+}
+
+const char16_t* ShownText(C2UIElement& element)
+{
+    // A text element shows its words without their colour tags once drawn.
+    if (auto* text = dynamic_cast<C2UIText*>(&element); text != nullptr && text->GetDisplayText().GetLength() > 0)
+        return text->GetDisplayText().GetBuffer();
+    return element.GetText();
+}
+
+void AddElement(std::string& out, uint32_t windowId, uint32_t index, C2UIElement& element, int32_t depth)
+{
+    if (!element.IsEffectivelyVisible() || depth > 16)
+        return;
+    AddLine(out, windowId, index, element.GetKind(), ShownText(element));
+    for (int32_t i = 0; i < element.GetChildCount(); ++i)
+        if (C2UIElement* child = element.GetChild(i))
+            AddElement(out, windowId, index, *child, depth + 1);
+}
+} // namespace
+
+std::string C2UI::DescribeShownTexts()
+{
+    static uint32_t writings = 0;
+    std::string out;
+    for (const SHandlerContainer* container : m_Containers)
+    {
+        auto* window = container != nullptr ? dynamic_cast<C2Window*>(container->handler) : nullptr;
+        if (window == nullptr || !container->visible || !window->IsVisible())
+            continue;
+        const uint32_t windowId = window->GetWindowId();
+        const A2Array<uint32_t> ids = window->GetElementIds();
+        for (int32_t i = 0; i < ids.GetCount(); ++i)
+        {
+            C2UIElement* element = window->FindElement(ids[i]);
+            if (element == nullptr)
+                continue;
+            const uint32_t key = GetElementKey(ids[i]);
+            AddElement(out, windowId, key == kNoControlKey ? 0xFFFFu : key & 0xFFFFu, *element, 0);
+        }
+    }
+    for (C2UIElement* element : m_Popups)
+    {
+        auto* popup = dynamic_cast<C2UIPopup*>(element);
+        if (popup == nullptr)
+            continue;
+        for (const C2UIPopup::SPopupTextLineDesc& line : popup->GetTextLines())
+            AddLine(out, 0, 0, popup->GetKind(), line.text.GetBuffer());
+        if (C2UIElement* box = popup->GetTextBox())
+            AddLine(out, 0, 0, box->GetKind(), ShownText(*box));
+    }
+    out += "end\t" + std::to_string(++writings) + '\n';
+    return out;
+}
+
+void C2UI::AnswerShownTextsRequest()
+{
+    // Only the manager on screen answers: the other cores' stay silent.
+    if (!CMainCore::HasInstance() || CMainCore::GetInstance()->GetActiveUI() != this)
+        return;
+    std::string path;
+    if (platform::TakeInterfaceDumpRequest(path))
+        platform::WriteInterfaceDump(path, DescribeShownTexts());
+}
