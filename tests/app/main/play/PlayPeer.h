@@ -20,8 +20,11 @@ class CSoldier;
 
 namespace playpeer
 {
-// Frames a wait may take before it gives up.
-constexpr int32_t kPeerMaxFrames = 3000;
+// Frames a wait may take before it gives up: a hang guard. Most waits are for
+// the other copy (its level load, its answer), whose pace this copy's frames
+// do not count, so the guard is some twenty times a level load under the
+// sanitizers on two quiet cores, and still well inside the watchdog.
+constexpr int32_t kPeerMaxFrames = 12000;
 // The program's frame on the real clock.
 constexpr uint32_t kPeerFrameMs = 16;
 // Frames a cursor may rest on an object before the selector shows it (a second).
