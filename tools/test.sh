@@ -30,7 +30,10 @@ ctest --test-dir build/test -j "$jobs" --output-on-failure --timeout 600 "$@"
 # and every yield hands the core to the build).
 tsan_programs=(test_foundation test_app_core test_physics)
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_TSAN=ON -DGAME_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build build/tsan -j "$jobs" --target "${tsan_programs[@]}" zadkelmoth test_app_gl
+tsan_window=${GAME_TSAN_WINDOW:-0}
+tsan_targets=("${tsan_programs[@]}" zadkelmoth)
+[ "$tsan_window" = 1 ] && tsan_targets+=(test_app_gl)
+cmake --build build/tsan -j "$jobs" --target "${tsan_targets[@]}"
 # Its runtime expects a fixed memory layout and stops with "unexpected memory
 # mapping" where the kernel randomises addresses more than it knows: the tests
 # run without address randomisation wherever setarch may turn it off.
@@ -67,16 +70,20 @@ mkdir -m 0700 "$scratch_home/run"
   done
 )
 
-# Then the core switches a player makes, in a window: the program under a
-# virtual display (ProgramUnderXTest) makes a new character, plays the sample
-# map, leaves it through the game menu, continues and leaves again, so the
-# loading screen is drawn on the graphics core beside the game core at each
-# level load, Continue and exit to the menu. A race ends the game with the
-# sanitizer's exit code, which fails the test. The deadlock detector is off
-# here: in a window it fails its own CHECK in an llvmpipe worker that holds
-# many of the library's locks at once, which ends the run before a race can
-# show. It costs the test program's build in this tree and one play: 16
-# CPU-minutes, most of them llvmpipe drawing under the sanitizer (23 minutes
-# of wall time on a machine loaded to four times its cores).
-TSAN_OPTIONS="halt_on_error=1:detect_deadlocks=0:suppressions=$PWD/tools/tsan.supp" \
-  "${no_aslr[@]}" ctest --test-dir build/tsan -R '^ProgramUnderXTest\.APersonPlays' --output-on-failure --timeout 1800
+# Then, asked for with GAME_TSAN_WINDOW=1, the core switches a player makes,
+# in a window: the program under a virtual display (ProgramUnderXTest) makes a
+# new character, plays the sample map, leaves it through the game menu,
+# continues and leaves again, so the loading screen is drawn on the graphics
+# core beside the game core at each level load, Continue and exit to the menu.
+# A race ends the game with the sanitizer's exit code, which fails the test.
+# The deadlock detector is off here: in a window it fails its own CHECK in an
+# llvmpipe worker that holds many of the library's locks at once, which ends
+# the run before a race can show. It is not part of the default run: its one
+# process plays for about 16 CPU-minutes under the sanitizer (most of them
+# llvmpipe drawing), some eight minutes on two cores, far above the two
+# minutes no other test process reaches; run it after a change to the core
+# switch, the loading screen or what the graphics core reads of the game's.
+if [ "$tsan_window" = 1 ]; then
+  TSAN_OPTIONS="halt_on_error=1:detect_deadlocks=0:suppressions=$PWD/tools/tsan.supp" \
+    "${no_aslr[@]}" ctest --test-dir build/tsan -R '^ProgramUnderXTest\.APersonPlays' --output-on-failure --timeout 1800
+fi
