@@ -22,6 +22,7 @@
 #include "profile/CBadassManager.h"
 #include "profile/character/CCharacterProfile.h"
 #include "tests/gamecontrol/support/RecordingNetwork.h"
+#include "tests/gamecontrol/support/TestBlocks.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
 #include "ui/WindowIds.h"
@@ -323,17 +324,6 @@ TEST_F(ClientObjectAndStoryRowsTest, AnItemRewardLiesInOnePlaceUnderAtMostOnePro
 TEST_F(ClientObjectAndStoryRowsTest, ARewardFromTheMasterItselfIsOnlyWhatAScriptHandsOneUser)
 {
     const uint32_t ring = definitions->FindByName(C2String(u"Ring"))->id;
-    // Byte by byte: id, padding, kind at 4, amount at 8, loot kind at 12, item at 16.
-    const auto reward = [](int32_t kind, int32_t amount, int32_t lootKind, uint32_t item) {
-        Bytes block(SGCM_GiveReward::kSize, 0);
-        block[0] = EGCM_GIVE_REWARD & 0xFF;
-        block[1] = EGCM_GIVE_REWARD >> 8;
-        std::memcpy(block.data() + 4, &kind, 4);
-        std::memcpy(block.data() + 8, &amount, 4);
-        std::memcpy(block.data() + 12, &lootKind, 4);
-        std::memcpy(block.data() + 16, &item, 4);
-        return block;
-    };
     struct SCase
     {
         const char* what;
@@ -345,17 +335,17 @@ TEST_F(ClientObjectAndStoryRowsTest, ARewardFromTheMasterItselfIsOnlyWhatAScript
         bool forwarded;
     };
     const SCase cases[] = {
-        {"gold from the master", kMaster, reward(SGCM_GiveReward::kGold, 500, 0, 0), 0, 0, 0, false},
-        {"skill points from the master", kMaster, reward(SGCM_GiveReward::kSkillPoints, 9, 0, 0), 0, 0, 0, false},
-        {"experience from the master", kMaster, reward(SGCM_GiveReward::kExperience, 900, 0, 0), 0, 0, 0, false},
-        {"a skill from the master", kMaster, reward(6, 12, 0, 0), 0, 0, 0, false},
-        {"a ring put away", kMaster, reward(SGCM_GiveReward::kItem, 0, 4, ring), 0, 0, 1, false},
-        {"an item the game does not know", kMaster, reward(SGCM_GiveReward::kItem, 0, 4, ring + 1), 0, 0, 1, false},
-        {"a random roll", kMaster, reward(SGCM_GiveReward::kItem, 0, 1, ring), 0, 0, 1, false},
-        {"the ring taken", kMaster, reward(SGCM_GiveReward::kItemRemoval, 1, 0, ring), 0, 0, 0, false},
-        {"gold the host passes on", 0, reward(SGCM_GiveReward::kGold, 500, 0, 0), 500, 0, 0, false},
-        {"skill points the host passes on", 0, reward(SGCM_GiveReward::kSkillPoints, 2, 0, 0), 500, 2, 0, false},
-        {"experience the host passes on", 0, reward(SGCM_GiveReward::kExperience, 50, 0, 0), 500, 2, 0, true},
+        {"gold from the master", kMaster, test_blocks::RewardBlock(SGCM_GiveReward::kGold, 500, 0, 0), 0, 0, 0, false},
+        {"skill points from the master", kMaster, test_blocks::RewardBlock(SGCM_GiveReward::kSkillPoints, 9, 0, 0), 0, 0, 0, false},
+        {"experience from the master", kMaster, test_blocks::RewardBlock(SGCM_GiveReward::kExperience, 900, 0, 0), 0, 0, 0, false},
+        {"a skill from the master", kMaster, test_blocks::RewardBlock(6, 12, 0, 0), 0, 0, 0, false},
+        {"a ring put away", kMaster, test_blocks::RewardBlock(SGCM_GiveReward::kItem, 0, 4, ring), 0, 0, 1, false},
+        {"an item the game does not know", kMaster, test_blocks::RewardBlock(SGCM_GiveReward::kItem, 0, 4, ring + 1), 0, 0, 1, false},
+        {"a random roll", kMaster, test_blocks::RewardBlock(SGCM_GiveReward::kItem, 0, 1, ring), 0, 0, 1, false},
+        {"the ring taken", kMaster, test_blocks::RewardBlock(SGCM_GiveReward::kItemRemoval, 1, 0, ring), 0, 0, 0, false},
+        {"gold the host passes on", 0, test_blocks::RewardBlock(SGCM_GiveReward::kGold, 500, 0, 0), 500, 0, 0, false},
+        {"skill points the host passes on", 0, test_blocks::RewardBlock(SGCM_GiveReward::kSkillPoints, 2, 0, 0), 500, 2, 0, false},
+        {"experience the host passes on", 0, test_blocks::RewardBlock(SGCM_GiveReward::kExperience, 50, 0, 0), 500, 2, 0, true},
     };
     const int32_t goldBefore = profile->GetGold();
     for (const SCase& c : cases)

@@ -11,6 +11,7 @@
 #include "gamecontrol/protocol/GameMessageEnvelopes.h"
 #include "gamecontrol/protocol/QuestMessageRecords.h"
 #include "tests/gamecontrol/HostFixture.h"
+#include "tests/gamecontrol/support/TestBlocks.h"
 
 #include <cfloat>
 #include <cstring>
@@ -20,6 +21,7 @@
 namespace
 {
 using Bytes = std::vector<uint8_t>;
+using test_blocks::RewardBlock;
 using ClientTable = CGameMessageTable<CClientGameControl>;
 
 constexpr uint32_t kMaster = 2;
@@ -90,20 +92,6 @@ protected:
         return host_fixture::Block(id, row.handler != nullptr && row.size != ClientTable::kArchivePayload
                                            ? static_cast<uint32_t>(row.size)
                                            : 12u);
-    }
-
-    // GIVE_REWARD byte by byte: id, padding, kind at 4, amount at 8, loot kind
-    // at 12, item at 16, the loot entry's last three values zero.
-    static Bytes RewardBlock(int32_t kind, int32_t amount, int32_t lootKind, uint32_t item)
-    {
-        Bytes block(SGCM_GiveReward::kSize, 0);
-        block[0] = EGCM_GIVE_REWARD & 0xFF;
-        block[1] = EGCM_GIVE_REWARD >> 8;
-        std::memcpy(block.data() + 4, &kind, 4);
-        std::memcpy(block.data() + 8, &amount, 4);
-        std::memcpy(block.data() + 12, &lootKind, 4);
-        std::memcpy(block.data() + 16, &item, 4);
-        return block;
     }
 
     // Relays the block through the host's server to a user and hands the

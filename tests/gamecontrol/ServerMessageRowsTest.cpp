@@ -20,6 +20,7 @@
 #include "quests/CQuestManager.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/gamecontrol/HostFixture.h"
+#include "tests/gamecontrol/support/TestBlocks.h"
 #include "tests/support/TestArtifacts.h"
 #include "GameSourceDir.h"
 
@@ -114,21 +115,7 @@ protected:
     CServerRealm* reedMarsh = nullptr;
 };
 
-// A GIVE_REWARD block written byte by byte: id 576, two bytes of padding, the
-// kind at 4, the amount at 8, a loot entry's kind at 12 and item at 16, and
-// the entry's last three values at 20, 24, 28.
-Bytes RewardBlock(int32_t kind, int32_t amount, int32_t lootKind = 0, uint32_t item = 0, int32_t lootRest = 0)
-{
-    Bytes block(SGCM_GiveReward::kSize, 0);
-    block[0] = EGCM_GIVE_REWARD & 0xFF;
-    block[1] = EGCM_GIVE_REWARD >> 8;
-    std::memcpy(block.data() + 4, &kind, 4);
-    std::memcpy(block.data() + 8, &amount, 4);
-    std::memcpy(block.data() + 12, &lootKind, 4);
-    std::memcpy(block.data() + 16, &item, 4);
-    std::memcpy(block.data() + 28, &lootRest, 4);
-    return block;
-}
+using test_blocks::RewardBlock;
 
 // Quest events and rewards are taken from realm masters and the host's own
 // user; any user may announce a waypoint and a checkpoint.

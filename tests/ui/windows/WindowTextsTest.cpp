@@ -259,6 +259,25 @@ std::set<std::string> RunTimeKeysOfTheSampleData()
     }
     return keys;
 }
+
+// Each key has a text of the project's own in English and in German.
+void ExpectTextsInEachLanguage(const std::set<std::string>& keys)
+{
+    const C2String languages(GAME_SOURCE_DIR "\\data\\Strings\\Lang.xml");
+    for (const char16_t* language : {u"ENG", u"GER"})
+    {
+        const C2TextTable table(languages, C2String(language));
+        std::string lacking;
+        for (const std::string& key : keys)
+        {
+            const std::u16string wide(key.begin(), key.end());
+            const char16_t* text = table.Find(wide.c_str(), true);
+            if (text == nullptr || text[0] == 0)
+                lacking += key + "\n";
+        }
+        EXPECT_TRUE(lacking.empty()) << (language[0] == u'E' ? "ENG" : "GER") << " has no text for:\n" << lacking;
+    }
+}
 } // namespace
 
 TEST(WindowFonts, EveryTextTheWindowsBuildHasAFont)
@@ -321,20 +340,7 @@ TEST(WindowTexts, EveryKeyTheWindowCodeNamesHasTheProjectsWordsInEachLanguage)
         EXPECT_EQ(keys.count(known), 1u) << known;
     EXPECT_EQ(keys.count("Battle.GUI.Popup.PotionType"), 0u) << "the front of a built key is no key";
 
-    const C2String languages(GAME_SOURCE_DIR "\\data\\Strings\\Lang.xml");
-    for (const char16_t* language : {u"ENG", u"GER"})
-    {
-        const C2TextTable table(languages, C2String(language));
-        std::string lacking;
-        for (const std::string& key : keys)
-        {
-            const std::u16string wide(key.begin(), key.end());
-            const char16_t* text = table.Find(wide.c_str(), true);
-            if (text == nullptr || text[0] == 0)
-                lacking += key + "\n";
-        }
-        EXPECT_TRUE(lacking.empty()) << (language[0] == u'E' ? "ENG" : "GER") << " has no text for:\n" << lacking;
-    }
+    ExpectTextsInEachLanguage(keys);
 }
 
 TEST(WindowTexts, EveryKeyTheWindowsBuildAtRunTimeFromTheSampleDataHasTheProjectsWordsInEachLanguage)
@@ -347,20 +353,7 @@ TEST(WindowTexts, EveryKeyTheWindowsBuildAtRunTimeFromTheSampleDataHasTheProject
                               "Artifacts.Items.rusty_sword.Name", "Artifacts.SubTypes.HealthPotion"})
         EXPECT_EQ(keys.count(known), 1u) << known;
 
-    const C2String languages(GAME_SOURCE_DIR "\\data\\Strings\\Lang.xml");
-    for (const char16_t* language : {u"ENG", u"GER"})
-    {
-        const C2TextTable table(languages, C2String(language));
-        std::string lacking;
-        for (const std::string& key : keys)
-        {
-            const std::u16string wide(key.begin(), key.end());
-            const char16_t* text = table.Find(wide.c_str(), true);
-            if (text == nullptr || text[0] == 0)
-                lacking += key + "\n";
-        }
-        EXPECT_TRUE(lacking.empty()) << (language[0] == u'E' ? "ENG" : "GER") << " has no text for:\n" << lacking;
-    }
+    ExpectTextsInEachLanguage(keys);
 }
 
 // A combo box's edit part turns black when its rectangle is set and its list
