@@ -36,7 +36,9 @@ public:
     // Every peer of the LAN game (the server's clients, the connection to the
     // server, the direct links) is given up once a reliable packet has gone
     // unanswered this long, so that a copy that died is noticed within a few
-    // seconds on every route, as the local service notices it.
+    // seconds on every route, as the local service notices it. A live copy
+    // whose frames stand still for longer (a level load, a save) keeps its
+    // peers: the ENet layer services its hosts meanwhile (EnetLibrary.h).
     static constexpr uint32_t kPeerTimeoutLimit = 32;
     static constexpr uint32_t kPeerTimeoutMinimumMs = 3000;
     static constexpr uint32_t kPeerTimeoutMaximumMs = 5000;

@@ -3,6 +3,18 @@
 // layer over hosts, peers and packets so that nothing outside this file needs
 // ENet's header. The layer owns ENet's packets: a packet the library refuses
 // to send is destroyed here, and a received one when its event is released.
+//
+// The peers give up a copy that leaves a reliable packet unanswered for a few
+// seconds, and a live copy's frame loop may stand still longer than that in
+// one long step (a level load, a save). So a keeper thread services every host
+// the game has not serviced for kEnetQuietBeforeKeepingMs: it keeps acks and
+// pings flowing and holds each event it takes, in order, for the game's next
+// EnetService. A host left unserviced beyond kEnetLongestKeptGapMs is no
+// longer kept: a game thread that hangs is given up as a dead copy is. Every
+// call of the layer takes one lock, so the game may call from its long step.
+// A peer whose disconnect the keeper holds is gone for the game's calls (a
+// send fails, a reset does nothing) until the game takes that event, since
+// ENet may already have given its slot to a new connection.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +26,16 @@ namespace platform
 bool InitializeEnet();
 // enet_deinitialize.
 void DeinitializeEnet();
+
+inline constexpr uint32_t kEnetQuietBeforeKeepingMs = 250;
+inline constexpr uint32_t kEnetLongestKeptGapMs = 120000;
+// What the keeper holds per host at most (packet bytes and a share per
+// event); a host that floods past it is read no more until the game services it.
+inline constexpr size_t kEnetMostKeptBytes = size_t{32} << 20;
+
+// The longest gap the keeper covers, for tests that see a hung copy given up
+// without waiting two minutes; returns the one before.
+uint32_t EnetSetLongestKeptGap(uint32_t ms);
 
 // Opaque: ENet's own host and peer, never dereferenced outside the layer.
 struct EnetHost;

@@ -866,3 +866,133 @@ TEST_F(NetworkEnet, AFrameTakesABoundedNumberOfEventsAndTheRestWait)
     ASSERT_EQ(last.bytes.size(), 4u);
     EXPECT_EQ(last.bytes[2] | (last.bytes[3] << 8), flood - 1);
 }
+
+namespace
+{
+// Runs the step for the given real time: ENet's time-outs run on the real clock.
+void PumpFor(std::chrono::milliseconds span, const std::function<void()>& step)
+{
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        step();
+        platform::Sleep(5);
+    }
+}
+
+// Longer than any peer waits for an answer, so a host left unserviced that
+// long was given up unless something serviced it.
+constexpr std::chrono::milliseconds kLongStep{CNetworkEnet::kPeerTimeoutMaximumMs + 1500};
+
+int32_t CountEvents(const std::vector<SNetLogEntry>& log, int32_t kind)
+{
+    return static_cast<int32_t>(std::count_if(log.begin(), log.end(), [kind](const SNetLogEntry& entry) {
+        return entry.what == "event" && entry.kind == kind;
+    }));
+}
+} // namespace
+
+// A level load holds a copy's frame loop for seconds. Whichever side stands
+// still, the other keeps it, and what it sent meanwhile arrives in order.
+TEST_F(NetworkEnet, ACopyWhoseFramesStandStillForALongStepStaysInTheGame)
+{
+    for (const bool hostStandsStill : {true, false})
+    {
+        SCOPED_TRACE(hostStandsStill ? "the host loads" : "the joiner loads");
+        CRecordingClientLogic hostLogic, joinerLogic;
+        CRecordingServerLogic serverLogic;
+        auto host = MakeTransport(hostLogic);
+        const uint16_t port = Host(*host, serverLogic);
+        auto joiner = MakeTransport(joinerLogic);
+        ASSERT_TRUE(JoinGame(*host, *joiner, port));
+        auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
+        serverLogic.m_Log.clear();
+        joinerLogic.m_Log.clear();
+
+        // The side that moves sends a numbered block every few frames.
+        CNetworkEnet& mover = hostStandsStill ? *joiner : *host;
+        uint16_t sent = 0;
+        PumpFor(kLongStep, [&] {
+            mover.Update();
+            const uint8_t block[] = {0xF5, 0x01, static_cast<uint8_t>(sent), static_cast<uint8_t>(sent >> 8)};
+            const bool queued = hostStandsStill ? joiner->Send(block, sizeof(block), true, 0)
+                                                : server->SendToUser(2, block, sizeof(block), true, 0);
+            sent = static_cast<uint16_t>(sent + (queued ? 1 : 0));
+        });
+        ASSERT_GT(sent, 0);
+
+        std::vector<SNetLogEntry>& heard = hostStandsStill ? serverLogic.m_Log : joinerLogic.m_Log;
+        auto blocks = [&] {
+            std::vector<uint16_t> order;
+            for (const SNetLogEntry& entry : heard)
+                if (entry.what == "message" && entry.bytes.size() == 4)
+                    order.push_back(static_cast<uint16_t>(entry.bytes[2] | (entry.bytes[3] << 8)));
+            return order;
+        };
+        ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), joiner.get()}); },
+                              [&] { return blocks().size() >= sent; }, 30000));
+        std::vector<uint16_t> expected(sent);
+        for (uint16_t i = 0; i < sent; ++i)
+            expected[i] = i;
+        EXPECT_EQ(blocks(), expected);
+        EXPECT_EQ(CountEvents(serverLogic.m_Log, 5), 0) << "the server kept client 2";
+        EXPECT_EQ(CountEvents(joinerLogic.m_Log, 3), 0) << "the joiner kept its server";
+        EXPECT_EQ(joiner->m_nConnectionState, 3);
+        EXPECT_NE(server->GetClients().FindValue(2), nullptr);
+    }
+}
+
+// Keeping a copy in the game has an end: one whose frames never come back
+// (a hung game thread) is given up as a dead one is.
+TEST_F(NetworkEnet, ACopyWhoseFramesNeverComeBackIsGivenUp)
+{
+    CRecordingClientLogic hostLogic, joinerLogic;
+    CRecordingServerLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    const uint16_t port = Host(*host, serverLogic);
+    auto joiner = MakeTransport(joinerLogic);
+    ASSERT_TRUE(JoinGame(*host, *joiner, port));
+    serverLogic.m_Log.clear();
+    const uint32_t before = platform::EnetSetLongestKeptGap(500);
+    const bool givenUp = PumpUntil([&] { host->Update(); }, [&] { return CountEvents(serverLogic.m_Log, 5) > 0; },
+                                   60000);
+    platform::EnetSetLongestKeptGap(before);
+    EXPECT_TRUE(givenUp);
+}
+
+// While the host stands still, a client leaves and another connects in the
+// slot it left. What the host sends its old client from inside the long step
+// reaches nobody, and the game hears the leave before the new connection.
+TEST_F(NetworkEnet, AConnectionThatEndsWhileTheHostStandsStillKeepsItsSlotFromTheNextUntilTheHostHears)
+{
+    CRecordingClientLogic hostLogic, firstLogic, nextLogic;
+    CRecordingServerLogic serverLogic;
+    auto host = MakeTransport(hostLogic);
+    const uint16_t port = Host(*host, serverLogic, 1);
+    auto* server = static_cast<CNetworkEnetServer*>(host->m_pServer);
+    auto first = MakeTransport(firstLogic);
+    ASSERT_TRUE(JoinGame(*host, *first, port));
+    platform::EnetPeer* slot = server->GetClients().Get(2)->m_pPeer;
+    serverLogic.m_Log.clear();
+
+    first->Disconnect(1);
+    PumpFor(std::chrono::milliseconds(1000), [&] { first->Update(); });
+    auto next = MakeTransport(nextLogic);
+    ASSERT_TRUE(next->Connect(C2String(u"127.0.0.1"), port));
+    PumpFor(std::chrono::milliseconds(1000), [&] { next->Update(); });
+    const uint8_t block[] = {0xF5, 0x01, 0x5A};
+    EXPECT_FALSE(server->SendToUser(2, block, sizeof(block), true, 0)) << "the old client's peer is gone";
+    PumpFor(std::chrono::milliseconds(500), [&] { next->Update(); });
+    EXPECT_TRUE(serverLogic.m_Log.empty()) << "nothing reaches the game from its long step";
+
+    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), next.get()}); }, [&] {
+        return next->m_nConnectionState == 3 && CountEvents(serverLogic.m_Log, 6) > 0;
+    }));
+    const uint32_t nextId = next->GetOwnClientId();
+    EXPECT_EQ(server->GetClients().Get(nextId)->m_pPeer, slot) << "ENet gave the new connection the old slot";
+    ASSERT_GE(serverLogic.m_Log.size(), 3u);
+    EXPECT_EQ(serverLogic.m_Log[0].kind, 5);
+    EXPECT_EQ(serverLogic.m_Log[0].value, 2u);
+    for (const SNetLogEntry& entry : nextLogic.m_Log)
+        EXPECT_NE(entry.bytes, std::vector<uint8_t>(block, block + sizeof(block))) << "the old client's block";
+}
