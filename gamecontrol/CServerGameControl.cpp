@@ -9,6 +9,7 @@
 #include "gamecontrol/CGameModeBase.h"
 #include "gamecontrol/CServerRealm.h"
 #include "gamecontrol/HostCampaign.h"
+#include "gamecontrol/RealmMasterBounds.h"
 #include "gamecontrol/protocol/GameMessageBlocks.h"
 #include "gamecontrol/protocol/GameMessageRecords.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
@@ -227,6 +228,8 @@ bool CServerGameControl::SetNetworkGameOpen(bool open)
         }
         if (!transport->OpenServer(m_Settings, this, 0))
             return false;
+        // The bounds on a realm master's rewards are read now, not in the frame of the first one.
+        realm_master_bounds::PrepareConversationRewards();
         m_NetworkServer = transport->m_pServer;
         return m_NetworkServer != nullptr;
     }

@@ -137,6 +137,11 @@ bool CountsVariableFor(const A2Array<SQuestEventCommand>& triggers, const C2Stri
 }
 } // namespace
 
+void PrepareConversationRewards()
+{
+    RewardsOfTheConversations();
+}
+
 bool IsRewardOfTheGame(const SGCM_GiveReward& reward)
 {
     return IsScriptReward(reward) || RewardsOfTheConversations().count(FormOf(reward)) != 0;

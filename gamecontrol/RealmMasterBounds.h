@@ -18,9 +18,14 @@ namespace realm_master_bounds
 constexpr int32_t kScriptExperience = 200;
 inline constexpr char16_t kScriptOfferedRelic[] = u"Bone_Relic";
 
-// Whether a reward is one that a conversation of the game's data
-// ("Cfg\Conversation\", read once per base directory) or a script sends
-// through the host, with the same kind, amount and item.
+// Reads what the conversations of the game's data ("Cfg\Conversation\")
+// can give, once per base directory. The host does it as it opens its game to
+// others, so that no frame of the play reads files for a remote reward.
+void PrepareConversationRewards();
+// Whether a reward is one that a conversation of the game's data or a script
+// sends through the host, with the same kind, amount and item. Read from the
+// table PrepareConversationRewards made; without one (a base directory it
+// was not made for) the files are read here.
 bool IsRewardOfTheGame(const SGCM_GiveReward& reward);
 // Whether a reward is one a realm's script hands one user of its map itself
 // (not through the host): an item put away or handed over, or items of one

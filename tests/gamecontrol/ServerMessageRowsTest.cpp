@@ -25,6 +25,7 @@
 #include "GameSourceDir.h"
 
 #include <cfloat>
+#include <filesystem>
 #include <memory>
 
 namespace
@@ -289,6 +290,22 @@ TEST_F(ServerRowsOwnData, ARealmMastersRewardsAreThoseItsScriptsGive)
     Clear();
     FromUser(2, RewardBlock(SGCM_GiveReward::kItem, 0, 4, charm));
     EXPECT_EQ(CountSentToUsers(), 0) << "an item the game does not know";
+}
+
+// The host reads what the conversations give as it opens its game to others:
+// with the files gone by then, the first reward of a master still passes, so
+// its frame read none.
+TEST_F(ServerRowsOwnData, TheConversationsRewardsAreReadAsTheGameOpensNotInTheFirstRewardsFrame)
+{
+    server->CloseNetworkGame();
+    ASSERT_TRUE(server->SetNetworkGameOpen(true));
+    std::filesystem::remove_all(folder.Root() / "game" / "Cfg" / "Conversation");
+    Clear();
+    FromUser(2, RewardBlock(SGCM_GiveReward::kGold, 100));
+    EXPECT_EQ(Receivers(EGCM_GIVE_REWARD), (std::vector<uint32_t>{1, 2, 3, 4}));
+    Clear();
+    FromUser(2, RewardBlock(SGCM_GiveReward::kGold, 101));
+    EXPECT_TRUE(Receivers(EGCM_GIVE_REWARD).empty()) << "the bounds still hold";
 }
 
 // A realm master's quest events reach every player only in the forms the
