@@ -674,6 +674,41 @@ TEST_F(OnlineServiceTest, AFloodingSenderIsFailedAndTheReceiverThatStoppedReadin
     EXPECT_TRUE(reader.IsConnected());
 }
 
+// A copy whose frames stand still in a long step (a level load, a save) reads
+// nothing meanwhile. Through the service that cuts no session it accepted,
+// however long the step: what its peer sent arrives whole and in order, and
+// the peer hears of no failure.
+TEST_F(OnlineServiceTest, AReceiverThatReadsNothingThroughALongStepKeepsItsSessions)
+{
+    OnlineClient reader, sender;
+    ASSERT_TRUE(reader.Connect(Socket(), Role::User));
+    ASSERT_TRUE(sender.Connect(Socket(), Role::User));
+    BodyWriter hello;
+    hello.U64(sender.selfId).U8(k_EP2PSendReliable).U8(0).Blob(nullptr, 0);
+    reader.Send(Kind::P2PSend, hello);
+    BodyWriter ask;
+    Frame answer;
+    ASSERT_TRUE(reader.Call(Kind::TicketIssue, ask, answer)) << "the service took the reader's packet first";
+    // A minute of the service's clock, far past its session hold, one packet a second.
+    constexpr int kSeconds = 60;
+    for (int second = 0; second < kSeconds; ++second)
+    {
+        const uint8_t mark[2] = {static_cast<uint8_t>(second), 0x5A};
+        BodyWriter packet;
+        packet.U64(reader.selfId).U8(k_EP2PSendReliable).U8(0).Blob(mark, sizeof(mark));
+        sender.Send(Kind::P2PSend, packet);
+        m_clock.AdvanceMilliseconds(1000);
+        sender.Pump();
+    }
+    ASSERT_TRUE(WaitFor(reader, [&] { return reader.packets[0].size() >= static_cast<size_t>(kSeconds); }));
+    for (int second = 0; second < kSeconds; ++second)
+        EXPECT_EQ(reader.packets[0][static_cast<size_t>(second)].bytes,
+                  (std::vector<uint8_t>{static_cast<uint8_t>(second), 0x5A}));
+    EXPECT_TRUE(reader.IsConnected());
+    sender.Pump();
+    EXPECT_TRUE(EventsOf(sender, 1203).empty()) << "no session failed";
+}
+
 // Item: the hold for a receiver that has not accepted the sender counted
 // payload bytes only, so empty packets were held without end.
 TEST_F(OnlineServiceTest, PacketsHeldForAReceiverCountTheirWholeCost)
