@@ -40,6 +40,7 @@
 #include "render/models/mesh/C2MeshLOD.h"
 #include "render/models/mesh/C2MeshSubsetMaterial.h"
 #include "render/models/mesh/MaterialKinds.h"
+#include "scripts/framework/ScriptTypeIds.h"
 #include "skills/C2Skill.h"
 #include "skills/C2SkillMap.h"
 #include "skills/actions/AttackActions.h"
@@ -210,7 +211,8 @@ TEST_F(SampleMapLoadTest, BothLevelsLoadThroughTheRenderCoreWithTheirNetAndPrope
     };
     for (const Case& c :
          {Case{u"Terrains\\terep\\terep.QZT", 200.0f, 200.0f}, Case{u"Terrains\\fomenu\\fomenu.QZT", 1000.0f, 1000.0f},
-          Case{u"Terrains\\arena\\arena.QZT", 200.0f, 200.0f}})
+          Case{u"Terrains\\arena\\arena.QZT", 200.0f, 200.0f},
+          Case{u"Terrains\\scenario_lair\\scenario_lair.QZT", 200.0f, 200.0f}})
     {
         SCOPED_TRACE(SampleMap::NarrowText(C2String(c.path)));
         Posted().clear();
@@ -675,4 +677,61 @@ TEST_F(SampleMapLoadTest, TheArenaIsListedForDeathmatchWithItsEntranceAndTwoResp
     EXPECT_EQ(entrances, 1);
     ASSERT_EQ(respawns.size(), 2u);
     EXPECT_FLOAT_EQ(std::hypot(respawns[0].x - respawns[1].x, respawns[0].y - respawns[1].y), 20.0f);
+}
+
+// The main menu lists the files of the scenario folder and its Scenario button
+// starts "Scenario\scenario_lair": the map runs the lair upkeep, and its siege
+// waves of a registered unit type walk a way that lies on the level's
+// walkable ground from the far corner to the heroes' entry.
+TEST_F(SampleMapLoadTest, TheLairScenarioHasItsUpkeepAndWavesThatWalkTheGroundToTheEntry)
+{
+    C2MapData map;
+    ASSERT_TRUE(map.LoadFromCfg(folder.GamePath(u"Cfg\\Map\\Scenario\\scenario_lair.cfg")));
+    ASSERT_EQ(map.scripts.GetCount(), 1);
+    EXPECT_EQ(ScriptNameToTypeId(map.scripts[0]), SCRIPTTYPE_BATTLE_SCENARIO_LAIR);
+    ASSERT_GE(map.dummy.GetCount(), 1) << "a start map needs a place to enter";
+    const D3DXVECTOR2 entry(map.dummy[0].position.x, map.dummy[0].position.y);
+
+    Posted().clear();
+    core->LoadLevel(folder.GamePath(u"") + map.terrainpath);
+    auto nets = PostedOf<CCTID_MC_QuadNet_Loaded>(MainCommandType::kQuadNetLoaded);
+    ASSERT_EQ(nets.size(), 1u) << SampleMap::NarrowText(map.terrainpath);
+    std::unique_ptr<C2QuadNet> net(nets[0]->TakeQuadNet());
+    ASSERT_NE(net, nullptr);
+    const auto walkable = [&net](const D3DXVECTOR2& at) {
+        return net->FindQuadAt(0, at.x, at.y) != nullptr && !net->IsBlockedAt(at, 0xFFFFFFFFu);
+    };
+    EXPECT_TRUE(walkable(entry));
+    ASSERT_EQ(map.SiegeWay.GetCount(), 1);
+    const A2Array<D3DXVECTOR2>& way = map.SiegeWay[0];
+    ASSERT_GE(way.GetCount(), 2);
+    // The waves come through a gate that no one stands in: a soldier spawned there appears where it
+    // stands (on open ground it would first walk on along its facing) and walks the rest of the way.
+    EXPECT_NE(net->FindQuadAt(0, way[0].x, way[0].y), nullptr);
+    EXPECT_TRUE(net->IsBlockedAt(way[0], 0xFFFFFFFFu)) << "the way starts in the gate";
+    for (int32_t p = 1; p < way.GetCount(); ++p)
+        EXPECT_TRUE(walkable(way[p])) << way[p].x << ";" << way[p].y;
+    EXPECT_TRUE(walkable(D3DXVECTOR2(way[0].x - 50.0f, way[0].y))) << "the gate is one cell";
+    const auto distance = [](const D3DXVECTOR2& a, const D3DXVECTOR2& b) { return std::hypot(a.x - b.x, a.y - b.y); };
+    EXPECT_GT(distance(way[0], entry), 500.0f) << "the waves come into sight far from the heroes";
+    EXPECT_LT(distance(way[way.GetCount() - 1], entry), 100.0f) << "and walk to where they entered";
+
+    CSoldierPropertiesMap units(folder.GamePath(u"Cfg\\Soldier"));
+    units.Load();
+    ASSERT_EQ(map.SiegeWave.GetCount(), 2);
+    for (const A2Array<CWaveGroupData>& wave : map.SiegeWave)
+    {
+        ASSERT_GT(wave.GetCount(), 0);
+        for (const CWaveGroupData& group : wave)
+        {
+            EXPECT_EQ(group.WayIndex, 0);
+            EXPECT_GT(group.TimeBetweenSpawnSec, 0.0f);
+            ASSERT_GT(group.Soldier.GetCount(), 0);
+            for (const SWaveSoldier& soldier : group.Soldier)
+            {
+                EXPECT_NE(units.Find(soldier.soldiertype), nullptr) << soldier.soldiertype;
+                EXPECT_GT(soldier.count, 0);
+            }
+        }
+    }
 }

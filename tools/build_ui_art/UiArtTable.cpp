@@ -19,6 +19,10 @@ const std::vector<Picture>& Pictures()
         {"UI\\LoadingScreens\\ENG\\terep.dds", 192, 96, Recipe::Panel, State::Plain, 0xFF6A7A4Au},
         {"UI\\LoadingScreens\\ENG\\terep_target.dds", 64, 64, Recipe::Coin, State::Plain, 0xFFD8B040u},
         {"UI\\LoadingScreens\\ENG\\terep_note.dds", 256, 64, Recipe::Panel, State::Plain, 0xFFC8B890u},
+        // The lair scenario's place on the chapter-2 picture.
+        {"UI\\LoadingScreens\\ENG\\terep_Lair.dds", 192, 96, Recipe::Panel, State::Plain, 0xFF7A5A4Au},
+        {"UI\\LoadingScreens\\ENG\\terep_Lair_target.dds", 64, 64, Recipe::Coin, State::Plain, 0xFFD8B040u},
+        {"UI\\LoadingScreens\\ENG\\terep_Lair_note.dds", 256, 64, Recipe::Panel, State::Plain, 0xFFC8B890u},
         {"UI\\LoadingScreens\\ENG\\alpha.dds", 64, 64, Recipe::Mask, State::Plain, 0xFFFFFFFFu},
         {"UI\\LoadingScreens\\progressbar.dds", 928, 40, Recipe::Bar, State::Plain, 0xFFD8B040u},
         {"UI\\LoadingScreens\\progressbaralpha.dds", 928, 40, Recipe::Mask, State::Plain, 0xFFFFFFFFu},

@@ -115,6 +115,7 @@ bool Write(const C2String& dataFolder, std::string& errors)
     ok = WriteTexts(dataFolder, errors) && ok;
     ok = WriteSharedRegistries(dataFolder, errors) && ok;
     ok = WriteArena(dataFolder, errors) && ok;
+    ok = WriteScenario(dataFolder, errors) && ok;
     // The unit registry's read-back opened the folder's package on this thread.
     C2QZPK::CloseThreadPacks();
     return ok;
@@ -129,6 +130,7 @@ std::vector<std::string> WrittenFiles()
         "Cfg/Conversation/terep_ferryman.cfg",
         "Cfg/Map/GameMode/GameMode.cfg",
         "Cfg/Map/GameMode/arena.cfg",
+        "Cfg/Map/Scenario/scenario_lair.cfg",
         "Cfg/Map/terep.cfg",
         "Cfg/Quests/terep.cfg",
         "Cfg/Skills/aura__rampage.cfg",
@@ -171,6 +173,9 @@ std::vector<std::string> WrittenFiles()
         "Terrains/fomenu/fomenu.QZR",
         "Terrains/fomenu/fomenu.QZT",
         "Terrains/fomenu/ground.tga",
+        "Terrains/scenario_lair/ground.tga",
+        "Terrains/scenario_lair/map.tga",
+        "Terrains/scenario_lair/scenario_lair.QZT",
         "Terrains/terep/terep.QZT",
         "Terrains/terep/ground.tga",
         "Terrains/terep/map.tga",

@@ -1,8 +1,9 @@
 #pragma once
 // The project's sample content: one small map ("terep", the campaign's start
-// map) with everything a first playable path needs, and the menu scene's
-// level. Everything is written through the engine's own storing code, so the
-// files are exactly what the engine reads; two runs give the same bytes.
+// map) with everything a first playable path needs, the menu scene's level,
+// the competitive modes' arena and the lair scenario's map. Everything is
+// written through the engine's own storing code, so the files are exactly
+// what the engine reads; two runs give the same bytes.
 #include "foundation/A2Array.h"
 #include "foundation/C2CfgLoader.h"
 #include "foundation/C2String.h"
@@ -19,6 +20,8 @@ namespace SampleMap
 inline constexpr const char16_t* kMapName = u"terep";
 // The competitive modes' map: its description is Cfg\Map\GameMode\<name>.cfg.
 inline constexpr const char16_t* kArenaName = u"arena";
+// The lair scenario's map: its description is Cfg\Map\Scenario\<name>.cfg.
+inline constexpr const char16_t* kScenarioName = u"scenario_lair";
 
 // The bones of the units' figure.
 inline constexpr int32_t kBoneCount = 5;
@@ -62,4 +65,5 @@ bool WriteUnitTypes(const C2String& dataFolder, std::string& errors);
 bool WriteTexts(const C2String& dataFolder, std::string& errors);
 bool WriteSharedRegistries(const C2String& dataFolder, std::string& errors);
 bool WriteArena(const C2String& dataFolder, std::string& errors);
+bool WriteScenario(const C2String& dataFolder, std::string& errors);
 } // namespace SampleMap

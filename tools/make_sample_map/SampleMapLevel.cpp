@@ -36,6 +36,11 @@ struct SFlatNet
     float maxX;
     float maxY;
     float cellSize;
+    // A gate: the points of the square within gateRadius of it are covered by
+    // an obstacle of every kind (none when the radius is 0).
+    float gateX = 0.0f;
+    float gateY = 0.0f;
+    float gateRadius = 0.0f;
 };
 
 // The sample map is 1200 units square; the menu scene stands around (1000, 1000),
@@ -44,6 +49,11 @@ constexpr SFlatNet kMapNet{0.0f, 0.0f, 1200.0f, 1200.0f, 50.0f};
 constexpr SFlatNet kMenuNet{400.0f, 400.0f, 1600.0f, 1600.0f, 50.0f};
 // The arena is 400 units square; its description places everything near the middle.
 constexpr SFlatNet kArenaNet{0.0f, 0.0f, 400.0f, 400.0f, 50.0f};
+// The lair scenario's yard is 800 units square: its siege way runs corner to corner
+// from the gate the siege waves come through. A soldier that has not appeared yet
+// walks on along its facing while it stands on open ground; in the gate it
+// appears where it stands and then walks the siege way.
+constexpr SFlatNet kScenarioNet{0.0f, 0.0f, 800.0f, 800.0f, 50.0f, 700.0f, 700.0f, 10.0f};
 
 class CByteWriter
 {
@@ -85,6 +95,10 @@ std::vector<uint8_t> FlatNetBytes(const SFlatNet& net)
         quad.m_nSubNet = 0;
         quad.m_nPoint = i;
         quad.m_nGroundType = 1;
+        const float x = net.minX + static_cast<float>(i % width) * net.cellSize;
+        const float y = net.minY + static_cast<float>(i / width) * net.cellSize;
+        if (std::hypot(x - net.gateX, y - net.gateY) < net.gateRadius)
+            quad.m_nObstacleFlags = 0xFF;
         out.Raw(&quad, sizeof(quad));
     }
     const std::vector<uint8_t> dark(static_cast<size_t>(kProbeSide * kProbeSide) * sizeof(S2HalfSHCoefficients), 0);
@@ -154,6 +168,8 @@ struct SLamp
 };
 // Beyond the start as the entry camera looks, so the patch it lights is in view.
 const SLamp kStartLamp{D3DXVECTOR3(130.0f, 140.0f, 40.0f), 160.0f};
+// The scenario's hearth, behind the heroes' entry where the siege way ends.
+const SLamp kHearthLamp{D3DXVECTOR3(150.0f, 150.0f, 40.0f), 200.0f};
 
 void AddLamp(C2WeatherSystem& weather, const SLamp& lamp)
 {
@@ -294,6 +310,10 @@ bool WriteLevels(const C2String& dataFolder, std::string& errors)
     ok = WriteMenuCameraFile(dataFolder + u"Terrains\\fomenu\\fomenu.QZR", errors) && ok;
     ok = WriteLevelFile(dataFolder + u"Terrains\\arena\\arena.QZT", kArenaNet, {}, errors) && ok;
     ok = WriteMinimapPicture(dataFolder + u"Terrains\\arena\\", errors) && ok;
+    ok = WriteLevelFile(dataFolder + u"Terrains\\scenario_lair\\scenario_lair.QZT", kScenarioNet, {kHearthLamp},
+                        errors) &&
+         ok;
+    ok = WriteMinimapPicture(dataFolder + u"Terrains\\scenario_lair\\", errors) && ok;
     return ok;
 }
 } // namespace SampleMap

@@ -348,6 +348,18 @@ protected:
     // the character's map loads.
     void StartANewCharacterByClicks()
     {
+        C2MenuMainWindow* menu = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenSinglePlayerForANewCharacterByClicks(menu));
+        // The game's random streams start at the calendar time; from 0 every
+        // run of the path draws the same.
+        CMainCore::GetInstance(false)->GetRandomGenerator()->Reset();
+        ClickElement(*menu->ElementAt(kMenuUpperModeButton));
+        ASSERT_TRUE(FramesUntilTheLevelIsPlayed()) << "Campaign loads the level of the start map";
+    }
+    // The clicks of StartANewCharacterByClicks up to the single-player page,
+    // which offers the campaign and the scenario; menu is the main menu.
+    void OpenSinglePlayerForANewCharacterByClicks(C2MenuMainWindow*& menu)
+    {
         C2Window* main = nullptr;
         ASSERT_TRUE(FramesUntil([&main] {
             CGLMenuCore* core = CMainCore::GetCoreMode() == CMainCore::kModeMenu
@@ -358,7 +370,7 @@ protected:
                    core->GetFadeTime() <= 0.0f;
         })) << "the main menu shows";
         ASSERT_NO_FATAL_FAILURE(CloseTheMenuNews());
-        auto* menu = dynamic_cast<C2MenuMainWindow*>(main);
+        menu = dynamic_cast<C2MenuMainWindow*>(main);
         ASSERT_NE(menu, nullptr);
         auto page = [menu](int32_t expected) {
             return [menu, expected] { return menu->GetPage() == expected; };
@@ -394,11 +406,6 @@ protected:
         ASSERT_TRUE(FramesUntil(page(C2MenuMainWindow::kPageGameMode))) << "Play offers the game modes";
         ClickElement(*menu->ElementAt(kMenuUpperModeButton));
         ASSERT_TRUE(FramesUntil(page(C2MenuMainWindow::kPageSinglePlayer))) << "Single player offers the campaign";
-        // The game's random streams start at the calendar time; from 0 every
-        // run of the path draws the same.
-        CMainCore::GetInstance(false)->GetRandomGenerator()->Reset();
-        ClickElement(*menu->ElementAt(kMenuUpperModeButton));
-        ASSERT_TRUE(FramesUntilTheLevelIsPlayed()) << "Campaign loads the level of the start map";
     }
 
     static float GroundHeight(const D3DXVECTOR2& point)
