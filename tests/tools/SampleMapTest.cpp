@@ -19,6 +19,7 @@
 #include "navigation/quadnet/C2QuadNet.h"
 #include "navigation/quadnet/C2SubQuadNet.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "platform/WMSyncReader.h"
 #include "quests/CConversation.h"
 #include "quests/CQuestManager.h"
 #include "render/device/MainCoreReplies.h"
@@ -734,4 +735,61 @@ TEST_F(SampleMapLoadTest, TheLairScenarioHasItsUpkeepAndWavesThatWalkTheGroundTo
             }
         }
     }
+}
+
+// The credits video plays through the game's own reader: a WMV2 stream of 48
+// pictures, four seconds long, small enough to keep in the data; its
+// letters light up from the dark first picture.
+TEST(SampleMapToolTest, TheCreditsVideoReadsBackThroughTheGamesReaderPictureByPicture)
+{
+    TempFolder folder;
+    SampleMapWriteInto(folder);
+    const fs::path file = folder.Root() / "Videos" / "ENG" / "credits.wmv";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_LT(fs::file_size(file), 96u * 1024u) << "a few seconds at a low size";
+
+    platform::IWMSyncReader* reader = nullptr;
+    ASSERT_EQ(platform::WMCreateSyncReader(nullptr, 0, &reader), platform::WM_S_OK);
+    ASSERT_EQ(reader->Open(ViewOf(folder.GamePath(u"Videos\\ENG\\credits.wmv"))), platform::WM_S_OK);
+    platform::IWMProfile* profile = nullptr;
+    ASSERT_EQ(reader->QueryProfile(&profile), platform::WM_S_OK);
+    uint32_t streams = 0;
+    profile->GetStreamCount(&streams);
+    ASSERT_EQ(streams, 1u) << "a video stream alone";
+    platform::IWMStreamConfig* config = nullptr;
+    ASSERT_EQ(profile->GetStream(0, &config), platform::WM_S_OK);
+    uint16_t stream = 0;
+    platform::WMGUID type = 0;
+    config->GetStreamNumber(&stream);
+    config->GetStreamType(&type);
+    config->Release();
+    profile->Release();
+    EXPECT_EQ(type, platform::WMMEDIATYPE_Video);
+
+    // Each picture whole as YV12: 320 x 180 luma, then two 160 x 90 chroma planes.
+    constexpr uint32_t kLuma = 320u * 180u;
+    std::vector<double> meanLuma;
+    uint64_t lastTime = 0;
+    platform::INSSBuffer* sample = nullptr;
+    while (reader->GetNextSample(stream, &sample, &lastTime, nullptr, nullptr, nullptr, nullptr) ==
+           platform::WM_S_OK)
+    {
+        uint8_t* bytes = nullptr;
+        uint32_t length = 0;
+        ASSERT_EQ(sample->GetBufferAndLength(&bytes, &length), platform::WM_S_OK);
+        ASSERT_EQ(length, kLuma * 3u / 2u);
+        double sum = 0.0;
+        for (uint32_t i = 0; i < kLuma; ++i)
+            sum += bytes[i];
+        meanLuma.push_back(sum / kLuma);
+        sample->Release();
+        sample = nullptr;
+    }
+    reader->Close();
+    reader->Release();
+    ASSERT_EQ(meanLuma.size(), 48u);
+    // Sample times count 100 ns: the last picture starts 47 twelfths of a second in.
+    EXPECT_NEAR(static_cast<double>(lastTime) / 1.0e7, 47.0 / 12.0, 0.1);
+    EXPECT_GT(meanLuma[24], meanLuma[0] + 2.0) << "the letters show in the middle of the video";
+    EXPECT_GT(meanLuma[24], meanLuma[47] + 2.0) << "and fade out at its end";
 }

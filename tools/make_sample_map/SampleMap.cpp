@@ -116,6 +116,7 @@ bool Write(const C2String& dataFolder, std::string& errors)
     ok = WriteSharedRegistries(dataFolder, errors) && ok;
     ok = WriteArena(dataFolder, errors) && ok;
     ok = WriteScenario(dataFolder, errors) && ok;
+    ok = WriteCreditsVideo(dataFolder, errors) && ok;
     // The unit registry's read-back opened the folder's package on this thread.
     C2QZPK::CloseThreadPacks();
     return ok;
@@ -179,6 +180,7 @@ std::vector<std::string> WrittenFiles()
         "Terrains/terep/terep.QZT",
         "Terrains/terep/ground.tga",
         "Terrains/terep/map.tga",
+        "Videos/ENG/credits.wmv",
     };
 }
 } // namespace SampleMap

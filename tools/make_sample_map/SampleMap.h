@@ -1,9 +1,10 @@
 #pragma once
 // The project's sample content: one small map ("terep", the campaign's start
 // map) with everything a first playable path needs, the menu scene's level,
-// the competitive modes' arena and the lair scenario's map. Everything is
-// written through the engine's own storing code, so the files are exactly
-// what the engine reads; two runs give the same bytes.
+// the competitive modes' arena, the lair scenario's map and the credits
+// video. Everything is written through the engine's own storing code (the
+// video through the libraries the game's reader decodes with), so the files
+// are exactly what the engine reads; two runs give the same bytes.
 #include "foundation/A2Array.h"
 #include "foundation/C2CfgLoader.h"
 #include "foundation/C2String.h"
@@ -66,4 +67,5 @@ bool WriteTexts(const C2String& dataFolder, std::string& errors);
 bool WriteSharedRegistries(const C2String& dataFolder, std::string& errors);
 bool WriteArena(const C2String& dataFolder, std::string& errors);
 bool WriteScenario(const C2String& dataFolder, std::string& errors);
+bool WriteCreditsVideo(const C2String& dataFolder, std::string& errors);
 } // namespace SampleMap

@@ -1,8 +1,10 @@
 // The main menu's other ways out of its pages, as a player clicks them on the
 // sample data: Scenario on the single-player page starts the lair scenario,
-// whose first siege wave comes and can be fought off.
+// whose first siege wave comes and can be fought off; Credits plays the
+// credits video to its end and leaves the player in the menu.
 #include "app/main/CMainCore.h"
 #include "gamelogic/cores/CGLMenuCore.h"
+#include "render/device/media/CWMVPlayer.h"
 #include "scripts/chapters/CScript_Scenario_Siege.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "scripts/framework/ScriptTypeIds.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -18,9 +21,11 @@ using namespace playablepath;
 
 namespace
 {
-// The single-player page's lower button (Scenario) and its scenario list.
+// The single-player page's lower button (Scenario), its scenario list, and
+// the main page's Credits button.
 constexpr uint32_t kMenuLowerModeButton = 85;
 constexpr uint32_t kMenuScenarioList = 88;
+constexpr uint32_t kMenuCredits = 5;
 // The battle's siege window.
 constexpr uint32_t kSiegeWindow = 12;
 
@@ -48,6 +53,27 @@ protected:
     }
 };
 
+// The credits video's modal loop runs on a stepped clock: its sleeps advance
+// it and are counted, so that the test knows how far the video played.
+struct SCreditsClock
+{
+    static std::atomic<uint32_t>& Now()
+    {
+        static std::atomic<uint32_t> now{1000};
+        return now;
+    }
+    static std::atomic<int32_t>& Sleeps()
+    {
+        static std::atomic<int32_t> sleeps{0};
+        return sleeps;
+    }
+    static uint32_t Tick() { return Now(); }
+    static void Sleep(uint32_t ms)
+    {
+        ++Sleeps();
+        Now() += ms;
+    }
+};
 } // namespace
 
 TEST_F(PlayableMenuExtrasTest, ScenarioListsTheLairScenarioAndStartsItWhereAWaveComesAndIsFoughtOff)
@@ -125,4 +151,40 @@ TEST_F(PlayableMenuExtrasTest, ScenarioListsTheLairScenarioAndStartsItWhereAWave
     EXPECT_EQ(siege->GetCurrentWave(), 1);
     EXPECT_EQ(siege->GetEscapedCount(), 0) << "none reached the hearth";
     EXPECT_TRUE(siegeWindow->IsVisible());
+}
+
+TEST_F(PlayableMenuExtrasTest, CreditsPlaysTheCreditsVideoToItsEndAndLeavesThePlayerInTheMenu)
+{
+    SWMVPlayerClock clock;
+    clock.getTickCount = &SCreditsClock::Tick;
+    clock.sleep = &SCreditsClock::Sleep;
+    CWMVPlayer::SetClock(&clock);
+    StartTheProgram();
+    C2Window* main = nullptr;
+    ASSERT_TRUE(FramesUntil([&main] {
+        CGLMenuCore* core =
+            CMainCore::GetCoreMode() == CMainCore::kModeMenu ? CMainCore::GetInstance(false)->GetMenuCore() : nullptr;
+        main = core != nullptr ? core->FindWindow(WindowId::MenuMain) : nullptr;
+        return main != nullptr && main->IsVisible() && core->GetFadeTime() <= 0.0f;
+    })) << "the main menu shows";
+    ASSERT_NO_FATAL_FAILURE(CloseTheMenuNews());
+    auto* menu = dynamic_cast<C2MenuMainWindow*>(main);
+    ASSERT_NE(menu, nullptr);
+
+    const uint32_t before = SCreditsClock::Now();
+    SCreditsClock::Sleeps() = 0;
+    ClickElement(*menu->ElementAt(kMenuCredits));
+    // The video is modal: the graphics core plays it whole within the frames of the click.
+    ASSERT_TRUE(FramesUntil([] { return SCreditsClock::Sleeps() > 0 && CWMVPlayer::GetPlayerCount() == 0; }))
+        << "the credits video played";
+    // 48 pictures at 12 a second: the loop waits for each after the first, so the clock ran to the video's end.
+    EXPECT_GE(SCreditsClock::Sleeps(), 40);
+    EXPECT_GE(SCreditsClock::Now() - before, 3900u);
+    EXPECT_LE(SCreditsClock::Now() - before, 4500u);
+    for (int32_t frame = 0; frame < 30; ++frame)
+        Frame();
+    EXPECT_EQ(CMainCore::GetCoreMode(), CMainCore::kModeMenu);
+    EXPECT_TRUE(menu->IsVisible());
+    EXPECT_EQ(menu->GetPage(), C2MenuMainWindow::kPageMain) << "the player is back on the main page";
+    CWMVPlayer::SetClock(nullptr);
 }
