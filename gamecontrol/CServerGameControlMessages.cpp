@@ -24,6 +24,7 @@
 #include "gamecontrol/protocol/GameSlice.h"
 #include "gamecontrol/protocol/LoopbackGuard.h"
 #include "gamecontrol/protocol/QuestMessageRecords.h"
+#include "gamecontrol/protocol/UnitMessageRecords.h"
 #include "gamedata/map/C2MapData.h"
 #include "gamedata/state/C2ArtifactData.h"
 #include "items/CArtifactPropertiesMap.h"
@@ -133,6 +134,28 @@ void OnUserState(CServerGameControl& server, uint32_t sender, const uint8_t* blo
         server.SetUserState(*user, message.m_State);
 }
 
+namespace
+{
+// The player a removal of a character or an ink monster names; false for
+// other blocks. A cut block names nobody.
+bool RemovalNamesPlayer(int32_t id, const uint8_t* block, uint32_t length, uint32_t& user)
+{
+    user = 0;
+    if (id == EGCM_REMOVE_CHARACTER)
+    {
+        if (length >= 4)
+            user = static_cast<uint32_t>(block[2] | (block[3] << 8));
+        return true;
+    }
+    SGCM_RemoveInkMonster ink;
+    if (id != EGCM_REMOVE_INK_MONSTER)
+        return false;
+    if (SGCM_RemoveInkMonster::Read(block, length, ink))
+        user = ink.m_UserId;
+    return true;
+}
+} // namespace
+
 // RELAY_MESSAGE: a realm master reaches a user of its realm it has no direct
 // way to. The target's client hears the inner block from this server, so the
 // relay carries only what the client would take from the realm master over a
@@ -178,6 +201,16 @@ void OnRelayMessage(CServerGameControl& server, uint32_t sender, const uint8_t* 
     {
         LogGameControlRefusal(u"Relayed GIVE_REWARD from user %d dropped: not a reward a script hands one user",
                               static_cast<int32_t>(sender));
+        return;
+    }
+    // Over a direct link the client keeps what a player of another map has
+    // (that player's hero is not on its map); a relayed block would reach it
+    // as the server's, so the server asks for the same.
+    uint32_t named = 0;
+    if (RemovalNamesPlayer(id, relay.m_Inner, relay.m_InnerLength, named) && !realm->HasUser(named))
+    {
+        LogGameControlRefusal(u"Relayed removal from user %d dropped: it names user %d of another map",
+                              static_cast<int32_t>(sender), static_cast<int32_t>(named));
         return;
     }
     SGCM_MessageToRealm wrapped;

@@ -73,6 +73,15 @@ protected:
         host_fixture::g_localHeard.clear();
     }
 
+    // A removal of a player's character (its 16 bits at +2) or ink monster (+4).
+    static Bytes AboutUser(int32_t id, uint32_t user)
+    {
+        const bool character = id == EGCM_REMOVE_CHARACTER;
+        Bytes block = host_fixture::Block(static_cast<uint16_t>(id), character ? 4 : 8);
+        std::memcpy(block.data() + (character ? 2 : 4), &user, character ? 2 : 4);
+        return block;
+    }
+
     // A block of the id the client's row takes by its size; a block for a
     // realm names its author, as a relay must.
     Bytes BlockFor(int32_t id, uint32_t author) const
@@ -88,6 +97,9 @@ protected:
         // A reward a master's script hands one user: the host looks into it.
         if (id == EGCM_GIVE_REWARD)
             return RewardBlock(SGCM_GiveReward::kItemRemoval, 1, 0, 0x1234);
+        // A removal names a player of the master's map, as a relayed one must.
+        if (id == EGCM_REMOVE_CHARACTER || id == EGCM_REMOVE_INK_MONSTER)
+            return AboutUser(id, kPlain);
         const ClientTable::SRow& row = rows[id - kFirstGameControlMessage];
         return host_fixture::Block(id, row.handler != nullptr && row.size != ClientTable::kArchivePayload
                                            ? static_cast<uint32_t>(row.size)
@@ -223,6 +235,23 @@ TEST_F(RelayRights, ARelayedRewardIsOnlyWhatAScriptHandsOneUser)
         block[0] = EGCM_GIVE_REWARD & 0xFF;
         block[1] = EGCM_GIVE_REWARD >> 8;
         EXPECT_EQ(Relayed(kMaster, kTarget, block, false), c.relayed) << c.name;
+    }
+}
+
+// A block that removes a player's character or ink monster is its realm
+// master's to send only for a player of its own map: on a direct link the
+// client finds another map's hero is not on its map and keeps the record;
+// relayed, the block would arrive as the server's, so the server refuses it.
+TEST_F(RelayRights, NoRelayRemovesWhatAPlayerOfAnotherMapHas)
+{
+    for (const int32_t id : {EGCM_REMOVE_CHARACTER, EGCM_REMOVE_INK_MONSTER})
+    {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(Relayed(kMaster, kTarget, AboutUser(id, kPlain), false)) << "a player of its map";
+        EXPECT_TRUE(Relayed(kMaster, kTarget, AboutUser(id, 1), false)) << "the host, on its map";
+        EXPECT_FALSE(Relayed(kMaster, kTarget, AboutUser(id, kOtherMaster), false)) << "the master of another map";
+        EXPECT_FALSE(Relayed(kMaster, kTarget, AboutUser(id, kNoMap), false)) << "a player on no map";
+        EXPECT_FALSE(Relayed(kMaster, kTarget, AboutUser(id, 77), false)) << "nobody";
     }
 }
 } // namespace
