@@ -139,10 +139,10 @@ protected:
     ClientTable::SRow rows[kGameControlMessageCount];
 };
 
-// Every id × {direct link, through the server} × {realm master, plain
-// player}: a block reaches the client exactly when the client's row admits
-// its author, the realm master or a plain user, whichever way it came; a relay
-// is the realm master's alone.
+// Every id × {direct link, through the server to a remote client or to the
+// host's own} × {realm master, plain player}: a block reaches the client
+// exactly when the client's row admits its author, the realm master or a
+// plain user, whichever way it came; a relay is the realm master's alone.
 TEST_F(RelayRights, ARelayedBlockHasItsAuthorsRightsWhateverTheRoute)
 {
     int32_t masterIds = 0;
@@ -158,6 +158,8 @@ TEST_F(RelayRights, ARelayedBlockHasItsAuthorsRightsWhateverTheRoute)
         EXPECT_EQ(Direct(kMaster, BlockFor(id, kMaster)), master) << name << " from the master, direct";
         EXPECT_EQ(Relayed(kMaster, kTarget, BlockFor(id, kMaster), false), master)
             << name << " from the master, relayed";
+        EXPECT_EQ(Relayed(kMaster, 1, BlockFor(id, kMaster), false), master)
+            << name << " from the master, relayed to the host's own client";
         EXPECT_EQ(Direct(kPlain, BlockFor(id, kPlain)), anyUser) << name << " from a plain player, direct";
         EXPECT_FALSE(Relayed(kPlain, kTarget, BlockFor(id, kPlain), false)) << name << " from a plain player, relayed";
     }
