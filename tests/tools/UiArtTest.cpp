@@ -82,7 +82,12 @@ TEST(UiArtToolTest, TwoRunsGiveTheSameBytesOneFilePerEntryAndDataHoldsAFreshRun)
     TempFolder first;
     TempFolder second;
     const std::map<std::string, std::string> written = UiArtWriteInto(first);
-    EXPECT_EQ(written.size(), UiArt::Pictures().size()) << "two entries name one file";
+    // A hit mask lies beside each tutorial frame, whose clear parts let the pointer through.
+    size_t masks = 0;
+    for (const UiArt::Picture& picture : UiArt::Pictures())
+        masks += UiArt::DrawSenseMap(picture).empty() ? 0 : 1;
+    EXPECT_EQ(masks, 18u) << "one for each tutorial frame";
+    EXPECT_EQ(written.size(), UiArt::Pictures().size() + masks) << "two entries name one file";
     const std::map<std::string, std::string> again = UiArtWriteInto(second);
     const fs::path kept = fs::path(GAME_SOURCE_DIR) / "data";
     for (const auto& [name, bytes] : written)

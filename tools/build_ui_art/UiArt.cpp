@@ -3,12 +3,14 @@
 // machine, the clock or the optimiser.
 #include "tools/build_ui_art/UiArt.h"
 
+#include "foundation/C2Archive.h"
 #include "foundation/HashName.h"
 #include "platform/D3D9Types.h"
 #include "platform/FileSystem.h"
 #include "platform/ImageWriters.h"
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <climits>
 #include <cstdlib>
@@ -266,6 +268,123 @@ void DrawArrow(Canvas& canvas, Rgb base, int direction)
             if (across * length > (length - along) * breadth)
                 continue;
             canvas.Put(x, y, UiArt::Scale(base, 120 - 40 * along / std::max(1, length - 1)));
+        }
+}
+
+// The tutorial frame's shape in its layout of 548 x 268 units. The popup
+// moves its words by (-50, -74) when the arrow is on the right and at the
+// bottom, by half that when centred, and not at all on the left and at the
+// top: the panel (498 x 194) stands where the words are and the arrow's
+// point is the frame's corner or edge the name says ("_bal" left, "_jobb"
+// right, "_fel" top, "_le" bottom). The rest of the picture is clear, so
+// that the pointer reaches what lies under it beside the arrow.
+constexpr int kCalloutWidth = 548;
+constexpr int kCalloutHeight = 268;
+constexpr int kCalloutArrowX = 50;
+constexpr int kCalloutArrowY = 74;
+
+struct CalloutShape
+{
+    int side = 0;     // -1 left, 1 right, 0 neither
+    int end = 0;      // -1 top, 1 bottom, 0 neither
+};
+
+CalloutShape CalloutOf(std::string_view name)
+{
+    CalloutShape shape;
+    auto has = [name](std::string_view part) {
+        for (size_t i = 0; i + part.size() <= name.size(); ++i)
+        {
+            bool same = true;
+            for (size_t k = 0; k < part.size() && same; ++k)
+                same = std::tolower(static_cast<unsigned char>(name[i + k])) == part[k];
+            if (same)
+                return true;
+        }
+        return false;
+    };
+    shape.side = has("_bal") ? -1 : has("_jobb") ? 1 : 0;
+    shape.end = has("_fel") ? -1 : has("_le") ? 1 : 0;
+    return shape;
+}
+
+// Whether the layout point lies on the panel or the arrow.
+bool CalloutCovers(const CalloutShape& shape, int x, int y)
+{
+    const int left = shape.side < 0 ? kCalloutArrowX : shape.side > 0 ? 0 : kCalloutArrowX / 2;
+    const int top = shape.end < 0 ? kCalloutArrowY : shape.end > 0 ? 0 : kCalloutArrowY / 2;
+    const int right = left + kCalloutWidth - kCalloutArrowX;
+    const int bottom = top + kCalloutHeight - kCalloutArrowY;
+    if (x >= left && x < right && y >= top && y < bottom)
+        return true;
+    if (shape.side == 0 && shape.end == 0)
+        return false;
+    // The arrow: a triangle from its point to a base on the panel's nearest
+    // edge (or corner), 60 units wide.
+    const int tipX = shape.side < 0 ? 0 : shape.side > 0 ? kCalloutWidth : kCalloutWidth / 2;
+    const int tipY = shape.end < 0 ? 0 : shape.end > 0 ? kCalloutHeight : kCalloutHeight / 2;
+    int ax = 0, ay = 0, bx = 0, by = 0;
+    if (shape.side != 0 && shape.end != 0)
+    {
+        const int cornerX = shape.side < 0 ? left : right;
+        const int cornerY = shape.end < 0 ? top : bottom;
+        ax = cornerX - shape.side * 60;
+        ay = cornerY;
+        bx = cornerX;
+        by = cornerY - shape.end * 60;
+    }
+    else if (shape.side != 0)
+    {
+        ax = bx = shape.side < 0 ? left : right;
+        ay = tipY - 30;
+        by = tipY + 30;
+    }
+    else
+    {
+        ay = by = shape.end < 0 ? top : bottom;
+        ax = tipX - 30;
+        bx = tipX + 30;
+    }
+    // Inside when on one side of all three edges.
+    auto cross = [](int px, int py, int qx, int qy, int rx, int ry) {
+        return static_cast<int64_t>(qx - px) * (ry - py) - static_cast<int64_t>(qy - py) * (rx - px);
+    };
+    const int64_t d1 = cross(tipX, tipY, ax, ay, x, y);
+    const int64_t d2 = cross(ax, ay, bx, by, x, y);
+    const int64_t d3 = cross(bx, by, tipX, tipY, x, y);
+    const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
+    const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
+    return !(negative && positive);
+}
+
+// The layout point at the middle of the canvas pixel.
+int CalloutX(int x, int w)
+{
+    return (2 * x + 1) * kCalloutWidth / (2 * w);
+}
+int CalloutY(int y, int h)
+{
+    return (2 * y + 1) * kCalloutHeight / (2 * h);
+}
+
+void DrawCallout(Canvas& canvas, Rgb base, std::string_view name)
+{
+    const CalloutShape shape = CalloutOf(name);
+    const int w = canvas.Width();
+    const int h = canvas.Height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int lx = CalloutX(x, w);
+            const int ly = CalloutY(y, h);
+            if (!CalloutCovers(shape, lx, ly))
+                continue;
+            // Darker where the shape ends within a pixel: a rim around panel and arrow.
+            const int stepX = kCalloutWidth / w + 1;
+            const int stepY = kCalloutHeight / h + 1;
+            const bool rim = !CalloutCovers(shape, lx - stepX, ly) || !CalloutCovers(shape, lx + stepX, ly) ||
+                             !CalloutCovers(shape, lx, ly - stepY) || !CalloutCovers(shape, lx, ly + stepY);
+            canvas.Put(x, y, UiArt::Scale(base, rim ? 60 : 120 - 40 * y / std::max(1, h - 1)));
         }
 }
 
@@ -788,6 +907,37 @@ bool HoldsBytes(const std::string& file, const std::vector<uint8_t>& bytes)
 }
 } // namespace
 
+namespace
+{
+// A build step, not a file the game rewrites: a file that already holds the
+// bytes is left alone (the tool runs in every build); another is replaced by
+// one written beside it and renamed over it, without waiting for the disk; a
+// new one is written in place.
+bool WriteFileOnce(const std::u16string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::string target = platform::ResolvePath(path);
+    std::error_code ec;
+    const bool missing = !std::filesystem::exists(target, ec);
+    if (!missing && HoldsBytes(target, bytes))
+        return true;
+    const std::string temporary = missing ? target : target + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush())
+            return false;
+    }
+    if (temporary != target)
+        std::filesystem::rename(temporary, target, ec);
+    if (ec)
+    {
+        std::filesystem::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 void DrawnSize(const Picture& picture, int& width, int& height)
 {
     width = picture.width;
@@ -838,6 +988,7 @@ std::vector<uint8_t> DrawPicture(const Picture& picture)
     case Recipe::Pointer: DrawPointer(canvas, base); break;
     case Recipe::Spinner: DrawSpinner(canvas, base, FrameNumber(picture.name)); break;
     case Recipe::Sweep: DrawSweep(canvas, base, FrameNumber(picture.name)); break;
+    case Recipe::Callout: DrawCallout(canvas, base, picture.name); break;
     }
     ApplyState(canvas, picture);
     const auto w = static_cast<uint32_t>(width);
@@ -857,6 +1008,48 @@ std::vector<uint8_t> DrawPicture(const Picture& picture)
     if (IsOpaque(picture.recipe))
         return platform::WriteDdsImage(platform::D3DFMT_DXT1, w, h, 1, false, {Dxt1Blocks(canvas)});
     return platform::WriteDdsImage(platform::D3DFMT_A8R8G8B8, w, h, 1, false, {canvas.Pixels()});
+}
+
+std::vector<uint8_t> DrawSenseMap(const Picture& picture)
+{
+    if (picture.recipe != Recipe::Callout || picture.width == 0 || picture.height == 0)
+        return {};
+    int width = 0;
+    int height = 0;
+    DrawnSize(picture, width, height);
+    const CalloutShape shape = CalloutOf(picture.name);
+    // One bit a drawn pixel, row after row, lowest bit first; the hit test
+    // scales the mask over the element, so its size is the picture's.
+    const uint64_t bitCount = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    std::vector<uint8_t> bits(static_cast<size_t>((bitCount - 1) / 8 + 1), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (CalloutCovers(shape, CalloutX(x, width), CalloutY(y, height)))
+            {
+                const uint64_t i = static_cast<uint64_t>(width) * static_cast<uint64_t>(y) + static_cast<uint64_t>(x);
+                bits[static_cast<size_t>(i / 8)] |= static_cast<uint8_t>(1u << (i % 8));
+            }
+    C2Archive archive;
+    archive.RewindForStore();
+    archive.WriteInt8(static_cast<uint8_t>(1));
+    archive.WriteInt32(static_cast<uint32_t>(width));
+    archive.WriteInt32(static_cast<uint32_t>(height));
+    archive.WriteInt32(static_cast<uint32_t>(bits.size()));
+    for (size_t at = 0; at < bits.size();)
+    {
+        size_t run = 1;
+        while (run < 255 && at + run < bits.size() && bits[at + run] == bits[at])
+            ++run;
+        archive.WriteInt8(static_cast<uint8_t>(run));
+        archive.WriteInt8(bits[at]);
+        at += run;
+    }
+    uint8_t* block = nullptr;
+    uint32_t length = 0;
+    archive.SaveToMemory(&block, &length);
+    std::vector<uint8_t> bytes(block, block + length);
+    delete[] block;
+    return bytes;
 }
 
 const Picture* FindPicture(std::string_view name)
@@ -913,31 +1106,16 @@ bool WritePictures(const std::filesystem::path& dataFolder, std::string& error)
             }
             path.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
         }
-        // A build step, not a file the game rewrites: a file that already holds
-        // the bytes is left alone (the tool runs in every build); another is
-        // replaced by one written beside it and renamed over it, without
-        // waiting for the disk; a new one is written in place.
-        const std::string target = platform::ResolvePath(path);
-        std::error_code ec;
-        const bool missing = !std::filesystem::exists(target, ec);
-        if (!missing && HoldsBytes(target, bytes))
-            continue;
-        const std::string temporary = missing ? target : target + ".part";
+        if (!WriteFileOnce(path, bytes))
         {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-            if (!out.flush())
-            {
-                error = std::string("cannot write ") + picture.name;
-                return false;
-            }
-        }
-        if (temporary != target)
-            std::filesystem::rename(temporary, target, ec);
-        if (ec)
-        {
-            std::filesystem::remove(temporary, ec);
             error = std::string("cannot write ") + picture.name;
+            return false;
+        }
+        // The hit mask beside it, named as the game's reader looks for it.
+        const std::vector<uint8_t> mask = DrawSenseMap(picture);
+        if (!mask.empty() && !WriteFileOnce(path + u"SMap", mask))
+        {
+            error = std::string("cannot write the hit mask of ") + picture.name;
             return false;
         }
     }

@@ -37,6 +37,7 @@ enum class Recipe : uint8_t
     Pointer,    // the mouse pointer: an outlined arrow, its tip the hotspot
     Spinner,    // a frame of a turning ring: a bright arc, turned on by the frame number
     Sweep,      // a frame of a light sweep: a see-through band, moved on by the frame number
+    Callout,    // a tutorial frame: a panel with an arrow to the side its name says, clear around them
 };
 
 // The state a picture shows; idle and plain pictures are drawn as they are.
@@ -78,6 +79,9 @@ void DrawnSize(const Picture& picture, int& width, int& height);
 
 // The file bytes of one picture; empty when its extension names no format the tool writes.
 std::vector<uint8_t> DrawPicture(const Picture& picture);
+// The bytes of the hit mask beside a picture whose clear parts let the pointer
+// through (the file the picture's name plus "SMap" names); empty for the others.
+std::vector<uint8_t> DrawSenseMap(const Picture& picture);
 
 // Writes every picture below the data folder, creating the folders it needs.
 // False, with the reason in error, when a file could not be written.
