@@ -900,8 +900,8 @@ void C2UI_Inventory::UpdatePopups()
         return;
     }
     CArtifact* artifact = item->artifact;
-    const C2Rect& iconRect = item->icon->GetScreenRect();
-    C2Point point(m_bTooltipsLeft ? iconRect.left : iconRect.right, iconRect.top + (iconRect.bottom - iconRect.top) / 2);
+    C2Point point =
+        CBattlePropertyPopup::PositionBeside(*item->icon, m_bTooltipsLeft);
 
     A2Array<CArtifact*> compare;
     if (CHero* hero = GetTooltipHero())
@@ -949,8 +949,8 @@ void C2UI_Inventory::UpdatePopups()
             popup->Show(false);
             popup->ShowArtifact(hero, compare[i], point, key, m_nInventoryKind, m_bTooltipsLeft,
                                 !(i == 0 && m_nInventoryKind == INVENTORY_SHOP), m_nInventoryKind != INVENTORY_SHOP);
-            const C2Rect& popupRect = popup->GetWindowRect();
-            const int32_t popupWidth = popupRect.right - popupRect.left;
+            const C2Rect& frame = popup->GetFrame();
+            const int32_t popupWidth = frame.right - frame.left;
             point.x += m_bTooltipsLeft ? -popupWidth : popupWidth;
         }
     }

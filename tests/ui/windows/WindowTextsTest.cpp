@@ -212,13 +212,14 @@ std::set<std::string> RunTimeKeysOfTheSampleData()
                                "DurationMeasure", "ManaCost", "LearnCost", "LevelRequirement", "GoldCost"})
         keys.insert(std::string("Skills.Common.") + common);
 
-    // The sample items: each its name and its kind, which heads its tooltip.
-    // (Their descriptions wait: with them the windowed path's right click on
-    // the shop's buy-back page no longer buys the charm back.)
+    // The sample items: each its name, its description unless it is a plain
+    // component (those share one), and its kind, which heads its tooltip.
     {
         std::ifstream items(data / "Cfg" / "Artifact" / "artifacts.cfg");
         std::string name;
+        std::string type;
         std::string subType;
+        bool unique = false;
         for (std::string line; std::getline(items, line);)
         {
             line.erase(0, line.find_first_not_of(" \t"));
@@ -228,15 +229,23 @@ std::set<std::string> RunTimeKeysOfTheSampleData()
             };
             if (!value("Name").empty())
                 name = value("Name");
+            else if (!value("Type").empty())
+                type = value("Type");
             else if (!value("SubType").empty())
                 subType = value("SubType");
+            else if (value("Unique") == "1")
+                unique = true;
             else if (line.rfind("}", 0) == 0 && !name.empty())
             {
                 keys.insert("Artifacts.Items." + name + ".Name");
+                keys.insert(type == "Component" && !unique ? std::string("Artifacts.ComponentDesc")
+                                                           : "Artifacts.Items." + name + ".Desc");
                 if (!subType.empty())
                     keys.insert("Artifacts.SubTypes." + subType);
                 name.clear();
+                type.clear();
                 subType.clear();
+                unique = false;
             }
         }
     }
@@ -350,7 +359,8 @@ TEST(WindowTexts, EveryKeyTheWindowsBuildAtRunTimeFromTheSampleDataHasTheProject
     for (const char* known : {"Tutorial.expert_skills.descXBox", "menu.difficulty.Heroic.popup",
                               "Skills.ember_bolt.Expert.Name", "Skills.ember_bolt.Powerup1.Desc",
                               "Battle.GUI.map.terep.name", "Battle.GUI.map.arena.name",
-                              "Artifacts.Items.rusty_sword.Name", "Artifacts.SubTypes.HealthPotion"})
+                              "Artifacts.Items.rusty_sword.Name", "Artifacts.Items.rusty_sword.Desc",
+                              "Artifacts.SubTypes.HealthPotion"})
         EXPECT_EQ(keys.count(known), 1u) << known;
 
     ExpectTextsInEachLanguage(keys);

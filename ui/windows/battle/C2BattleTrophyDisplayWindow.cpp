@@ -521,8 +521,8 @@ void C2BattleTrophyDisplayWindow::Update(float, C2MouseParams*, const C2MousePar
     if (worn != nullptr && worn != hovered)
         listed[1] = worn;
 
-    const C2Rect& iconRect = ElementAt(kFirstIcon + static_cast<uint32_t>(slot))->GetScreenRect();
-    C2Point at(iconRect.left, iconRect.top + (iconRect.bottom - iconRect.top) / 2);
+    C2Point at =
+        CBattlePropertyPopup::PositionBeside(*ElementAt(kFirstIcon + static_cast<uint32_t>(slot)), true);
     for (int32_t i = 0; i < kTrophyWinPopupCount && listed[i] != nullptr; ++i)
     {
         if (popups[i] == nullptr)

@@ -829,3 +829,22 @@ void HideItemPopups(const C2UIHandler& caller)
             popup->Hide();
     }
 }
+
+C2Point CBattlePropertyPopup::PositionBeside(const C2UIElement& element, bool leftEdge)
+{
+    const C2Rect& rect = element.GetScreenRect();
+    // The popup's pieces stand at its layout position mapped as the top
+    // left anchored frame maps it, whatever anchor the popup takes on. That
+    // mapping moves and scales each axis on its own: two points give its inverse.
+    float x0 = 0.0f, y0 = 0.0f, x1 = 1000.0f, y1 = 1000.0f;
+    C2UI::LayoutToScreen(x0, y0, 17u);
+    C2UI::LayoutToScreen(x1, y1, 17u);
+    const float sx = (x1 - x0) / 1000.0f;
+    const float sy = (y1 - y0) / 1000.0f;
+    const float screenX = static_cast<float>(leftEdge ? rect.left : rect.right);
+    const float screenY = static_cast<float>(rect.top + rect.bottom) * 0.5f;
+    if (sx <= 0.0f || sy <= 0.0f)
+        return C2Point(0, 0);
+    return C2Point(static_cast<int32_t>(std::lround((screenX - x0) / sx)),
+                   static_cast<int32_t>(std::lround((screenY - y0) / sy)));
+}

@@ -31,6 +31,12 @@ public:
     // position; callerWindowId is the caller's window id or its owner key.
     void ShowArtifact(CHero* owner, CArtifact* artifact, const C2Point& position, uint32_t callerWindowId,
                       int32_t sourceKind, bool placeLeft, bool showPrice, bool sellMode);
+    // The position to give ShowArtifact beside an element: its left or right
+    // edge at half its height, in layout units. Callers know their elements
+    // by screen rectangle; given as it is, that point is off the element's
+    // side on any screen but the layout's size, and the popup may cover the
+    // element it describes.
+    static C2Point PositionBeside(const C2UIElement& element, bool leftEdge);
     // The owner key of the caller that filled the popup; 0 when none.
     uint32_t GetOwnerKey() const { return m_nOwnerKey; }
 

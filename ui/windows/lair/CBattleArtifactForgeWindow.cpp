@@ -27,6 +27,7 @@
 #include "ui/windows/battle/CraftingItems.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
+#include "ui/windows/battle/CBattlePropertyPopup.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -683,8 +684,7 @@ void CBattleArtifactForgeWindow::UpdateVisible(float)
     C2Point position;
     if (item != nullptr)
     {
-        const C2Rect& rect = hovered->GetScreenRect();
-        position = C2Point(rect.left, rect.top + (rect.bottom - rect.top) / 2);
+        position = CBattlePropertyPopup::PositionBeside(*hovered, true);
     }
     crafting::ShowItemTooltip(*this, item, crafting::LocalHero(), position, true, crafting::IdOf(item), m_nHoveredId);
 }

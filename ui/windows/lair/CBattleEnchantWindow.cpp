@@ -24,6 +24,7 @@
 #include "ui/CommandKeys.h"
 #include "ui/KeyText.h"
 #include "ui/windows/battle/CraftingItems.h"
+#include "ui/windows/battle/CBattlePropertyPopup.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -526,8 +527,7 @@ void CBattleEnchantWindow::UpdateVisible(float)
     C2Point position;
     if (item != nullptr)
     {
-        const C2Rect& rect = hovered->GetScreenRect();
-        position = C2Point(rect.left, rect.top + (rect.bottom - rect.top) / 2);
+        position = CBattlePropertyPopup::PositionBeside(*hovered, true);
     }
     crafting::ShowItemTooltip(*this, item, crafting::ViewerOf(item), position, true, crafting::IdOf(item), m_nHoveredId);
 }

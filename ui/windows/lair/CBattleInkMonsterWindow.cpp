@@ -24,6 +24,7 @@
 #include "units/components/CComponent_Caster.h"
 #include "units/hero/CHero.h"
 #include "units/registry/CEntityManager.h"
+#include "ui/windows/battle/CBattlePropertyPopup.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -519,8 +520,7 @@ void CBattleInkMonsterWindow::UpdateVisible(float)
     C2Point position;
     if (item != nullptr)
     {
-        const C2Rect& rect = hovered->GetScreenRect();
-        position = C2Point(rect.right, rect.top + (rect.bottom - rect.top) / 2);
+        position = CBattlePropertyPopup::PositionBeside(*hovered, false);
     }
     crafting::ShowItemTooltip(*this, item, crafting::LocalHero(), position, false, crafting::IdOf(item), m_nHoveredId);
 }

@@ -20,6 +20,7 @@
 #include "ui/KeyText.h"
 #include "ui/UISounds.h"
 #include "ui/windows/battle/CraftingItems.h"
+#include "ui/windows/battle/CBattlePropertyPopup.h"
 
 #include <cstdint>
 
@@ -448,8 +449,7 @@ void CBattleAlchemyWindow_Win::UpdateVisible(float)
     C2Point position;
     if (item != nullptr)
     {
-        const C2Rect& rect = hovered->GetScreenRect();
-        position = C2Point(rect.left, rect.top + (rect.bottom - rect.top) / 2);
+        position = CBattlePropertyPopup::PositionBeside(*hovered, true);
     }
     uint32_t stored = static_cast<uint32_t>(tooltipSlot);
     crafting::ShowItemTooltip(*this, item, crafting::ViewerOf(item), position, false,

@@ -636,8 +636,7 @@ void CBattleCompanionWindow_Win::UpdateItemHover()
     C2Point anchor;
     if (hovered != nullptr && item != nullptr && item->equipped)
     {
-        const C2Rect& rect = hovered->GetScreenRect();
-        anchor = C2Point(rect.right, rect.top + (rect.bottom - rect.top) / 2);
+        anchor = CBattlePropertyPopup::PositionBeside(*hovered, false);
         item->SetNewFlag(false);
         if (ItemType(item) != ARTIFACT_TYPE_POTION)
         {

@@ -309,6 +309,9 @@ CBattleInventoryWindow_Win::CBattleInventoryWindow_Win(C2UI* manager, uint32_t w
     grid->m_nRows = 5;
     grid->m_nTooltipAnchorFlags = 34;
     grid->m_nTooltipAnchorPoint = 18;
+    // The bag stands at the screen's right edge: its tooltips open to the left.
+    grid->m_bShowStackCounts = true;
+    grid->m_bTooltipsLeft = true;
     AddElementAt(grid, kInvWinGrid, C2Rect(16, 619, 466, 844));
     grid->SetEventHandler(UIINVENTORY_EVENT_RIGHT_CLICK,
                           new C2FunctorEventSpec<CBattleInventoryWindow_Win>(
@@ -472,15 +475,14 @@ void CBattleInventoryWindow_Win::ShowTooltips(C2UIElement* hovered, CArtifact* i
     C2UI* ui = GetManager();
     if (ui == nullptr)
         return;
-    const C2Rect& rect = hovered->GetScreenRect();
-    C2Point point(rect.left, rect.top + (rect.bottom - rect.top) / 2);
+    C2Point point = CBattlePropertyPopup::PositionBeside(*hovered, true);
     for (int32_t i = 0; i < shown.GetCount() && i < 3; ++i)
     {
         auto* popup = dynamic_cast<CBattlePropertyPopup*>(ui->GetHandler(kInvWinFirstPopup + static_cast<uint32_t>(i)));
         if (popup == nullptr)
             continue;
         popup->ShowArtifact(unit, shown[i], point, GetWindowId(), 0, true, true, true);
-        const C2Rect& placed = popup->GetWindowRect();
+        const C2Rect& placed = popup->GetFrame();
         point.x += placed.right - placed.left;
     }
 }
