@@ -312,7 +312,9 @@ void CBattleCharacterSheetWindow_XBOX::UpdateValues()
     shown(kCancel, changed);
     shown(kClose, !changed);
 
-    text(3, C2String(GetText(hero->GetNameKey().GetBuffer())));
+    // The character's name as the hero entered with it; a hero without one shows its kind's name.
+    const C2String& ownName = hero->GetName();
+    text(3, ownName.GetLength() != 0 ? ownName : C2String(GetText(hero->GetNameKey().GetBuffer())));
     const int32_t level = hero->GetLevel();
     text(4, PadSheetInt(level));
     const int32_t next = hero->GetExperienceForLevel(level + 1);

@@ -505,8 +505,13 @@ void CBattleCharacterSheetWindow_Win::UpdateValues()
     const int32_t level = hero->GetLevel();
     const int32_t attack = ReferenceAttack(level);
 
+    // The character's name as the hero entered with it, shown as it stands
+    // (not a text key); a hero without one shows its kind's name.
+    const C2String& ownName = hero->GetName();
     const C2String nameKey = hero->GetNameKey();
-    SetText(3, UIProp::Text, SheetText(nameKey.GetBuffer() != nullptr ? nameKey.GetBuffer() : u""));
+    SetText(3, UIProp::Text,
+            ownName.GetLength() != 0 ? ownName
+                                     : SheetText(nameKey.GetBuffer() != nullptr ? nameKey.GetBuffer() : u""));
     SetText(4, UIProp::Text, SheetInt(level));
 
     const int32_t next = hero->GetExperienceForLevel(level + 1);
