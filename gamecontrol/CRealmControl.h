@@ -127,6 +127,10 @@ public:
     // True, and the claim kept, when the block equals a noted reward that the
     // user has not claimed yet.
     bool ClaimServerReward(uint32_t userId, const uint8_t* block, uint32_t length);
+    // True, and the claim kept, when a completed quest of the host's rewards
+    // that much experience and the user has not claimed that quest's yet: a
+    // quest's experience comes to the realm from the user, not the server.
+    bool ClaimQuestReward(uint32_t userId, int32_t amount);
     // Sends the owner user's characters to the receiving user.
     void SendCharacterTo(uint32_t ownerUserId, uint32_t receiverUserId);
     // Chooses and places the map's random encounters (realm master only, while a level loads).
@@ -207,6 +211,8 @@ protected:
         A2Array<uint32_t> m_ClaimedBy;
     };
     std::deque<SServerReward> m_ServerRewards;
+    // The quests whose experience each user claimed.
+    A2Map<uint32_t, A2Array<C2String>> m_QuestRewardClaims;
 
 private:
     void RegisterHandlers();

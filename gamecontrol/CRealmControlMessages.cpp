@@ -13,6 +13,7 @@
 #include "foundation/NamedColors.h"
 #include "gamecontrol/CClientGameControl.h"
 #include "gamecontrol/CRealmControl.h"
+#include "gamecontrol/RealmMasterBounds.h"
 #include "gamecontrol/ObjectMessageRows.h"
 #include "gamecontrol/StampOrder.h"
 #include "gamecontrol/MapEntryMessageHandlers.h"
@@ -906,9 +907,10 @@ void OnGiveReward(CRealmControl& realm, uint32_t sender, const uint8_t* block, u
     CHero* hero = HeroOf(RecordOf(realm, sender));
     if (hero == nullptr)
         return;
-    if (!realm.ClaimServerReward(sender, block, length))
+    if (!realm.ClaimServerReward(sender, block, length) && !realm.ClaimQuestReward(sender, reward.m_Amount))
     {
-        Dropped(u"GIVE_REWARD from user %d dropped: no such reward from the server, or already claimed", sender);
+        Dropped(u"GIVE_REWARD from user %d dropped: no such reward from the server or a quest, or already claimed",
+                sender);
         return;
     }
     hero->AddExperience(reward.m_Amount, false);
@@ -978,6 +980,22 @@ bool CRealmControl::ClaimServerReward(uint32_t userId, const uint8_t* block, uin
         if (std::memcmp(reward.m_Block.data(), block, length) != 0 || reward.m_ClaimedBy.Find(userId) >= 0)
             continue;
         reward.m_ClaimedBy.Add(userId);
+        return true;
+    }
+    return false;
+}
+
+bool CRealmControl::ClaimQuestReward(uint32_t userId, int32_t amount)
+{
+    if (!m_QuestRewardClaims.Contains(userId))
+        m_QuestRewardClaims.Set(userId, A2Array<C2String>());
+    A2Array<C2String>& claimed = m_QuestRewardClaims.Get(userId);
+    const A2Array<C2String> quests = realm_master_bounds::CompletedQuestsRewardingExperience(amount);
+    for (const C2String& quest : quests)
+    {
+        if (claimed.Contains(quest))
+            continue;
+        claimed.Add(quest);
         return true;
     }
     return false;

@@ -197,6 +197,26 @@ bool IsQuestEventOfTheGame(const SGCM_OnQuestEvent& event)
     }
 }
 
+A2Array<C2String> CompletedQuestsRewardingExperience(int32_t amount)
+{
+    A2Array<C2String> ids;
+    const CQuestManager* quests = HostQuests();
+    if (quests == nullptr || amount <= 0)
+        return ids;
+    for (const CQuest* quest : quests->GetQuests())
+    {
+        if (quest == nullptr || quest->GetState() != QUEST_STATE_COMPLETED)
+            continue;
+        for (const SQuestReward& reward : quest->GetRewards())
+            if (reward.type == QUEST_REWARD_XP && reward.value == amount)
+            {
+                ids.Add(quest->GetId());
+                break;
+            }
+    }
+    return ids;
+}
+
 bool IsQuestVariableItsMapCounts(uint32_t questHash, const C2String& variable, int32_t value, bool add,
                                  const C2String& senderMap)
 {

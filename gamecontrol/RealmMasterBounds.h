@@ -40,6 +40,10 @@ void ForgetConversationRewards();
 // host's quest list and a state a quest has; an item got at least one.
 bool IsQuestEventOfTheGame(const SGCM_OnQuestEvent& event);
 
+// The completed quests of the host's quest list whose rewards give this much
+// experience, by their ids: what a user's quest completion may claim of the realm.
+A2Array<C2String> CompletedQuestsRewardingExperience(int32_t amount);
+
 // Whether a quest variable is one the CountSoldiers command of that quest
 // sets for the sender's map (its realm's map): the quest on the host's list,
 // a count of at least 0, not added.

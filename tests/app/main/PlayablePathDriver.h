@@ -678,6 +678,12 @@ protected:
     // swing of theirs lands.
     void KillBothEnemiesByMouseAttacks()
     {
+        ASSERT_NO_FATAL_FAILURE(KillBothEnemiesLeavingTheRewardOpen());
+        ASSERT_NO_FATAL_FAILURE(CloseTheQuestReward());
+    }
+    // The same up to the last blow: the quest's reward window is left as it came.
+    void KillBothEnemiesLeavingTheRewardOpen()
+    {
         ASSERT_NE(LocalHero(), nullptr);
         const std::vector<CSoldier*> enemies = LivingEnemies();
         ASSERT_EQ(enemies.size(), 2u);
@@ -715,7 +721,6 @@ protected:
         EXPECT_TRUE(LivingEnemies().empty());
         EXPECT_TRUE(LocalHero()->IsAlive());
         EXPECT_EQ(turnedOnTheHero.size(), 2u) << "both stalkers turned on the hero";
-        ASSERT_NO_FATAL_FAILURE(CloseTheQuestReward());
     }
     // The map's quest is done with the stalkers: its reward window shows in
     // the middle of the screen, over the ground, until Escape closes it, as a
