@@ -965,7 +965,7 @@ TEST_F(NetworkEnet, ACopyWhoseFramesNeverComeBackIsGivenUp)
 // reaches nobody, and the game hears the leave before the new connection.
 TEST_F(NetworkEnet, AConnectionThatEndsWhileTheHostStandsStillKeepsItsSlotFromTheNextUntilTheHostHears)
 {
-    CRecordingClientLogic hostLogic, firstLogic, nextLogic;
+    CRecordingClientLogic hostLogic, firstLogic;
     CRecordingServerLogic serverLogic;
     auto host = MakeTransport(hostLogic);
     const uint16_t port = Host(*host, serverLogic, 1);
@@ -975,24 +975,31 @@ TEST_F(NetworkEnet, AConnectionThatEndsWhileTheHostStandsStillKeepsItsSlotFromTh
     platform::EnetPeer* slot = server->GetClients().Get(2)->m_pPeer;
     serverLogic.m_Log.clear();
 
+    // From here the host's frames stand still. The leave has reached its
+    // ENet once a send to the old client no longer goes.
     first->Disconnect(1);
-    PumpFor(std::chrono::milliseconds(1000), [&] { first->Update(); });
-    auto next = MakeTransport(nextLogic);
-    ASSERT_TRUE(next->Connect(C2String(u"127.0.0.1"), port));
-    PumpFor(std::chrono::milliseconds(1000), [&] { next->Update(); });
+    const uint8_t probe[] = {0xF5, 0x01, 0x00};
+    ASSERT_TRUE(PumpUntil([&] { first->Update(); },
+                          [&] { return !server->SendToUser(2, probe, sizeof(probe), false, 0); }, 30000));
+    SRawHost next(0, 1);
+    ASSERT_NE(platform::EnetConnect(next.host, "127.0.0.1", port, 2, 0), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { next.Service(); }, [&] { return next.peer != nullptr; }, 30000));
+    PumpFor(std::chrono::milliseconds(500), [&] { next.Service(); }); // the host takes the connection's last ack
     const uint8_t block[] = {0xF5, 0x01, 0x5A};
     EXPECT_FALSE(server->SendToUser(2, block, sizeof(block), true, 0)) << "the old client's peer is gone";
-    PumpFor(std::chrono::milliseconds(500), [&] { next->Update(); });
+    PumpFor(std::chrono::milliseconds(500), [&] { next.Service(); });
     EXPECT_TRUE(serverLogic.m_Log.empty()) << "nothing reaches the game from its long step";
 
-    ASSERT_TRUE(PumpUntil([&] { UpdateAll({host.get(), next.get()}); }, [&] {
-        return next->m_nConnectionState == 3 && CountEvents(serverLogic.m_Log, 6) > 0;
+    // The frames come back: the leave first, then the connection in the old slot.
+    ASSERT_TRUE(PumpUntil([&] { host->Update(); next.Service(); }, [&] {
+        return server->GetClients().GetCount() == 1 && !server->GetClients().Contains(2);
     }));
-    const uint32_t nextId = next->GetOwnClientId();
-    EXPECT_EQ(server->GetClients().Get(nextId)->m_pPeer, slot) << "ENet gave the new connection the old slot";
-    ASSERT_GE(serverLogic.m_Log.size(), 3u);
+    ASSERT_FALSE(serverLogic.m_Log.empty());
     EXPECT_EQ(serverLogic.m_Log[0].kind, 5);
     EXPECT_EQ(serverLogic.m_Log[0].value, 2u);
-    for (const SNetLogEntry& entry : nextLogic.m_Log)
-        EXPECT_NE(entry.bytes, std::vector<uint8_t>(block, block + sizeof(block))) << "the old client's block";
+    EXPECT_EQ(server->GetClients().begin()->second->m_pPeer, slot) << "ENet gave the new connection the old slot";
+    PumpFor(std::chrono::milliseconds(300), [&] { host->Update(); next.Service(); });
+    EXPECT_FALSE(next.received.empty()) << "the server took the new connection in";
+    for (const std::vector<uint8_t>& packet : next.received)
+        EXPECT_NE(packet, std::vector<uint8_t>(block, block + sizeof(block))) << "the old client's block";
 }
