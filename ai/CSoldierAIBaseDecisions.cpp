@@ -57,6 +57,25 @@ template <class FN> void AIDecisionForEachUnit(FN&& fn)
     }
 }
 
+// As AIDecisionForEachUnit, over the soldiers that are not dormant: for a
+// walk that passes over every dormant soldier (one that is not targetable),
+// this visits the same soldiers in the same order.
+template <class FN> void AIDecisionForEachAwakeUnit(FN&& fn)
+{
+    CEntityManager* entities = CMainCore::HasInstance() ? CMainCore::FindEntityManager() : nullptr;
+    if (entities == nullptr)
+        return;
+    bool going = true;
+    for (const auto& player : entities->GetPlayers())
+    {
+        if (player.second == nullptr)
+            continue;
+        player.second->GetAwakeHeroes().ForEach([&](CSoldier* unit) { return going = fn(unit); });
+        if (!going)
+            return;
+    }
+}
+
 // The two properties a target's score reads through its modifiers, in the
 // order of the sums below.
 constexpr EProperty kScoredProperties[2] = {PROPERTY_MOCKERY_RANGE, PROPERTY_THREAT_GENERATION};
@@ -457,7 +476,7 @@ bool CSoldierAIBase::DecideAttack(float elapsed)
         return AttackCurrentTarget();
     CSoldier* nearest = nullptr;
     float nearestSq = FLT_MAX;
-    AIDecisionForEachUnit([&](CSoldier* unit) {
+    AIDecisionForEachAwakeUnit([&](CSoldier* unit) {
         if (unit != soldier && unit->IsTargetable() && soldier->IsEnemy(unit) &&
             !unit->HasSoldierFlag(SOLDIERFLAG_THROWING))
         {
@@ -619,7 +638,7 @@ bool CSoldierAIBase::FindBestTarget(CSoldier*& target, float& distanceSq)
     int32_t counted = 0;
     int32_t attackerSum = 0;
     const float aggression = search.aggression;
-    AIDecisionForEachUnit([&](CSoldier* unit) {
+    AIDecisionForEachAwakeUnit([&](CSoldier* unit) {
         if (unit == soldier || unit == helped || !unit->IsTargetable() || !soldier->IsEnemy(unit))
             return true;
         if (limits)

@@ -432,12 +432,13 @@ void CGLBattleCore::UpdateUnits(float step, float dt)
         for (auto& entry : entities->m_Critters)
             AfterMove(*entry.second, Velocity(*entry.second, dt), dt);
         C2QuadNet* net = CMainCore::FindInstance()->GetQuadNet();
+        // A dormant soldier is not activated: the awake lists hold every soldier moved here.
         for (auto& playerEntry : entities->m_Players)
         {
-            for (CSoldier* soldier : playerEntry.second->GetHeroes())
+            playerEntry.second->GetAwakeHeroes().ForEach([&](CSoldier* soldier)
             {
                 if ((!soldier->IsAlive() && !soldier->HasSoldierFlag(kFlagMovesWhenDead)) || !soldier->IsActivated())
-                    continue;
+                    return true;
                 const D3DXVECTOR3 position = soldier->GetPosition();
                 if (net->FindSubNetAt(position.x, position.y) == nullptr)
                 {
@@ -445,11 +446,12 @@ void CGLBattleCore::UpdateUnits(float step, float dt)
                     D3DXVECTOR3 onNet;
                     if (!net->FindPointNear(index, D3DXVECTOR2(position.x, position.y)) ||
                         !net->GetPointPosition(index, onNet))
-                        continue;
+                        return true;
                     soldier->SetPosition(onNet);
                 }
                 AfterMove(*soldier, Velocity(*soldier, dt), dt);
-            }
+                return true;
+            });
         }
     }
     for (auto& entry : entities->m_UnitActors)

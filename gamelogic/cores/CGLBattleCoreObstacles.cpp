@@ -15,6 +15,7 @@
 #include "navigation/regions/C2Obstacle.h"
 #include "units/actors/CMovingUnitActor.h"
 #include "units/critter/CCritter.h"
+#include "units/players/CPlayer.h"
 #include "units/registry/CEntityManager.h"
 #include "units/soldier/CSoldier.h"
 #include "world/actors/CActor.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -533,15 +535,29 @@ void CGLBattleCore::PutUnitsOutOfObstacles()
     const float walking = C2ConstArray::GetFloat(ConstId::SOLDIER_PUT_OUT_OF_OBSTACLE_DISTANCE);
     const float throwing = C2ConstArray::GetFloat(ConstId::SOLDIER_PUT_OUT_OF_OBSTACLE_WHILE_THROWING_DISTANCE);
     const float recheck = 0.64f * walking * walking;
-    for (auto& entry : entities->m_Soldiers)
+    // The registered soldiers of a player, in id order; a dormant one has not
+    // appeared and is passed over, so they are taken from the awake lists.
+    // A push may wake a soldier (through its reactions): the soldiers are then
+    // taken again, from the id after the one just done on.
+    std::vector<CSoldier*> pushed;
+    auto collect = [&](bool all, uint32_t after)
     {
-        CSoldier* soldier = entry.second;
+        pushed.clear();
+        for (auto& player : entities->m_Players)
+            for (const CAwakeSoldierList::SEntry& awake : player.second->GetAwakeHeroes().GetEntries())
+                if ((all || awake.soldier->id > after) && entities->GetSoldier(awake.soldier->id) == awake.soldier)
+                    pushed.push_back(awake.soldier);
+        std::sort(pushed.begin(), pushed.end(), [](const CSoldier* a, const CSoldier* b) { return a->id < b->id; });
+        return CAwakeSoldierList::GetChangeCount();
+    };
+    auto putOut = [&](CSoldier* soldier)
+    {
         if (soldier->GetPlayer() == nullptr || !(soldier->IsHero() || soldier->IsActivated()) ||
             !soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) || soldier->HasSoldierFlag(SOLDIERFLAG_NOCLIP))
-            continue;
+            return;
         const float d = soldier->HasSoldierFlag(SOLDIERFLAG_THROWING) ? throwing : walking;
         if (!PutOutOfObstacle(soldier, d, d * d, recheck))
-            continue;
+            return;
         if (soldier->GetAIController() != nullptr)
             soldier->GetAIController()->OnPushedOutOfObstacle();
         if (soldier->HasSoldierFlag(SOLDIERFLAG_CHARGE))
@@ -549,6 +565,18 @@ void CGLBattleCore::PutUnitsOutOfObstacles()
             soldier->SetSoldierFlag(SOLDIERFLAG_STUNNED, true,
                                     C2ConstArray::GetFloat(ConstId::SOLDIER_STUNNED_AFTER_CHARGE_FAILED_TIMESEC), false);
             soldier->SetSoldierFlag(SOLDIERFLAG_CHARGE, false, -1.0f, false);
+        }
+    };
+    uint64_t listed = collect(true, 0);
+    for (size_t next = 0; next < pushed.size();)
+    {
+        CSoldier* soldier = pushed[next++];
+        const uint32_t id = soldier->id;
+        putOut(soldier);
+        if (listed != CAwakeSoldierList::GetChangeCount())
+        {
+            listed = collect(false, id);
+            next = 0;
         }
     }
     for (auto& entry : entities->m_Critters)

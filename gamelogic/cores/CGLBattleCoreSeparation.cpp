@@ -104,22 +104,24 @@ void CGLBattleCore::SeparateUnits(float dt)
     partakers.clear();
     auto byId = [](const SSeparationScratch::SPartaker& a, const SSeparationScratch::SPartaker& b) { return a.id < b.id; };
     // Each player's list mostly stands in id order already: such runs are
-    // merged instead of sorted.
+    // merged instead of sorted. A dormant soldier would take part in no pair
+    // (each pair wants both alive, activated and appeared), so the awake
+    // lists stand for the players' lists.
     bool runsInOrder = true;
     size_t runs = 0;
     for (const auto& player : entities->GetPlayers())
     {
         const size_t runStart = partakers.size();
-        for (CSoldier* soldier : player.second->GetHeroes())
-            if (soldier != nullptr)
-            {
-                SSeparationScratch::SPartaker entry;
-                entry.id = soldier->id;
-                entry.soldier = soldier;
-                if (partakers.size() > runStart && partakers.back().id >= entry.id)
-                    runsInOrder = false;
-                partakers.push_back(entry);
-            }
+        for (const CAwakeSoldierList::SEntry& awake : player.second->GetAwakeHeroes().GetEntries())
+        {
+            CSoldier* soldier = awake.soldier;
+            SSeparationScratch::SPartaker entry;
+            entry.id = soldier->id;
+            entry.soldier = soldier;
+            if (partakers.size() > runStart && partakers.back().id >= entry.id)
+                runsInOrder = false;
+            partakers.push_back(entry);
+        }
         if (partakers.size() == runStart)
             continue;
         ++runs;
@@ -168,19 +170,16 @@ void CGLBattleCore::SeparateUnits(float dt)
     SQuadCell quadCells[kQuadCellSlots];
     for (const auto& player : entities->GetPlayers())
     {
-        const A2Array<CSoldier*>& soldiers = player.second->GetHeroes();
-        for (int32_t index = 0; index < soldiers.GetCount(); ++index)
+        // A dormant soldier is passed over below (it is neither activated nor appeared).
+        player.second->GetAwakeHeroes().ForEach([&](CSoldier* s)
         {
-            CSoldier* s = soldiers[index];
-            if (s == nullptr)
-                continue;
             // A registered soldier takes part exactly when it is a partaker.
             const int32_t own = scratch.Find(s->id);
             SSeparationScratch::SPartaker* ownEntry =
                 own >= 0 && partakers[static_cast<size_t>(own)].soldier == s ? &partakers[static_cast<size_t>(own)] : nullptr;
             if ((ownEntry == nullptr && !takesPart(s)) || !s->IsAlive() || !s->IsActivated() ||
                 !s->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) || s->HasSoldierFlag(SOLDIERFLAG_NOCLIP))
-                continue;
+                return true;
             const D3DXVECTOR2 at(s->GetPosition().x, s->GetPosition().y);
             const S2QuadNetPoint* quad = net->FindQuadAt(C2QuadNet::kAnySubNet, at);
             int32_t cell = -1;
@@ -319,6 +318,7 @@ void CGLBattleCore::SeparateUnits(float dt)
                 }
                 StopAtOccupiedDestination(s, other);
             }
-        }
+            return true;
+        });
     }
 }

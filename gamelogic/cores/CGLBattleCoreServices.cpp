@@ -260,12 +260,14 @@ void CGLBattleCore::RemoveFinishedCorpses()
         viewpoints.Add(D3DXVECTOR2(controlled->GetPosition().x, controlled->GetPosition().y));
     const float range = C2ConstArray::GetFloat(ConstId::SOLDIER_DELETE_DEAD_RANGE);
     A2Array<CSoldier*> finished;
+    // A dormant soldier is alive: the awake lists hold every body.
     for (const auto& entry : entities->GetPlayers())
     {
         const bool local = static_cast<int32_t>(entry.first) == m_LocalPlayerId;
-        for (CSoldier* soldier : entry.second->GetHeroes())
+        for (const CAwakeSoldierList::SEntry& awake : entry.second->GetAwakeHeroes().GetEntries())
         {
-            if (soldier == nullptr || soldier->IsAlive() || (local && soldier->IsHero()))
+            CSoldier* soldier = awake.soldier;
+            if (soldier->IsAlive() || (local && soldier->IsHero()))
                 continue;
             if (IsCorpseFinished(soldier, viewpoints, range * range))
                 finished.Add(soldier);

@@ -276,6 +276,29 @@ TEST_F(SoldierAIBaseTest, UpdateDecidesWhenItsTimeComesAndNotWhileDead)
     }
 }
 
+// A dormant enemy is no target; from the moment it appears it is, at its
+// place in its player's list (the nearer of two equal scores wins).
+TEST_F(SoldierAIBaseTest, ADormantEnemyIsATargetOnceItAppears)
+{
+    CBattleFixture::MakeEnemies(own, foe);
+    CSoldier* guard = AddUnit(own, D3DXVECTOR3(100.0f, 100.0f, 0.0f), u"TestSoldier");
+    CSoldier* far = AddUnit(foe, D3DXVECTOR3(200.0f, 100.0f, 0.0f), u"TestSoldier");
+    CSoldier* near = AddUnit(foe, D3DXVECTOR3(150.0f, 100.0f, 0.0f), u"TestSoldier");
+    near->SetActivated(false);
+    near->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, false, -1.0f, true);
+    ASSERT_TRUE(near->IsDormant());
+    CProbeAI* ai = GiveAI(guard);
+    ai->AddThreat(far, 10.0f);
+    ai->AddThreat(near, 10.0f);
+    CSoldier* target = nullptr;
+    float distanceSq = -1.0f;
+    ASSERT_TRUE(ai->FindBestTarget(target, distanceSq));
+    EXPECT_EQ(target, far) << "the dormant one is passed over";
+    near->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, -1.0f, true);
+    ASSERT_TRUE(ai->FindBestTarget(target, distanceSq));
+    EXPECT_EQ(target, near) << "appeared, it is found";
+}
+
 TEST_F(SoldierAIBaseTest, TheBestTargetIsTheNearerOfEqualScoresAndAMockerBeatsAll)
 {
     CBattleFixture::MakeEnemies(own, foe);

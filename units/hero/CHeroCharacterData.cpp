@@ -303,7 +303,10 @@ void CHero::LoadCharacterData(const C2CharacterData& data, bool restoreVitals)
         rescaleReference = GetMaxHealth(false);
         const float hitPoints = static_cast<float>(rescaleReference) * HeroDataPercentFactor(data.healthPercent);
         if (hitPoints > 0.0f)
+        {
             alive = true;
+            NoteWakeState();
+        }
         ChangeHealth(hitPoints - health, nullptr);
         m_LastMaxMana = GetMaxMana();
         AddMana(static_cast<float>(m_LastMaxMana) * HeroDataPercentFactor(data.manaPercent) - m_Mana);

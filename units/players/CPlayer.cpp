@@ -249,8 +249,24 @@ void CPlayer::AddHero(CSoldier* unit)
     if (CPlayer* previous = unit->GetPlayer())
         previous->RemoveHero(unit);
     unit->SetPlayer(this);
+    unit->SetHeroOrder(++lastHeroOrder);
     heroes.Add(unit);
     heroesRevision = NextHeroesRevision();
+    if (!unit->IsDormant())
+        awakeHeroes.Insert(unit, unit->GetHeroOrder());
+}
+
+void CPlayer::NoteWakeState(CSoldier* unit)
+{
+    // A soldier that only points here (a copy of a listed one) is in no list.
+    if (unit == nullptr || unit->GetPlayer() != this || unit->GetHeroOrder() == 0)
+        return;
+    const bool listed = awakeHeroes.Contains(unit, unit->GetHeroOrder());
+    const bool awake = !unit->IsDormant();
+    if (awake && !listed)
+        awakeHeroes.Insert(unit, unit->GetHeroOrder());
+    else if (!awake && listed)
+        awakeHeroes.Remove(unit, unit->GetHeroOrder());
 }
 
 const A2Array<uint32_t>& CPlayer::GetHeroNameHashes() const
@@ -278,6 +294,8 @@ void CPlayer::RemoveHero(CSoldier* unit)
     {
         heroes.RemoveAt(index);
         heroesRevision = NextHeroesRevision();
+        awakeHeroes.Remove(unit, unit->GetHeroOrder());
+        unit->SetHeroOrder(0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/A2List.h"
 #include "foundation/C2String.h"
 #include "foundation/CIDHolder.h"
+#include "units/players/CAwakeSoldierList.h"
 #include "units/components/CComponentOwner.h"
 
 #include <cstdint>
@@ -73,6 +74,11 @@ public:
     // The newest revision any player's list took (a new player takes one
     // too): moves whenever any list of any player changes.
     static uint64_t GetLatestHeroesRevision();
+    // The soldiers of GetHeroes that are not dormant, in the same order.
+    const CAwakeSoldierList& GetAwakeHeroes() const { return awakeHeroes; }
+    // Told by a soldier of this player whose dormancy may have changed: it
+    // joins or leaves the awake list.
+    void NoteWakeState(CSoldier* unit);
 
 protected:
     static uint64_t NextHeroesRevision();
@@ -80,6 +86,9 @@ protected:
     C2String name;
     A2Array<CSoldier*> heroes; // not owned
     uint64_t heroesRevision = NextHeroesRevision();
+    CAwakeSoldierList awakeHeroes;
+    // The order number of the last soldier that joined (CSoldier::GetHeroOrder).
+    uint64_t lastHeroOrder = 0;
     // Rebuilt when the list or any unit's name changed since.
     mutable A2Array<uint32_t> heroNameHashes;
     mutable uint64_t heroNameHashesRevision = 0;

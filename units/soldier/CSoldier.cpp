@@ -84,6 +84,7 @@ void CSoldier::ResetState()
     activated = false;
     activationTimer = 0.0f;
     commandElapsed = 0.0f;
+    NoteWakeState();
 }
 
 void CSoldier::ClearLastDamage()

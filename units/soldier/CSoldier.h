@@ -181,6 +181,15 @@ public:
 
     // Writes.
     void SetPlayer(CPlayer* newPlayer) { player = newPlayer; }
+    // Dormant: alive, neither activated nor appeared, as a soldier waiting to
+    // appear lies. Every pass of the battle frame that walks the players'
+    // soldiers passes over these, so it walks its player's awake list
+    // (CPlayer::GetAwakeHeroes), which leaves them out.
+    bool IsDormant() const { return alive && !activated && !flags[SOLDIERFLAG_HASAPPEARED].on; }
+    // The soldier's place in its player's list, given by CPlayer::AddHero
+    // (rising along the list); 0 while it is in none.
+    void SetHeroOrder(uint64_t order) { heroOrder = order; }
+    uint64_t GetHeroOrder() const { return heroOrder; }
     // Recorded by the skill that summons the soldier (its caster).
     void SetMasterSoldierId(uint32_t id) { masterSoldierId = id; }
     // Gives the soldier a copy of the command.
@@ -420,6 +429,10 @@ protected:
     void ApplyFuryFactor(A2Array<SDamage>& list);
 
     CPlayer* player = nullptr; // not owned
+    uint64_t heroOrder = 0;
+    // Tells the player after any write of alive, activated or the appeared
+    // flag, so that its awake list follows the soldier's dormancy.
+    void NoteWakeState();
     int32_t baseMaxHealth = 0;
     float health = 0.0f;
     float shieldHealth = 0.0f;

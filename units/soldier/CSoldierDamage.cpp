@@ -647,6 +647,7 @@ void CSoldier::Die(CSoldier* killer, int32_t kind)
     Stop();
     health = 0.0f;
     alive = false;
+    NoteWakeState();
     float force = kDefaultPhysicsForce;
     D3DXVECTOR3 direction(0.0f, 0.0f, 0.0f);
     if (killer != nullptr)
@@ -818,6 +819,7 @@ void CSoldier::Resurrect()
     health = static_cast<float>(GetMaxHealth(false));
     textRemainder = 0.0f;
     alive = true;
+    NoteWakeState();
     FreePoseCache();
     if (IsHost())
     {
@@ -828,6 +830,7 @@ void CSoldier::Resurrect()
         for (SFlag& flag : flags)
             flag = SFlag();
         flags[SOLDIERFLAG_HASAPPEARED] = appeared;
+        NoteWakeState();
         if (IsHero())
             PlayActionAnimation(ANIM_IDLE, 0, false, 0.0f, false, -1);
         else

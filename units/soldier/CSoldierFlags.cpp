@@ -71,6 +71,7 @@ void CSoldier::ResetFlags()
     for (SFlag& entry : flags)
         entry = SFlag();
     timeStopped = false;
+    NoteWakeState();
 }
 
 void CSoldier::SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool local)
@@ -84,6 +85,8 @@ void CSoldier::SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool l
         entry.on = on;
         entry.time = duration;
         timeStopped = flags[SOLDIERFLAG_TIMESTOP].on;
+        if (flag == SOLDIERFLAG_HASAPPEARED)
+            NoteWakeState();
         return;
     }
     if (GetLocalRealmControl() == nullptr)
@@ -111,6 +114,9 @@ void CSoldier::SetSoldierFlag(ESOLDIERFLAG flag, bool on, float duration, bool l
         return;
     entry.on = on;
     timeStopped = flags[SOLDIERFLAG_TIMESTOP].on;
+    // Listed before the reactions run, which may walk the awake list.
+    if (flag == SOLDIERFLAG_HASAPPEARED)
+        NoteWakeState();
     ReactToFlag(flag, on);
     OnStateEvent(flag, on);
     // The flag's change travels with the realm's next state snapshot of the unit.

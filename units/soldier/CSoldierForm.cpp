@@ -172,6 +172,7 @@ void CSoldier::Serialize(C2Archive& archive)
     for (int32_t i = 0; i < kFlagCount; ++i)
         flags[i] = loadedFlags[i];
     timeStopped = flags[SOLDIERFLAG_TIMESTOP].on;
+    NoteWakeState();
 }
 
 void CSoldier::AfterLoad()

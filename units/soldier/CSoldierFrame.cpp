@@ -96,6 +96,12 @@ void CSoldier::JoinSleepList(float* timer, uint8_t* mark)
     sleepListMark = mark;
 }
 
+void CSoldier::NoteWakeState()
+{
+    if (player != nullptr)
+        player->NoteWakeState(this);
+}
+
 void CSoldier::LeaveSleepList()
 {
     if (sleepListTimer == nullptr)
@@ -146,7 +152,10 @@ void CSoldier::UpdateFrame(float ms)
         }
     }
     else if (!activated)
+    {
         activated = true;
+        NoteWakeState();
+    }
     UpdateActive(ms);
 }
 
@@ -362,6 +371,7 @@ void CSoldier::SetActivated(bool on)
     if (activated == on)
         return;
     activated = on;
+    NoteWakeState();
     CRealmControl* realm = GetLocalRealmControl();
     if (realm == nullptr)
         return;
@@ -411,6 +421,7 @@ bool CSoldier::StartAppear()
 {
     LeaveSleepList();
     activated = true;
+    NoteWakeState();
     if (CGLBattleCore* battle = CMainCore::FindBattleCore())
         battle->SetSightTime(id, static_cast<float>(C2ConstArray::GetInt(ConstId::DEFAULT_FORGET_ENEMY_TIME_MSEC)));
     bool started = false;

@@ -215,6 +215,24 @@ TEST(BattleSeparation, WhoTakesPart)
     }
 }
 
+// A dormant soldier (neither activated nor appeared) takes part in no pair;
+// the pass right after it appears pushes it like any other.
+TEST(BattleSeparation, ADormantSoldierIsPassedOverUntilItAppears)
+{
+    SSeparation pass;
+    pass.b->SetActivated(false);
+    pass.b->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, false, -1.0f, true);
+    ASSERT_TRUE(pass.b->IsDormant());
+    pass.battle.SeparateUnits(0.016f);
+    EXPECT_FLOAT_EQ(pass.a->GetPosition().x, 200.0f) << "a dormant neighbour pushes no one";
+    EXPECT_FLOAT_EQ(pass.b->GetPosition().x, 205.0f);
+    pass.b->SetSoldierFlag(SOLDIERFLAG_HASAPPEARED, true, -1.0f, true);
+    pass.b->SetActivated(true);
+    pass.battle.SeparateUnits(0.016f);
+    EXPECT_LT(pass.a->GetPosition().x, 200.0f) << "once it appeared, the pair is pushed apart";
+    EXPECT_GT(pass.b->GetPosition().x, 205.0f);
+}
+
 // The pass keeps its lists from frame to frame: each frame must still see where the units stand now.
 TEST(BattleSeparation, EachFrameSeesTheUnitsWhereTheyStand)
 {
