@@ -6,6 +6,7 @@
 
 class C2Archive;
 class CComponentOwner;
+class CComponentPool;
 
 // The kind of a component and the index of its slot in the owner.
 enum EComponentType : int32_t
@@ -48,7 +49,22 @@ public:
     // Tells the component, then stores the new owner.
     void SetOwner(CComponentOwner* newOwner);
 
+    // Where the pool that handed the component out keeps it (set by the pool).
+    void SetPoolPlace(CComponentPool* from, int32_t index)
+    {
+        pool = from;
+        poolIndex = index;
+    }
+
 protected:
+    // An idle component's Update would do nothing: the pool's frame walk
+    // passes over it without reading it (most soldiers of a level sleep, and
+    // their components have nothing to do). A kind marks itself idle only
+    // where it knows Update is empty, and busy again with any work it takes.
+    void SetIdle(bool idle);
+
     int32_t type = COMPONENT_NONE;
     CComponentOwner* owner = nullptr; // not owned; null while free in the pool
+    CComponentPool* pool = nullptr;   // not owned; null for one no pool handed out
+    int32_t poolIndex = -1;
 };

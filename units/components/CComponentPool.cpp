@@ -74,6 +74,8 @@ CComponent* CComponentPool::Take()
         Grow(capacity + (growth > 0 ? growth : 1));
     const int32_t index = freeIndices.back();
     CComponent* component = pointers[static_cast<size_t>(index)];
+    component->SetPoolPlace(this, index);
+    idle[static_cast<size_t>(index)] = 0;
     component->OnTakenFromPool();
     freeIndices.pop_back();
     freeInOrder = std::min(freeInOrder, freeIndices.size());
@@ -92,6 +94,7 @@ void CComponentPool::Put(CComponent* component)
     if (index < 0)
         return;
     component->OnReturnedToPool();
+    idle[static_cast<size_t>(index)] = 0;
     freeIndices.push_back(index);
     if (component->GetOwner() == nullptr)
         handedOut[static_cast<size_t>(index)] = 0;
@@ -109,6 +112,7 @@ void CComponentPool::Grow(int32_t newCapacity)
     if (oldCapacity == 0)
         freeInOrder = freeIndices.size();
     handedOut.resize(static_cast<size_t>(newCapacity), 0);
+    idle.resize(static_cast<size_t>(newCapacity), 0);
     everTaken.resize(static_cast<size_t>(newCapacity), 0);
     capacity = newCapacity;
 }
@@ -139,6 +143,7 @@ void CComponentPool::Release()
     freeIndices.clear();
     freeInOrder = 0;
     handedOut.clear();
+    idle.clear();
     taken.clear();
     everTaken.clear();
     capacity = 0;
@@ -163,6 +168,7 @@ void CComponentPool::Reset(int32_t initialCapacity)
         storage->renew(block->data, index - block->first);
         everTaken[static_cast<size_t>(index)] = 0;
         handedOut[static_cast<size_t>(index)] = 0;
+        idle[static_cast<size_t>(index)] = 0;
     }
     taken.clear();
     // Every element is free again: the stack is laid in its first order,
@@ -194,18 +200,22 @@ int32_t CComponentPool::NextHandedOut(int32_t from) const
 {
     // Nearly every element of a pool is idle (thousands against a few hundred
     // units): their flags are passed eight at a time, from an aligned place on.
+    // An idle element is passed over as a free one (both flags are 0 or 1).
+    auto wanted = [this](int32_t at) { return (handedOut[static_cast<size_t>(at)] & ~idle[static_cast<size_t>(at)]) != 0; };
     int32_t index = from;
     for (; index < capacity && index % 8 != 0; ++index)
-        if (handedOut[static_cast<size_t>(index)] != 0)
+        if (wanted(index))
             return index;
     for (; index + 8 <= capacity; index += 8)
     {
         uint64_t eight;
+        uint64_t idleEight;
         std::memcpy(&eight, handedOut.data() + index, sizeof(eight));
-        if (eight != 0)
+        std::memcpy(&idleEight, idle.data() + index, sizeof(idleEight));
+        if ((eight & ~idleEight) != 0)
             break;
     }
-    while (index < capacity && handedOut[static_cast<size_t>(index)] == 0)
+    while (index < capacity && !wanted(index))
         ++index;
     return index;
 }

@@ -57,6 +57,15 @@ public:
     // stops it and is returned, with the component through failed.
     int32_t UpdateAll(float dt, CComponent** failed);
 
+    // Marks an element idle (passed over by UpdateAll) or busy; an element
+    // handed out is busy until its component says otherwise.
+    void SetIdle(int32_t index, bool on)
+    {
+        if (index >= 0 && index < capacity)
+            idle[static_cast<size_t>(index)] = on ? 1 : 0;
+    }
+    bool IsIdle(int32_t index) const { return idle[static_cast<size_t>(index)] != 0; }
+
     int32_t GetType() const { return type; }
     int32_t GetCapacity() const { return capacity; }
     int32_t GetGrowthStep() const { return growth; }
@@ -68,7 +77,7 @@ public:
     int32_t IndexOf(const CComponent* component) const;
 
 private:
-    // The first handed-out index from `from` on; the capacity when there is none.
+    // The first index from `from` on handed out and not idle; the capacity when there is none.
     int32_t NextHandedOut(int32_t from) const;
 
     struct SBlock
@@ -92,6 +101,9 @@ private:
     // of the thousands of idle elements. Take sets it, Put clears it once the
     // element has no owner, Grow adds cleared entries, Release empties it.
     std::vector<uint8_t> handedOut;
+    // One byte per element, set while its component is idle (SetIdle); the
+    // walk passes over an element handed out and idle as over a free one.
+    std::vector<uint8_t> idle;
     // The elements handed out since the pool was made or reset, each listed
     // once (flagged in everTaken), for Reset to make anew.
     std::vector<int32_t> taken;

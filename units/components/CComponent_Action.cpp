@@ -70,6 +70,7 @@ void CComponent_Action::AddAction(CTimedAction* action)
     if (action == nullptr)
         return;
     timedActions.Add(action);
+    SetIdle(false);
     Announce(action);
 }
 
@@ -154,6 +155,9 @@ int32_t CComponent_Action::Update(float dt)
     for (CTimedAction* action : dropped)
         delete action;
     dropped.Clear();
+    // Without actions its Update does nothing until one is added.
+    if (timedActions.IsEmpty())
+        SetIdle(true);
     return 0;
 }
 

@@ -160,12 +160,15 @@ void CComponent_Caster::AppendSpell(C2Spell* spell)
     const C2Skill* skill = spell != nullptr ? spell->GetSkill() : nullptr;
     m_Spells.Add(spell);
     m_SkillIds.Add(skill != nullptr ? skill->id : 0u);
+    SetIdle(false);
 }
 
 void CComponent_Caster::ClearSpells()
 {
     m_Spells.Clear();
     m_SkillIds.Clear();
+    // Without spells its Update does nothing.
+    SetIdle(true);
 }
 
 C2Spell* CComponent_Caster::FindSpell(uint32_t skillId) const

@@ -221,6 +221,7 @@ uint32_t CComponent_Effect::StoreRecord(SEffect record, bool followRequested)
         return instanceId;
     }
     effects.Set(instanceId, record);
+    SetIdle(false);
     if (!record.localOnly && owner != nullptr && GetSharedRealmControl() != nullptr)
         SendAttach(instanceId, record, followRequested);
     return instanceId;
@@ -250,6 +251,7 @@ uint32_t CComponent_Effect::AddEffectFromHost(uint32_t origin, uint32_t hostInst
     copy.fadingOut = false;
     copy.sentScale = EffectScaleOf(copy.sourceLink);
     effects.Set(instanceId, copy);
+    SetIdle(false);
     return instanceId;
 }
 
@@ -361,9 +363,13 @@ void CComponent_Effect::ReleaseMagicLink(const SEffect&)
 
 int32_t CComponent_Effect::Update(float dt)
 {
-    // Most units carry no effect: the owner's type is not looked up for them.
+    // Most units carry no effect: the owner's type is not looked up for them,
+    // and until an effect is added the pool's walk passes over this one.
     if (effects.IsEmpty())
+    {
+        SetIdle(true);
         return 0;
+    }
     CSoldier* soldier = EffectSoldierOf(GetOwningObject());
     for (auto it = effects.begin(); it != effects.end();)
     {
@@ -597,6 +603,7 @@ void CComponent_Effect::ReplaceEffects(const A2Map<uint32_t, SEffect>& wanted)
         record.objectEffect = false;
         record.sentScale = EffectScaleOf(record.sourceLink);
         effects.Set(entry.first, record);
+        SetIdle(false);
     }
 }
 

@@ -15,6 +15,8 @@ class CComponent_Modifier : public CComponent
 public:
     CComponent_Modifier() { type = COMPONENT_MODIFIER; }
     int32_t Update(float) override { return 0; }
+    // Its Update does nothing: the pool's walk passes over it.
+    void OnTakenFromPool() override { SetIdle(true); }
     void OnOwnerChanged(CComponentOwner* oldOwner, CComponentOwner* newOwner) override;
     // int32 count, then the modifiers; loading replaces the whole list.
     void Serialize(C2Archive& archive) override;

@@ -167,6 +167,35 @@ TEST_F(ComponentOwnerTest, TheWalkSkipsAComponentGivenBackAndReachesItAgainOnceT
     EXPECT_EQ(firstRuns, 1);
 }
 
+// The frame's walk passes over a component whose Update would do nothing (a
+// level's sleepers carry thousands), and reaches it again from the frame it
+// takes work on.
+TEST_F(ComponentOwnerTest, AnIdleComponentIsPassedOverUntilItTakesWork)
+{
+    CThing thing;
+    auto* actions = static_cast<CComponent_Action*>(thing.CreateComponent(COMPONENT_ACTION));
+    CComponentPool& pool = *GetComponentPool(COMPONENT_ACTION);
+    const int32_t index = pool.IndexOf(actions);
+    EXPECT_FALSE(pool.IsIdle(index)) << "busy when handed out";
+    UpdateAllComponents(16.0f);
+    EXPECT_TRUE(pool.IsIdle(index)) << "its update found no action";
+    int32_t runs = 0;
+    actions->AddAction(new CTimedAction(new CComponentOwnerCountingAction(runs), SIDHolder(), SIDHolder(),
+                                        SActionContext(), 1.0e30f));
+    EXPECT_FALSE(pool.IsIdle(index)) << "an action makes it busy";
+    UpdateAllComponents(16.0f);
+    EXPECT_EQ(runs, 1);
+    actions->Clear();
+    UpdateAllComponents(16.0f);
+    EXPECT_TRUE(pool.IsIdle(index));
+
+    // A modifier list's Update is empty: it is idle from the start.
+    CComponent_Modifier* modifiers = ModifiersOf(thing);
+    EXPECT_TRUE(Pool().IsIdle(Pool().IndexOf(modifiers)));
+    thing.DestroyComponent(COMPONENT_ACTION);
+    EXPECT_FALSE(pool.IsIdle(index)) << "given back, the element is busy for its next owner";
+}
+
 struct ArchiveBytes
 {
     std::vector<uint8_t> bytes;
