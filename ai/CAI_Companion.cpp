@@ -321,13 +321,15 @@ bool CAI_Companion::FindFleePoint(const D3DXVECTOR2& from, float distance, D3DXV
     D3DXVECTOR2 away(0.0f, 0.0f);
     if (CEntityManager* entities = CMainCore::FindEntityManager())
     {
+        // A dormant soldier is not targetable: the awake lists hold every one counted.
         for (const auto& entry : entities->GetPlayers())
         {
             if (entry.second == nullptr)
                 continue;
-            for (CSoldier* unit : entry.second->GetHeroes())
+            for (const CAwakeSoldierList::SEntry& awake : entry.second->GetAwakeHeroes().GetEntries())
             {
-                if (unit == nullptr || unit == soldier || !unit->IsTargetable() || !soldier->IsEnemy(unit))
+                CSoldier* unit = awake.soldier;
+                if (unit == soldier || !unit->IsTargetable() || !soldier->IsEnemy(unit))
                     continue;
                 D3DXVECTOR2 toCompanion = own - CompanionPos2D(*unit);
                 if (D3DXVec2LengthSq(&toCompanion) > distance * distance)
@@ -394,13 +396,15 @@ bool CAI_Companion::FindBestTarget(CSoldier*& target, float& distanceSq)
         bool sighted = false;
     };
     A2Array<SPossibleTarget> possible;
+    // A dormant soldier is not targetable: the awake lists hold every candidate.
     for (const auto& entry : entities->GetPlayers())
     {
         if (entry.second == nullptr)
             continue;
-        for (CSoldier* unit : entry.second->GetHeroes())
+        for (const CAwakeSoldierList::SEntry& awake : entry.second->GetAwakeHeroes().GetEntries())
         {
-            if (unit == nullptr || unit == soldier || !unit->IsTargetable() || !soldier->IsEnemy(unit) ||
+            CSoldier* unit = awake.soldier;
+            if (unit == soldier || !unit->IsTargetable() || !soldier->IsEnemy(unit) ||
                 unit->HasSoldierFlag(SOLDIERFLAG_THROWING) || !CanEngage(unit, nearHero, heroInDanger) ||
                 unit->GetName().EqualsNoCase(u"suicide_domovoi"))
                 continue;
