@@ -90,6 +90,20 @@ V4 KeepBefore(V4 left, V4 was, int32_t base, int32_t first)
     const M4 lane = M4{base, base + 1, base + 2, base + 3};
     return lane < M4{first, first, first, first} ? left : was;
 }
+
+// The soldier of the next listed timer of the run from `from` on that runs
+// out at the step is asked for, so that its check's reads overlap the current
+// one's (most sleepers of a run stay asleep between two that wake).
+void PrefetchNextRunningOut(const SSleeperList::SWalk& walk, size_t from, float step)
+{
+    const size_t count = walk.marks.size();
+    for (size_t j = from; j < count && walk.marks[j] != 0; ++j)
+        if (walk.timers[j] - step < 0.0f)
+        {
+            walk.soldiers[j]->PrefetchActivationCheck();
+            return;
+        }
+}
 } // namespace
 
 size_t SSleeperList::CountDown(SWalk& walk, size_t from, float step)
@@ -185,6 +199,7 @@ void CGLBattleCore::UpdateSoldiers(CEntityManager& entities, float step)
                     const CSoldier::SActivationContext context = CSoldier::GetActivationContext();
                     while (i < count && walk.marks[i] != 0)
                     {
+                        PrefetchNextRunningOut(walk, i + 1, step);
                         // Its timer runs out: its activation check, and its frame if that
                         // wakes it (SleepsThroughFrame, which would answer no, is passed
                         // over). A check that leaves it asleep changes nothing the run

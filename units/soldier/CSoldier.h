@@ -342,6 +342,17 @@ public:
     // when it sleeps on, listed where it was with its new timer.
     bool UpdateListedSleeper(float ms, const SActivationContext& context);
     bool IsInSleepList() const { return sleepListTimer != nullptr; }
+    // Asks for the lines of the soldier that its activation check reads: a
+    // sleeper's check comes about once a second, when its lines have long
+    // left the caches, and the frame asks for the next one's during the last.
+    void PrefetchActivationCheck() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&player);
+        __builtin_prefetch(&alive);
+        __builtin_prefetch(&activated);
+        __builtin_prefetch(&m_Position);
+    }
     // Milliseconds to the next activation check (the list's while listed).
     float GetActivationTimer() const { return sleepListTimer != nullptr ? *sleepListTimer : activationTimer; }
     void SetActivated(bool on);
