@@ -5,7 +5,7 @@
 // battle's walk). After every operation each player's list is exactly its
 // soldiers that are not dormant, in their order, each soldier is listed once
 // at most and only by its own player, and a walk visited no soldier twice
-// and none after it had left the list.
+// (once per joining) and none after it had left the list.
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "tests/support/BattleFixture.h"
 #include "units/players/CAwakeSoldierList.h"
@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace
@@ -33,6 +34,8 @@ struct SAwakeOps
     CPlayer* sides[3] = {};
     std::vector<uint32_t> ids;
 };
+
+constexpr uint8_t kAwakeOpsDelete = 7;
 
 // One change of a soldier, by kind; the soldier is looked up by the caller.
 void AwakeOpsApply(SAwakeOps& ops, uint8_t kind, CSoldier* soldier, uint8_t value)
@@ -53,7 +56,7 @@ void AwakeOpsApply(SAwakeOps& ops, uint8_t kind, CSoldier* soldier, uint8_t valu
         if (soldier->GetPlayer() != nullptr)
             soldier->GetPlayer()->RemoveHero(soldier);
         break;
-    case 7: ops.entities->DeleteSoldier(soldier); break;
+    case kAwakeOpsDelete: ops.entities->DeleteSoldier(soldier); break;
     case 8: soldier->ResetFlags(); break;
     default: soldier->ResetState(); break;
     }
@@ -71,7 +74,11 @@ public:
         if (ops == nullptr || !armed)
             return;
         armed = false;
-        if (CSoldier* victim = ops->entities->GetSoldier(victimId); victim != nullptr && victim != this)
+        // The battle's walk holds a copy of the players' lists, which a
+        // deletion in the middle of it would leave pointing at a freed soldier:
+        // deletions happen between frames only.
+        if (CSoldier* victim = ops->entities->GetSoldier(victimId);
+            victim != nullptr && victim != this && kind % 10 != kAwakeOpsDelete)
             AwakeOpsApply(*ops, kind, victim, value);
     }
     SAwakeOps* ops = nullptr;
@@ -88,7 +95,7 @@ void AwakeOpsCheck(const SAwakeOps& ops)
     {
         const std::vector<CAwakeSoldierList::SEntry>& entries = player->GetAwakeHeroes().GetEntries();
         size_t at = 0;
-        for (const CSoldier* soldier : player->GetHeroes())
+        for (CSoldier* soldier : player->GetHeroes())
         {
             AwakeOpsRequire(soldier->GetPlayer() == player && soldier->GetHeroOrder() != 0);
             if (soldier->IsDormant())
@@ -108,7 +115,7 @@ void AwakeOpsCheck(const SAwakeOps& ops)
         }
     }
     for (uint32_t id : ops.ids)
-        if (const CSoldier* soldier = ops.entities->GetSoldier(id); soldier != nullptr && soldier->GetPlayer() == nullptr)
+        if (CSoldier* soldier = ops.entities->GetSoldier(id); soldier != nullptr && soldier->GetPlayer() == nullptr)
             AwakeOpsRequire(soldier->GetHeroOrder() == 0);
 }
 } // namespace
@@ -163,15 +170,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             // From inside a walk over a list: the change lands on a soldier when
             // the walk reaches the value's count of visits.
             const CPlayer* walked = ops.sides[value % 3];
-            std::vector<const CSoldier*> visited;
+            // A soldier is visited once per joining: one that left and joined
+            // again behind the walk is met again under its new order.
+            std::vector<std::pair<const CSoldier*, uint64_t>> visited;
             const uint32_t victimId = soldier != nullptr ? soldier->id : 0;
             const size_t when = value % 4;
             walked->GetAwakeHeroes().ForEach([&](CSoldier* unit) {
-                for (const CSoldier* seen : visited)
-                    AwakeOpsRequire(seen != unit);
+                for (const auto& seen : visited)
+                    AwakeOpsRequire(seen.first != unit || seen.second != unit->GetHeroOrder());
                 AwakeOpsRequire(ops.entities->GetSoldier(unit->id) == unit && unit->GetPlayer() == walked &&
                                 !unit->IsDormant());
-                visited.push_back(unit);
+                visited.emplace_back(unit, unit->GetHeroOrder());
                 if (visited.size() == when + 1)
                     if (CSoldier* victim = ops.entities->GetSoldier(victimId))
                         AwakeOpsApply(ops, static_cast<uint8_t>(value / 4), victim, static_cast<uint8_t>(value / 3));

@@ -40,7 +40,8 @@ public:
 
     // Calls fn(soldier) for each listed soldier in order until fn answers
     // false. fn may change the list: a soldier listed after the current one
-    // is visited, one taken out before its turn is not, and none twice.
+    // is visited, one taken out before its turn is not, and none twice but
+    // one that left and joined again (under a new order, at the end).
     template <class FN> void ForEach(FN&& fn) const
     {
         uint64_t seen = revision;
