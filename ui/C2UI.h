@@ -176,7 +176,9 @@ public:
     void Update(float frameTime, bool drawNow);
     // One line per text the shown windows and popups show: window id, control
     // index (65535 for a part without a key of its own), the element's kind and
-    // its words; a last line counts the writings.
+    // its words; then one line per picture they draw ("picture", window id, 1
+    // when the texture folders hold it or 0, the name it was asked by); a last
+    // line counts the writings.
     std::string DescribeShownTexts();
     // Writes them when a watcher asked (platform/InterfaceDump.h); the frame calls it last.
     void AnswerShownTextsRequest();

@@ -54,12 +54,6 @@ void C2UI::Update(float frameTime, bool drawNow)
     if (!CRenderCore::IsGUIRenderingEnabled())
         return;
     uidefer::Scope scope;
-    // What the frame shows goes out last, its popups gathered.
-    struct SAnswerWhenDone
-    {
-        C2UI* ui;
-        ~SAnswerWhenDone() { ui->AnswerShownTextsRequest(); }
-    } answer{this};
     C2Mouse* mouse = GameMouse();
     if (mouse == nullptr)
         return;
@@ -109,6 +103,10 @@ void C2UI::UpdateWhenActive()
 {
     if (m_bDeferredDraw)
         Draw();
+    // What the frame shows goes out once it is drawn: the tooltips of the
+    // hovered elements join the frame's popups only while they draw.
+    if (CRenderCore::IsGUIRenderingEnabled())
+        AnswerShownTextsRequest();
 }
 
 void C2UI::RouteMouse(float stepTime, const C2MouseParams& currentIn, const C2MouseParams& previous)

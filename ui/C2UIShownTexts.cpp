@@ -1,18 +1,25 @@
 // The words the interface shows, for a watcher outside the program: every
 // effectively visible element of every shown window, its parts included, and
-// the popups of the frame.
+// the popups of the frame; and the pictures those elements draw, each with
+// whether the texture folders hold it.
 #include "ui/C2UI.h"
 
 #include "app/main/CMainCore.h"
+#include "foundation/BaseDirectory.h"
+#include "foundation/C2Archive.h"
 #include "platform/FileSystem.h"
 #include "platform/InterfaceDump.h"
+#include "render/deferred/C2GUIManager.h"
+#include "render/device/resources/C2TextureLoader.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIHandler.h"
 #include "ui/C2UIPopup.h"
 #include "ui/C2UIText.h"
 #include "ui/C2Window.h"
 
+#include <set>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -37,14 +44,42 @@ const char16_t* ShownText(C2UIElement& element)
     return element.GetText();
 }
 
-void AddElement(std::string& out, uint32_t windowId, uint32_t index, C2UIElement& element, int32_t depth)
+// The pictures of one writing, once per window: by the name their load was
+// asked with, looked for as the graphics core's texture load looks.
+struct SPictures
+{
+    std::set<std::pair<uint32_t, int32_t>> seen;
+    std::string lines;
+
+    void Add(uint32_t windowId, int32_t textureId)
+    {
+        if (textureId == 0 || !seen.insert({windowId, textureId}).second || !CMainCore::HasInstance())
+            return;
+        const C2String* name = CMainCore::GetInstance()->GetGUITextureNames().Find(static_cast<uint32_t>(textureId));
+        // A picture set by number without a load asked for (an item's icon, a
+        // frame of a picture strip) is the loader's to name.
+        // The placeholder look's name is no file: the loader's white texture.
+        if (name == nullptr || *name == C2GUIManager::kGUIWhiteTextureName)
+            return;
+        // The interface's path rule, then the loader's folder search.
+        C2String found = IsAbsoluteGamePath(*name) ? *name : GetBaseDirectory() + *name;
+        C2Archive archive;
+        const bool held = OpenTextureFile(archive, found);
+        lines += "picture\t" + std::to_string(windowId) + '\t' + (held ? "1" : "0") + '\t' +
+                 platform::Utf16ToUtf8(name->GetBuffer()) + '\n';
+    }
+};
+
+void AddElement(std::string& out, SPictures& pictures, uint32_t windowId, uint32_t index, C2UIElement& element,
+                int32_t depth)
 {
     if (!element.IsEffectivelyVisible() || depth > 16)
         return;
     AddLine(out, windowId, index, element.GetKind(), ShownText(element));
+    pictures.Add(windowId, element.GetTextureId());
     for (int32_t i = 0; i < element.GetChildCount(); ++i)
         if (C2UIElement* child = element.GetChild(i))
-            AddElement(out, windowId, index, *child, depth + 1);
+            AddElement(out, pictures, windowId, index, *child, depth + 1);
 }
 } // namespace
 
@@ -52,6 +87,7 @@ std::string C2UI::DescribeShownTexts()
 {
     static uint32_t writings = 0;
     std::string out;
+    SPictures pictures;
     for (const SHandlerContainer* container : m_Containers)
     {
         auto* window = container != nullptr ? dynamic_cast<C2Window*>(container->handler) : nullptr;
@@ -65,7 +101,7 @@ std::string C2UI::DescribeShownTexts()
             if (element == nullptr)
                 continue;
             const uint32_t key = GetElementKey(ids[i]);
-            AddElement(out, windowId, key == kNoControlKey ? 0xFFFFu : key & 0xFFFFu, *element, 0);
+            AddElement(out, pictures, windowId, key == kNoControlKey ? 0xFFFFu : key & 0xFFFFu, *element, 0);
         }
     }
     for (C2UIElement* element : m_Popups)
@@ -77,7 +113,9 @@ std::string C2UI::DescribeShownTexts()
             AddLine(out, 0, 0, popup->GetKind(), line.text.GetBuffer());
         if (C2UIElement* box = popup->GetTextBox())
             AddLine(out, 0, 0, box->GetKind(), ShownText(*box));
+        pictures.Add(0, popup->GetTextureId());
     }
+    out += pictures.lines;
     out += "end\t" + std::to_string(++writings) + '\n';
     return out;
 }
