@@ -62,6 +62,12 @@ constexpr SPoint kPlayButton{449, 418};
 constexpr SPoint kPlayWindowFirstButton{571, 218};
 constexpr SPoint kWalkTarget{800, 420};
 constexpr SPoint kGameMenuExit{640, 358};
+// The bag's worn cape (the inventory window's right column) and the HUD's
+// healing prayer (the square right of the town portal's word).
+constexpr SPoint kBagWornCape{1213, 203};
+constexpr SPoint kHudHealingPrayer{780, 700};
+// Bare ground, away from the hero, the windows and the HUD: no tooltip there.
+constexpr SPoint kBareGround{900, 150};
 constexpr SPoint kMessageBoxYes{571, 361};
 
 // The six main buttons, 42 pixels high every 53 (the fourth one lower by a pixel).
@@ -125,7 +131,8 @@ std::string ReadText(const fs::path& path)
 }
 
 // A text the program's interface shows, as the program reports it
-// (platform/InterfaceDump.h): its window, control index, element kind, words.
+// (ui/C2UI.h, DescribeShownTexts): its window (0 for a popup), control
+// index, element kind, words.
 struct SShownText
 {
     uint32_t window = 0;
@@ -251,6 +258,18 @@ protected:
                         return texts;
                     }
                     break;
+                }
+                // A picture a shown element draws: its window, whether the
+                // game's texture folders hold it, the name it asks by.
+                if (window == "picture")
+                {
+                    std::string held, name;
+                    std::getline(fields, held, '\t');
+                    std::getline(fields, name);
+                    m_picturesLookedUp.insert(name);
+                    if (held != "1" && m_missingPictures.insert(name).second)
+                        ADD_FAILURE() << where << ": window " << index << " asks for the missing picture " << name;
+                    continue;
                 }
                 std::getline(fields, kind, '\t');
                 std::getline(fields, words);
@@ -460,10 +479,9 @@ protected:
     // shows ground only).
     static bool HeroShows(const platform::DecodedImage& shot) { return PanelShows(shot, kHeroArea); }
 
-    // The texts of a window a key opens, once it shows some; a second press closes it.
-    std::vector<std::string> WindowWordsByKey(const char* key, uint32_t window, const char* what)
+    // The texts a window shows, once it shows some (a frame may come before it does).
+    std::vector<std::string> WindowWords(uint32_t window, const char* what)
     {
-        PressKey(key);
         std::vector<std::string> words;
         for (int32_t attempt = 0; attempt < 20 && words.empty(); ++attempt)
             words = WordsOf(ShownTexts(what), window);
@@ -471,8 +489,32 @@ protected:
         for (const std::string& text : words)
             all += " [" + text + "]";
         std::printf("[ shown    ] %s:%s\n", what, all.c_str());
+        return words;
+    }
+    // The texts of a window a key opens; a second press closes it.
+    std::vector<std::string> WindowWordsByKey(const char* key, uint32_t window, const char* what)
+    {
+        PressKey(key);
+        std::vector<std::string> words = WindowWords(window, what);
         PressKey(key);
         return words;
+    }
+    // The words of the tooltip shown while the pointer rests on the point: a
+    // popup of the frame (window 0) or a tooltip window.
+    std::vector<std::string> TooltipWords(SPoint at, uint32_t window, const char* what)
+    {
+        Input({"mousemove", std::to_string(at.x), std::to_string(at.y)});
+        return WindowWords(window, what);
+    }
+    static bool HasLetters(const std::string& text) { return std::regex_search(text, std::regex("[A-Za-z]{2}")); }
+    // A label in words before a number: "Protection: 6", "Mana: 12".
+    static bool HasLabelledNumber(const std::vector<std::string>& words)
+    {
+        const std::regex labelled("[A-Za-z]{2}[^:]*: *[0-9]");
+        for (const std::string& text : words)
+            if (std::regex_search(text, labelled))
+                return true;
+        return false;
     }
     // The character sheet gives a name, the level, the attributes and the
     // health as numbers; the bag shows the gold.
@@ -491,23 +533,49 @@ protected:
         for (size_t i = 0; i + 1 < sheet.size(); ++i)
             healthShown = healthShown || (Lowered(sheet[i]) == "health" && IsWholeNumber(sheet[i + 1]));
         EXPECT_TRUE(healthShown) << "the hero's health by its label";
-        const std::vector<std::string> bag = WindowWordsByKey("i", WindowId::BattleInventory, "the inventory");
+        PressKey("i");
+        const std::vector<std::string> bag = WindowWords(WindowId::BattleInventory, "the inventory");
         int32_t bagNumbers = 0;
         for (const std::string& text : bag)
             bagNumbers += IsWholeNumber(text) ? 1 : 0;
         EXPECT_GE(bagNumbers, 1) << "the gold under the bag";
+        // A worn item's tooltip: its name, then its kind and a stat by its label.
+        const std::vector<std::string> item =
+            TooltipWords(kBagWornCape, WindowId::BattleItemTooltip1, "the worn cape's tooltip");
+        ASSERT_FALSE(item.empty());
+        EXPECT_TRUE(HasLetters(item.front())) << "the item's name heads its tooltip";
+        EXPECT_TRUE(HasLabelledNumber(item)) << "the item's protection by its label";
+        Input({"mousemove", std::to_string(kBareGround.x), std::to_string(kBareGround.y)});
+        PressKey("i");
+        // The companion's window, named.
+        const std::vector<std::string> companion =
+            WindowWordsByKey("o", WindowId::BattleCompanion, "the companion window");
+        ASSERT_FALSE(companion.empty());
+        EXPECT_TRUE(HasLetters(companion.front())) << "the companion's name heads the window";
         // Escape closes what is left open (the first hints the windows bring)
-        // until only the map's own windows show.
+        // until only the map's own windows show; a popup (window 0) goes with the pointer.
         for (int32_t press = 0; press < 6; ++press)
         {
             bool more = false;
             for (const SShownText& text : ShownTexts("closing the windows"))
-                more = more || m_mapWindows.count(text.window) == 0;
+                more = more || (text.window != 0 && m_mapWindows.count(text.window) == 0);
             if (!more)
+            {
+                ReadTheSkillTooltip();
                 return;
+            }
             PressKey("Escape");
         }
         ADD_FAILURE() << "Escape does not close the windows the sheet and the bag left";
+    }
+    // The HUD's healing prayer tells its name and its mana cost.
+    void ReadTheSkillTooltip()
+    {
+        const std::vector<std::string> skill = TooltipWords(kHudHealingPrayer, 0, "the healing prayer's tooltip");
+        Input({"mousemove", std::to_string(kBareGround.x), std::to_string(kBareGround.y)});
+        ASSERT_FALSE(skill.empty());
+        EXPECT_TRUE(HasLetters(skill.front())) << "the skill's name heads its tooltip";
+        EXPECT_TRUE(HasLabelledNumber(skill)) << "the skill's mana cost by its label";
     }
 
     // Escape until the game menu shows (a press closes an open window first).
@@ -575,6 +643,8 @@ protected:
     const SColour m_hudPanel = ArtPanelColour("UI/Alap_UI/ZK_UI_base.tga");
     const std::set<std::string> m_textKeys = TextTableKeys();
     int32_t m_shownWritings = 0;
+    std::set<std::string> m_picturesLookedUp;
+    std::set<std::string> m_missingPictures;
     std::set<uint32_t> m_mapWindows;
 };
 } // namespace
@@ -685,8 +755,11 @@ TEST_F(ProgramUnderXTest, APersonPlaysMenuMapSaveAndContinueWithRealInput)
             EXPECT_EQ(count, 1) << line;
         }
     }
-    std::printf("[ program  ] %zu distinct output lines (%d pictures missing); the run took %.0f s\n",
-                lines.size(), pictures,
+    // The shown windows' pictures were looked up (each one found, above).
+    EXPECT_FALSE(m_picturesLookedUp.empty());
+    std::printf("[ program  ] %zu distinct output lines (%d pictures missing, %zu shown ones looked up); the run took "
+                "%.0f s\n",
+                lines.size(), pictures, m_picturesLookedUp.size(),
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
