@@ -340,7 +340,8 @@ TEST(WindowTexts, EveryKeyThePathAsksForHasTheProjectsWordsInEachLanguage)
 TEST(WindowTexts, EveryKeyTheWindowCodeNamesHasTheProjectsWordsInEachLanguage)
 {
     std::set<std::string> keys;
-    for (const char* folder : {"/ui/windows", "/ui/game"})
+    // The items' tooltips are written by the item code the windows show them from.
+    for (const char* folder : {"/ui/windows", "/ui/game", "/items"})
         keys.merge(KeyLiteralsBelow(std::filesystem::path(GAME_SOURCE_DIR) / (folder + 1)));
     ASSERT_GT(keys.size(), 500u) << "the window code's keys are found";
     // Known keys, one of each kind of lookup: a label, a tooltip, a pad button, a question.
