@@ -54,7 +54,8 @@ void C2InputWindow::OnShow()
 bool C2InputWindow::OnEnter()
 {
     C2UIElement* edit = menuparts::Find(this, kEdit);
-    if (edit == nullptr || m_bSent)
+    // An empty box sends nothing: a host with a password takes no empty one.
+    if (edit == nullptr || m_bSent || edit->GetText() == nullptr || *edit->GetText() == 0)
         return true;
     // The text as typed: the host compares the hash of its own text, letter case kept.
     if (CClientGameControl* control = CMainCore::FindGameControl())

@@ -19,7 +19,8 @@ public:
 
     // Hides the window; the key is used.
     bool OnEscape() override;
-    // Sends PASSWORD once per shown or cleared text; the window stays open.
+    // Sends PASSWORD once per shown or cleared text, none while the text is
+    // empty; the window stays open.
     bool OnEnter() override;
     void ApplyTexts() override;
     // The edit box takes the keyboard focus; the text may be sent again.

@@ -111,6 +111,26 @@ TEST_F(MenuPasswordTest, EnterSendsOnceUntilTheHostAsksAgain)
     EXPECT_EQ(m_network.CallsOf("Disconnect").size(), 0u);
 }
 
+// An empty box sends nothing: no host with a password takes an empty one,
+// and a player who pressed Enter before typing would only be told it is wrong.
+TEST_F(MenuPasswordTest, EnterOnAnEmptyBoxSendsNothingAndTheTypedWordsGoLater)
+{
+    m_control->OnMessage(kPwFromServer, kPwRequest, sizeof(kPwRequest));
+    ASSERT_TRUE(m_input->IsVisible());
+    m_harness.Frame();
+    m_harness.Key(platform::VK_RETURN);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_FALSE(m_input->IsSent());
+    EXPECT_TRUE(m_input->IsVisible());
+
+    const bool off = false;
+    for (const char16_t letter : std::u16string(u"Secret"))
+        m_harness.UI().HandleInput(kPwChar, letter, 0, &off, &off, &off);
+    m_harness.Key(platform::VK_RETURN);
+    const PasswordBytes secret = {0x33, 0x02, 0x00, 0x00, 0x70, 0xBD, 0x4F, 0x33};
+    EXPECT_EQ(Sent(), std::vector<PasswordBytes>{secret});
+}
+
 // The host asks while the Connecting box is open, as it is on a join: the
 // letters the player types go into the password box, Enter sends them, and
 // the Connecting box's Cancel is not covered by the password box.
