@@ -51,6 +51,14 @@ if(GAME_SANITIZE)
   # independent either: without it a sanitized test unit took about a tenth
   # less CPU time to compile.
   target_compile_options(game_flags INTERFACE -fno-pie)
+  # The test programs' own files (a target with GAME_TEST_UNIT set, and the
+  # precompiled header they share) compile without optimisation, unlike the
+  # libraries' (above): three large test batches took a sixth less CPU time
+  # (35.5, 42.5 and 41.0 CPU-s against 29.7, 36.3 and 34.0), about 300 CPU-s
+  # of the tree's 1,900 for test files. The programs' tests then took 10-15 %
+  # more CPU time (seven programs, 252-291 CPU-s against 275-339), which is
+  # far less: most of their time is spent in the libraries, still at -Og.
+  target_compile_options(game_flags INTERFACE "$<$<BOOL:$<TARGET_PROPERTY:GAME_TEST_UNIT>>:-O0>")
 endif()
 # The threaded tests' second build: ThreadSanitizer cannot share a program
 # with AddressSanitizer, so it has a build tree of its own (tools/test.sh
@@ -155,7 +163,7 @@ function(game_use_pch target owner)
         game_add_pch_owner(${owner} LINK game_flags HEADERS ${GAME_STD_HEADERS})
       elseif(owner STREQUAL "game_pch_test")
         game_add_pch_owner(${owner} LINK game_flags GTest::gtest HEADERS ${GAME_STD_HEADERS} <gtest/gtest.h>
-          )
+          PROPERTIES GAME_TEST_UNIT ON)
       elseif(owner STREQUAL "game_pch_bench")
         game_add_pch_owner(${owner} LINK game_flags benchmark::benchmark
           HEADERS ${GAME_STD_HEADERS} <benchmark/benchmark.h> PROPERTIES GAME_UNCHECKED ON)
@@ -378,6 +386,7 @@ function(game_add_tests name)
   list(LENGTH srcs cost)
   game_unity_sources(srcs test_${name} ${srcs} TESTS)
   add_executable(test_${name} ${srcs})
+  set_target_properties(test_${name} PROPERTIES GAME_TEST_UNIT ON)
   target_link_libraries(test_${name} PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_sources(test_${name} PRIVATE $<TARGET_OBJECTS:test_online_absent>)
   game_use_pch(test_${name} game_pch_test)
@@ -424,6 +433,7 @@ function(game_add_gl_tests name)
     game_unity_sources(srcs test_${name}_gl ${srcs} TESTS)
   endif()
   add_executable(test_${name}_gl ${srcs})
+  set_target_properties(test_${name}_gl PROPERTIES GAME_TEST_UNIT ON)
   target_sources(test_${name}_gl PRIVATE $<TARGET_OBJECTS:test_online_absent>)
   target_link_libraries(test_${name}_gl PRIVATE ${ARG_LIB} GTest::gtest GTest::gtest_main)
   target_link_libraries(test_${name}_gl PRIVATE game_source_dir)
