@@ -11,6 +11,19 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE=ON "$
 cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The tests' temporary folders (the tests' TempFolder, mkstemp and the like
+# follow TMPDIR) are kept in memory where the machine has a memory file
+# system: the tests write files as the game does, each flushed to the disk
+# before it is renamed into place, and on a busy disk those flushes were most
+# of some tests' time (the render shard that builds the project's shaders
+# seven times took 72 s, 23 s of CPU; 24 s in memory).
+scratch=()
+trap 'rm -rf "${scratch[@]}"' EXIT
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  TMPDIR="$(mktemp -d /dev/shm/game-tests.XXXXXX)"
+  scratch+=("$TMPDIR")
+  export TMPDIR
+fi
 # A hang guard, not a budget: no test process takes two minutes on two quiet
 # cores (the longest play the windowed path under AddressSanitizer on a
 # software rasteriser), and beside twice the cores in busy processes they
@@ -56,7 +69,7 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 # many of the library's locks at once (seen in windowed runs only); the stage
 # keeps the detector on and such a failure fails the run like any report.
 scratch_home="$(mktemp -d)"
-trap 'rm -rf "$scratch_home"' EXIT
+scratch+=("$scratch_home")
 # A runtime folder of its own, so its online service is its own too.
 mkdir -m 0700 "$scratch_home/run"
 (
