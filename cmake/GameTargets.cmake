@@ -450,9 +450,12 @@ function(game_add_gl_tests name)
   elseif(ARG_SHARDS)
     set(split SHARDS ${ARG_SHARDS})
   endif()
-  # llvmpipe rasterises on a thread per core: run alongside another test on
-  # two cores, the whole windowed path took half as long again.
-  game_register_tests(test_${name}_gl ${split} COST ${cost} PROCESSORS 2
+  # One CTest slot each, like any test: the windowed tests play the game at
+  # its paced frame rate, so their time is the real clock's. On two cores one
+  # took 41 CPU-s in 47 s alone, and 46 s beside a CPU-bound test on the
+  # other core; holding both slots, the GL tests left a core idle for about
+  # ten minutes of a cold run's test phase.
+  game_register_tests(test_${name}_gl ${split} COST ${cost}
     LABELS gl slow
     ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1:abort_on_error=1)
 endfunction()

@@ -16,10 +16,11 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # system: the tests write files as the game does, each flushed to the disk
 # before it is renamed into place, and on a busy disk those flushes were most
 # of some tests' time (the render shard that builds the project's shaders
-# seven times took 72 s, 23 s of CPU; 24 s in memory).
+# seven times took 72 s, 23 s of CPU; 24 s in memory). A small one (a
+# container's 64 MB) is not used.
 scratch=()
 trap 'rm -rf "${scratch[@]}"' EXIT
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -ge 1048576 ]; then
   TMPDIR="$(mktemp -d /dev/shm/game-tests.XXXXXX)"
   scratch+=("$TMPDIR")
   export TMPDIR
