@@ -216,10 +216,10 @@ endfunction()
 # process runs long enough to meet CTest's time limit on a busy machine. With
 # PER_TEST each test gets a process of its own, registered when CTest starts,
 # for programs whose tests leave state in their process that the next test
-# must not see. COST (the program's source files) lets CTest start the long
-# programs first, so that the short ones fill in at the end instead of one
-# long program running alone. PROCESSORS (default 1) is how many of CTest's
-# parallel slots each process takes.
+# must not see. COST (the program's source files; for PER_TEST, each test's)
+# lets CTest start the long programs first, so that the short ones fill in at
+# the end instead of one long program running alone. PROCESSORS (default 1)
+# is how many of CTest's parallel slots each process takes.
 function(game_register_tests program)
   cmake_parse_arguments(ARG "PER_TEST" "COST;SHARDS;PROCESSORS" "LABELS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_PROCESSORS)
@@ -248,8 +248,11 @@ function(game_register_tests program)
     file(WRITE ${include_file}
       "if(${program}_TESTS)\n"
       "  set_tests_properties(\${${program}_TESTS} PROPERTIES\n"
-      "    LABELS \"${ARG_LABELS}\" PROCESSORS ${ARG_PROCESSORS} ENVIRONMENT \"${ARG_ENVIRONMENT}\")\n"
-      "endif()\n")
+      "    LABELS \"${ARG_LABELS}\" PROCESSORS ${ARG_PROCESSORS} ENVIRONMENT \"${ARG_ENVIRONMENT}\")\n")
+    if(ARG_COST)
+      file(APPEND ${include_file} "  set_tests_properties(\${${program}_TESTS} PROPERTIES COST ${ARG_COST})\n")
+    endif()
+    file(APPEND ${include_file} "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   else()
     add_test(NAME ${program} COMMAND ${program} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
@@ -404,6 +407,10 @@ function(game_add_tests name)
   file(MAKE_DIRECTORY ${test_home})
   # Each test carries its program's name as a label, so that a build of a few
   # programs runs only their tests (ctest -L test_app).
+  # A process per test is short: those start after the programs.
+  if(ARG_PER_TEST)
+    set(cost 0)
+  endif()
   game_register_tests(test_${name} ${split} COST ${cost}
     LABELS test_${name}
     ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=${test_home} XDG_CONFIG_HOME=${test_home}/.config)
@@ -455,6 +462,12 @@ function(game_add_gl_tests name)
   # took 41 CPU-s in 47 s alone, and 46 s beside a CPU-bound test on the
   # other core; holding both slots, the GL tests left a core idle for about
   # ten minutes of a cold run's test phase.
+  # The windowed tests are the run's longest processes: they start first, so
+  # that short tests fill in at the end rather than one of them running
+  # alone (on a fresh clone, with no earlier times, CTest orders by COST).
+  if(ARG_PER_TEST)
+    set(cost 100)
+  endif()
   game_register_tests(test_${name}_gl ${split} COST ${cost}
     LABELS gl slow
     ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1:abort_on_error=1)
