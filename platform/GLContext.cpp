@@ -7,7 +7,6 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
-#include <algorithm>
 #include <vector>
 
 namespace platform
@@ -212,22 +211,40 @@ private:
 
 namespace
 {
-// The contexts of each thread, oldest first (a context is used only on the thread that made it).
-thread_local std::vector<GLContext*> t_liveContexts;
+// The newest live context of each thread; each context links to the one
+// before it. A plain pointer, not a container: a thread's container ends
+// with its other thread locals (and the main thread's before the
+// statics), while a context held by a static or by a thread local made
+// before the first context still ends after that and must leave the list.
+thread_local constinit GLContext* t_newestContext = nullptr;
 } // namespace
 
 void GLContext::EnterLiveList()
 {
-    if (std::find(t_liveContexts.begin(), t_liveContexts.end(), this) == t_liveContexts.end())
-        t_liveContexts.push_back(this);
+    if (m_live)
+        return;
+    m_older = t_newestContext;
+    m_newer = nullptr;
+    if (m_older != nullptr)
+        m_older->m_newer = this;
+    t_newestContext = this;
+    m_live = true;
 }
 
 GLContext* GLContext::LeaveLiveList()
 {
-    auto it = std::find(t_liveContexts.begin(), t_liveContexts.end(), this);
-    if (it != t_liveContexts.end())
-        t_liveContexts.erase(it);
-    return t_liveContexts.empty() ? nullptr : t_liveContexts.back();
+    if (m_live)
+    {
+        if (m_newer != nullptr)
+            m_newer->m_older = m_older;
+        else
+            t_newestContext = m_older;
+        if (m_older != nullptr)
+            m_older->m_newer = m_newer;
+        m_older = m_newer = nullptr;
+        m_live = false;
+    }
+    return t_newestContext;
 }
 
 std::unique_ptr<GLContext> GLContext::Create(Window* window, std::string* error)

@@ -42,6 +42,12 @@ protected:
     // Leaves the list; the context now on top, or null.
     GLContext* LeaveLiveList();
     bool m_robust = false;
+
+private:
+    // The thread's live contexts, a list through the contexts themselves.
+    GLContext* m_older = nullptr;
+    GLContext* m_newer = nullptr;
+    bool m_live = false;
 };
 
 // The baseline of shader-load measurements: with the calling thread's current

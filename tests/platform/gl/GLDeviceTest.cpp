@@ -204,6 +204,47 @@ TEST_F(GLDevice, BadShadersAndCallsFromAnotherThreadAreRefused)
 
 namespace
 {
+// Holds a thread's device in a thread local made before the thread's first
+// context, so that it ends after the thread's other locals.
+struct SThreadHeldDevice
+{
+    std::unique_ptr<D3D9Device> device;
+    bool* ended = nullptr;
+    ~SThreadHeldDevice()
+    {
+        device.reset();
+        if (ended)
+            *ended = true;
+    }
+};
+} // namespace
+
+// A device kept by a static or a thread local ends after its thread's locals
+// have ended: its context still leaves the thread's list of live contexts
+// (which once ended with those locals, read after its end by the device's).
+TEST_F(GLDevice, ADeviceEndingAfterItsThreadsLocalsLeavesItsContextCleanly)
+{
+    bool ended = false;
+    HRESULT olderAfterNewer = D3DERR_INVALIDCALL;
+    std::thread other([&] {
+        thread_local SThreadHeldDevice held;
+        held.ended = &ended;
+        std::string error;
+        held.device = MakeDevice(D3D9BackendKind::OpenGL, &error);
+        ASSERT_TRUE(held.device) << error;
+        // A newer device on the same thread ends first; the older one draws on.
+        MakeDevice(D3D9BackendKind::OpenGL, &error).reset();
+        olderAfterNewer = held.device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    });
+    other.join();
+    EXPECT_EQ(olderAfterNewer, D3D_OK);
+    EXPECT_TRUE(ended);
+    // This thread's device is current again and draws.
+    EXPECT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+}
+
+namespace
+{
 std::vector<std::string>& CapturedLines()
 {
     static std::vector<std::string> lines;
