@@ -1,11 +1,13 @@
 // Posting commands to a core and executing them there, against a plain
 // mutex-protected deque carrying the same heap commands.
 #include "app/core/CCoreThread.h"
+#include "app/core/CThreadScheduler.h"
 #include "app/core/InputCommands.h"
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -30,16 +32,29 @@ public:
     void Shutdown() {}
 };
 
-void StartBenchCore()
+// The core lives for one run of a benchmark: it quits, and the scheduler it
+// registered with ends with its workers, before the run returns. Left
+// running to the process's end, the workers met the core's ended statics.
+struct SBenchCoreRun
 {
-    static const bool started = [] {
+    SBenchCoreRun()
+    {
         CBenchCore::SetInitializeData(new CCoreThreadInterchangeData());
         CBenchCore::Tick();
         CBenchCore::Start();
-        return true;
-    }();
-    (void)started;
-}
+    }
+    ~SBenchCoreRun()
+    {
+        CBenchCore::RequestQuit();
+        // The quitting tick shuts the core down, drops its queue and unregisters it.
+        CBenchCore::Tick();
+        if (!CBenchCore::Restart())
+            std::abort();
+        CThreadScheduler::DestroyInstance();
+    }
+    SBenchCoreRun(const SBenchCoreRun&) = delete;
+    SBenchCoreRun& operator=(const SBenchCoreRun&) = delete;
+};
 
 // The plain alternative: a deque under a std::mutex, drained by swapping.
 struct SMutexQueue
@@ -70,7 +85,7 @@ struct SMutexQueue
 
 void BM_CoreThread_PostThenTick(benchmark::State& state)
 {
-    StartBenchCore();
+    SBenchCoreRun core;
     const int64_t batch = state.range(0);
     for (auto _ : state)
     {
@@ -101,7 +116,7 @@ constexpr int64_t kCrossThreadCommands = 100000;
 
 void BM_CoreThread_CrossThread(benchmark::State& state)
 {
-    StartBenchCore();
+    SBenchCoreRun core;
     for (auto _ : state)
     {
         const int64_t target = g_handled.load() + kCrossThreadCommands;

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace
 {
 template <int Slot> class CIdleCore : public CCoreThread<CIdleCore<Slot>>
@@ -29,6 +31,22 @@ template <class Core> void StartIdleCore()
     Core::Start();
 }
 
+// The cores quit and the scheduler ends with its workers before the run
+// returns: left running, the workers still ticked the cores while the
+// process ended and met their ended statics.
+template <class... Cores> void EndCores(CThreadScheduler* scheduler)
+{
+    (Cores::RequestQuit(), ...);
+    // Each core's next tick shuts it down and unregisters it; a hang guard
+    // far above the few passes that takes.
+    for (int pass = 0; pass < 100000 && !scheduler->HasNoFunctions(); ++pass)
+        scheduler->OnIdle();
+    if (!scheduler->HasNoFunctions())
+        std::abort();
+    (Cores::Restart(), ...);
+    CThreadScheduler::DestroyInstance();
+}
+
 void BM_Scheduler_PassWithThreeIdleCores(benchmark::State& state)
 {
     CThreadScheduler* scheduler = CThreadScheduler::GetInstance();
@@ -39,6 +57,7 @@ void BM_Scheduler_PassWithThreeIdleCores(benchmark::State& state)
     for (auto _ : state)
         scheduler->OnIdle();
     state.counters["slots"] = scheduler->GetThreadCount();
+    EndCores<CIdleCore<-1>, CIdleCore<0>, CIdleCore<-2>>(scheduler);
 }
 BENCHMARK(BM_Scheduler_PassWithThreeIdleCores)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 } // namespace
