@@ -32,9 +32,16 @@
 
 // The game's strings keep their text in the C heap, which the counting
 // operator new does not see: blocks taken there are counted here too.
+// Linked with the address sanitizer (this file itself is built without it),
+// the blocks come from the sanitizer's heap, which frees them: taken from
+// glibc's, the first (a loader message during the sanitizer's own start)
+// stopped the program before main.
 extern "C" void* __libc_malloc(size_t size);
 extern "C" void* __libc_realloc(void* block, size_t size);
 extern "C" void* __libc_calloc(size_t count, size_t size);
+extern "C" void* __interceptor_malloc(size_t size) __attribute__((weak));
+extern "C" void* __interceptor_realloc(void* block, size_t size) __attribute__((weak));
+extern "C" void* __interceptor_calloc(size_t count, size_t size) __attribute__((weak));
 namespace
 {
 std::atomic<uint64_t> g_MapBenchCBlocks{0};
@@ -42,17 +49,17 @@ std::atomic<uint64_t> g_MapBenchCBlocks{0};
 extern "C" void* malloc(size_t size) noexcept
 {
     g_MapBenchCBlocks.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
+    return __interceptor_malloc != nullptr ? __interceptor_malloc(size) : __libc_malloc(size);
 }
 extern "C" void* realloc(void* block, size_t size) noexcept
 {
     g_MapBenchCBlocks.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(block, size);
+    return __interceptor_realloc != nullptr ? __interceptor_realloc(block, size) : __libc_realloc(block, size);
 }
 extern "C" void* calloc(size_t count, size_t size) noexcept
 {
     g_MapBenchCBlocks.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
+    return __interceptor_calloc != nullptr ? __interceptor_calloc(count, size) : __libc_calloc(count, size);
 }
 
 namespace
