@@ -745,12 +745,27 @@ void C2UIElement::ResolveFont()
     m_nFontKey = CMainCore::MakeFontKey(face, isize, iweight, iflags & kFontRequestStyles);
     m_pFont = CMainCore::HasInstance() ? CMainCore::GetInstance()->GetFontHelper(face, isize, iweight, iflags)
                                        : nullptr;
+    m_nFontGeneration = CMainCore::GetFontHelperGeneration();
 }
 
 C2FontHelper* C2UIElement::GetFont()
 {
+    const uint64_t generation = CMainCore::GetFontHelperGeneration();
+    if (m_pFont != nullptr && m_nFontGeneration != generation)
+    {
+        // The helper went with the main core's others: ask for the same font again.
+        m_pFont = nullptr;
+        if (CMainCore::HasInstance() && m_FontName.GetBuffer() != nullptr)
+            m_pFont = CMainCore::GetInstance()->GetFontHelper(
+                m_FontName.GetBuffer(), static_cast<int32_t>(m_nFontSize), static_cast<int32_t>(m_nFontWeight),
+                static_cast<int32_t>(m_nFontFlags));
+        m_nFontGeneration = generation;
+    }
     if (m_pFont == nullptr && CMainCore::HasInstance())
+    {
         m_pFont = CMainCore::GetInstance()->FindFontHelper(m_nFontKey);
+        m_nFontGeneration = generation;
+    }
     return m_pFont;
 }
 

@@ -320,6 +320,7 @@ protected:
     float m_fDepth = 0.2f;
     bool m_bMouseInside = false;
     C2FontHelper* m_pFont = nullptr;
+    uint64_t m_nFontGeneration = 0; // the main core's count of font helper deletions m_pFont is from
     uint32_t m_nFontSize = 0;
     uint32_t m_nFontFlags = 0;
     C2String m_FontName;

@@ -659,6 +659,7 @@ bool C2UIText::GetSelectedArrayItem(uint32_t& key) const
 void C2UIText::CopyElementBase(const C2UIText& other)
 {
     m_pFont = other.m_pFont;
+    m_nFontGeneration = other.m_nFontGeneration;
     m_nFontType = other.m_nFontType;
     m_nFontKey = other.m_nFontKey;
     m_nFontSize = other.m_nFontSize;

@@ -61,6 +61,7 @@ void CUIGridColumn::CopyValues(const CUIGridColumn& other)
     m_bAscending = other.m_bAscending;
     m_HeaderTooltip = other.m_HeaderTooltip;
     m_pFont = other.m_pFont;
+    m_nFontGeneration = other.m_nFontGeneration;
     m_nFontKey = other.m_nFontKey;
     m_nTextColour = other.m_nTextColour;
     m_bVisible = other.m_bVisible;
@@ -553,6 +554,7 @@ A2Array<int32_t> CUIGridColumn::GetRowOrder() const
 void CUIGridColumn::SetFontHelper(C2FontHelper* font, uint64_t key)
 {
     m_pFont = font;
+    m_nFontGeneration = CMainCore::GetFontHelperGeneration();
     m_nFontKey = key;
     ForgetHeights();
 }
@@ -570,8 +572,17 @@ void CUIGridColumn::SetFont(uint32_t size, uint32_t fontType, uint32_t flags, ui
 
 C2FontHelper* CUIGridColumn::FindFont()
 {
+    const uint64_t generation = CMainCore::GetFontHelperGeneration();
+    if (m_pFont != nullptr && m_nFontGeneration != generation)
+    {
+        // The helper went with the main core's others: the key finds the one made since, if any.
+        m_pFont = nullptr;
+    }
     if (m_pFont == nullptr && m_nFontKey != 0 && CMainCore::HasInstance())
+    {
         m_pFont = CMainCore::GetInstance()->FindFontHelper(m_nFontKey);
+        m_nFontGeneration = generation;
+    }
     return m_pFont;
 }
 

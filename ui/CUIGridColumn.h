@@ -140,6 +140,7 @@ private:
     bool m_bAscending = true;
     C2String m_HeaderTooltip;
     C2FontHelper* m_pFont = nullptr; // the main core's
+    uint64_t m_nFontGeneration = 0; // the main core's count of font helper deletions m_pFont is from
     uint64_t m_nFontKey = 0;
     uint32_t m_nTextColour = 0xFFFFFFFFu;
     CUIElementRef<C2UIImage_Array> m_pImageArray; // owned

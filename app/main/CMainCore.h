@@ -200,6 +200,10 @@ public:
     // null for a null face without a registered helper.
     C2FontHelper* GetFontHelper(const char16_t* face, int32_t size, int32_t weight, int32_t flags);
     C2FontHelper* FindFontHelper(uint64_t key) const;
+    // Moves on whenever the font helpers are deleted (a level switch, the
+    // core's end): an element that kept a helper from an earlier count asks
+    // for its font again instead of using the deleted one.
+    static uint64_t GetFontHelperGeneration();
     static uint64_t MakeFontKey(const char16_t* face, int32_t size, int32_t weight, int32_t flags);
     C2AnimHelper* FindAnimHelper(uint32_t modelId) const;
     C2Model* FindModel(uint32_t modelId) const;

@@ -262,10 +262,22 @@ C2FontHelper* CMainCore::FindFontHelper(uint64_t key) const
     return m_fontHelpers.FindValue(key);
 }
 
+namespace
+{
+// Of the process, not of one core: elements outlive the core that gave them their helpers.
+uint64_t g_fontHelperGeneration = 1;
+} // namespace
+
+uint64_t CMainCore::GetFontHelperGeneration()
+{
+    return g_fontHelperGeneration;
+}
+
 void CMainCore::DestroyFontHelpers()
 {
     m_fontHelpers.DeleteAll();
     m_fontHelpers.Clear();
+    ++g_fontHelperGeneration;
 }
 
 void CMainCore::LoadGUITexture(uint32_t id, const C2String& fileName)

@@ -240,6 +240,10 @@ platform::HRESULT C2FontHelper::MeasureText(const char16_t* text, float* output)
         return platform::E_FAIL;
     if (text == nullptr)
         text = u"";
+    // The space is measured as the helper is made; measured here again rather
+    // than thrown for when its record is missing.
+    if (!m_glyphs.Contains(u' '))
+        MeasureGlyph(u' ');
     const float lineHeight = CellHeight(m_glyphs.Get(u' '));
     float width = 0.0f;
     float line = 0.0f;

@@ -1,10 +1,12 @@
 // Colour markup, the markup remover, fitting a text in its box and its drawn pieces.
+#include "app/main/CMainCore.h"
 #include "foundation/BaseDirectory.h"
 #include "render/deferred/C2FontHelper.h"
 #include "tests/foundation/TempFolder.h"
 #include "tests/support/UIHarness.h"
 #include "tests/ui/UITestFonts.h"
 #include "ui/C2UIText.h"
+#include "ui/CUIGridColumn.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,42 @@ TEST(TextElement, AFontSetBeforeTheTextHasAManagerTakesTheManagersFace)
         ASSERT_NE(element->GetFont(), nullptr);
         EXPECT_EQ(TextUnits(element->GetFont()->GetFaceName()), u"DejaVu Sans Mono");
     }
+}
+
+// Elements keep the font helper the main core gave them, and the helpers go
+// with that core (its end, a level switch). An element (a check box's label
+// among them) and a grid column then ask for their font again, never measuring with the
+// deleted helper (an options window refreshed after the core's end did).
+TEST(TextElement, AFontHelperGoneWithItsMainCoreIsAskedForAgain)
+{
+    UITestFonts fonts;
+    UIHarness harness;
+    harness.UI().LoadFonts();
+    auto* window = new CTestWindow(&harness.UI(), 303);
+    window->Show(false);
+    auto* text = new C2UIText();
+    window->AddElement(text, 1);
+    text->SetFont(16, UIFONT_TEXT, 0, 0);
+    CUIGridColumn column(1, CUIGridColumn::kText);
+    column.SetFont(16, UIFONT_TEXT, 0, 0);
+    C2FontHelper* first = text->GetFont();
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(column.FindFont(), first);
+    const uint64_t key = first->GetKey();
+    float before[2] = {};
+    first->MeasureText(u"Wolf hat", before);
+
+    CMainCore::DestroyInstance();
+    CMainCore::GetInstance()->SetActiveUIOverride(&harness.UI());
+
+    C2FontHelper* again = text->GetFont();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetKey(), key);
+    float after[2] = {};
+    again->MeasureText(u"Wolf hat", after);
+    EXPECT_EQ(after[0], before[0]);
+    // The column finds the helper of its key that the new core holds.
+    EXPECT_EQ(column.FindFont(), again);
 }
 
 TEST(TextElement, ArrayItemsAndTheShownKey)
