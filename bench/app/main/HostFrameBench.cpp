@@ -440,6 +440,12 @@ public:
     {
         return BenchFixture<CHostBench>();
     }
+    // Whether a host bench has started the game's cores in this process (they start once per process).
+    static bool& CoresStarted()
+    {
+        static bool started = false;
+        return started;
+    }
 
     const std::string& Error() const { return m_error; }
     const SHostTraffic& LanTraffic() const { return m_lan; }
@@ -505,12 +511,16 @@ public:
         : m_base(fs::temp_directory_path() / ("host_frame_bench_" + std::to_string(::getpid()))),
           m_root(m_base / "local")
     {
-        if (CGameCoreThread::IsInitialized() || CGraphicsCoreThread::IsInitialized())
+        // Not asked of the cores: IsInitialized makes a core, and with it the
+        // scheduler's worker threads, which the fork below then copied in the
+        // middle of their start (the copy hung in the allocator's lock).
+        if (CoresStarted())
         {
             m_error = "the game's cores already run in this process";
             m_lan.error = m_error;
             return;
         }
+        CoresStarted() = true;
         m_made = true;
         fs::create_directories(m_base);
         // The LAN run first, while nothing of the game runs here to be forked.
