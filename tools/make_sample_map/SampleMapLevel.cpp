@@ -349,7 +349,7 @@ bool WriteLevels(const C2String& dataFolder, std::string& errors)
     ok = WriteLevelFile(dataFolder + u"Terrains\\arena\\arena.QZT", kArenaNet, {}, false, errors) && ok;
     ok = WriteMinimapPicture(dataFolder + u"Terrains\\arena\\", errors) && ok;
     ok = WriteLevelFile(dataFolder + u"Terrains\\scenario_lair\\scenario_lair.QZT", kScenarioNet, {kHearthLamp},
-                        errors) &&
+                        false, errors) &&
          ok;
     ok = WriteMinimapPicture(dataFolder + u"Terrains\\scenario_lair\\", errors) && ok;
     return ok;
