@@ -106,6 +106,25 @@ void PrefetchNextRunningOut(const SSleeperList::SWalk& walk, size_t from, float 
 }
 } // namespace
 
+namespace
+{
+// Marks the walk as the one in progress while it lives (and restores the one before).
+class SWalkInProgress
+{
+public:
+    explicit SWalkInProgress(SSleeperList::SWalk& walk) : m_Previous(SSleeperList::s_walking)
+    {
+        SSleeperList::s_walking = &walk;
+    }
+    ~SWalkInProgress() { SSleeperList::s_walking = m_Previous; }
+    SWalkInProgress(const SWalkInProgress&) = delete;
+    SWalkInProgress& operator=(const SWalkInProgress&) = delete;
+
+private:
+    SSleeperList::SWalk* m_Previous;
+};
+} // namespace
+
 size_t SSleeperList::CountDown(SWalk& walk, size_t from, float step)
 {
     float* timers = walk.timers.data();
@@ -170,6 +189,8 @@ void CGLBattleCore::UpdateSoldiers(CEntityManager& entities, float step)
     {
         // The walk is the frame's copy of the list: a soldier may leave the list while it updates.
         SSleeperList::SWalk& walk = m_Sleepers.WalkOf(*playerEntry.second);
+        // A soldier deleted by a frame of the walk clears its slot in it.
+        SWalkInProgress inProgress(walk);
         const size_t count = walk.soldiers.size();
         size_t i = 0;
         while (i < count)
@@ -207,7 +228,7 @@ void CGLBattleCore::UpdateSoldiers(CEntityManager& entities, float step)
                         CSoldier* waking = walk.soldiers[i];
                         if (!waking->UpdateListedSleeper(step, context))
                         {
-                            if (waking->CanJoinSleepList(step))
+                            if (walk.soldiers[i] != nullptr && waking->CanJoinSleepList(step))
                                 waking->JoinSleepList(&walk.timers[i], &walk.marks[i]);
                             ++i;
                             break;
@@ -218,6 +239,12 @@ void CGLBattleCore::UpdateSoldiers(CEntityManager& entities, float step)
                 }
             }
             CSoldier* soldier = walk.soldiers[i];
+            if (soldier == nullptr)
+            {
+                // Deleted by an earlier frame of this walk.
+                ++i;
+                continue;
+            }
             const int32_t index =
                 m_PendingKillIds.IsEmpty() ? -1 : m_PendingKillIds.Find(static_cast<int32_t>(soldier->id));
             if (index >= 0)
@@ -225,10 +252,11 @@ void CGLBattleCore::UpdateSoldiers(CEntityManager& entities, float step)
                 soldier->Die(nullptr, kPendingKillDeathKind);
                 m_PendingKillIds.RemoveAt(index);
             }
-            if (!soldier->SleepsThroughFrame(step))
+            if (walk.soldiers[i] != nullptr && !soldier->SleepsThroughFrame(step))
                 soldier->UpdateFrame(step);
             // Asleep after its frame: the next ones are its timer's, until something wakes it.
-            if (soldier->CanJoinSleepList(step))
+            // (Unless its death or its frame deleted it.)
+            if (walk.soldiers[i] != nullptr && soldier->CanJoinSleepList(step))
                 soldier->JoinSleepList(&walk.timers[i], &walk.marks[i]);
             ++i;
         }

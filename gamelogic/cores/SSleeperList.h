@@ -43,5 +43,20 @@ struct SSleeperList
     // index after them.
     static size_t CountDown(SWalk& walk, size_t from, float step);
 
+    // A soldier deleted while a walk is in progress (by a soldier's frame: a
+    // summoner dropping its summon, a script, itself) is cleared from that
+    // walk's copy, and the walk passes over the cleared slot. Called by the
+    // soldier on its way out, after it has left the list.
+    static void ForgetDeleted(const CSoldier* soldier)
+    {
+        if (s_walking == nullptr)
+            return;
+        for (CSoldier*& slot : s_walking->soldiers)
+            if (slot == soldier)
+                slot = nullptr;
+    }
+    // The walk of the battle frame in progress, if any (one at a time, on the game thread).
+    inline static SWalk* s_walking = nullptr;
+
     std::vector<SWalk> walks;
 };

@@ -3,6 +3,7 @@
 #include "ai/CSoldierAIBase.h"
 #include "gamedata/units/CSoldierProperties.h"
 #include "gamedata/units/CUnitProperties.h"
+#include "gamelogic/cores/SSleeperList.h"
 #include "units/components/CComponent_Effect.h"
 #include "units/players/CPlayer.h"
 
@@ -49,6 +50,7 @@ CSoldier::CSoldier(const CSoldier& other)
 CSoldier::~CSoldier()
 {
     LeaveSleepList();
+    SSleeperList::ForgetDeleted(this);
     // Stopping the live casts of and on the soldier and lowering the battle's
     // path-finder count join with the magic pool and the soldier flags.
     if (auto* effects = static_cast<CComponent_Effect*>(GetComponent(COMPONENT_EFFECT)))

@@ -2,7 +2,8 @@
 // the plain walk (each soldier of a copy of each player's list: the waiting
 // kill, then SleepsThroughFrame or Update): the same wake-ups, timers and
 // draws frame by frame, also when soldiers are woken, time-stopped, killed,
-// moved between players or deleted between frames and in the middle of a walk.
+// moved between players or deleted between frames and in the middle of a walk,
+// also by a soldier's own frame.
 #include "app/main/CMainCore.h"
 #include "foundation/C2RandomGenerator.h"
 #include "gamelogic/cores/CGLBattleCore.h"
@@ -276,6 +277,80 @@ TEST(CGLBattleCoreSleepersTest, EveryChangeThatCouldEndTheSleepTakesTheSoldierOu
         EXPECT_EQ(copy.GetActivationTimer(), timer) << c.name;
         c.change(*soldier);
         EXPECT_FALSE(soldier->IsInSleepList()) << c.name;
+    }
+}
+
+// A soldier's frame that deletes soldiers of its own player the walk has not
+// reached yet (awake or listed asleep), or itself: the walk goes on over the
+// rest and never meets a deleted one.
+TEST(CGLBattleCoreSleepersTest, AFrameThatDeletesSoldiersOfItsWalkLeavesTheRestWalked)
+{
+    struct Case
+    {
+        const char* name;
+        bool self;
+        std::vector<size_t> later; // of the soldiers after the deleting one
+    };
+    const Case cases[] = {
+        {"a later awake soldier", false, {0}},
+        {"a later listed sleeper", false, {2}},
+        {"itself", true, {}},
+        {"itself and later ones", true, {0, 1, 2}},
+    };
+    for (const Case& c : cases)
+    {
+        CBattleFixture battle;
+        battle.BecomeRealmMaster({1});
+        CPlayer* foe = battle.AddPlayer(true);
+        CSoldierProperties& type = battle.SoldierType(u"SleeperType");
+        auto* deleter = new CMeddlingSoldier(&type);
+        battle.AddUnit(deleter, foe, D3DXVECTOR3(0, 900, 0));
+        deleter->SetActivated(true);
+        battle.Battle()->SetAlwaysActive(deleter->id, true);
+        // After it: two awake soldiers, two sleepers, and a last awake one that
+        // counts its frames.
+        std::vector<CSoldier*> later;
+        for (int32_t i = 0; i < 2; ++i)
+        {
+            auto* awake = new CMeddlingSoldier(&type);
+            battle.AddUnit(awake, foe, D3DXVECTOR3(100.0f * static_cast<float>(i), 900, 0));
+            awake->SetActivated(true);
+            battle.Battle()->SetAlwaysActive(awake->id, true);
+            later.push_back(awake);
+        }
+        CBattleFixture::SSoldierOptions options;
+        options.typeName = u"SleeperType";
+        for (int32_t i = 0; i < 2; ++i)
+            later.push_back(battle.AddSoldier(foe, D3DXVECTOR3(3000.0f + 100.0f * static_cast<float>(i), 0, 0), options));
+        auto* last = new CMeddlingSoldier(&type);
+        battle.AddUnit(last, foe, D3DXVECTOR3(500, 900, 0));
+        last->SetActivated(true);
+        battle.Battle()->SetAlwaysActive(last->id, true);
+        last->meddle = [](int32_t) {};
+
+        CEntityManager& entities = *battle.Entities();
+        std::vector<uint32_t> gone;
+        for (size_t at : c.later)
+            gone.push_back(later[at]->id);
+        if (c.self)
+            gone.push_back(deleter->id);
+        deleter->meddle = [&](int32_t frame) {
+            if (frame != 3)
+                return;
+            for (size_t at : c.later)
+                entities.DeleteSoldier(later[at]);
+            if (c.self)
+                entities.DeleteSoldier(deleter); // its last act
+        };
+        for (int32_t frame = 0; frame < 2; ++frame)
+            battle.Battle()->UpdateSoldiers(entities, 16.0f);
+        ASSERT_TRUE(later[2]->IsInSleepList()) << c.name;
+        for (int32_t frame = 0; frame < 3; ++frame)
+            battle.Battle()->UpdateSoldiers(entities, 16.0f);
+        EXPECT_EQ(last->frames, 5) << c.name;
+        for (uint32_t id : gone)
+            EXPECT_EQ(entities.GetSoldier(id), nullptr) << c.name;
+        EXPECT_EQ(foe->GetHeroes().GetCount(), 6 - static_cast<int32_t>(gone.size())) << c.name;
     }
 }
 } // namespace
