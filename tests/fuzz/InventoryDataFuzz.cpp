@@ -321,9 +321,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // re-add that finds no room tries a sort of the whole bag: the work grows
     // with the cube of the items listed, and over a bag of a hundred that
     // keeps its overlaps (nowhere to drop them) one repair takes a quarter of
-    // a second. Repairs run on bags of up to 40 items, four in one input.
+    // a second. A repack re-adds every item the same way. Repairs and repacks
+    // run on bags of up to 40 items, four of them in one input: the slowest
+    // seeds, each a second of repacks of full bags, were most of the replay.
     constexpr int32_t kRepairMaxItems = 40;
     int32_t repairsLeft = 4;
+    // Restoring a full bag's stored form into another bag, again and again,
+    // searches the grid for every item and drops what finds no room as loot:
+    // a few hundred restored records are a game's worth for one input.
+    int32_t restoresLeft = 256;
     for (int32_t steps = 0; !in.AtEnd() && steps < 64; ++steps)
     {
         const uint8_t op = in.Byte();
@@ -352,8 +358,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 record.stackCount = in.Int();
                 records.Set(SInventoryCell{page, cell}, record);
             }
-            if (roomForMore)
+            if (roomForMore && records.GetCount() <= restoresLeft)
+            {
+                restoresLeft -= records.GetCount();
                 inventory.RestoreFromData(records);
+            }
             break;
         }
         case 1: // add a new item
@@ -414,7 +423,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 6:
-            inventory.Repack();
+            if (repairsLeft > 0 && inventory.GetItems().GetCount() <= kRepairMaxItems)
+            {
+                --repairsLeft;
+                inventory.Repack();
+            }
             break;
         case 7:
             if (repairsLeft > 0 && inventory.GetItems().GetCount() <= kRepairMaxItems)
@@ -481,8 +494,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             C2InventoryMap stored;
             inventory.StoreToData(stored);
             CInventory* target = world.inventories[in.Byte() % 5];
-            if (roomForMore)
+            if (roomForMore && stored.GetCount() <= restoresLeft)
+            {
+                restoresLeft -= stored.GetCount();
                 target->RestoreFromData(stored);
+            }
             break;
         }
         }
