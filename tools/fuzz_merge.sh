@@ -3,9 +3,10 @@
 # what it and the given folders of new inputs reach together.
 # Usage: tools/fuzz_merge.sh <target> [folder of new inputs...]
 # Needs the fuzz build of the target (tools/fuzz.sh makes it).
-# The merge runs into an empty folder with value profiling on, as the fuzzing
-# counts features, and what it keeps replaces the corpus: adding finds to the
-# corpus without merging made it grow with every run. Files not named by the
+# The merge runs into an empty folder with value profiling on (for most
+# targets, see below), as the fuzzing counts features, and what it keeps
+# replaces the corpus: adding finds to the corpus without merging made it
+# grow with every run. Files not named by the
 # SHA-1 of their bytes are the inputs of past findings (<target>__<reason>)
 # and hand-made seeds: they always stay, and the merge adds only what they
 # do not reach.
@@ -18,6 +19,14 @@ corpus="tests/fuzz/corpus/$target"
 findings="build/fuzz/findings/$target"
 [ -x "$fuzzer" ] || { echo "fuzz_merge: $fuzzer is not built" >&2; exit 1; }
 mkdir -p "$corpus" "$findings"
+# Targets whose every input lays a whole world keep the seeds that reach new
+# edges or edge counts only: the value-profile merge kept some 2,400 seeds
+# for game_messages where 1,400 reach the same edges, and replaying them took
+# the fuzzing's first half minute. Their fuzzing still profiles values.
+value_profile=1
+case "$target" in
+  game_messages) value_profile=0 ;;
+esac
 merged="$(mktemp -d "${TMPDIR:-/tmp}/fuzz_merge_$target.XXXXXX")"
 trap 'rm -rf "$merged"' EXIT
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1"
@@ -26,7 +35,7 @@ find "$corpus" -maxdepth 1 -type f -regextype posix-extended ! -regex '.*/[0-9a-
 # Leaks are the fuzzing's and the replay's to find: here one would only stop
 # the merge's child and cost a restart.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  "$fuzzer" -merge=1 -use_value_profile=1 -timeout=300 -artifact_prefix="$findings/" "$merged" "$corpus" "$@"
+  "$fuzzer" -merge=1 -use_value_profile="$value_profile" -timeout=300 -artifact_prefix="$findings/" "$merged" "$corpus" "$@"
 # A named input whose features differ from one run to the next can come back
 # under its hash as well: the named copy is the one kept.
 find "$merged" -maxdepth 1 -type f -regextype posix-extended ! -regex '.*/[0-9a-f]{40}' -exec sha1sum {} + |

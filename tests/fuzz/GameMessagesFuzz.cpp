@@ -283,14 +283,22 @@ extern "C" FUZZ_UNTRACED int LLVMFuzzerTestOneInput(const uint8_t* data, size_t 
     const int32_t dispatcher = selector % 3;
     const uint32_t sender =
         selector >= kOtherMasterSelectors ? kOtherMaster : kSenders[(selector / 3) % kSenderCount];
+    // The refusal limiter counts for the whole process: without this an
+    // input's refusal lines would be written or not after what ran before it.
+    // It is emptied again when the input ends (after the world's teardown,
+    // hence before the battle below): what an input leaves allocated for the
+    // next to free tells libFuzzer of a possible leak whenever the next input
+    // refuses fewer kinds of block, and each such input ran twice.
+    struct SRefusalsForInput
+    {
+        FUZZ_UNTRACED SRefusalsForInput() { CRefusalLimiter::Shared().Reset(); }
+        FUZZ_UNTRACED ~SRefusalsForInput() { CRefusalLimiter::Shared().Reset(); }
+    } refusals;
     // The main core stays from input to input while each leaves it at rest,
     // and the world, laid the same for every input, adds nothing to its
     // coverage: both were most of an input's time.
     CBattleForInput input(CBattleForInput::kKeepMainCore);
     CBattleFixture& battle = input.Battle();
-    // The refusal limiter counts for the whole process: without this an
-    // input's refusal lines would be written or not after what ran before it.
-    CRefusalLimiter::Shared().Reset();
     small_world::SSmallWorld world;
     {
         const CFixtureCoverageHold hold;
