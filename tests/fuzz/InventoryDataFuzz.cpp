@@ -31,12 +31,14 @@
 #include "units/registry/CEntityManager.h"
 #include "world/CGameObjectManager.h"
 
+#include "tests/support/FuzzUntraced.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <vector>
 
 namespace
@@ -160,7 +162,7 @@ struct SInventoryFuzzReader
 int32_t g_InventoryFuzzStep = 0;
 int32_t g_InventoryFuzzOp = 0;
 
-void InventoryFuzzRequire(bool condition, const char* rule)
+FUZZ_UNTRACED void InventoryFuzzRequire(bool condition, const char* rule)
 {
     if (condition)
         return;
@@ -171,22 +173,27 @@ void InventoryFuzzRequire(bool condition, const char* rule)
 
 // Every listed item is listed once over all the inventories, names the
 // inventory that lists it, is still registered and holds 1 up to its limit.
-void CheckInventoryOwnership(const SInventoryFuzzWorld& world)
+// The check runs after every step and is the same for every input: it is
+// left uninstrumented (FuzzUntraced.h), as its counters and comparisons were
+// a tenth of the seed replay and no news about the inventories.
+FUZZ_UNTRACED void CheckInventoryOwnership(const SInventoryFuzzWorld& world)
 {
-    std::map<const CArtifact*, int32_t> seen;
+    std::vector<const CArtifact*> seen;
     for (const CInventory* inventory : world.inventories)
     {
         for (const auto& entry : inventory->GetItems())
         {
             const CArtifact* item = entry.second;
             InventoryFuzzRequire(item != nullptr, "a null entry");
-            InventoryFuzzRequire(++seen[item] == 1, "listed twice");
+            seen.push_back(item);
             InventoryFuzzRequire(item->inventory == inventory, "names another inventory");
             InventoryFuzzRequire(world.entities->GetArtifact(item->id) == item, "not registered");
             InventoryFuzzRequire(item->stackCount >= 1 && item->stackCount <= item->GetStackSize(),
                                  "a count outside 1 and the limit");
         }
     }
+    std::sort(seen.begin(), seen.end());
+    InventoryFuzzRequire(std::adjacent_find(seen.begin(), seen.end()) == seen.end(), "listed twice");
 }
 
 bool IsProfileInventory(const SInventoryFuzzWorld& world, const CInventory* inventory)
