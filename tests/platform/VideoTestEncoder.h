@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/WmvEncode.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -38,55 +40,9 @@ struct ClipOptions
 
 namespace detail
 {
-struct Sink
-{
-    std::vector<uint8_t> bytes;
-    int64_t pos = 0;
-
-    static int Write(void* opaque, uint8_t* buf, int size)
-    {
-        auto* self = static_cast<Sink*>(opaque);
-        if (size <= 0)
-            return 0;
-        const size_t end = static_cast<size_t>(self->pos) + static_cast<size_t>(size);
-        if (end > self->bytes.size())
-            self->bytes.resize(end);
-        std::memcpy(self->bytes.data() + self->pos, buf, static_cast<size_t>(size));
-        self->pos = static_cast<int64_t>(end);
-        return size;
-    }
-    static int64_t Seek(void* opaque, int64_t offset, int whence)
-    {
-        auto* self = static_cast<Sink*>(opaque);
-        whence &= ~AVSEEK_FORCE;
-        if (whence == AVSEEK_SIZE)
-            return static_cast<int64_t>(self->bytes.size());
-        int64_t target = whence == SEEK_SET ? offset
-                         : whence == SEEK_CUR ? self->pos + offset
-                         : whence == SEEK_END ? static_cast<int64_t>(self->bytes.size()) + offset
-                                              : -1;
-        if (target < 0)
-            return -1;
-        self->pos = target;
-        return target;
-    }
-};
-
-inline bool Drain(AVCodecContext* codec, AVFormatContext* format, AVStream* stream, AVPacket* packet)
-{
-    for (;;)
-    {
-        const int got = avcodec_receive_packet(codec, packet);
-        if (got == AVERROR(EAGAIN) || got == AVERROR_EOF)
-            return true;
-        if (got < 0)
-            return false;
-        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
-        packet->stream_index = stream->index;
-        if (av_interleaved_write_frame(format, packet) < 0)
-            return false;
-    }
-}
+// The in-memory output and the packet drain are the sample tool's own.
+using platform::wmvdetail::Drain;
+using platform::wmvdetail::Sink;
 } // namespace detail
 
 // The clip's bytes; empty when the libraries refuse (the test then fails).
