@@ -35,10 +35,9 @@ CShotEffects::CShotEffects()
 
 CShotEffects::~CShotEffects()
 {
-    // The loader's cache still names the texture: it is handed back to the
-    // loader, which frees it, rather than deleted under the cache's entry.
-    if (m_pTexture != nullptr)
-        m_pTexture->SetPersistent(false);
+    // A scene clear may have dropped the texture from the loader's cache since
+    // it was loaded (every render core teardown does): then it is ours to free.
+    C2TextureLoader::ReleaseHeld(m_pTexture);
     m_pTexture = nullptr;
     m_shots.Clear();
     ReleaseFullScreenQuad();

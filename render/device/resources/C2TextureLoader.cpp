@@ -464,6 +464,24 @@ void C2TextureLoader::Clear()
     m_entries.Clear();
 }
 
+void C2TextureLoader::ReleaseHeld(CGFXTextureBase* texture)
+{
+    if (!texture)
+        return;
+    bool cached = false;
+    if (const C2TextureLoader* loader = PeekInstance())
+        for (const auto& [key, entry] : loader->m_entries)
+        {
+            cached = cached || entry.texture == texture;
+            for (const CGFXTextureBase* other : entry.otherKinds)
+                cached = cached || other == texture;
+        }
+    if (cached)
+        texture->SetPersistent(false);
+    else
+        delete texture;
+}
+
 bool C2TextureLoader::LoadTextureList(const C2String& levelPath)
 {
     const C2String listPath = WithoutExtension(levelPath) + u".tdb";

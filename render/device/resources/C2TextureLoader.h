@@ -68,6 +68,10 @@ public:
     // Deletes every texture that is not persistent (textures of other kinds
     // under an entry's key included) and empties the map.
     void Clear();
+    // Gives up a persistent texture its holder is done with: one the cache
+    // still lists goes back to the loader (its next Clear frees it); one a
+    // Clear has already forgotten belongs to the holder alone and is deleted.
+    static void ReleaseHeld(CGFXTextureBase* texture);
     void SetRecording(bool on) { m_bRecording = on; }
     bool IsRecording() const { return m_bRecording; }
     // The level's ".tdb" list has no format here: both only form its name.

@@ -21,7 +21,7 @@
 
 namespace
 {
-D3DXMATRIX Translation(float x, float y, float z)
+D3DXMATRIX InstanceTranslation(float x, float y, float z)
 {
     D3DXMATRIX m;
     D3DXMatrixTranslation(&m, x, y, z);
@@ -33,7 +33,7 @@ void AddNumbered(C2Model& model, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i)
     {
-        const D3DXMATRIX m = Translation(static_cast<float>(i), 0.0f, 0.0f);
+        const D3DXMATRIX m = InstanceTranslation(static_cast<float>(i), 0.0f, 0.0f);
         const float position[3] = {static_cast<float>(i), 1.0f, 2.0f};
         const float scale[3] = {1.0f, 1.0f, static_cast<float>(i + 1)};
         model.AddInstance(i % 15, &m, 10 + i, 100 + i, position, scale, i % 4, static_cast<float>(i) / 2.0f);
@@ -125,7 +125,7 @@ TEST(C2ModelInstanceContainer, AddedInstancesTakeTheirDefaultsAndClipBoxes)
     model.m_vBoxSize = D3DXVECTOR3(1.0f, 1.0f, 1.0f);
     model.m_nModelKind = C2Model::kModelKindInstancedSkinned;
     C2ModelInstanceContainer& c = model.GetInstances();
-    const D3DXMATRIX m = Translation(10.0f, 0.0f, 0.0f);
+    const D3DXMATRIX m = InstanceTranslation(10.0f, 0.0f, 0.0f);
     model.AddInstance(2, &m, -1, 77, nullptr, nullptr, 1, 0.25f);
     EXPECT_EQ(c.m_pAnimations[0], -1); // a static instance keeps no time
     EXPECT_EQ(c.m_pFrames[0], 0);
@@ -450,9 +450,9 @@ TEST(C2ModelInstanceContainer, OctreeNodesHoldTheirInstancesDeepestFirst)
 
     C2Model model;
     model.m_vBoxSize = D3DXVECTOR3(1.0f, 1.0f, 1.0f);
-    const D3DXMATRIX inLeaf = Translation(1.0f, 1.0f, 1.0f);   // inside leaf 0 of child 0
-    const D3DXMATRIX across = Translation(4.0f, 1.0f, 1.0f);   // across the middle: only the root holds it
-    const D3DXMATRIX outside = Translation(20.0f, 1.0f, 1.0f); // in no node
+    const D3DXMATRIX inLeaf = InstanceTranslation(1.0f, 1.0f, 1.0f);   // inside leaf 0 of child 0
+    const D3DXMATRIX across = InstanceTranslation(4.0f, 1.0f, 1.0f);   // across the middle: only the root holds it
+    const D3DXMATRIX outside = InstanceTranslation(20.0f, 1.0f, 1.0f); // in no node
     for (const D3DXMATRIX* m : {&inLeaf, &across, &outside})
         model.AddInstance(0, m, -1, 0, nullptr, nullptr, 0, 1.0f);
     model.AttachToOctree(nullptr); // nothing
@@ -485,7 +485,7 @@ TEST_F(C2ModelInstanceEffectsTest, AddingAnInstanceRespawnsEveryCopysEffectInsta
     model.AttachEffect(1, id);
     const uint32_t handle = model.m_EffectHandles.Get(1)[0];
     CEffect* effect = manager->FindEffect(id);
-    const D3DXMATRIX m = Translation(3.0f, 0.0f, 0.0f);
+    const D3DXMATRIX m = InstanceTranslation(3.0f, 0.0f, 0.0f);
     model.AddInstance(0, &m, -1, 0, nullptr, nullptr, 0, 1.0f);
     const uint16_t before = model.GetInstances().m_pEffectInstances[0];
     ASSERT_NE(before, 0);
@@ -517,7 +517,7 @@ TEST_F(C2ModelInstanceEffectsTest, ReloadMeshesKeepsInstancesAndEntitiesAndReset
     ASSERT_TRUE(WriteModelFile(Path(u"Crate.QZM"), 721, spec)) << GetMeshRecordError();
     C2Model model;
     ASSERT_EQ(model.Load(Path(u"Crate.QZM")), 0) << GetMeshRecordError();
-    const D3DXMATRIX m = Translation(10.0f, 0.0f, 0.0f);
+    const D3DXMATRIX m = InstanceTranslation(10.0f, 0.0f, 0.0f);
     model.AddInstance(0, &m, -1, 0, nullptr, nullptr, 0, 1.0f);
     C2ModelEntity entity(5);
     entity.Initialise(&model);
