@@ -18,10 +18,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # of some tests' time (the render shard that builds the project's shaders
 # seven times took 72 s, 23 s of CPU; 24 s in memory). A small one (a
 # container's 64 MB) is not used.
+# Its name has no point: the game takes a file's format from the text after
+# the first point of its path, and the tests that check that rule say so.
 scratch=()
 trap 'rm -rf "${scratch[@]}"' EXIT
 if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(df -Pk /dev/shm | awk 'NR == 2 { print $4 }')" -ge 1048576 ]; then
-  TMPDIR="$(mktemp -d /dev/shm/game-tests.XXXXXX)"
+  TMPDIR="$(mktemp -d /dev/shm/game-tests-XXXXXX)"
   scratch+=("$TMPDIR")
   export TMPDIR
 fi
