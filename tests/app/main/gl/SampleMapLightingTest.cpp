@@ -141,60 +141,113 @@ protected:
             weather->GetSetting(w).Sun.ShadowIntensity = value;
         weather->GetCurrentSetting().Sun.ShadowIntensity = value;
     }
+
+    // The ground under the lamp by the start point is brighter with the lamp on
+    // than the same place with it off; ground beyond the lamp's reach is the same
+    // either way.
+    void ExpectTheLampToLightTheGroundWithinItsReachOnly()
+    {
+        const A2Array<C2PointLight>& lamps = RenderCore()->GetCurrentWeatherSetting()->PointLights;
+        ASSERT_EQ(lamps.GetCount(), 1);
+        const C2PointLight lamp = lamps[0];
+        SettledFrames();
+
+        const D3DXVECTOR3 under(lamp.Position.x, lamp.Position.y,
+                                GroundHeight(D3DXVECTOR2(lamp.Position.x, lamp.Position.y)));
+        // Beyond the reach of the lamp's volume (1.1 x its range), across the screen from it.
+        const D3DXVECTOR3 beyond = under + D3DXVECTOR3(0.0f, lamp.Range * 1.1f + 20.0f, 0.0f);
+        const SArea lit = PatchAround(OnScreen(under));
+        const SArea far = PatchAround(OnScreen(beyond));
+        std::printf("[ lamp     ] under the lamp at pixels (%d, %d), beyond its reach (%.0f, %.0f) at (%d, %d)\n",
+                    lit.left + kPatch, lit.top + kPatch, beyond.x, beyond.y, far.left + kPatch, far.top + kPatch);
+        ASSERT_TRUE(InsideTheScreen(lit));
+        ASSERT_TRUE(InsideTheScreen(far));
+        ASSERT_TRUE(NoFigureCovers(lit));
+        ASSERT_TRUE(NoFigureCovers(far));
+
+        platform::DecodedImage on;
+        ASSERT_NO_FATAL_FAILURE(Screenshot("lamp_on", on));
+        SwitchTheLamps(false);
+        SettledFrames();
+        platform::DecodedImage off;
+        ASSERT_NO_FATAL_FAILURE(Screenshot("lamp_off", off));
+
+        const double litOn = Luminance(Mean(on, lit));
+        const double litOff = Luminance(Mean(off, lit));
+        const SColour farOn = Mean(on, far);
+        const SColour farOff = Mean(off, far);
+        std::printf("[ lamp     ] under the lamp: %.1f on, %.1f off; beyond its reach: %.1f on, %.1f off\n", litOn,
+                    litOff, Luminance(farOn), Luminance(farOff));
+        EXPECT_GT(litOn, litOff * 1.25) << "the lamp lights its patch";
+        EXPECT_GT(litOff, 4.0) << "the patch is lit by the sun as well";
+        EXPECT_LE(LargestChannelDifference(farOn, farOff), 2.0) << "nothing changes beyond its reach";
+    }
+
+    // Where the sun's shadow of the figures at the entry point must fall (the
+    // shadow of their middle, half their height up) it darkens the ground against
+    // the same place, same camera, with the shadow's strength at 0; the hero's
+    // side away from the sun keeps the ambient light (no black pixel on the
+    // figure or its shadow).
+    void ExpectTheSunsShadowWhereTheSunPutsItAndTheAmbientLightOnTheShadedSide()
+    {
+        // The sun and the ambient light alone.
+        SwitchTheLamps(false);
+        SettledFrames();
+        const D3DXVECTOR3& direction = Sun().Direction;
+        ASSERT_LT(direction.z, -0.2f) << "a sun that shines down";
+        ASSERT_GT(Sun().ShadowIntensity, 0.5f);
+        const D3DXVECTOR3 foot = LocalHero()->GetPosition();
+        // A point h above the foot, carried along the sun's direction down to the ground.
+        const float h = kFigureHeight * 0.4f;
+        const D3DXVECTOR3 shadow(foot.x + direction.x * h / -direction.z, foot.y + direction.y * h / -direction.z,
+                                 foot.z);
+        // Across the figure from its shadow: ground the sun reaches either way.
+        const D3DXVECTOR3 sunny(foot.x - direction.x * h / -direction.z, foot.y - direction.y * h / -direction.z,
+                                foot.z);
+        const SArea shaded = PatchAround(OnScreen(shadow));
+        const SArea lit = PatchAround(OnScreen(sunny));
+        std::printf("[ shadow   ] hero at (%.1f, %.1f), its shadow's middle at (%.1f, %.1f), pixels (%d, %d)\n", foot.x,
+                    foot.y, shadow.x, shadow.y, shaded.left + kPatch, shaded.top + kPatch);
+        ASSERT_TRUE(InsideTheScreen(shaded));
+        ASSERT_TRUE(InsideTheScreen(lit));
+        ASSERT_TRUE(NoFigureCovers(shaded)) << "the place is ground, not a figure in front of it";
+        ASSERT_TRUE(NoFigureCovers(lit));
+        platform::DecodedImage withShadow;
+        ASSERT_NO_FATAL_FAILURE(Screenshot("shadow_on", withShadow));
+
+        const SArea figure = FigureOnScreen(foot);
+        const double black = DarkShare(withShadow, figure, 4);
+        std::printf("[ shadow   ] the hero's box (%d, %d)-(%d, %d): %.2f %% black\n", figure.left, figure.top,
+                    figure.right, figure.bottom, black * 100.0);
+        EXPECT_EQ(black, 0.0) << "the hero's side away from the sun keeps the ambient light";
+
+        SetShadowIntensity(0.0f);
+        SettledFrames();
+        platform::DecodedImage withoutShadow;
+        ASSERT_NO_FATAL_FAILURE(Screenshot("shadow_off", withoutShadow));
+
+        const double inShadow = Luminance(Mean(withShadow, shaded));
+        const double unshadowed = Luminance(Mean(withoutShadow, shaded));
+        std::printf("[ shadow   ] the place's luminance: %.1f in the shadow, %.1f with the shadow's strength at 0; "
+                    "across the figure %.1f and %.1f\n",
+                    inShadow, unshadowed, Luminance(Mean(withShadow, lit)), Luminance(Mean(withoutShadow, lit)));
+        EXPECT_LT(inShadow, unshadowed * 0.85) << "the shadow darkens the ground";
+        EXPECT_GT(inShadow, 4.0) << "the ambient light still reaches the shadow";
+        EXPECT_LE(LargestChannelDifference(Mean(withShadow, lit), Mean(withoutShadow, lit)), 2.0)
+            << "the sunny side is lit either way";
+    }
 };
 
-// Where the sun's shadow of the figures at the entry point must fall (the
-// shadow of their middle, half their height up) it darkens the ground against
-// the same place, same camera, with the shadow's strength at 0; the hero's
-// side away from the sun keeps the ambient light (no black pixel on the
-// figure or its shadow).
-TEST_F(SampleMapLightingTest, TheHeroCastsTheSunsShadowWhereTheSunPutsItAndItsShadedSideKeepsTheAmbientLight)
+// One start on the sample map checks both lights at the entry point: the
+// start and the settling of the level are most of such a process (each
+// check alone took about 25 CPU-s, both together as much). The lamp goes
+// first, as it needs the level's lights as they come; the sun's check turns
+// the lamps off, as the lamp's check leaves them.
+TEST_F(SampleMapLightingTest, TheLampLightsTheGroundWithinItsReachOnlyAndTheHeroCastsTheSunsShadowWhereTheSunPutsIt)
 {
     ASSERT_NO_FATAL_FAILURE(StartOnTheSampleMapAndSettle());
-    // The sun and the ambient light alone.
-    SwitchTheLamps(false);
-    SettledFrames();
-    const D3DXVECTOR3& direction = Sun().Direction;
-    ASSERT_LT(direction.z, -0.2f) << "a sun that shines down";
-    ASSERT_GT(Sun().ShadowIntensity, 0.5f);
-    const D3DXVECTOR3 foot = LocalHero()->GetPosition();
-    // A point h above the foot, carried along the sun's direction down to the ground.
-    const float h = kFigureHeight * 0.4f;
-    const D3DXVECTOR3 shadow(foot.x + direction.x * h / -direction.z, foot.y + direction.y * h / -direction.z,
-                             foot.z);
-    // Across the figure from its shadow: ground the sun reaches either way.
-    const D3DXVECTOR3 sunny(foot.x - direction.x * h / -direction.z, foot.y - direction.y * h / -direction.z, foot.z);
-    const SArea shaded = PatchAround(OnScreen(shadow));
-    const SArea lit = PatchAround(OnScreen(sunny));
-    std::printf("[ shadow   ] hero at (%.1f, %.1f), its shadow's middle at (%.1f, %.1f), pixels (%d, %d)\n", foot.x,
-                foot.y, shadow.x, shadow.y, shaded.left + kPatch, shaded.top + kPatch);
-    ASSERT_TRUE(InsideTheScreen(shaded));
-    ASSERT_TRUE(InsideTheScreen(lit));
-    ASSERT_TRUE(NoFigureCovers(shaded)) << "the place is ground, not a figure in front of it";
-    ASSERT_TRUE(NoFigureCovers(lit));
-    platform::DecodedImage withShadow;
-    ASSERT_NO_FATAL_FAILURE(Screenshot("shadow_on", withShadow));
-
-    const SArea figure = FigureOnScreen(foot);
-    const double black = DarkShare(withShadow, figure, 4);
-    std::printf("[ shadow   ] the hero's box (%d, %d)-(%d, %d): %.2f %% black\n", figure.left, figure.top, figure.right,
-                figure.bottom, black * 100.0);
-    EXPECT_EQ(black, 0.0) << "the hero's side away from the sun keeps the ambient light";
-
-    SetShadowIntensity(0.0f);
-    SettledFrames();
-    platform::DecodedImage withoutShadow;
-    ASSERT_NO_FATAL_FAILURE(Screenshot("shadow_off", withoutShadow));
-
-    const double inShadow = Luminance(Mean(withShadow, shaded));
-    const double unshadowed = Luminance(Mean(withoutShadow, shaded));
-    std::printf("[ shadow   ] the place's luminance: %.1f in the shadow, %.1f with the shadow's strength at 0; "
-                "across the figure %.1f and %.1f\n",
-                inShadow, unshadowed, Luminance(Mean(withShadow, lit)), Luminance(Mean(withoutShadow, lit)));
-    EXPECT_LT(inShadow, unshadowed * 0.85) << "the shadow darkens the ground";
-    EXPECT_GT(inShadow, 4.0) << "the ambient light still reaches the shadow";
-    EXPECT_LE(LargestChannelDifference(Mean(withShadow, lit), Mean(withoutShadow, lit)), 2.0)
-        << "the sunny side is lit either way";
+    ASSERT_NO_FATAL_FAILURE(ExpectTheLampToLightTheGroundWithinItsReachOnly());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheSunsShadowWhereTheSunPutsItAndTheAmbientLightOnTheShadedSide());
 }
 
 // The shadow goes with its caster: the place of the hero's shadow is darker
@@ -234,47 +287,6 @@ TEST_F(SampleMapLightingTest, TheHerosShadowGoesWithTheHero)
     std::printf("[ shadow   ] the place's luminance: %.1f in the hero's shadow, %.1f with the hero away\n", inShadow,
                 inSun);
     EXPECT_LT(inShadow, inSun * 0.85) << "the shadow darkens the ground";
-}
-
-// The ground under the lamp by the start point is brighter with the lamp on
-// than the same place with it off; ground beyond the lamp's reach is the same
-// either way.
-TEST_F(SampleMapLightingTest, TheLampByTheStartLightsTheGroundWithinItsReachOnly)
-{
-    ASSERT_NO_FATAL_FAILURE(StartOnTheSampleMapAndSettle());
-    const A2Array<C2PointLight>& lamps = RenderCore()->GetCurrentWeatherSetting()->PointLights;
-    ASSERT_EQ(lamps.GetCount(), 1);
-    const C2PointLight lamp = lamps[0];
-    SettledFrames();
-
-    const D3DXVECTOR3 under(lamp.Position.x, lamp.Position.y, GroundHeight(D3DXVECTOR2(lamp.Position.x, lamp.Position.y)));
-    // Beyond the reach of the lamp's volume (1.1 x its range), across the screen from it.
-    const D3DXVECTOR3 beyond = under + D3DXVECTOR3(0.0f, lamp.Range * 1.1f + 20.0f, 0.0f);
-    const SArea lit = PatchAround(OnScreen(under));
-    const SArea far = PatchAround(OnScreen(beyond));
-    std::printf("[ lamp     ] under the lamp at pixels (%d, %d), beyond its reach (%.0f, %.0f) at (%d, %d)\n",
-                lit.left + kPatch, lit.top + kPatch, beyond.x, beyond.y, far.left + kPatch, far.top + kPatch);
-    ASSERT_TRUE(InsideTheScreen(lit));
-    ASSERT_TRUE(InsideTheScreen(far));
-    ASSERT_TRUE(NoFigureCovers(lit));
-    ASSERT_TRUE(NoFigureCovers(far));
-
-    platform::DecodedImage on;
-    ASSERT_NO_FATAL_FAILURE(Screenshot("lamp_on", on));
-    SwitchTheLamps(false);
-    SettledFrames();
-    platform::DecodedImage off;
-    ASSERT_NO_FATAL_FAILURE(Screenshot("lamp_off", off));
-
-    const double litOn = Luminance(Mean(on, lit));
-    const double litOff = Luminance(Mean(off, lit));
-    const SColour farOn = Mean(on, far);
-    const SColour farOff = Mean(off, far);
-    std::printf("[ lamp     ] under the lamp: %.1f on, %.1f off; beyond its reach: %.1f on, %.1f off\n", litOn, litOff,
-                Luminance(farOn), Luminance(farOff));
-    EXPECT_GT(litOn, litOff * 1.25) << "the lamp lights its patch";
-    EXPECT_GT(litOff, 4.0) << "the patch is lit by the sun as well";
-    EXPECT_LE(LargestChannelDifference(farOn, farOff), 2.0) << "nothing changes beyond its reach";
 }
 
 // The menu's scene (the menu level seen along its camera flight) fills the

@@ -576,10 +576,16 @@ TEST_F(WindowedPathTest, ThePathFromTheSilentFightToTheReloadedSavePlaysOnTheRea
 
 // The points of the path photographed and measured: the menu over its lit
 // scene (its buttons stand out and hardly any of the screen is black) and
-// the map with its HUD ...
-TEST_F(WindowedPathTest, TheMenuAndTheMapShow)
+// the map with its HUD; there, where the hero enters, at the default detail,
+// the healing prayer is cast: its light rising around the hero changes the
+// centre of the screen between two shots 200 ms apart, as the photographed
+// path asks of the fight. (The prayer had a process of its own, whose start
+// on the sample map was most of its 32 CPU-s.) ...
+TEST_F(WindowedPathTest, TheMenuAndTheMapShowAndTheHealingPrayersLightRisesAroundTheHero)
 {
-    PlayToTheMap(true);
+    ASSERT_NO_FATAL_FAILURE(PlayToTheMap(true));
+    ASSERT_TRUE(FramesUntilTheHeroStandsStill());
+    ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey([this] { ExpectTheFightMoves(); }));
 }
 
 // ... the fight (the healing prayer's light rising around the hero), heard,
@@ -594,16 +600,4 @@ TEST_F(WindowedPathTest, TheFightAndTheSkillsWindowShow)
 TEST_F(WindowedPathTest, TheLitSceneAndTheVendorShowAndTheCharmIsTradedByClicks)
 {
     PlayToTheLitSceneAndTheVendor();
-}
-
-// The healing prayer cast where the hero enters, at the default detail: its
-// light rising around the hero changes the centre of the screen between two
-// shots 200 ms apart, as the photographed path asks of the fight.
-TEST_F(WindowedPathTest, TheHealingPrayersLightRisesAroundTheHero)
-{
-    StartNewCharacterOnTheSampleMap();
-    ASSERT_TRUE(FramesUntil([] { return LocalHero() != nullptr && Battle()->GetFadeTime() <= 0.0f; }))
-        << "the level fades in";
-    ASSERT_TRUE(FramesUntilTheHeroStandsStill());
-    ASSERT_NO_FATAL_FAILURE(CastTheHealingPrayerFromItsKey([this] { ExpectTheFightMoves(); }));
 }
