@@ -579,8 +579,8 @@ TEST_F(WindowedPathTest, ThePathFromTheSilentFightToTheReloadedSavePlaysOnTheRea
 // the map with its HUD; there, where the hero enters, at the default detail,
 // the healing prayer is cast: its light rising around the hero changes the
 // centre of the screen between two shots 200 ms apart, as the photographed
-// path asks of the fight. (The prayer had a process of its own, whose start
-// on the sample map was most of its 32 CPU-s.) ...
+// path asks of the fight. Both are played in one start of the game at the
+// full screen: the prayer's own start cost a process. ...
 TEST_F(WindowedPathTest, TheMenuAndTheMapShowAndTheHealingPrayersLightRisesAroundTheHero)
 {
     ASSERT_NO_FATAL_FAILURE(PlayToTheMap(true));
