@@ -8,12 +8,22 @@ CSteamFragmentReceiver::CSteamFragmentReceiver(CSteamFragmentDeliveryFunctor* on
                                                ISteamNetworking* networking)
     : m_bUseGameServer(useGameServer), m_pOnDelivery(onDelivery), m_pNetworking(networking)
 {
+    m_Spare.reserve(kMaxIdsAhead);
 }
 
 CSteamFragmentReceiver::~CSteamFragmentReceiver()
 {
     Reset();
     m_pOnDelivery.reset();
+}
+
+std::unique_ptr<CSteamFragmentReceiver::SReliablePacket> CSteamFragmentReceiver::TakeSpare()
+{
+    if (m_Spare.empty())
+        return std::make_unique<SReliablePacket>();
+    std::unique_ptr<SReliablePacket> message = std::move(m_Spare.back());
+    m_Spare.pop_back();
+    return message;
 }
 
 ISteamNetworking* CSteamFragmentReceiver::Networking() const
@@ -92,7 +102,7 @@ bool CSteamFragmentReceiver::OnPacket(const uint8_t* data, uint32_t length, CSte
             found = channel.m_Messages.Find(header.messageId); // MakeRoom drops only newer ids
             if (found == nullptr)
             {
-                auto message = std::make_unique<SReliablePacket>();
+                std::unique_ptr<SReliablePacket> message = TakeSpare();
                 message->m_Sender = sender;
                 message->m_nMessageId = header.messageId;
                 message->m_nFragmentCount = header.count;
@@ -101,7 +111,8 @@ bool CSteamFragmentReceiver::OnPacket(const uint8_t* data, uint32_t length, CSte
                 found = channel.m_Messages.Find(header.messageId);
             }
             SReliablePacket::SFragment& fragment = (*found)->m_Fragments[static_cast<size_t>(header.index)];
-            fragment.m_Bytes = std::make_unique<uint8_t[]>(payload == 0 ? 1 : payload);
+            // Every byte is written below: the block needs no zeroing first.
+            fragment.m_Bytes = std::make_unique_for_overwrite<uint8_t[]>(payload == 0 ? 1 : payload);
             if (payload > 0)
                 std::memcpy(fragment.m_Bytes.get(), data + kFragmentHeaderSize, payload);
             fragment.m_nLength = static_cast<int32_t>(payload);
@@ -115,7 +126,10 @@ bool CSteamFragmentReceiver::OnPacket(const uint8_t* data, uint32_t length, CSte
 
 void CSteamFragmentReceiver::Update()
 {
+    // The list's block is kept between calls; a call from inside a delivery
+    // finds the scratch empty and uses its own.
     std::vector<std::unique_ptr<SReliablePacket>> due;
+    due.swap(m_DueScratch);
     for (auto& entry : m_Peers)
     {
         SPacketSender& peer = entry.second;
@@ -156,6 +170,18 @@ void CSteamFragmentReceiver::Update()
             buffer.insert(buffer.end(), fragment.m_Bytes.get(), fragment.m_Bytes.get() + fragment.m_nLength);
         m_pOnDelivery->Invoke(buffer.data(), static_cast<uint32_t>(buffer.size()), message->m_Sender);
     }
+    for (std::unique_ptr<SReliablePacket>& message : due)
+    {
+        if (m_Spare.size() >= kMaxIdsAhead)
+            break;
+        if (message->m_Fragments.capacity() > kSpareFragmentsMax)
+            continue;
+        message->m_Fragments.clear();
+        m_Spare.push_back(std::move(message));
+    }
+    due.clear();
+    if (m_DueScratch.capacity() < due.capacity())
+        m_DueScratch.swap(due);
 }
 
 void CSteamFragmentReceiver::DropPeer(CSteamID peer)

@@ -95,6 +95,12 @@ private:
     // messages of the channel above messageId; false when there is none to drop.
     bool MakeRoom(SPacketSender& peer, SChannel& channel, uint32_t messageId, uint32_t bytes);
     static void FreeMessage(SPacketSender& peer, const SReliablePacket& message);
+    // Delivered messages keep their fragment list's block for the next ones;
+    // bounded by the ids a channel may hold ahead and in the list's length.
+    static constexpr size_t kSpareFragmentsMax = 64;
+    std::unique_ptr<SReliablePacket> TakeSpare();
+    std::vector<std::unique_ptr<SReliablePacket>> m_Spare;
+    std::vector<std::unique_ptr<SReliablePacket>> m_DueScratch; // Update's list, kept between calls
 
     bool m_bUseGameServer;
     std::unique_ptr<CSteamFragmentDeliveryFunctor> m_pOnDelivery;

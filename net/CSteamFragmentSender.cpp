@@ -10,6 +10,7 @@ CSteamFragmentSender::CSteamFragmentSender(CSteamFragmentFailureFunctor* onFailu
                                            ISteamNetworking* networking)
     : m_bUseGameServer(useGameServer), m_pOnFailure(onFailure), m_pNetworking(networking)
 {
+    m_Spare.reserve(kSpareMessages);
 }
 
 CSteamFragmentSender::~CSteamFragmentSender()
@@ -23,6 +24,21 @@ ISteamNetworking* CSteamFragmentSender::Networking() const
     if (m_pNetworking != nullptr)
         return m_pNetworking;
     return m_bUseGameServer ? SteamGameServerNetworking() : SteamNetworking();
+}
+
+std::unique_ptr<CSteamFragmentSender::SReliablePacket> CSteamFragmentSender::TakeSpare()
+{
+    if (m_Spare.empty())
+        return std::make_unique<SReliablePacket>();
+    std::unique_ptr<SReliablePacket> packet = std::move(m_Spare.back());
+    m_Spare.pop_back();
+    return packet;
+}
+
+void CSteamFragmentSender::Recycle(std::unique_ptr<SReliablePacket> packet)
+{
+    if (packet != nullptr && m_Spare.size() < kSpareMessages && packet->m_Data.capacity() <= kSpareBytesMax)
+        m_Spare.push_back(std::move(packet));
 }
 
 uint32_t CSteamFragmentSender::NextMessageId(CSteamID target, int32_t channel)
@@ -49,7 +65,7 @@ bool CSteamFragmentSender::Send(CSteamID target, const uint8_t* data, uint32_t l
         return networking != nullptr &&
                networking->SendP2PPacket(target, data, length, static_cast<EP2PSend>(sendType), channel);
     }
-    auto packet = std::make_unique<SReliablePacket>();
+    std::unique_ptr<SReliablePacket> packet = TakeSpare();
     packet->m_nMessageId = NextMessageId(target, channel);
     packet->m_Target = target;
     packet->m_nLastProgressTime = platform::TimeGetTime();
@@ -59,7 +75,7 @@ bool CSteamFragmentSender::Send(CSteamID target, const uint8_t* data, uint32_t l
     const uint32_t count = length == 0 ? 1 : (length + kFragmentPayloadMax - 1) / kFragmentPayloadMax;
     packet->m_nFragmentCount = static_cast<int32_t>(count);
     packet->m_Data.assign(data, data + length);
-    packet->m_Fragments.resize(count);
+    packet->m_Fragments.assign(count, SReliablePacket::SFragment{});
     for (uint32_t i = 0; i < count; ++i)
     {
         const uint32_t offset = i * static_cast<uint32_t>(kFragmentPayloadMax);
@@ -142,6 +158,7 @@ void CSteamFragmentSender::Update()
         if (Transmit(packet))
             continue;
         const CSteamID target = m_Pending[i]->m_Target;
+        Recycle(std::move(m_Pending[i]));
         m_Pending.RemoveAt(i);
         // The callback may drop the peer or reset this object: nothing of the
         // walk is used after it.
@@ -179,7 +196,10 @@ bool CSteamFragmentSender::OnPacket(const uint8_t* data, uint32_t length, CSteam
         for (const SReliablePacket::SFragment& fragment : packet.m_Fragments)
             complete = complete && fragment.m_bAcknowledged;
         if (complete)
+        {
+            Recycle(std::move(m_Pending[i]));
             m_Pending.RemoveAt(i);
+        }
         break;
     }
     return true;

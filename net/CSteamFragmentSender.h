@@ -110,6 +110,15 @@ private:
     };
     std::vector<SWindowStart> m_WindowStarts; // scratch of Update
 
+    // Finished messages keep their blocks for the next ones, so that a steady
+    // stream of reliable messages allocates nothing per message here. Bounded
+    // in count and in the bytes a kept message may hold.
+    static constexpr size_t kSpareMessages = 64;
+    static constexpr size_t kSpareBytesMax = 64 * 1024;
+    std::unique_ptr<SReliablePacket> TakeSpare();
+    void Recycle(std::unique_ptr<SReliablePacket> packet);
+    std::vector<std::unique_ptr<SReliablePacket>> m_Spare;
+
     bool m_bUseGameServer;
     A2Array<std::unique_ptr<SReliablePacket>> m_Pending;
     A2Map<CSteamID, A2Array<uint32_t>> m_MessageCounters;

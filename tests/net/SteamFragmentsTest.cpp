@@ -452,3 +452,52 @@ TEST_F(SteamFragmentsTest, ABurstBeyondTheReceiversWindowArrivesWhole)
         EXPECT_EQ(sender.GetPendingCount(), 0);
     }
 }
+
+// Finished messages lend their blocks to the next ones: a message that takes
+// over one of a longer, acknowledged or delivered message keeps nothing of it.
+TEST_F(SteamFragmentsTest, AMessageAfterALongerFinishedOneCarriesOnlyItsOwnBytes)
+{
+    CSteamFragmentSender sender(nullptr, false, &wire);
+    const std::vector<uint8_t> longer = Bytes(2100, 9);
+    sender.Send(UserId(1), longer.data(), 2100, k_EP2PSendReliable, 0);
+    for (int32_t index = 0; index < 3; ++index)
+    {
+        const std::vector<uint8_t> ack = Ack(1, index, 0);
+        sender.OnPacket(ack.data(), 12, UserId(1));
+    }
+    ASSERT_EQ(sender.GetPendingCount(), 0);
+    wire.sent.clear();
+    const std::vector<uint8_t> shorter = Bytes(5, 40);
+    sender.Send(UserId(1), shorter.data(), 5, k_EP2PSendReliable, 1);
+    ASSERT_EQ(sender.GetPendingCount(), 1);
+    const CSteamFragmentSender::SReliablePacket& pending = *sender.GetPending(0);
+    EXPECT_EQ(pending.m_nChannel, 1);
+    EXPECT_EQ(pending.m_nFragmentCount, 1);
+    ASSERT_EQ(pending.m_Fragments.size(), 1u);
+    EXPECT_FALSE(pending.m_Fragments[0].m_bAcknowledged);
+    EXPECT_EQ(pending.m_Data, shorter);
+    ASSERT_EQ(wire.sent.size(), 1u);
+    // Past the reserved bytes, the packet is the short message's alone.
+    const std::vector<uint8_t> expected = Fragment(1, 0, 1, shorter);
+    EXPECT_EQ(std::vector<uint8_t>(wire.sent[0].bytes.begin() + 4, wire.sent[0].bytes.end()),
+              std::vector<uint8_t>(expected.begin() + 4, expected.end()));
+
+    CSteamFragmentReceiver receiver(new CSteamFragmentDeliverySpec<SDeliveries>(&deliveries, &SDeliveries::OnDelivery),
+                                    false, &wire);
+    auto feed = [&](uint32_t id, int32_t index, int32_t count, std::vector<uint8_t> payload) {
+        const std::vector<uint8_t> packet = Fragment(id, index, count, std::move(payload));
+        receiver.OnPacket(packet.data(), static_cast<uint32_t>(packet.size()), UserId(4), 0);
+    };
+    feed(1, 0, 3, {1, 2});
+    feed(1, 1, 3, {3});
+    feed(1, 2, 3, {4, 5, 6});
+    receiver.Update();
+    feed(2, 1, 2, {8}); // the second of two; the first still missing
+    receiver.Update();
+    ASSERT_EQ(deliveries.messages.size(), 1u);
+    feed(2, 0, 2, {7});
+    receiver.Update();
+    ASSERT_EQ(deliveries.messages.size(), 2u);
+    EXPECT_EQ(deliveries.messages[0], (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(deliveries.messages[1], (std::vector<uint8_t>{7, 8}));
+}
