@@ -6,14 +6,11 @@
 // caster walked away, the lamp switched off.
 #include "app/main/CMainCore.h"
 #include "cameras/CCameraManager.h"
-#include "gamelogic/cores/CGLMenuCore.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/environment/C2WeatherSystem.h"
 #include "tests/app/main/PlayablePathDriver.h"
 #include "tests/app/main/gl/ScreenPixels.h"
 #include "tests/app/main/gl/WindowedFixture.h"
-#include "ui/C2Window.h"
-#include "ui/WindowIds.h"
 #include "units/registry/CEntityManager.h"
 
 #include <gtest/gtest.h>
@@ -289,24 +286,4 @@ TEST_F(SampleMapLightingTest, TheHerosShadowGoesWithTheHero)
     EXPECT_LT(inShadow, inSun * 0.85) << "the shadow darkens the ground";
 }
 
-// The menu's scene (the menu level seen along its camera flight) fills the
-// screen with its lit ground: the level has no sky, so a flight that showed
-// anything but the ground would leave the screen black around the windows.
-TEST_F(SampleMapLightingTest, TheMenuSceneFillsTheScreenWithItsLitGround)
-{
-    StartTheProgram();
-    ASSERT_TRUE(FramesUntil([] {
-        CGLMenuCore* menu = CMainCore::HasInstance() ? CMainCore::GetInstance(false)->GetMenuCore() : nullptr;
-        if (menu == nullptr || CMainCore::GetCoreMode() != CMainCore::kModeMenu)
-            return false;
-        C2Window* main = menu->FindWindow(WindowId::MenuMain);
-        return main != nullptr && main->IsVisible() && menu->GetFadeTime() <= 0.0f;
-    })) << "the main menu shows";
-    SettledFrames();
-    platform::DecodedImage shot;
-    ASSERT_NO_FATAL_FAILURE(Screenshot("menu_scene", shot));
-    const double black = DarkShare(shot, Whole(shot), 0);
-    std::printf("[ menu     ] %.2f %% of the screen pure black\n", black * 100.0);
-    EXPECT_LT(black, 0.05);
-}
 } // namespace

@@ -175,6 +175,21 @@ protected:
             return menu != nullptr && menu->IsVisible() && menu->ElementAt(6) != nullptr &&
                    CMainCore::GetInstance(false)->GetMenuCore()->GetFadeTime() <= 0.0f;
         })) << "the main menu shows";
+        if (withItsScene)
+        {
+            // The menu's scene (the menu level seen along its camera flight)
+            // fills the screen with its lit ground: the level has no sky, so a
+            // flight that showed anything but the ground would leave the
+            // screen black around the windows. Measured once the menu has
+            // faded in, the news still open over it.
+            for (int32_t frame = 0; frame < 4; ++frame)
+                Frame();
+            platform::DecodedImage scene;
+            ASSERT_NO_FATAL_FAILURE(Screenshot("menu_scene", scene));
+            const double sceneBlack = DarkShare(scene, Whole(scene), 0);
+            std::printf("[ menu     ] %.2f %% of the screen pure black under the news\n", sceneBlack * 100.0);
+            EXPECT_LT(sceneBlack, 0.05) << "the menu's scene fills the screen";
+        }
         // A new profile is told of the content it has not seen: the player reads it and clicks OK.
         ASSERT_NO_FATAL_FAILURE(CloseTheMenuNews());
         Frame();
