@@ -74,6 +74,19 @@ void LootLabelsScreenSize(int32_t& width, int32_t& height)
     height = core != nullptr ? core->GetScreenHeight() : 0;
 }
 
+// D3DXVec3Project's steps after its matrix product: the same operations in
+// the same order, so the bits agree.
+void LootLabelsProject(D3DXVECTOR3& out, const D3DXVECTOR3& position, const platform::D3DVIEWPORT9& viewport,
+                       const D3DXMATRIX& viewProjection)
+{
+    D3DXVECTOR3 p;
+    D3DXVec3TransformCoord(&p, &position, &viewProjection);
+    p.x = static_cast<float>(viewport.X) + (1.0f + p.x) * static_cast<float>(viewport.Width) / 2.0f;
+    p.y = static_cast<float>(viewport.Y) + (1.0f - p.y) * static_cast<float>(viewport.Height) / 2.0f;
+    p.z = viewport.MinZ + p.z * (viewport.MaxZ - viewport.MinZ);
+    out = p;
+}
+
 int32_t LootLabelsCentreY(const C2Rect& rect)
 {
     return (rect.top + rect.bottom) / 2;
@@ -299,6 +312,21 @@ void CBattleLootLabel::Update(float, C2MouseParams* mouse, const C2MouseParams*)
     C2UI_LootLabel* first = nullptr;
     m_Placed.clear();
     m_Doomed.clear();
+    // Every label is projected through the same camera: its matrices are
+    // multiplied once a frame, as D3DXVec3Project multiplies them.
+    platform::D3DVIEWPORT9 viewport;
+    viewport.Width = static_cast<uint32_t>(std::max(width, 0));
+    viewport.Height = static_cast<uint32_t>(std::max(height, 0));
+    viewport.MinZ = 0.0f;
+    viewport.MaxZ = 1.0f;
+    D3DXMATRIX viewProjection;
+    if (camera)
+    {
+        const S2CameraParams& params = CCameraManager::GetInstance()->GetCameraParams();
+        D3DXMatrixIdentity(&viewProjection);
+        D3DXMatrixMultiply(&viewProjection, &viewProjection, &params.mView);
+        D3DXMatrixMultiply(&viewProjection, &viewProjection, &params.mProjection);
+    }
     for (const auto& [index, label] : m_Labels)
     {
         CLootObject* loot = LootLabelsLoot(label->GetLootId());
@@ -310,14 +338,8 @@ void CBattleLootLabel::Update(float, C2MouseParams* mouse, const C2MouseParams*)
         D3DXVECTOR3 point(0.0f, 0.0f, -1.0f);
         if (camera)
         {
-            const S2CameraParams& params = CCameraManager::GetInstance()->GetCameraParams();
-            platform::D3DVIEWPORT9 viewport;
-            viewport.Width = static_cast<uint32_t>(std::max(width, 0));
-            viewport.Height = static_cast<uint32_t>(std::max(height, 0));
-            viewport.MinZ = 0.0f;
-            viewport.MaxZ = 1.0f;
             const D3DXVECTOR3 position = loot->GetPosition();
-            D3DXVec3Project(&point, &position, &viewport, &params.mProjection, &params.mView, nullptr);
+            LootLabelsProject(point, position, viewport, viewProjection);
         }
         if (!(point.x > 0.0f && point.x < static_cast<float>(width) && point.y > 0.0f &&
               point.y < static_cast<float>(height) && point.z > 0.0f && point.z < 1.0f))

@@ -12,10 +12,13 @@
 #include "gamelogic/C2Selector.h"
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "items/CArtifact.h"
+#include "platform/D3D9Types.h"
+#include "platform/D3DXMath.h"
 #include "profile/character/CCharacterProfile.h"
 #include "profile/options/C2Options.h"
 #include "tests/support/BattleFixture.h"
 #include "tests/support/TestArtifacts.h"
+#include "ui/C2UI.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
 #include "ui/UIIds.h"
@@ -175,6 +178,37 @@ TEST_F(LootLabels, ACrowdOnOneSpotStacksApartAndStaysPut)
         const C2Rect& now = LabelOf(drops[i])->GetLayoutRect();
         EXPECT_EQ(now.top, before[i].top) << i;
         EXPECT_EQ(now.left, before[i].left) << i;
+    }
+}
+
+// Labels far apart are not pushed: each stands centred over its loot's point
+// as D3DXVec3Project gives it through the camera, lifted 20 pixels.
+TEST_F(LootLabels, EachLabelStandsCentredOverItsLootsProjectedPoint)
+{
+    HighlightAll();
+    const D3DXVECTOR3 places[] = {D3DXVECTOR3(-45.0f, 10.0f, 0.0f), D3DXVECTOR3(0.5f, -20.25f, 3.0f),
+                                  D3DXVECTOR3(47.0f, 35.0f, -2.0f)};
+    std::vector<CLootObject*> loot;
+    for (const D3DXVECTOR3& at : places)
+        loot.push_back(DropGold(7, at));
+    Frame();
+    const S2CameraParams& params = CCameraManager::GetInstance()->GetCameraParams();
+    platform::D3DVIEWPORT9 viewport;
+    viewport.Width = 1920;
+    viewport.Height = 1080;
+    for (size_t i = 0; i < loot.size(); ++i)
+    {
+        D3DXVECTOR3 point;
+        D3DXVec3Project(&point, &places[i], &viewport, &params.mProjection, &params.mView, nullptr);
+        float x = point.x;
+        float y = point.y - 20.0f;
+        C2UI::ScreenToLayout(x, y, 17);
+        C2UI_LootLabel* label = LabelOf(loot[i]);
+        ASSERT_NE(label, nullptr);
+        const C2Rect& rect = label->GetLayoutRect();
+        ASSERT_GT(rect.right - rect.left, 0);
+        EXPECT_EQ(rect.left + (rect.right - rect.left) / 2, static_cast<int32_t>(x)) << "loot " << i;
+        EXPECT_EQ(rect.top + (rect.bottom - rect.top) / 2, static_cast<int32_t>(y)) << "loot " << i;
     }
 }
 
