@@ -7,9 +7,11 @@
 #include "foundation/PathUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/OnlineServiceProtocol.h"
+#include "platform/TextChars.h"
 
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -68,6 +70,16 @@ int32_t IndexOfNoCase(const A2Array<C2String>& list, const C2String& name)
         if (list[i].EqualsNoCase(name))
             return i;
     return -1;
+}
+
+// The name as EqualsNoCase compares it: ASCII letters folded, up to its first zero.
+std::u16string FoldedName(const C2String& name)
+{
+    std::u16string key;
+    key.reserve(static_cast<size_t>(name.GetLength()));
+    for (const char16_t* unit = name.GetBuffer(); *unit != 0; ++unit)
+        key.push_back(platform::ToLowerAscii(*unit));
+    return key;
 }
 
 bool ContainsNoCase(const A2Array<C2String>& list, const C2String& name)
@@ -254,11 +266,14 @@ void CSteamHolder::SyncFiles(bool userFiles)
     // case, but the service's names are exact, and a lower-cased local name
     // would be a second cloud file beside the one spelt as the player typed it.
     // Where both sides hold a file, the cloud's spelling is the one used.
+    // Each candidate's folded name leads to its index: a look-up per name, not
+    // a walk of the candidates.
     A2Array<C2String> candidates;
+    std::unordered_map<std::u16string, int32_t> indexOf;
     for (int32_t i = 0; i < found.GetCount(); ++i)
     {
         const C2String name = Slashed(found[i]);
-        if (IsSyncedName(name) && IndexOfNoCase(candidates, name) < 0)
+        if (IsSyncedName(name) && indexOf.emplace(FoldedName(name), candidates.GetCount()).second)
             candidates.Add(name);
     }
     const int32_t localCount = candidates.GetCount();
@@ -280,7 +295,8 @@ void CSteamHolder::SyncFiles(bool userFiles)
         // name rule both hold, or it is skipped.
         if (!IsSyncedName(name) || !platform::online::IsValidCloudName(Utf8(name)) || !IsSafeGamePath(name))
             continue;
-        const int32_t known = IndexOfNoCase(candidates, name);
+        const auto [entry, added] = indexOf.emplace(FoldedName(name), candidates.GetCount());
+        const int32_t known = added ? -1 : entry->second;
         if (known < 0)
             candidates.Add(name);
         else if (known < localCount && !respelt[known])
