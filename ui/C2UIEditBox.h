@@ -83,6 +83,8 @@ public:
     int32_t GetTextLength() const { return static_cast<int32_t>(m_Text.size()); }
     const std::u16string& GetTextUnits() const { return m_Text; }
     const std::u16string& GetDisplayText() const { return m_DisplayText; }
+    // The whole text as the screen shows it: a masked box's as its mask.
+    std::u16string GetShownText() const { return VisibleRun(0, GetTextLength()); }
     float GetTextX() const { return m_fTextX; }
     float GetCaretX() const { return m_fCaretX; }
     // How far left of the gap between two letters the caret's bar is drawn:

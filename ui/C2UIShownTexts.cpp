@@ -11,6 +11,7 @@
 #include "platform/InterfaceDump.h"
 #include "render/deferred/C2GUIManager.h"
 #include "render/device/resources/C2TextureLoader.h"
+#include "ui/C2UIEditBox.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIHandler.h"
 #include "ui/C2UIPopup.h"
@@ -24,9 +25,9 @@
 namespace
 {
 // One line each: tabs and line breaks of the text become spaces.
-void AddLine(std::string& out, uint32_t windowId, uint32_t index, int32_t kind, const char16_t* text)
+void AddLine(std::string& out, uint32_t windowId, uint32_t index, int32_t kind, const std::u16string& text)
 {
-    if (text == nullptr || *text == 0)
+    if (text.empty())
         return;
     std::string words = platform::Utf16ToUtf8(text);
     for (char& c : words)
@@ -36,12 +37,17 @@ void AddLine(std::string& out, uint32_t windowId, uint32_t index, int32_t kind, 
            '\n';
 }
 
-const char16_t* ShownText(C2UIElement& element)
+std::u16string ShownText(C2UIElement& element)
 {
     // A text element shows its words without their colour tags once drawn.
     if (auto* text = dynamic_cast<C2UIText*>(&element); text != nullptr && text->GetDisplayText().GetLength() > 0)
         return text->GetDisplayText().GetBuffer();
-    return element.GetText();
+    // A password field shows its mask: the dump is read outside the program,
+    // so it must not hold what the screen hides.
+    if (auto* edit = dynamic_cast<C2UIEditBox*>(&element))
+        return edit->GetShownText();
+    const char16_t* words = element.GetText();
+    return words != nullptr ? std::u16string(words) : std::u16string();
 }
 
 // The pictures of one writing, once per window: by the name their load was
@@ -110,7 +116,7 @@ std::string C2UI::DescribeShownTexts()
         if (popup == nullptr)
             continue;
         for (const C2UIPopup::SPopupTextLineDesc& line : popup->GetTextLines())
-            AddLine(out, 0, 0, popup->GetKind(), line.text.GetBuffer());
+            AddLine(out, 0, 0, popup->GetKind(), line.text.GetBuffer() != nullptr ? line.text.GetBuffer() : u"");
         if (C2UIElement* box = popup->GetTextBox())
             AddLine(out, 0, 0, box->GetKind(), ShownText(*box));
         pictures.Add(0, popup->GetTextureId());

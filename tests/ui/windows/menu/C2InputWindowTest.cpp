@@ -161,6 +161,23 @@ TEST_F(MenuPasswordTest, OverTheConnectingBoxTypedLettersAreSentAndCancelStaysIn
     EXPECT_EQ(m_network.CallsOf("Disconnect").size(), 1u);
 }
 
+// The interface dump is read outside the program (a watcher, a test's
+// harness): a password in it stays as hidden as on the screen.
+TEST_F(MenuPasswordTest, TheInterfaceDumpShowsTheTypedPasswordAsItsMask)
+{
+    m_control->OnMessage(kPwFromServer, kPwRequest, sizeof(kPwRequest));
+    ASSERT_TRUE(m_input->IsVisible());
+    m_harness.Frame();
+    const bool off = false;
+    for (const char16_t letter : std::u16string(u"Secret"))
+        m_harness.UI().HandleInput(kPwChar, letter, 0, &off, &off, &off);
+    m_harness.Frame();
+    ASSERT_EQ(Typed(), u"Secret");
+    const std::string dump = m_harness.UI().DescribeShownTexts();
+    EXPECT_EQ(dump.find("Secret"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\t******\n"), std::string::npos) << dump;
+}
+
 TEST_F(MenuPasswordTest, ARequestFromAnotherLinkThanTheServerIsDropped)
 {
     m_control->OnMessage(7, kPwRequest, sizeof(kPwRequest));

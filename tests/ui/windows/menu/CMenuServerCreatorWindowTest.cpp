@@ -246,3 +246,17 @@ TEST_F(ServerCreatorTest, TheCheckBoxesShowAPictureAndTheirWords)
         EXPECT_FALSE(Text(m_window, index).empty()) << index;
     }
 }
+
+// The host's password field: the interface dump writes its mask, as the screen shows it.
+TEST_F(ServerCreatorTest, TheInterfaceDumpShowsThePasswordFieldAsItsMask)
+{
+    m_window->SetStartParameters(u"Ann", u"");
+    ASSERT_TRUE(m_window->IsVisible());
+    Check(CMenuServerCreatorWindow::kPasswordBox)->SetCheckValue(1);
+    m_harness->Send(m_window, CMenuServerCreatorWindow::kPasswordBox, UIMSG_VALUE_CHANGED, 1.0f);
+    SetText(CMenuServerCreatorWindow::kPassword, u"Secret");
+    m_harness->Frame();
+    const std::string dump = m_harness->UI().DescribeShownTexts();
+    EXPECT_EQ(dump.find("Secret"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\t******\n"), std::string::npos) << dump;
+}
