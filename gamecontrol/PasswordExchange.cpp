@@ -41,10 +41,15 @@ void OnPasswordRequested()
         return;
     if (input->IsVisible())
     {
+        // Opened with the join, before the host asked: this is its question,
+        // and what was typed meanwhile is the answer.
+        if (text->OnRequested())
+            return;
         // The answer already sent was refused: say so and let the player type again.
         ui->ShowMessage(GetText(u"menu.wrongpassword"));
         text->Clear();
         return;
     }
     input->Show(true);
+    text->OnRequested();
 }

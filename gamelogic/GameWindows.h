@@ -219,6 +219,9 @@ class IInputWindow
 public:
     // Empties the typed text.
     virtual void Clear() = 0;
+    // The host asks for the password: false when it had already asked since
+    // the window was shown, so that this question refuses an answer.
+    virtual bool OnRequested() = 0;
 
 protected:
     ~IInputWindow() = default;

@@ -42,6 +42,7 @@ C2InputWindow::~C2InputWindow() = default;
 void C2InputWindow::Clear()
 {
     m_bSent = false;
+    m_bEnterHeld = false;
     menuparts::SetText(this, kEdit, u"");
 }
 
@@ -49,6 +50,21 @@ void C2InputWindow::OnShow()
 {
     menuparts::SetInt(this, kEdit, UIProp::TakeInputFocus, 0);
     m_bSent = false;
+    m_bAsked = false;
+    m_bEnterHeld = false;
+}
+
+bool C2InputWindow::OnRequested()
+{
+    if (m_bAsked)
+        return false;
+    m_bAsked = true;
+    if (m_bEnterHeld)
+    {
+        m_bEnterHeld = false;
+        OnEnter();
+    }
+    return true;
 }
 
 bool C2InputWindow::OnEnter()
@@ -57,6 +73,11 @@ bool C2InputWindow::OnEnter()
     // An empty box sends nothing: a host with a password takes no empty one.
     if (edit == nullptr || m_bSent || edit->GetText() == nullptr || *edit->GetText() == 0)
         return true;
+    if (!m_bAsked)
+    {
+        m_bEnterHeld = true;
+        return true;
+    }
     // The text as typed: the host compares the hash of its own text, letter case kept.
     if (CClientGameControl* control = CMainCore::FindGameControl())
         SendPasswordMessage(*control, edit->GetText());

@@ -6,7 +6,9 @@
 #include "net/INetworkBase.h"
 #include "platform/Clock.h"
 #include "ui/C2UIIcon.h"
+#include "ui/C2UI.h"
 #include "ui/C2UIText.h"
+#include "ui/WindowIds.h"
 #include "ui/windows/menu/MenuWindowParts.h"
 
 namespace
@@ -147,9 +149,19 @@ void C2MenuConnectingWindow::Update(float, C2MouseParams*, const C2MouseParams*)
     m_nLastState = state;
 }
 
+void C2MenuConnectingWindow::HideThePasswordBox()
+{
+    // The password box opened with the join asks for this connection's
+    // password: a join the player ends leaves no box behind.
+    C2UI* ui = GetManager();
+    if (auto* input = ui != nullptr ? dynamic_cast<C2Window*>(ui->GetHandler(WindowId::MenuInput)) : nullptr)
+        input->Hide();
+}
+
 void C2MenuConnectingWindow::OnButton(uint32_t, EUIMsgType, float, const char16_t*, uint64_t)
 {
     Hide();
+    HideThePasswordBox();
     if (INetworkBase* transport = FindTransport())
         transport->Disconnect(kConnectingUserCommand);
 }
@@ -157,5 +169,6 @@ void C2MenuConnectingWindow::OnButton(uint32_t, EUIMsgType, float, const char16_
 bool C2MenuConnectingWindow::OnEscape()
 {
     Hide();
+    HideThePasswordBox();
     return true;
 }

@@ -44,6 +44,7 @@ public:
 private:
     // The transport of this machine; null when it has none.
     static INetworkBase* FindTransport();
+    void HideThePasswordBox();
     void SetButtonText(const char16_t* key);
     void ShowStatus(bool withDots);
 

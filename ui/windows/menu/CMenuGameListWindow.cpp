@@ -604,6 +604,13 @@ void CMenuGameListWindow::JoinSelectedServer()
     if (INetworkMatchMaker* matchMaker = LiveMatchMaker())
         matchMaker->JoinServer(server.listIndex);
     OpenConnectingWindow();
+    // A game listed with a password: its box opens with the join, over the
+    // Connecting box, so that the letters the player types at once are kept
+    // (the host's question comes only once the connection is made).
+    if (server.password)
+        if (C2UI* ui = GetManager())
+            if (auto* input = dynamic_cast<C2Window*>(ui->GetHandler(WindowId::MenuInput)))
+                input->Show(true);
 }
 
 void CMenuGameListWindow::RefreshFriends()

@@ -159,6 +159,8 @@ TEST_F(MenuPasswordTest, OverTheConnectingBoxTypedLettersAreSentAndCancelStaysIn
                     static_cast<float>(cancel.top + cancel.bottom) * 0.5f);
     EXPECT_FALSE(connecting->IsVisible());
     EXPECT_EQ(m_network.CallsOf("Disconnect").size(), 1u);
+    // The join is over: its password box goes with it.
+    EXPECT_FALSE(m_input->IsVisible());
 }
 
 // The interface dump is read outside the program (a watcher, a test's

@@ -11,12 +11,14 @@
 #include "net/CSteamHolder.h"
 #include "platform/OnlineClient.h"
 #include "platform/SteamApi.h"
+#include "platform/VirtualKeys.h"
 #include "tests/platform/OnlineServiceRunner.h"
 #include "tests/ui/windows/support/MultiplayerWindowsFixture.h"
 #include "ui/C2UICheckBox.h"
 #include "ui/C2UIComboBox.h"
 #include "ui/C2UIGrid.h"
 #include "ui/UI_GridHeader.h"
+#include "ui/windows/menu/C2InputWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -264,6 +266,47 @@ TEST_F(GameListTest, SortingKeepsEachRowWithItsGame)
     Combo(CMenuGameListWindow::kDistanceFilter)->SetSelectedIndex(1);
     m_harness->Send(m_window, CMenuGameListWindow::kRefresh, UIMSG_LEFT_CLICK);
     EXPECT_EQ(search->requests, (std::vector<int32_t>{3, 1}));
+}
+
+// A player who knows the game's password types it at once after Join, before
+// the connection is made and the host asks: the box opens with the join, and
+// what was typed, Enter too, is the answer the host's question gets.
+TEST_F(GameListTest, JoiningAGameWithAPasswordKeepsWhatIsTypedBeforeTheHostAsks)
+{
+    auto* input = new C2InputWindow(&m_harness->UI(), WindowId::MenuInput);
+    SServerGameInfo locked = GameListInfo(u"Locked", 0, 1, 3);
+    locked.m_Password = true;
+    m_network.servers = {GameListInfo(u"Open", 0, 1, 3), locked};
+    Open();
+    m_network.Search()->AnnounceList();
+
+    SelectShown(u"Open");
+    m_harness->Send(m_window, CMenuGameListWindow::kJoin, UIMSG_LEFT_CLICK);
+    EXPECT_FALSE(input->IsVisible()) << "a game without a password opened the password box";
+
+    SelectShown(u"Locked");
+    m_harness->Send(m_window, CMenuGameListWindow::kJoin, UIMSG_LEFT_CLICK);
+    ASSERT_TRUE(m_connecting->IsVisible());
+    ASSERT_TRUE(input->IsVisible());
+    m_harness->Frame();
+    const bool off = false;
+    for (const char16_t letter : std::u16string(u"Secret"))
+        m_harness->UI().HandleInput(0x0102, letter, 0, &off, &off, &off); // WM_CHAR
+    m_harness->Key(platform::VK_RETURN);
+    EXPECT_TRUE(m_network.sent.empty()) << "a password went before the host asked for one";
+
+    // REQUEST_PASSWORD from the host: the held answer goes, and this first
+    // question is not taken for a refusal.
+    const uint8_t request[2] = {0xF6, 0x01};
+    m_control->OnMessage(0, request, sizeof(request));
+    const std::vector<uint8_t> secret = {0x33, 0x02, 0x00, 0x00, 0x70, 0xBD, 0x4F, 0x33};
+    EXPECT_EQ(m_network.sent, std::vector<std::vector<uint8_t>>{secret});
+    EXPECT_TRUE(m_messageBox->texts.empty());
+
+    // Asked again: that answer was wrong.
+    m_control->OnMessage(0, request, sizeof(request));
+    EXPECT_EQ(m_messageBox->texts, std::vector<std::u16string>{u"menu.wrongpassword"});
+    EXPECT_EQ(std::u16string(m_harness->Element(input, C2InputWindow::kEdit)->GetText()), u"");
 }
 
 TEST_F(GameListTest, ALobbyEnteredFromInsideTheSearchReleasesItAtTheNextSafePoint)
