@@ -109,14 +109,17 @@ bool PeerWaitForTheParent(const std::string& results, const char* suffix);
 // "<results>.quit".
 int PeerQuietAndDump(const std::string& results, int32_t quietFrames);
 // Waits until the local hero stands in a loaded level; a password given to
-// the copy is typed when the host asks for it.
+// the copy is typed once its box shows.
 bool PeerPlaysInTheMap(const char* what);
 // The password the copy hosts with or answers with (its --password), else empty.
 std::string& PeerPassword();
 // Text typed and keys pressed as the base core hands them on.
 bool PeerType(const std::string& text);
 void PeerPressKey(uint32_t virtualKey);
-// The host asked for the password: its input window shows.
+// The password's input window shows: opened with the join of a game listed
+// with a password, or by the host's question.
+bool PeerPasswordBoxShows();
+// The host asked for the password, and its input window shows.
 bool PeerAskedForThePassword();
 void PeerAnswerThePassword();
 } // namespace playpeer

@@ -278,8 +278,11 @@ bool PeerCloseTheQuestReward()
         PeerReport("error no quest reward");
         return false;
     }
+    PeerReport("quest_reward shown");
     PeerPressKey(platform::VK_ESCAPE);
-    return PeerFramesUntil([reward] { return !reward->IsVisible(); });
+    const bool closed = PeerFramesUntil([reward] { return !reward->IsVisible(); });
+    PeerReport(std::string("quest_reward ") + (closed ? "closed" : "open"));
+    return closed;
 }
 
 int RunCoopJoin(const std::string& results, bool fight)

@@ -14,10 +14,12 @@
 #include "gamelogic/cores/CGLMenuCore.h"
 #include "items/CInventory.h"
 #include "navigation/quadnet/C2QuadNet.h"
+#include "ui/C2UI.h"
 #include "ui/C2UIElement.h"
 #include "ui/C2UIGrid.h"
 #include "ui/C2Window.h"
 #include "ui/WindowIds.h"
+#include "ui/windows/menu/C2InputWindow.h"
 #include "ui/windows/menu/CMenuGameListWindow.h"
 #include "ui/windows/menu/CMenuNewsWindow.h"
 #include "units/registry/CEntityManager.h"
@@ -312,6 +314,27 @@ D3DXVECTOR3 PeerPickPoint(CActor& object)
     return object.GetPosition() + offset;
 }
 
+// What stood between the cursor and the object: what the selector shows
+// instead, whether a window holds the input, and the windows shown.
+std::string PeerWhatTheCursorMeets()
+{
+    const SIDHolder& under = C2Selector::GetInstance()->GetTarget();
+    std::string line = "under " + std::to_string(under.kind) + ":" + std::to_string(under.id) + " at " +
+                       std::to_string(static_cast<int32_t>(g_peerCursorX)) + "," +
+                       std::to_string(static_cast<int32_t>(g_peerCursorY));
+    C2UI* ui = CMainCore::HasInstance() ? CMainCore::GetInstance(false)->GetActiveUI() : nullptr;
+    if (ui == nullptr)
+        return line;
+    line += std::string(", input held ") + (ui->IsModalActive() ? "yes" : "no") + ", windows";
+    for (const C2UI::SHandlerContainer* container : ui->GetHandlerContainers())
+    {
+        auto* window = container != nullptr ? dynamic_cast<C2Window*>(container->handler) : nullptr;
+        if (window != nullptr && container->visible && window->IsVisible())
+            line += " " + std::to_string(window->GetWindowId());
+    }
+    return line;
+}
+
 bool PeerHoverOn(const SIDHolder& object, const std::function<D3DXVECTOR3()>& aim)
 {
     for (int32_t frame = 0; frame < kPeerHoverFrames; ++frame)
@@ -323,7 +346,7 @@ bool PeerHoverOn(const SIDHolder& object, const std::function<D3DXVECTOR3()>& ai
             return true;
     }
     PeerReport("error the cursor never showed object " + std::to_string(object.kind) + ":" +
-               std::to_string(object.id));
+               std::to_string(object.id) + " (" + PeerWhatTheCursorMeets() + ")");
     return false;
 }
 
@@ -653,13 +676,20 @@ void PeerPressKey(uint32_t virtualKey)
     PeerFrame();
 }
 
-bool PeerAskedForThePassword()
+bool PeerPasswordBoxShows()
 {
     C2Window* input = PeerMenuWindow(WindowId::MenuInput);
     return input != nullptr && input->IsVisible();
 }
 
-// The password typed into the window the host's question opens, and Enter.
+bool PeerAskedForThePassword()
+{
+    auto* input = dynamic_cast<C2InputWindow*>(PeerMenuWindow(WindowId::MenuInput));
+    return input != nullptr && input->IsVisible() && input->IsAsked();
+}
+
+// The password typed into its window, and Enter: at once, as a player who
+// knows it types it, whether the host has asked yet or not.
 void PeerAnswerThePassword()
 {
     // Once: the window stays open until the host's map comes.
@@ -675,11 +705,18 @@ void PeerAnswerThePassword()
 bool PeerPlaysInTheMap(const char* what)
 {
     bool answered = false;
+    bool asked = false;
     if (!PeerFramesUntil([&] {
-            if (!answered && !PeerPassword().empty() && PeerAskedForThePassword())
+            if (!answered && !PeerPassword().empty() && PeerPasswordBoxShows())
             {
                 PeerAnswerThePassword();
                 answered = true;
+            }
+            // The host's question: this copy is connected and through the checksum.
+            if (!asked && PeerAskedForThePassword())
+            {
+                PeerReport("password asked");
+                asked = true;
             }
             return PeerLocalHero() != nullptr && PeerBattle()->IsLevelLoaded();
         }))

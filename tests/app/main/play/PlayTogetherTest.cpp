@@ -48,6 +48,16 @@ std::string TogetherReadFile(const fs::path& path)
     return out.str();
 }
 
+// The channel log lines of a copy (its game folder's Logs, see the peer).
+std::string TogetherLogOf(const fs::path& root, const std::string& name)
+{
+    std::string text;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(root / name / "game" / "Logs", error))
+        text += TogetherReadFile(entry.path());
+    return text;
+}
+
 // The lines that begin with the start, without it and without the copy's stamp.
 std::vector<std::string> TogetherLinesOf(const std::string& text, const std::string& start)
 {
@@ -234,7 +244,8 @@ protected:
         RunBoth(a, b);
         const std::string ra = a.Results();
         const std::string rb = b.Results();
-        SCOPED_TRACE("A's results:\n" + ra + "B's results:\n" + rb);
+        SCOPED_TRACE("A's results:\n" + ra + "B's results:\n" + rb + "A's log:\n" + TogetherLogOf(m_root.Root(), "a") +
+                     "B's log:\n" + TogetherLogOf(m_root.Root(), "b"));
         EXPECT_EQ(a.ExitCode(), 0);
         EXPECT_EQ(b.ExitCode(), 0);
         EXPECT_TRUE(TogetherHasLine(ra, "started coop-host transport " + transportName));
@@ -344,7 +355,8 @@ TEST_F(PlayTogether, AccountsEachCopyFindsItsOwnCharactersWhicheverReachesTheSer
         }
         const std::string ra = a.Results();
         const std::string rb = b.Results();
-        SCOPED_TRACE("A's results:\n" + ra + "B's results:\n" + rb);
+        SCOPED_TRACE("A's results:\n" + ra + "B's results:\n" + rb + "A's log:\n" + TogetherLogOf(m_root.Root(), "a") +
+                     "B's log:\n" + TogetherLogOf(m_root.Root(), "b"));
         EXPECT_EQ(a.ExitCode(), 0);
         EXPECT_EQ(b.ExitCode(), 0);
         EXPECT_TRUE(TogetherHasLine(ra, "steam running"));
@@ -428,15 +440,6 @@ TEST_F(PlayTogether, DeathmatchThroughTheLocalServiceEndsAtItsScoreLimitAndBothC
 
 namespace
 {
-// The channel log lines of a copy (its game folder's Logs, see the peer).
-std::string HostileLogOf(const fs::path& root, const std::string& name)
-{
-    std::string text;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(root / name / "game" / "Logs", error))
-        text += TogetherReadFile(entry.path());
-    return text;
-}
 
 // The value after "<start> " on the first line that begins so; empty when none.
 std::string HostileField(const std::string& text, const std::string& start)
@@ -469,7 +472,8 @@ protected:
         CTogetherPeer a(root, "a");
         CTogetherPeer b(root, "b");
         CTogetherPeer h(root, "h");
-        // The game has a password, which B and H type when asked: H tries forty wrong ones first.
+        // The game has a password: B types it as its box opens with the join,
+        // before the host asks; H answers when asked, after forty wrong ones.
         std::vector<std::string> host = {"--role", "coop-host", "--script", "meet", "--password", "ember"};
         std::vector<std::string> join = {"--role", "coop-join", "--script", "meet", "--password", "ember"};
         std::vector<std::string> hostile = {"--role", "hostile", "--password", "ember"};
@@ -509,7 +513,7 @@ protected:
             const std::string ra = a.Results();
             const std::string rb = b.Results();
             const std::string rh = h.Results();
-            if (!joinH && TogetherHasLine(rb, "password typed"))
+            if (!joinH && TogetherHasLine(rb, "password asked"))
             {
                 joinH = true;
                 h.Signal(".join");
@@ -533,8 +537,8 @@ protected:
         const std::string ra = a.Results();
         const std::string rb = b.Results();
         const std::string rh = h.Results();
-        const std::string logA = HostileLogOf(root, "a");
-        const std::string logB = HostileLogOf(root, "b");
+        const std::string logA = TogetherLogOf(root, "a");
+        const std::string logB = TogetherLogOf(root, "b");
         SCOPED_TRACE("A's results:\n" + ra + "B's results:\n" + rb + "H's results:\n" + rh + "A's log:\n" + logA +
                      "B's log:\n" + logB);
         // Neither A nor B fell to H; H itself played its part to the end.
