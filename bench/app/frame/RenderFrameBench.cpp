@@ -267,6 +267,20 @@ private:
         return done();
     }
 
+    // The menu's picture has been presented: the render core's skip of the
+    // first frames after the scene change has run out, and a frame has run
+    // since (it presents at its start).
+    bool MenuShown()
+    {
+        const CRenderCore* core = CRenderCore::PeekInstance();
+        if (CMainCore::GetCoreMode() != CMainCore::kModeMenu || core == nullptr || core->GetPresentSkipCounter() != 0)
+        {
+            m_menuFramesShown = 0;
+            return false;
+        }
+        return ++m_menuFramesShown > 1;
+    }
+
     static CHero* LocalHero()
     {
         CGLBattleCore* battle = CMainCore::FindBattleCore();
@@ -322,6 +336,11 @@ private:
         CGameCoreThread::Tick();
         if (!CMainCore::HasInstance())
             return "the game core made no main core";
+        // The menu up and shown, as the player sees it before any click: its
+        // scene, windows and first picture are the program's start, not the
+        // level's load.
+        if (!FramesUntil([this] { return MenuShown(); }))
+            return "the main menu was not shown";
 
         // A new character made as the new-game window makes it. The game's
         // random streams start at 0, so that every run sets the same scene.
@@ -405,6 +424,7 @@ private:
     platform::SteppedClock m_clock{1000000};
     CDevice* m_device = nullptr;
     int64_t m_frames = 0;
+    int32_t m_menuFramesShown = 0;
     std::string m_error;
 };
 
@@ -589,8 +609,8 @@ uint64_t ReadWhole(const std::vector<fs::path>& files, std::vector<char>& buffer
 // The sample map's level load as a player meets it: from the click that
 // starts the new character's game in the main menu to the first frame that
 // shows the loaded level, finished on the GPU (wall time). Each iteration
-// starts the program to its menu afresh (not timed), so that every load is
-// a first one, as a player's is. The files the load opened below the data
+// starts the program to its menu afresh and shows the menu (not timed), so
+// that every load is a first one, as a player's is. The files the load opened below the data
 // folder and the run's home are listed as it runs; the reference reads the
 // same files whole into memory, in the same run (the page cache holds them
 // for both). Goal: under 1 s, and at most 3x the reads.
