@@ -314,8 +314,14 @@ void CRenderCore::RenderFrame(float milliseconds, CGameToGraphicsInterchangeData
     {
         PostToGameCore(new CCTIDBool(120, true));
     }
+    // A picture that no present will show is not drawn: the next frame
+    // neither presents nor keeps it, it clears and draws its own. On a
+    // software rasteriser a whole frame costs as much as the rest of a level
+    // load. A pending screenshot reads this frame's picture, so it is drawn.
+    const bool unseen = m_nPresentSkip != 0 && !shared.bScreenshotPending;
+    const bool draw = enabled && !unseen;
     // R3
-    if (enabled && device)
+    if (draw && device)
     {
         device->BeginScene();
         CGFXTextureBase* target = device->GetBackBufferTexture();
@@ -326,7 +332,7 @@ void CRenderCore::RenderFrame(float milliseconds, CGameToGraphicsInterchangeData
     // R4
     SetGlobalShaderConstants(milliseconds, record);
     // R5
-    if (enabled)
+    if (draw)
     {
         // R6
         if (C2TextureLoader* loader = C2TextureLoader::PeekInstance())
@@ -398,8 +404,13 @@ void CRenderCore::RenderFrame(float milliseconds, CGameToGraphicsInterchangeData
     }
     else
     {
+        // The finished occlusion queries are still taken, as a drawn frame takes them.
+        if (enabled && C2OcclusionCullingManager::GetInstance()->IsEnabled() && !m_pOptions->MGO)
+            C2OcclusionCullingManager::GetInstance()->ReadQueryResults();
         DiscardFrameLights();
     }
+    if (unseen)
+        return;
     // R19
     if (m_pBackgroundVideo)
         m_pBackgroundVideo->DrawIfNonModal();

@@ -331,6 +331,7 @@ TEST_F(C2GBufferPostProcessTest, TheWeathersEntriesComeFirstAndTheShakeAtPresent
     CGameToGraphicsInterchangeData record;
     core->GetCameraShakes().AddAmplitude(0.5f);
     D3D()->ClearCallRecord();
+    core->SetPresentSkipCounter(0); // a settled scene: the frame is drawn and shown
     core->Frame(16.0f, &record);
     std::vector<std::string> chain;
     for (const std::string& name : Techniques(Replay()))

@@ -389,6 +389,7 @@ TEST_F(C2GBufferTest, AFailedCreationKeepsThePreviousTargetsForTheNextFrame)
     EXPECT_EQ(gbuffer.GetDepthTarget(), depth);
     D3D()->ClearCallRecord();
     CGameToGraphicsInterchangeData record;
+    core->SetPresentSkipCounter(0); // a settled scene: the frame is drawn and shown
     core->Frame(16.0f, &record);
     bool sceneBound = false;
     for (const platform::D3DCallRecord& call : D3D()->GetCallRecord())
@@ -408,6 +409,7 @@ TEST_F(C2GBufferTest, OneFrameRunsEveryPassInOrder)
     ASSERT_EQ(a, gbuffer.GetPrimarySceneTarget());
     D3D()->ClearCallRecord();
     CGameToGraphicsInterchangeData record;
+    core->SetPresentSkipCounter(0); // a settled scene: the frame is drawn and shown
     core->Frame(16.0f, &record);
 
     // The reflection target cleared to (1, 1, 1, 0); scene A and the depth target cleared to 0.
@@ -485,6 +487,7 @@ TEST_F(C2GBufferTest, TheDepthTargetIsNoRenderTargetWhileTheParticlePassesRun)
         ASSERT_EQ(core->GetWeatherSystem() != nullptr, c.weather);
         D3D()->ClearCallRecord();
         CGameToGraphicsInterchangeData record;
+        core->SetPresentSkipCounter(0); // a settled scene: the frame is drawn and shown
         core->Frame(16.0f, &record);
         const void* depth = View(GBuffer().GetDepthTarget());
         ASSERT_NE(depth, nullptr);

@@ -5,6 +5,7 @@
 #include "render/deferred/CPrimitiveQueue.h"
 #include "render/deferred/SDynamicPostProcess.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
+#include "tests/foundation/TempFolder.h"
 #include "tests/render/device/core/RenderCoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +86,53 @@ TEST_F(CRenderCoreFrameTest, AfterASceneChangeTheThirdFrameIsTheFirstPresented)
     EXPECT_EQ(Count(D3DCall::Present), presents + 1);
     EXPECT_EQ(CountPosted(120), 1);
     EXPECT_EQ(CountPosted(122), 0); // the record carried no camera
+}
+
+// The first frame after a scene change is never presented (the second draws
+// over it before the third presents): it draws nothing, and still asks the
+// game core to go on. The second frame draws what the third presents.
+TEST_F(CRenderCoreFrameTest, TheFrameNoPresentShowsDrawsNothingButStillPostsItsRequest)
+{
+    CGameToGraphicsInterchangeData record;
+    core->ClearScene();
+    const uint64_t presents = Count(D3DCall::Present);
+    // The draws of one frame; the frame's steps before the picture (the blob
+    // shadows' target) draw in every frame.
+    auto frameDraws = [&] {
+        const uint64_t before = Count(D3DCall::DrawPrimitive);
+        core->Frame(16.0f, &record);
+        return Count(D3DCall::DrawPrimitive) - before;
+    };
+    const uint64_t unseen = frameDraws();
+    EXPECT_EQ(CountPosted(120), 1);
+    EXPECT_EQ(RenderShared().nRenderStage, RENDER_STAGE_NONE);
+    const uint64_t drawn = frameDraws();
+    EXPECT_EQ(Count(D3DCall::Present), presents);
+    const uint64_t shown = frameDraws();
+    EXPECT_LT(unseen, drawn);
+    EXPECT_LT(unseen, shown);
+    EXPECT_EQ(Count(D3DCall::Present), presents + 1);
+    EXPECT_EQ(CountPosted(120), 1);
+}
+
+// A screenshot reads the picture of the frame it is taken in: that frame is
+// drawn even when no present will show it.
+TEST_F(CRenderCoreFrameTest, AScreenshotTakenInAFrameNoPresentShowsDrawsThatFrame)
+{
+    TempFolder folder;
+    CGameToGraphicsInterchangeData record;
+    core->ClearScene();
+    core->SaveScreenshot(folder.GamePath(u"shot.bmp"), true, -1, -1);
+    ASSERT_FALSE(folder.Exists("shot.bmp"));
+    const uint64_t draws = Count(D3DCall::DrawPrimitive);
+    core->Frame(16.0f, &record);
+    const uint64_t shotDraws = Count(D3DCall::DrawPrimitive) - draws;
+    EXPECT_TRUE(folder.Exists("shot.bmp"));
+    // As many draws as the next frame, which is drawn to be shown.
+    const uint64_t before = Count(D3DCall::DrawPrimitive);
+    core->Frame(16.0f, &record);
+    EXPECT_EQ(shotDraws, Count(D3DCall::DrawPrimitive) - before);
+    EXPECT_EQ(CountPosted(120), 1);
 }
 
 TEST_F(CRenderCoreFrameTest, WhileRenderIsDisabledTheFramePresentsButBeginsNoScene)

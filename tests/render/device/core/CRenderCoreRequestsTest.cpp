@@ -20,6 +20,7 @@ TEST_F(CRenderCoreRequestsTest, DebugGraphsAreMadeAndRemovedTogether)
     EXPECT_EQ(core->GetDebugGraph(7)->GetTopLeft().y, 780.0f);
     EXPECT_EQ(core->GetDebugGraph(7)->GetBottomRight().x, 310.0f);
     CGameToGraphicsInterchangeData record;
+    core->SetPresentSkipCounter(0); // a settled scene: the frame's picture is shown, graphs and all
     core->Frame(16.0f, &record);
     EXPECT_EQ(core->GetDebugGraph(5)->GetRenderCount(), 1);
     core->AddDebugGraphValue(9, 1.0f); // outside the slots: ignored
