@@ -105,7 +105,6 @@ C2String C2QZPK::PackagePath(const C2String& path)
 void C2QZPK::SplitPackagePath(const C2String& path, C2String& folder, C2String& name)
 {
     SplitPath(PackagePath(path), folder, name);
-    folder.MakeLower();
     name.MakeLower();
 }
 
@@ -118,8 +117,10 @@ C2QZPK* C2QZPK::FindOpenReader(uint32_t folderHash)
     return nullptr;
 }
 
-C2QZPK* C2QZPK::FindOrOpenReader(const C2String& folder)
+C2QZPK* C2QZPK::FindOrOpenReader(const C2String& spelledFolder)
 {
+    C2String folder(spelledFolder);
+    folder.MakeLower();
     const uint32_t folderHash = HashName(folder.GetBuffer());
     {
         PackLockGuard guard;
@@ -127,7 +128,7 @@ C2QZPK* C2QZPK::FindOrOpenReader(const C2String& folder)
         if (C2QZPK* reader = FindOpenReader(folderHash))
             return reader;
     }
-    auto* reader = new C2QZPK(folder);
+    auto* reader = new C2QZPK(spelledFolder);
     if (!reader->Open())
     {
         delete reader;
@@ -157,7 +158,6 @@ bool C2QZPK::FindOrOpenForFolder(const C2String& folderPath, C2QZPK*& reader)
     C2String folder = PackagePath(folderPath);
     if (folder.GetLength() == 0 || folder.GetAt(folder.GetLength() - 1) != u'\\')
         folder.AppendChar(u'\\');
-    folder.MakeLower();
     reader = FindOrOpenReader(folder);
     return reader != nullptr;
 }
@@ -189,6 +189,7 @@ C2QZPK::C2QZPK(const C2String& folder)
 {
     if (m_folder.GetLength() == 0 || m_folder.GetAt(m_folder.GetLength() - 1) != u'\\')
         m_folder.AppendChar(u'\\');
+    m_spelledFolder = m_folder;
     m_folder.MakeLower();
     m_folderHash = HashName(m_folder.GetBuffer());
     PackLockGuard guard;
@@ -206,7 +207,12 @@ C2QZPK::~C2QZPK()
 
 bool C2QZPK::Open()
 {
-    const C2String fileName = m_folder + PackageFileName();
+    // The file is named as the caller spelled its folder: the disk matches
+    // names without regard to case either way, but the spelling the data uses
+    // is most often the disk's own, found at once, where the lower-cased one
+    // is looked for folder by folder, on every open of a folder without a
+    // package, that is for every file of it not on disk.
+    const C2String fileName = m_spelledFolder + PackageFileName();
     auto archive = std::make_unique<C2Archive>();
     archive->OpenWriteStream(nullptr, true, false);
     // A package has no archive header; a file that has one is not a package.

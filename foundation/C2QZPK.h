@@ -94,11 +94,11 @@ public:
 private:
     // Makes a path absolute and uniform: backslashes, no doubled separator.
     static C2String PackagePath(const C2String& path);
-    // The same, split into the lower-cased folder (with its backslash) and file name.
+    // The same, split into the folder (with its backslash) and the lower-cased file name.
     static void SplitPackagePath(const C2String& path, C2String& folder, C2String& name);
     static C2QZPK* FindOpenReader(uint32_t folderHash);
-    // The calling thread's reader of the (lower-cased) folder, opened on first
-    // use; null when the folder has no readable package.
+    // The calling thread's reader of the folder (its letter case does not
+    // matter), opened on first use; null when the folder has no readable package.
     static C2QZPK* FindOrOpenReader(const C2String& folder);
     bool ReadIndex(C2Archive& archive, uint64_t fileSize);
 
@@ -109,6 +109,7 @@ private:
     uint64_t m_dataStart = 0;
     A2Map<uint32_t, SPKFileDesc> m_entries;
     C2String m_folder;
+    C2String m_spelledFolder; // the folder as the caller wrote it, for the package file's name
     uint32_t m_folderHash = 0;
     std::thread::id m_ownerThread;
     bool m_memoryMode = false;

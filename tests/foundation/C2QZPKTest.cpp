@@ -142,6 +142,26 @@ TEST_F(C2QZPKTest, ArchiveFallsBackToThePackageInAnySpelling)
     EXPECT_FALSE(a.OpenRead(QzpkText(t.Game("Other\\first.bin")), true));
 }
 
+// The reader opens the package under the folder as the lookup spelled it:
+// each spelling finds it as the first lookup of its thread, and the reader
+// it opened then answers every other spelling of the folder.
+TEST_F(C2QZPKTest, APackageOpensFirstUnderAnySpellingOfItsFolder)
+{
+    std::filesystem::create_directories(t.Real("Data/Sub"));
+    t.Put("Data/Sub/Files.QZPK", MakePackage({{"first.bin", "11111"}}));
+    for (const char* name : {"Data\\Sub\\first.bin", "data\\sub\\first.bin", "DATA/SUB/First.Bin"})
+    {
+        C2QZPK::CloseThreadPacks();
+        C2Archive a;
+        ASSERT_TRUE(a.OpenRead(QzpkText(t.Game(name)), true)) << name;
+        EXPECT_EQ(Contents(a), "11111") << name;
+        C2Archive other;
+        ASSERT_TRUE(other.OpenRead(QzpkText(t.Game("dAtA\\sUb\\FIRST.bin")), true)) << name;
+        EXPECT_EQ(Contents(other), "11111") << name;
+    }
+    C2QZPK::CloseThreadPacks();
+}
+
 TEST_F(C2QZPKTest, LeadingBackslashIsBelowTheBaseDirectory)
 {
     std::filesystem::create_directories(t.Real("Data"));
