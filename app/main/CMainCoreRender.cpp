@@ -85,5 +85,6 @@ void CMainCore::SetLoadDeferral(bool defer)
     }
     CGraphicsCoreThread::PostCommands(batch);
     // The loading screen shows its progress against what the graphics core has still to do.
-    C2LoadingScreen::GetInstance()->SetActive(CGraphicsCoreThread::GetInFlightCount());
+    // Under the instance lock: the base core deletes the instance when the program quits, maybe in mid-switch.
+    C2LoadingScreen::CInstanceUse()->SetActive(CGraphicsCoreThread::GetInFlightCount());
 }

@@ -76,7 +76,7 @@ void CMainCore::UnloadContent()
 
 void CMainCore::FinishCoreSwitch()
 {
-    C2LoadingScreen::GetInstance()->SetActive(0);
+    C2LoadingScreen::CInstanceUse()->SetActive(0);
     m_nPreviousCoreMode = s_nCoreMode;
     s_nCoreMode = s_nNextCoreMode.load();
     s_nNextCoreMode = kModeNone;
