@@ -422,6 +422,13 @@ void CGLMenuCore::UpdateScene(float step, float dt)
     for (auto& playerEntry : entities->m_Players)
     {
         // A soldier may leave the list while it updates, so it is walked by a copy.
+        // Unlike the battle frame's walk, no soldier here can delete another (or
+        // itself) while the copy is walked: heroes and the companion run no frame
+        // of their own outside a level (CHero::UpdateFrame), and the scene's other
+        // soldiers (the ink monster) have no battle core around them, so no AI,
+        // script or quest command runs for them and nothing strikes them; the
+        // scene's own changes (ShowCharacter, the unload at a core switch) run
+        // between walks.
         const A2Array<CSoldier*> soldiers = playerEntry.second->GetHeroes();
         for (CSoldier* soldier : soldiers)
         {
