@@ -63,32 +63,37 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 
 # The game itself, headless on the sample data, as tools/run.sh starts it: its
 # cores on the scheduler's threads, so a race between them in the real frame
-# fails the run. The menu for 40 s, and beside it a start straight into the
-# game ("nomenu": a new character on the sample map), whose core switch and
-# level load run the loading screen on the graphics core beside the game
-# core, for 30 s. They play at the game's paced frame rate and used about
-# two fifths of two cores each (37 and 31 CPU-s in 44 and 43 s): one after
-# the other they left the cores more than half idle for 87 s; side by side
-# on the same two cores they took 43 s and 63 CPU-s. Each has its own
-# scratch home for its settings (and a runtime folder, so that its online
-# service is its own too), its sound going to SDL's null sink; its lines are
-# marked with its switches. The suppressions name only libraries outside the
-# project. The sanitizer's deadlock detector can fail its own CHECK in an
-# llvmpipe worker that holds many of the library's locks at once (seen in
-# windowed runs only); the stage keeps the detector on and such a failure
-# fails the run like any report.
+# fails the run. The menu for 40 s, and beside it the core switches a player
+# makes: a start straight into the game ("nomenu": a new character on the
+# sample map), a few seconds' play, the exit to the main menu, Continue, a few
+# seconds more and the end ("menuafter=", the program's switch for runs
+# without a display); each level load and the exit run the loading screen on
+# the graphics core beside the game core. That run must say it went the whole
+# way, or the stage fails. They play at the game's paced frame rate: one
+# after the other they left the cores more than half idle; side by side on
+# the same two cores the menu and a 30 s start into the game took 43 s and
+# 63 CPU-s. Each has its own scratch home for its settings (and a runtime
+# folder, so that its online service is its own too), its sound going to
+# SDL's null sink; its lines are marked with its switches. The suppressions
+# name only libraries outside the project. The sanitizer's deadlock detector
+# can fail its own CHECK in an llvmpipe worker that holds many of the
+# library's locks at once (seen in windowed runs only); the stage keeps the
+# detector on and such a failure fails the run like any report.
 game_runs=()
-for switches in "quitafter=40000" "nomenu quitafter=30000"; do
+round_trip=""
+for switches in "quitafter=40000" "nomenu menuafter=3000"; do
   scratch_home="$(mktemp -d)"
   scratch+=("$scratch_home")
   mkdir -m 0700 "$scratch_home/run"
+  [[ "$switches" == *menuafter=* ]] && round_trip="$scratch_home/output.txt"
   (
     cd data
     # shellcheck disable=SC2086 # the switches are words of their own
     env -u DISPLAY -u WAYLAND_DISPLAY HOME="$scratch_home" XDG_CONFIG_HOME="$scratch_home/config" \
       XDG_RUNTIME_DIR="$scratch_home/run" SDL_AUDIODRIVER=dummy \
       TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/../tools/tsan.supp" \
-      timeout 600 "${no_aslr[@]}" ../build/tsan/zadkelmoth $switches 2>&1 | sed -u "s/^/[$switches] /"
+      timeout 600 "${no_aslr[@]}" ../build/tsan/zadkelmoth $switches 2>&1 | tee "$scratch_home/output.txt" |
+      sed -u "s/^/[$switches] /"
   ) &
   game_runs+=($!)
 done
@@ -98,6 +103,10 @@ for run in "${game_runs[@]}"; do
 done
 if [ "$game_status" != 0 ]; then
   exit "$game_status"
+fi
+if ! grep -q '^menuafter: played as long again' "$round_trip"; then
+  echo "The headless game did not leave the level for the menu and continue" >&2
+  exit 1
 fi
 
 # Then, asked for with GAME_TSAN_WINDOW=1, the core switches a player makes,

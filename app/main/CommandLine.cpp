@@ -139,6 +139,9 @@ S2CommandLineSwitches ParseCommandLineSwitches(const C2String& commandLine)
     const int32_t quit = commandLine.Find(u"quitafter=");
     if (quit >= 0)
         switches.nQuitAfterMs = ReadDecimal32(commandLine.GetBuffer() + quit + 10);
+    const int32_t menu = commandLine.Find(u"menuafter=");
+    if (menu >= 0)
+        switches.nMenuAfterMs = ReadDecimal32(commandLine.GetBuffer() + menu + 10);
     return switches;
 }
 

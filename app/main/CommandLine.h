@@ -21,6 +21,10 @@ struct S2CommandLineSwitches
     bool bHasLobby = false; // "+connect_lobby ID" with a valid Steam id
     uint64_t nLobbyId = 0;
     int32_t nQuitAfterMs = -1; // "quitafter=MS": end by itself (headless runs)
+    // "menuafter=MS": MS after the level is first played, leave it for the main
+    // menu, continue from there, play MS more and end (headless runs, to make
+    // those core switches)
+    int32_t nMenuAfterMs = -1;
 };
 
 // The arguments after the program's path, joined by single blanks.

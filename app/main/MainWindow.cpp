@@ -4,6 +4,7 @@
 #include "app/core/CThreadScheduler.h"
 #include "app/main/CommandLine.h"
 #include "app/main/MainCoreCommands.h"
+#include "app/main/MenuRoundTrip.h"
 #include "app/core/MainWindowState.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2Archive.h"
@@ -303,6 +304,9 @@ int32_t wWinMain(const C2String& commandLine, int32_t showCommand, const S2Progr
         std::unique_ptr<CQuitTimer> quitTimer;
         if (switches.nQuitAfterMs >= 0)
             quitTimer = std::make_unique<CQuitTimer>(static_cast<uint32_t>(switches.nQuitAfterMs));
+        std::unique_ptr<CMenuRoundTrip> roundTrip;
+        if (switches.nMenuAfterMs >= 0)
+            roundTrip = std::make_unique<CMenuRoundTrip>(static_cast<uint32_t>(switches.nMenuAfterMs));
         CThreadScheduler::GetInstance()->Run();
     }
 

@@ -126,3 +126,11 @@ TEST(CommandLine, QuitAfterSwitch)
     EXPECT_EQ(ParseCommandLineSwitches(C2String(u"quitafter=2500")).nQuitAfterMs, 2500);
     EXPECT_EQ(ParseCommandLineSwitches(C2String(u"win")).nQuitAfterMs, -1);
 }
+
+TEST(CommandLine, MenuAfterSwitch)
+{
+    const S2CommandLineSwitches both = ParseCommandLineSwitches(C2String(u"nomenu menuafter=4000 quitafter=30000"));
+    EXPECT_EQ(both.nMenuAfterMs, 4000);
+    EXPECT_EQ(both.nQuitAfterMs, 30000) << "each switch reads its own number";
+    EXPECT_EQ(ParseCommandLineSwitches(C2String(u"nomenu")).nMenuAfterMs, -1);
+}
