@@ -2,11 +2,14 @@
 // wake-ups, deaths, resurrections, moves between players, removals from a
 // player, deletions, new soldiers and frames, some of them made from inside a
 // walk over a list (and from inside a soldier's frame in the middle of the
-// battle's walk). After every operation each player's list is exactly its
-// soldiers that are not dormant, in their order, each soldier is listed once
-// at most and only by its own player, and a walk visited no soldier twice
-// (once per joining) and none after it had left the list.
+// battle's walk, deletions of other soldiers and of itself included). After
+// every operation each player's list is exactly its soldiers that are not
+// dormant, in their order, each soldier is listed once at most and only by
+// its own player, a walk visited no soldier twice (once per joining) and none
+// after it had left the list, and the battle's kept walks of the players'
+// current lists hold exactly their live soldiers.
 #include "gamelogic/cores/CGLBattleCore.h"
+#include "gamelogic/cores/SSleeperList.h"
 #include "tests/support/BattleFixture.h"
 #include "units/players/CAwakeSoldierList.h"
 #include "units/players/CPlayer.h"
@@ -74,11 +77,16 @@ public:
         if (ops == nullptr || !armed)
             return;
         armed = false;
-        // The battle's walk holds a copy of the players' lists, which a
-        // deletion in the middle of it would leave pointing at a freed soldier:
-        // deletions happen between frames only.
-        if (CSoldier* victim = ops->entities->GetSoldier(victimId);
-            victim != nullptr && victim != this && kind % 10 != kAwakeOpsDelete)
+        // A deletion in the middle of the battle's walk (of a soldier it has
+        // not reached, one it has passed, or the meddler itself) clears the
+        // soldier's slot in the walk's copy of the list; nothing of the
+        // meddler is touched after it deleted itself.
+        if (kind % 10 == kAwakeOpsDelete && value % 5 == 0)
+        {
+            ops->entities->DeleteSoldier(this);
+            return;
+        }
+        if (CSoldier* victim = ops->entities->GetSoldier(victimId); victim != nullptr && victim != this)
             AwakeOpsApply(*ops, kind, victim, value);
     }
     SAwakeOps* ops = nullptr;
@@ -117,6 +125,27 @@ void AwakeOpsCheck(const SAwakeOps& ops)
     for (uint32_t id : ops.ids)
         if (CSoldier* soldier = ops.entities->GetSoldier(id); soldier != nullptr && soldier->GetPlayer() == nullptr)
             AwakeOpsRequire(soldier->GetHeroOrder() == 0);
+    // The battle's walks that the next frame walks as they are (their
+    // revision is their player's): exactly the player's soldiers, all alive.
+    // A walk of an older revision is taken anew before it is read, and may
+    // still hold soldiers deleted since.
+    for (const SSleeperList::SWalk& walk : ops.fixture->Battle()->GetSleepers().walks)
+    {
+        const CPlayer* player = nullptr;
+        for (const CPlayer* side : ops.sides)
+            if (side == walk.player)
+                player = side;
+        if (player == nullptr || walk.revision != player->GetHeroesRevision())
+            continue;
+        const A2Array<CSoldier*>& heroes = player->GetHeroes();
+        AwakeOpsRequire(walk.soldiers.size() == static_cast<size_t>(heroes.GetCount()));
+        for (size_t i = 0; i < walk.soldiers.size(); ++i)
+        {
+            CSoldier* slot = walk.soldiers[i];
+            AwakeOpsRequire(slot == heroes[static_cast<int32_t>(i)]);
+            AwakeOpsRequire(slot != nullptr && ops.entities->GetSoldier(slot->id) == slot);
+        }
+    }
 }
 } // namespace
 
