@@ -706,13 +706,10 @@ TEST_F(SampleMapLoadTest, TheLairScenarioHasItsUpkeepAndWavesThatWalkTheGroundTo
     ASSERT_EQ(map.SiegeWay.GetCount(), 1);
     const A2Array<D3DXVECTOR2>& way = map.SiegeWay[0];
     ASSERT_GE(way.GetCount(), 2);
-    // The waves come through a gate that no one stands in: a soldier spawned there appears where it
-    // stands (on open ground it would first walk on along its facing) and walks the rest of the way.
-    EXPECT_NE(net->FindQuadAt(0, way[0].x, way[0].y), nullptr);
-    EXPECT_TRUE(net->IsBlockedAt(way[0], 0xFFFFFFFFu)) << "the way starts in the gate";
-    for (int32_t p = 1; p < way.GetCount(); ++p)
+    // The waves spawn on the way's first point: on open ground a soldier appears where it stands
+    // and walks the way (where the ground blocked it, it would first walk out along its facing).
+    for (int32_t p = 0; p < way.GetCount(); ++p)
         EXPECT_TRUE(walkable(way[p])) << way[p].x << ";" << way[p].y;
-    EXPECT_TRUE(walkable(D3DXVECTOR2(way[0].x - 50.0f, way[0].y))) << "the gate is one cell";
     const auto distance = [](const D3DXVECTOR2& a, const D3DXVECTOR2& b) { return std::hypot(a.x - b.x, a.y - b.y); };
     EXPECT_GT(distance(way[0], entry), 500.0f) << "the waves come into sight far from the heroes";
     EXPECT_LT(distance(way[way.GetCount() - 1], entry), 100.0f) << "and walk to where they entered";

@@ -49,11 +49,11 @@ constexpr SFlatNet kMapNet{0.0f, 0.0f, 1200.0f, 1200.0f, 50.0f};
 constexpr SFlatNet kMenuNet{400.0f, 400.0f, 1600.0f, 1600.0f, 50.0f};
 // The arena is 400 units square; its description places everything near the middle.
 constexpr SFlatNet kArenaNet{0.0f, 0.0f, 400.0f, 400.0f, 50.0f};
-// The lair scenario's yard is 800 units square: its siege way runs corner to corner
-// from the gate the siege waves come through. A soldier that has not appeared yet
-// walks on along its facing while it stands on open ground; in the gate it
-// appears where it stands and then walks the siege way.
-constexpr SFlatNet kScenarioNet{0.0f, 0.0f, 800.0f, 800.0f, 50.0f, 700.0f, 700.0f, 10.0f};
+// The lair scenario's yard is 800 units square: its siege way runs corner to corner.
+// The siege waves spawn on its open first point, where a soldier appears as it
+// stands (one spawned where the ground blocks it walks out first) and then
+// walks the way.
+constexpr SFlatNet kScenarioNet{0.0f, 0.0f, 800.0f, 800.0f, 50.0f};
 
 class CByteWriter
 {

@@ -277,8 +277,10 @@ void CSoldier::UpdateUnappeared(float ms, float seconds)
     {
         C2QuadNet* net = CMainCore::FindQuadNet();
         const D3DXVECTOR2 at(GetPosition().x, GetPosition().y);
-        if (net != nullptr && net->FindQuadAt(C2QuadNet::kAnySubNet, at) != nullptr &&
-            !net->IsBlockedAt(at, static_cast<uint32_t>(GetObstacleType())))
+        // A soldier spawned where its kind cannot stand (a lair gate, inside a
+        // wall) walks out along its facing before it appears; on open ground it
+        // appears where it stands.
+        if (net != nullptr && net->IsBlockedAt(at, static_cast<uint32_t>(GetObstacleType())))
         {
             UpdateMoveAnimSpeed();
             if (host)

@@ -12,6 +12,7 @@
 #include "gamelogic/cores/CGLBattleCore.h"
 #include "skills/C2Modifier.h"
 #include "foundation/C2RandomGenerator.h"
+#include "tests/gamelogic/battle/BattleTestNet.h"
 #include "tests/support/BattleFixture.h"
 #include "units/components/CComponent_Modifier.h"
 #include "units/battleworld/CWorld.h"
@@ -22,6 +23,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 #include <cstring>
 
 namespace
@@ -424,6 +427,52 @@ TEST_F(SoldierFrameTest, AppearRange)
     EXPECT_TRUE(hidden->CheckAppear());
     hero->SetPosition(D3DXVECTOR3(181, 0, 0));
     EXPECT_FALSE(hidden->CheckAppear());
+}
+
+// A soldier that has not appeared walks along its facing only while it stands
+// where the ground blocks it (a gate, a wall it was spawned in); on open ground
+// it comes out at once. Counted in frames, not time.
+TEST_F(SoldierFrameTest, AnUnappearedSoldierComesOutOnOpenGroundAndWalksOutOfBlockedGroundFirst)
+{
+    std::vector<std::string> rows(10, std::string(20, '.'));
+    for (auto& row : rows)
+        row.replace(0, 3, "###");
+    battle.Core()->SetQuadNet(MakeBattleNet(rows, 10.0f).release());
+    battle.Battle()->OnQuadNetChanged();
+    battle.BecomeRealmMaster({1});
+    battle.SoldierType(u"TestSoldier").movementspeed = 50.0f;
+    // A hero near by keeps them awake.
+    AddHero(D3DXVECTOR3(100.0f, 80.0f, 0.0f));
+    struct Case
+    {
+        D3DXVECTOR3 at;
+        const char* where;
+        int32_t withinFrames;
+        bool walksOut;
+    };
+    const Case cases[] = {
+        {D3DXVECTOR3(120.0f, 50.0f, 0.0f), "open ground", 2, false},
+        {D3DXVECTOR3(15.0f, 50.0f, 0.0f), "a blocked gate facing the open ground", 200, true},
+    };
+    for (const Case& c : cases)
+    {
+        CBattleFixture::SSoldierOptions options;
+        options.appeared = false;
+        CSoldier* soldier = battle.AddSoldier(foe, c.at, options);
+        soldier->SetDirection(D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+        int32_t frames = 0;
+        while (!soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED) && frames < c.withinFrames)
+        {
+            soldier->Update(16.0f);
+            ++frames;
+        }
+        EXPECT_TRUE(soldier->HasSoldierFlag(SOLDIERFLAG_HASAPPEARED)) << c.where << ": not out after " << frames
+                                                                        << " frames";
+        if (c.walksOut)
+            EXPECT_GE(soldier->GetPosition().x, 20.0f) << c.where << ": it came out before it left the gate";
+        else
+            EXPECT_FLOAT_EQ(soldier->GetPosition().x, c.at.x) << c.where;
+    }
 }
 
 TEST_F(SoldierFrameTest, CatchUpSpeedChangesOfATenthOrMore)
