@@ -31,6 +31,7 @@
 #include "tests/app/main/PlayablePathDriver.h"
 #include "tests/foundation/TempFolder.h"
 #include "ui/WindowIds.h"
+#include "ui/windows/battle/C2BattleSoldierInfoWindow.h"
 #include "ui/windows/mouse/CBattleVendorWindow_Win.h"
 #include "units/actors/CUnitActor.h"
 #include "units/hero/CHero.h"
@@ -130,6 +131,42 @@ TEST_F(PlayablePathTest, TheHeroKillsBothEnemiesByMouseAttacks)
 {
     StartNewCharacterOnTheSampleMap();
     KillBothEnemiesByMouseAttacks();
+}
+
+// The pointer resting on a stalker names it in the target bar at the top of
+// the screen, over a life bar whose fill shows its health.
+TEST_F(PlayablePathTest, ThePointerOnAStalkerShowsItsNameAndLifeBarAtTheTop)
+{
+    StartNewCharacterOnTheSampleMap();
+    const std::vector<CSoldier*> enemies = LivingEnemies();
+    ASSERT_FALSE(enemies.empty());
+    const uint32_t id = enemies.front()->id;
+    ASSERT_TRUE(WalkNear(D3DXVECTOR2(enemies.front()->GetPosition().x, enemies.front()->GetPosition().y), 150.0f));
+    auto* bar = dynamic_cast<C2BattleSoldierInfoWindow*>(Battle()->FindWindow(10));
+    ASSERT_NE(bar, nullptr);
+    C2UIElement* name = bar->ElementAt(C2BattleSoldierInfoWindow::kName);
+    ASSERT_NE(name, nullptr);
+    auto shown = [&] {
+        CSoldier* stalker = CMainCore::FindEntityManager()->GetSoldier(id);
+        D3DXVECTOR3 at = stalker->GetPosition();
+        at.z += stalker->GetSize().z * 0.5f;
+        MouseAt(at, false);
+        return bar->IsVisible() && name->IsEffectivelyVisible() && name->GetText() != nullptr &&
+               C2String(name->GetText()).GetLength() > 0;
+    };
+    ASSERT_TRUE(FramesUntil(shown)) << "the pointer rests on stalker " << id << "; the selector aims at kind "
+                                    << static_cast<int32_t>(C2Selector::GetInstance()->GetTarget().kind) << " id "
+                                    << C2Selector::GetInstance()->GetTarget().id;
+    C2String words(name->GetText());
+    C2String expected;
+    CMainCore::FindEntityManager()->GetSoldier(id)->GetDisplayName(expected);
+    EXPECT_EQ(words, expected);
+    EXPECT_EQ(words.Find(u'.'), -1) << "a name, not a key";
+    int32_t fills = 0;
+    for (uint32_t size = 0; size < C2BattleSoldierInfoWindow::kBarSizeCount; ++size)
+        if (C2UIElement* fill = bar->ElementAt(C2BattleSoldierInfoWindow::kLifeFill + size))
+            fills += fill->IsEffectivelyVisible() ? 1 : 0;
+    EXPECT_EQ(fills, 1) << "one life bar shows";
 }
 
 TEST_F(PlayablePathTest, TheBuffKeyCastsTheHealingPrayerOnceForItsManaCost)

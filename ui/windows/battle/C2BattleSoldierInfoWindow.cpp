@@ -278,6 +278,9 @@ void C2BattleSoldierInfoWindow::Update(float, C2MouseParams*, const C2MouseParam
 
     if (unit != nullptr)
     {
+        // The linger counts from the last frame the cursor rested on the unit:
+        // taken off in that frame too, a frame longer than the linger (a slow
+        // machine's) hid the bar of the unit under the cursor every frame.
         m_fLingerTime = kLingerMs;
     }
     else
@@ -288,8 +291,8 @@ void C2BattleSoldierInfoWindow::Update(float, C2MouseParams*, const C2MouseParam
             m_fLingerTime = kLingerMs;
         if (previous != nullptr && !previous->IsAlive())
             m_fLingerTime = 0.0f;
+        m_fLingerTime -= static_cast<float>(elapsed);
     }
-    m_fLingerTime -= static_cast<float>(elapsed);
 
     if (obstacle == nullptr && m_fLingerTime < 0.0f)
     {

@@ -156,6 +156,22 @@ TEST_F(InfoBarWorld, TheBarLingersOffALivingUnitOnly)
     EXPECT_FALSE(Visible(C2BattleSoldierInfoWindow::kName));
 }
 
+// Frames slower than the linger, as a loaded machine draws them: the bar of
+// the unit under the cursor shows in each of them, and goes one slow frame
+// after the cursor left.
+TEST_F(InfoBarWorld, TheBarShowsUnderTheCursorInFramesLongerThanTheLinger)
+{
+    CSoldier* unit = Unit(u"slow", SOLDIER_QUALITY_COMMON, 20, 20.0f);
+    for (int32_t frame = 0; frame < 3; ++frame)
+    {
+        Frame(unit, 700);
+        EXPECT_TRUE(Visible(C2BattleSoldierInfoWindow::kName)) << "frame " << frame;
+        EXPECT_TRUE(Visible(C2BattleSoldierInfoWindow::kLifeFill)) << "frame " << frame;
+    }
+    Frame(nullptr, 700);
+    EXPECT_FALSE(Visible(C2BattleSoldierInfoWindow::kName));
+}
+
 TEST_F(InfoBarWorld, SomeUnitsAreNeverDescribed)
 {
     CSoldier* ghost = Unit(u"ghost", SOLDIER_QUALITY_COMMON, 20, 20.0f);
