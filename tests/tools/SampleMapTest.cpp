@@ -23,6 +23,7 @@
 #include "quests/CConversation.h"
 #include "quests/CQuestManager.h"
 #include "render/device/MainCoreReplies.h"
+#include "render/deferred/C2PostProcess.h"
 #include "render/deferred/ClipFrustum.h"
 #include "render/effects/CEffect.h"
 #include "render/effects/CEffectManager.h"
@@ -364,6 +365,37 @@ TEST_F(SampleMapLoadTest, TheFiguresCastTheGroundReceivesAndALampStandsByTheStar
         ASSERT_NE(core->GetModels().Get(id), nullptr);
         const C2MeshSubsetMaterial* body = core->GetModels().Get(id)->GetMeshGroup()->GetMesh(0)->GetMaterial(0)->GetVariant(0);
         EXPECT_TRUE(body->m_bCastsShadow) << "a figure casts the sun's shadow";
+    }
+}
+
+// The sample map's frame runs a post-process chain (its frame benchmark
+// measures it against the frame without): each weather setting holds the
+// same entries, all taken at presentation; the menu scene and the arena
+// have none.
+TEST_F(SampleMapLoadTest, TheSampleMapsWeatherHoldsAPostChainAtPresentation)
+{
+    struct Level
+    {
+        const char16_t* path;
+        std::vector<int32_t> types;
+    };
+    for (const Level& level : {Level{u"Terrains\\terep\\terep.QZT", {1, 2, 3, 5, 10, 19}},
+                               Level{u"Terrains\\fomenu\\fomenu.QZT", {}}, Level{u"Terrains\\arena\\arena.QZT", {}}})
+    {
+        SCOPED_TRACE(SampleMap::NarrowText(C2String(level.path)));
+        core->LoadLevel(folder.GamePath(level.path));
+        ASSERT_NE(core->GetWeatherSystem(), nullptr);
+        for (int32_t w = 0; w < C2WeatherSystem::kWeatherTypeCount; ++w)
+        {
+            std::vector<int32_t> types;
+            for (const C2PostProcess& entry : core->GetWeatherSystem()->GetSetting(w).PostProcesses)
+            {
+                types.push_back(entry.Type);
+                EXPECT_FALSE(entry.SceneStage) << "weather " << w << " type " << entry.Type;
+                EXPECT_GT(entry.Weight, 0.1f) << "weather " << w << " type " << entry.Type;
+            }
+            EXPECT_EQ(types, level.types) << "weather " << w;
+        }
     }
 }
 

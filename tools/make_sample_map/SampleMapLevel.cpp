@@ -13,6 +13,7 @@
 #include "navigation/quadnet/C2SubQuadNet.h"
 #include "navigation/quadnet/S2QuadNetPoint.h"
 #include "navigation/regions/C2LevelPropertyContainer.h"
+#include "render/deferred/C2PostProcess.h"
 #include "render/effects/CEffectManager.h"
 #include "render/environment/C2Terrain.h"
 #include "render/environment/C2WeatherSystem.h"
@@ -185,10 +186,51 @@ void AddLamp(C2WeatherSystem& weather, const SLamp& lamp)
         weather.GetSetting(w).PointLights.Add(light);
 }
 
+// The sample map's post-process chain, at presentation, in every weather
+// setting (the blend pairs the settings' entries by index): the colour
+// grading (brightness, contrast, saturation), the soft corona, the light sun
+// rays and the vignetting. The map is lit dimly (the middle of the screen
+// averages about a tenth of white), so the grading lifts it a little before
+// its contrast about mid grey, which alone would darken such a picture and
+// push its dark half into black, where the player's own contrast and
+// brightness could no longer show their effect. The vignetting starts past
+// the middle of the screen.
+struct SPostEntry
+{
+    int32_t type;
+    float weight;
+    float params[C2PostProcess::kParamCount];
+    D3DXVECTOR4 colour; // the first vector parameter
+};
+const SPostEntry kSamplePostChain[] = {
+    {1, 0.5f, {0.08f, 0.0f, 0.0f}, {}},                        // brightness: added
+    {2, 0.5f, {0.1f, 0.0f, 0.0f}, {}},                         // contrast about mid grey
+    {3, 0.5f, {0.2f, 0.0f, 0.0f}, {}},                         // saturation
+    {5, 0.3f, {2.0f, 0.0f, 0.0f}, {}},                         // soft corona: the blur's width in texels
+    {10, 0.3f, {0.5f, 1.0f, 0.0f}, {1.0f, 0.9f, 0.7f, 1.0f}}, // light sun rays: strength, reach; warm
+    {19, 0.5f, {0.3f, 0.7f, 0.0f}, {}},                        // vignetting: strength, from this share of the radius
+};
+
+void AddPostChain(C2WeatherSystem& weather)
+{
+    for (int32_t w = 0; w < C2WeatherSystem::kWeatherTypeCount; ++w)
+        for (const SPostEntry& entry : kSamplePostChain)
+        {
+            C2PostProcess post;
+            post.Type = entry.type;
+            post.SceneStage = false;
+            post.Weight = entry.weight;
+            for (int32_t k = 0; k < C2PostProcess::kParamCount; ++k)
+                post.FloatParams[k] = entry.params[k];
+            post.VectorParams[0] = entry.colour;
+            weather.GetSetting(w).PostProcesses.Add(post);
+        }
+}
+
 // Terrain with one model (the ground), the net and empty level properties;
-// the level's lamps, if any.
+// the level's lamps, if any, and the post-process chain if asked for.
 bool WriteLevelFile(const C2String& path, const SFlatNet& layout, std::initializer_list<SLamp> lamps,
-                    std::string& errors)
+                    bool postChain, std::string& errors)
 {
     std::unique_ptr<C2QuadNet> net = LoadFlatNet(layout, errors);
     if (!net)
@@ -226,6 +268,8 @@ bool WriteLevelFile(const C2String& path, const SFlatNet& layout, std::initializ
     weather->m_fftWaterSettings.NoWater = true;
     for (const SLamp& lamp : lamps)
         AddLamp(*weather, lamp);
+    if (postChain)
+        AddPostChain(*weather);
     bool stored = false;
     {
         C2LevelFile file(path, false, 0);
@@ -304,14 +348,14 @@ bool WriteMenuCameraFile(const C2String& path, std::string& errors)
 
 bool WriteLevels(const C2String& dataFolder, std::string& errors)
 {
-    bool ok = WriteLevelFile(dataFolder + u"Terrains\\terep\\terep.QZT", kMapNet, {kStartLamp}, errors);
+    bool ok = WriteLevelFile(dataFolder + u"Terrains\\terep\\terep.QZT", kMapNet, {kStartLamp}, true, errors);
     ok = WriteMinimapPicture(dataFolder + u"Terrains\\terep\\", errors) && ok;
-    ok = WriteLevelFile(dataFolder + u"Terrains\\fomenu\\fomenu.QZT", kMenuNet, {}, errors) && ok;
+    ok = WriteLevelFile(dataFolder + u"Terrains\\fomenu\\fomenu.QZT", kMenuNet, {}, false, errors) && ok;
     ok = WriteMenuCameraFile(dataFolder + u"Terrains\\fomenu\\fomenu.QZR", errors) && ok;
-    ok = WriteLevelFile(dataFolder + u"Terrains\\arena\\arena.QZT", kArenaNet, {}, errors) && ok;
+    ok = WriteLevelFile(dataFolder + u"Terrains\\arena\\arena.QZT", kArenaNet, {}, false, errors) && ok;
     ok = WriteMinimapPicture(dataFolder + u"Terrains\\arena\\", errors) && ok;
     ok = WriteLevelFile(dataFolder + u"Terrains\\scenario_lair\\scenario_lair.QZT", kScenarioNet, {kHearthLamp},
-                        errors) &&
+                        false, errors) &&
          ok;
     ok = WriteMinimapPicture(dataFolder + u"Terrains\\scenario_lair\\", errors) && ok;
     return ok;
