@@ -381,6 +381,35 @@ bool PeerClickMenuElement(uint32_t window, uint32_t index)
     return true;
 }
 
+// A walk's click goes where the cursor shows open ground: a press where it
+// shows an object (the chest the hero walks up to, seen from behind, covers
+// the ground just short of it) acts on the object instead: the chest opens
+// and is no longer one to point at. A player clicks beside it; so does this,
+// across the way at most 70 units.
+void PeerOpenGroundBeside(float& x, float& y, float wayX, float wayY)
+{
+    for (const float side : {0.0f, 35.0f, -35.0f, 70.0f, -70.0f})
+    {
+        const float cx = x - wayY * side;
+        const float cy = y + wayX * side;
+        for (int32_t frame = 0; frame < 2; ++frame)
+        {
+            PeerMouseAtWorld(D3DXVECTOR3(cx, cy, PeerGroundHeight(cx, cy)), false);
+            PeerFrame();
+        }
+        const SIDHolder& under = C2Selector::GetInstance()->GetTarget();
+        if (under.kind == 0)
+        {
+            if (side != 0.0f)
+                PeerReport("walk click " + std::to_string(static_cast<int32_t>(side)) + " to the side");
+            x = cx;
+            y = cy;
+            return;
+        }
+        PeerReport("walk click on " + std::to_string(under.kind) + ":" + std::to_string(under.id));
+    }
+}
+
 // Walks the hero by clicks until it stands within the distance of the point.
 bool PeerWalkNear(float x, float y, float distance)
 {
@@ -398,8 +427,9 @@ bool PeerWalkNear(float x, float y, float distance)
         // last one the hero walks on until it is near enough.
         const float ahead = std::min(length - distance * 0.5f, 150.0f);
         const bool last = ahead < 150.0f;
-        const float nx = at.x + (x - at.x) * ahead / length;
-        const float ny = at.y + (y - at.y) * ahead / length;
+        float nx = at.x + (x - at.x) * ahead / length;
+        float ny = at.y + (y - at.y) * ahead / length;
+        PeerOpenGroundBeside(nx, ny, (x - at.x) / length, (y - at.y) / length);
         PeerClickWorld(D3DXVECTOR3(nx, ny, PeerGroundHeight(nx, ny)));
         for (int32_t frame = 0; frame < 450; ++frame)
         {
