@@ -473,13 +473,16 @@ function(game_add_gl_tests name)
     ENVIRONMENT SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1:abort_on_error=1)
 endfunction()
 
-# game_add_bench(<name> [DIR <folder>] [DEPS extra targets...])
+# game_add_bench(<name> [DIR <folder>] [DEPS extra targets...] [PARTS <filter>...])
 # Every .cpp below bench/<folder> (default: <name>) goes into bench_<name>. In a
 # tree with tests, CTest runs each benchmark once (one iteration, one
 # repetition: bench.<name>, label bench), so that every benchmark keeps
-# running, not only compiling; its figures mean nothing there.
+# running, not only compiling; its figures mean nothing there. PARTS splits
+# that run into processes of their own, bench.<name>.1, .2, ..., one per
+# Google Benchmark filter (a leading "-" leaves out what matches): together
+# the filters must take every benchmark of the program once.
 function(game_add_bench name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;PARTS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${name})
   endif()
@@ -502,10 +505,23 @@ function(game_add_bench name)
   if(GAME_TESTS)
     set(bench_home ${PROJECT_BINARY_DIR}/test-home/bench_${name})
     file(MAKE_DIRECTORY ${bench_home})
-    add_test(NAME bench.${name} COMMAND bench_${name} --benchmark_min_time=0 --benchmark_repetitions=1
-      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
-    set_tests_properties(bench.${name} PROPERTIES LABELS bench
-      ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${bench_home};XDG_CONFIG_HOME=${bench_home}/.config")
+    if(NOT ARG_PARTS)
+      add_test(NAME bench.${name} COMMAND bench_${name} --benchmark_min_time=0 --benchmark_repetitions=1
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+      set_tests_properties(bench.${name} PROPERTIES LABELS bench
+        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${bench_home};XDG_CONFIG_HOME=${bench_home}/.config")
+    endif()
+    set(part 0)
+    foreach(filter IN LISTS ARG_PARTS)
+      math(EXPR part "${part} + 1")
+      # A home of its own: the parts may run side by side.
+      set(part_home ${bench_home}/part${part})
+      file(MAKE_DIRECTORY ${part_home})
+      add_test(NAME bench.${name}.${part} COMMAND bench_${name} --benchmark_min_time=0 --benchmark_repetitions=1
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+      set_tests_properties(bench.${name}.${part} PROPERTIES LABELS bench
+        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${part_home};XDG_CONFIG_HOME=${part_home}/.config;BENCHMARK_FILTER=${filter}")
+    endforeach()
   endif()
 endfunction()
 

@@ -3,6 +3,13 @@
 // project's shaders built into it. The earlier base directory comes back and
 // the folder is removed when it ends, so it is declared before the device
 // that reads it.
+//
+// The build runs once a process, into a folder of the process's own, and
+// each benchmark's folder gets a copy of what it wrote: the same files as a
+// build of its own, so every benchmark still reads and may change only its
+// own folder, whatever ran before it. Built again for each of some fifty
+// benchmarks' set-ups, it was the largest share of the render benchmarks'
+// run once under the sanitizers.
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2String.h"
 #include "render/device/shaders/ShaderBuild.h"
@@ -12,6 +19,38 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+// The process's one build of the project's shaders, removed at exit.
+class CBuiltShaders
+{
+public:
+    static CBuiltShaders& Get()
+    {
+        static CBuiltShaders built;
+        return built;
+    }
+    // Empty when no folder could be made.
+    const std::string& Root() const { return m_root; }
+
+private:
+    CBuiltShaders()
+    {
+        std::string folder = (std::filesystem::temp_directory_path() / "builtshadersXXXXXX").string();
+        m_root = mkdtemp(folder.data()) != nullptr ? folder : std::string();
+        if (!m_root.empty())
+            BuildShaders(GamePath(GAME_SOURCE_DIR "/data/Shaders") + u"\\",
+                         GamePath(m_root) + u"\\CgShaders\\DX9\\", nullptr);
+    }
+    ~CBuiltShaders()
+    {
+        std::error_code ec;
+        if (!m_root.empty())
+            std::filesystem::remove_all(m_root, ec);
+    }
+    static C2String GamePath(const std::filesystem::path& path) { return HostGamePath(path.string()); }
+
+    std::string m_root;
+};
 
 class CBenchShaderFolder
 {
@@ -23,7 +62,8 @@ public:
         m_saved = GetBaseDirectory();
         GetBaseDirectory() = GamePath(m_root) + u"\\";
         m_shaders = GetBaseDirectory() + u"CgShaders\\DX9\\";
-        BuildShaders(GamePath(GAME_SOURCE_DIR "/data/Shaders") + u"\\", m_shaders, nullptr);
+        if (!CopyBuiltShaders())
+            BuildShaders(GamePath(GAME_SOURCE_DIR "/data/Shaders") + u"\\", m_shaders, nullptr);
     }
     ~CBenchShaderFolder()
     {
@@ -47,6 +87,18 @@ public:
     }
 
 private:
+    // False when there is no build to copy or the copy failed: the folder is then built itself.
+    bool CopyBuiltShaders() const
+    {
+        const std::string& built = CBuiltShaders::Get().Root();
+        if (m_root.empty() || built.empty())
+            return false;
+        std::error_code ec;
+        std::filesystem::copy(std::filesystem::path(built) / "CgShaders", std::filesystem::path(m_root) / "CgShaders",
+                              std::filesystem::copy_options::recursive, ec);
+        return !ec;
+    }
+
     std::string m_root;
     C2String m_saved;
     C2String m_shaders;
