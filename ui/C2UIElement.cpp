@@ -4,6 +4,7 @@
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "foundation/HashName.h"
+#include "platform/D3D9Types.h"
 #include "render/deferred/C2FontHelper.h"
 #include "render/frame/CGameToGraphicsInterchangeData.h"
 #include "ui/C2SenseMap.h"
@@ -1585,6 +1586,16 @@ int32_t UIScreenHeight()
 {
     CMainCore* core = CMainCore::FindInstance();
     return core != nullptr ? core->GetScreenHeight() : 0;
+}
+
+platform::D3DVIEWPORT9 UIScreenViewport(int32_t width, int32_t height)
+{
+    platform::D3DVIEWPORT9 viewport;
+    viewport.Width = static_cast<uint32_t>(std::max(width, 0));
+    viewport.Height = static_cast<uint32_t>(std::max(height, 0));
+    viewport.MinZ = 0.0f;
+    viewport.MaxZ = 1.0f;
+    return viewport;
 }
 
 void C2UIElement::SetIconImagesFromStem(const C2String& stem, bool withSelected)

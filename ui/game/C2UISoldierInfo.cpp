@@ -17,6 +17,7 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
+#include "ui/UIScreen.h"
 #include "units/actors/CUnitActor.h"
 #include "units/components/CComponent_Caster.h"
 #include "units/soldier/CSoldier.h"
@@ -390,11 +391,7 @@ bool C2UISoldierInfo::DrawContent()
     const int32_t width = core->GetScreenWidth();
     const int32_t height = core->GetScreenHeight();
     const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
-    platform::D3DVIEWPORT9 viewport;
-    viewport.Width = static_cast<uint32_t>(std::max(width, 0));
-    viewport.Height = static_cast<uint32_t>(std::max(height, 0));
-    viewport.MinZ = 0.0f;
-    viewport.MaxZ = 1.0f;
+    const platform::D3DVIEWPORT9 viewport = UIScreenViewport(width, height);
     D3DXVECTOR3 point;
     D3DXVec3Project(&point, &anchor, &viewport, &camera.mProjection, &camera.mView, nullptr);
     if (!(point.x > 0.0f && point.x < static_cast<float>(width) && point.y > 0.0f &&

@@ -18,6 +18,7 @@
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
 #include "ui/UIIds.h"
+#include "ui/UIScreen.h"
 #include "units/hero/CHero.h"
 #include "world/actors/CActor.h"
 #include "world/interactions/CInteraction.h"
@@ -215,11 +216,7 @@ void C2BattleInteractionSelector::Open(CHero* hero, CActor* target, const A2Arra
         D3DXVECTOR3 anchor = target->GetPosition();
         anchor.z += 2.0f * target->GetSize().z;
         const S2CameraParams& camera = CCameraManager::GetInstance()->GetCameraParams();
-        platform::D3DVIEWPORT9 viewport;
-        viewport.Width = static_cast<uint32_t>(std::max(width, 0));
-        viewport.Height = static_cast<uint32_t>(std::max(screenHeight, 0));
-        viewport.MinZ = 0.0f;
-        viewport.MaxZ = 1.0f;
+        const platform::D3DVIEWPORT9 viewport = UIScreenViewport(width, screenHeight);
         D3DXVECTOR3 point;
         D3DXVec3Project(&point, &anchor, &viewport, &camera.mProjection, &camera.mView, nullptr);
         if (point.x > 0.0f && point.x < static_cast<float>(width) && point.y > 0.0f &&

@@ -13,6 +13,7 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/UIIds.h"
+#include "ui/UIScreen.h"
 #include "ui/game/C2UI_LootLabel.h"
 #include "ui/windows/battle/CBattlePropertyPopup.h"
 #include "units/hero/CHero.h"
@@ -314,11 +315,7 @@ void CBattleLootLabel::Update(float, C2MouseParams* mouse, const C2MouseParams*)
     m_Doomed.clear();
     // Every label is projected through the same camera: its matrices are
     // multiplied once a frame, as D3DXVec3Project multiplies them.
-    platform::D3DVIEWPORT9 viewport;
-    viewport.Width = static_cast<uint32_t>(std::max(width, 0));
-    viewport.Height = static_cast<uint32_t>(std::max(height, 0));
-    viewport.MinZ = 0.0f;
-    viewport.MaxZ = 1.0f;
+    const platform::D3DVIEWPORT9 viewport = UIScreenViewport(width, height);
     D3DXMATRIX viewProjection;
     if (camera)
     {

@@ -50,6 +50,13 @@ protected:
         return blocks;
     }
     void Type(const char16_t* text) { m_harness.Set(m_input, C2InputWindow::kEdit, UIProp::Text, 0.0f, text); }
+    // Letter by letter through the interface's key input, as a player types.
+    void TypeKeys(const std::u16string& text)
+    {
+        const bool off = false;
+        for (const char16_t letter : text)
+            m_harness.UI().HandleInput(kPwChar, letter, 0, &off, &off, &off);
+    }
     std::u16string Typed() { return m_harness.Element(m_input, C2InputWindow::kEdit)->GetText(); }
 
     UIHarness m_harness;
@@ -123,9 +130,7 @@ TEST_F(MenuPasswordTest, EnterOnAnEmptyBoxSendsNothingAndTheTypedWordsGoLater)
     EXPECT_FALSE(m_input->IsSent());
     EXPECT_TRUE(m_input->IsVisible());
 
-    const bool off = false;
-    for (const char16_t letter : std::u16string(u"Secret"))
-        m_harness.UI().HandleInput(kPwChar, letter, 0, &off, &off, &off);
+    TypeKeys(u"Secret");
     m_harness.Key(platform::VK_RETURN);
     const PasswordBytes secret = {0x33, 0x02, 0x00, 0x00, 0x70, 0xBD, 0x4F, 0x33};
     EXPECT_EQ(Sent(), std::vector<PasswordBytes>{secret});
@@ -141,9 +146,7 @@ TEST_F(MenuPasswordTest, OverTheConnectingBoxTypedLettersAreSentAndCancelStaysIn
     m_control->OnMessage(kPwFromServer, kPwRequest, sizeof(kPwRequest));
     ASSERT_TRUE(m_input->IsVisible());
     m_harness.Frame();
-    const bool off = false;
-    for (const char16_t letter : std::u16string(u"Secret"))
-        m_harness.UI().HandleInput(kPwChar, letter, 0, &off, &off, &off);
+    TypeKeys(u"Secret");
     EXPECT_EQ(Typed(), u"Secret");
     m_harness.Key(platform::VK_RETURN);
     const PasswordBytes secret = {0x33, 0x02, 0x00, 0x00, 0x70, 0xBD, 0x4F, 0x33};
@@ -170,9 +173,7 @@ TEST_F(MenuPasswordTest, TheInterfaceDumpShowsTheTypedPasswordAsItsMask)
     m_control->OnMessage(kPwFromServer, kPwRequest, sizeof(kPwRequest));
     ASSERT_TRUE(m_input->IsVisible());
     m_harness.Frame();
-    const bool off = false;
-    for (const char16_t letter : std::u16string(u"Secret"))
-        m_harness.UI().HandleInput(kPwChar, letter, 0, &off, &off, &off);
+    TypeKeys(u"Secret");
     m_harness.Frame();
     ASSERT_EQ(Typed(), u"Secret");
     const std::string dump = m_harness.UI().DescribeShownTexts();
