@@ -70,21 +70,30 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 # without a display); each level load and the exit run the loading screen on
 # the graphics core beside the game core. That run must say it went the whole
 # way, or the stage fails. They play at the game's paced frame rate: one
-# after the other they left the cores more than half idle; side by side on
-# the same two cores the menu and a 30 s start into the game took 43 s and
-# 63 CPU-s. Each has its own scratch home for its settings (and a runtime
+# after the other they left the cores more than half idle, so they run side
+# by side. Each has its own scratch home for its settings (and a runtime
 # folder, so that its online service is its own too), its sound going to
-# SDL's null sink; its lines are marked with its switches. The suppressions
-# name only libraries outside the project. The sanitizer's deadlock detector
-# can fail its own CHECK in an llvmpipe worker that holds many of the
-# library's locks at once (seen in windowed runs only); the stage keeps the
-# detector on and such a failure fails the run like any report.
+# SDL's null sink; its lines are marked with its switches. Its settings
+# start at the lowest resolution (a settings version older than the
+# program's would be reset to the first start's choice): at the first start's
+# high resolution the software rasteriser drew the loading screen before
+# every loader command for most of each level load (on two cores a Continue
+# took 45 s against 11 s, the stage 129 s and 237 CPU-s against 52 s and
+# 98 CPU-s); the cores, their switches and what they share are the same at
+# any size. The suppressions name only libraries outside the project. The
+# sanitizer's deadlock detector can fail its own CHECK in an llvmpipe worker
+# that holds many of the library's locks at once (seen in windowed runs
+# only); the stage keeps the detector on and such a failure fails the run
+# like any report.
 game_runs=()
 round_trip=""
 for switches in "quitafter=40000" "nomenu menuafter=3000"; do
   scratch_home="$(mktemp -d)"
   scratch+=("$scratch_home")
   mkdir -m 0700 "$scratch_home/run"
+  mkdir -p "$scratch_home/config/zadkelmoth"
+  printf '%s\n' '[HKEY_CURRENT_USER\Software\Brastil Games\Zad Kelmoth\Options]' \
+    '"Version"=dword:00000007' '"ResolutionLevel"=dword:00000000' >"$scratch_home/config/zadkelmoth/registry.reg"
   [[ "$switches" == *menuafter=* ]] && round_trip="$scratch_home/output.txt"
   (
     cd data
