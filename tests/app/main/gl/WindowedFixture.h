@@ -120,14 +120,18 @@ protected:
     }
 
     // What a player picks in the options' advanced view on a weak machine: no
-    // reflections, no edge smoothing, low shadows. The render core takes the
-    // saved settings at once; they stay for a program started again.
+    // reflections, no edge smoothing, low shadows, no soft coronas (as the low
+    // presets have it). The render core takes the saved settings at once;
+    // they stay for a program started again. The corona is the sample map's
+    // dearest post pass on a software rasteriser (two full-screen blurs and
+    // their blend); the runs at the default detail still draw it.
     static void PickLowDetail()
     {
         C2Options* options = C2Options::GetInstance();
         options->SetReflections(false);
         options->SetAntiAliasing(false);
         options->SetShadowDetail(1);
+        options->SetNoSoftCoronas(true);
     }
 
     // The game's own screenshot request, executed by the graphics core. With
