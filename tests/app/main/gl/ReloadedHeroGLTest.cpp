@@ -63,10 +63,10 @@ protected:
 };
 } // namespace
 
-// The figure is measured as a share of its box on the screen: the small screen does.
+// The figure is measured as a share of its box on the screen: the quarter screen does.
 TEST_F(ReloadedHeroGLTest, AfterTradeTalkPrayerAndOptionsContinueDrawsTheHeroWhereItWasSaved)
 {
-    PlayAtASmallScreen();
+    PlayAtAQuarterScreen();
     PickLowDetail();
     StartNewCharacterOnTheSampleMap();
     ASSERT_TRUE(FramesUntil([] { return LocalHero() != nullptr && Battle()->GetFadeTime() <= 0.0f; }));

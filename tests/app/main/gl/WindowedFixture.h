@@ -104,8 +104,7 @@ protected:
     // Screens smaller than the photographed one, for runs whose measures do
     // not depend on the size: llvmpipe's shading of the screen is most of a
     // windowed frame's time. Three quarters of each side (about half the
-    // pixels), or half of each side for runs that click into no item grid
-    // (at 640 x 360 a right click on the bag's charm did not sell it).
+    // pixels), or half of each side (the item grids take clicks there too).
     // Called before the program starts; the interface lays itself out for
     // the screen.
     void PlayAtASmallScreen()
