@@ -101,17 +101,11 @@ protected:
             Frame();
     }
 
-    // Screens smaller than the photographed one, for runs whose measures do
-    // not depend on the size: llvmpipe's shading of the screen is most of a
-    // windowed frame's time. Three quarters of each side (about half the
-    // pixels), or half of each side (the item grids take clicks there too).
-    // Called before the program starts; the interface lays itself out for
-    // the screen.
-    void PlayAtASmallScreen()
-    {
-        m_screenWidth = kPathWidth * 3 / 4;
-        m_screenHeight = kPathHeight * 3 / 4;
-    }
+    // A screen of half each side of the photographed one, for runs whose
+    // measures do not depend on the size: llvmpipe's shading of the screen
+    // is most of a windowed frame's time. The item grids take clicks there
+    // too. Called before the program starts; the interface lays itself out
+    // for the screen.
     void PlayAtAQuarterScreen()
     {
         m_screenWidth = kPathWidth / 2;

@@ -562,7 +562,7 @@ protected:
 
     void PlayToTheLitSceneAndTheVendor()
     {
-        PlayAtASmallScreen();
+        PlayAtAQuarterScreen();
         StartTheProgram();
         ASSERT_NO_FATAL_FAILURE(StartANewCharacter());
         ASSERT_NO_FATAL_FAILURE(ExpectTheLitScene());
