@@ -16,3 +16,14 @@ inline SIconLabelStyle BattleCaptionStyle(int32_t fontSize, int32_t weight, int3
     style.anchorFlags = 12;
     return style;
 }
+
+// A close icon that carries a caption (its window's "Close" or "OK"): the
+// caption takes its font from these styles, idle, under the pointer and
+// pressed; an icon given a caption and no style draws only its picture.
+inline C2UIIcon* SetCloseCaptionStyles(C2UIIcon* icon)
+{
+    icon->SetLabelStyle(BattleCaptionStyle(9, 2, 141));
+    icon->SetRolloverLabelStyle(BattleCaptionStyle(9, 4, 154));
+    icon->SetPressedLabelStyle(BattleCaptionStyle(9, 2, 155));
+    return icon;
+}

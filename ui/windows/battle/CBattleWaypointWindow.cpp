@@ -1,5 +1,7 @@
 #include "ui/windows/battle/CBattleWaypointWindow.h"
 
+#include "ui/windows/battle/BattleCaptionStyle.h"
+
 #include "app/core/MainWindowState.h"
 #include "app/main/CMainCore.h"
 #include "foundation/EscapeMarkup.h"
@@ -105,6 +107,8 @@ CBattleWaypointWindow::CBattleWaypointWindow(C2UI* manager, uint32_t windowId) :
     AddElementAt(new C2UIText(), kTitle, C2Rect(20, 20, 460, 60))->SetFont(16, 0, 0, 0);
     auto* close = AddElementAt(new C2UIIcon(true), kClose, C2Rect(436, 14, 470, 48));
     WaypointSetIcons(close, C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"));
+    // Captioned "Close" under the pad, as its pad button.
+    SetCloseCaptionStyles(close);
     close->SetMessageHandler(pad ? kWaypointPadClose : UIMSG_LEFT_CLICK,
                              new WaypointHandler(this, &CBattleWaypointWindow::OnCloseClick));
     for (int32_t i = 0; i < kButtonCount; ++i)

@@ -1,3 +1,4 @@
+#include "ui/windows/battle/BattleCaptionStyle.h"
 #include "ui/windows/mouse/MouseCaptionStyle.h"
 #include "ui/windows/lair/CBattleRespawnWindow.h"
 
@@ -103,6 +104,7 @@ CBattleRespawnWindow::CBattleRespawnWindow(C2UI* manager, uint32_t windowId) : C
         ->SetImage(u"UI\\RespawnWindow\\Respawn_hatter.tga", false);
     RespawnAddText(this, 1, C2Rect(30, 15, 450, 45), kRespawnTitleColour);
     auto* close = RespawnAddIcon(this, kRespawnClose, C2Rect(440, 10, 470, 40), u"UI\\Alap_UI\\ikonok\\Close_ikon");
+    SetCloseCaptionStyles(close);
     const EUIMsgType closeMessage =
         g_bGamepadEnabled.load() ? static_cast<EUIMsgType>(kRespawnGamepadClose) : UIMSG_LEFT_CLICK;
     close->SetMessageHandler(closeMessage, new RespawnHandler(this, &CBattleRespawnWindow::OnCloseClick));

@@ -17,6 +17,7 @@
 #include "ui/C2UIIcon.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
+#include "ui/windows/battle/BattleCaptionStyle.h"
 
 namespace
 {
@@ -97,6 +98,8 @@ CBattleTutorialWindow::CBattleTutorialWindow(C2UI* manager, uint32_t windowId) :
     AddElement(close, kClose);
     close->SetIconImages(u"UI\\Alap_UI\\ikonok\\Close_ikon_idle.tga", u"UI\\Alap_UI\\ikonok\\Close_ikon_rollover.tga",
                          u"UI\\Alap_UI\\ikonok\\Close_ikon_pressed.tga", false);
+    // Its "OK" is drawn in the label style's font: without a style it is set but never drawn.
+    SetCloseCaptionStyles(close);
     close->SetMessageHandler(UIMSG_LEFT_CLICK, new TutorialPopupHandler(this, &CBattleTutorialWindow::OnHideRequest));
     close->SetMessageHandler(UIMSG_RIGHT_CLICK,
                              new TutorialPopupHandler(this, &CBattleTutorialWindow::OnHideRequest));

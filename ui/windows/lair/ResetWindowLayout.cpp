@@ -57,6 +57,8 @@ void Build(C2Window* window)
         auto* close = window->AddElementAt(new C2UIIcon(true), kClose, C2Rect(432, 12, 468, 48));
         close->SetIconImagesFromStem(C2String(u"UI\\Alap_UI\\ikonok\\Close_ikon"));
         close->SetTooltip(34, 18, nullptr);
+        // The ability reset windows caption it, the skill reset window gives it a tooltip only.
+        SetCloseCaptionStyles(close);
     }
     AddText(window, new C2UITextBox(0), kDescription, C2Rect(40, 110, 440, 240), 12, kLabelColour);
     AddText(window, new C2UIText(), kPriceLabel, C2Rect(100, 288, 260, 312), 12, kLabelColour);
