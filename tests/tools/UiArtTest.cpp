@@ -218,3 +218,60 @@ TEST_F(UiArtLoadTest, EveryPictureOfTheTableLoadsThroughTheEnginesReadersAtItsDr
         delete texture;
     }
 }
+
+// A page tab's words are only in its tooltip, so its picture names its page:
+// each tab of a window carries a mark of its own on the button, in every
+// state, and no two tabs that stand side by side look alike.
+TEST(UiArtToolTest, EachPageTabOfAWindowCarriesAMarkOfItsOwn)
+{
+    using UiArt::Recipe;
+    using UiArt::State;
+    struct Case
+    {
+        const char* window;
+        std::vector<std::string> stems;
+    };
+    const Case cases[] = {
+        {"the bag", {"Targy", "Anyag", "Targy2", "QuestItem"}},
+        {"the pedlar's goods", {"Targy", "Anyag", "Targy2", "Buyback"}},
+        {"the pad's bag and goods", {"Weapons", "Clothes", "Accessories", "Alkimia", "Buyback"}},
+    };
+    const auto decode = [](const UiArt::Picture& picture) {
+        platform::DecodedImage image;
+        platform::D3DFORMAT format = platform::D3DFMT_UNKNOWN;
+        EXPECT_TRUE(UiArtDecode(UiArt::DrawPicture(picture), image, format)) << picture.name;
+        return image.pixels;
+    };
+    const auto differing = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        size_t count = 0;
+        for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4)
+            count += std::equal(a.begin() + i, a.begin() + i + 4, b.begin() + i) ? 0 : 1;
+        return static_cast<double>(count) / static_cast<double>(std::max<size_t>(a.size() / 4, 1));
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.window);
+        std::vector<std::vector<uint8_t>> idle;
+        for (const std::string& stem : c.stems)
+        {
+            for (const char* state : {"_idle", "_rollover", "_pressed", "_in"})
+            {
+                const std::string name = "UI\\Alap_UI\\ikonok\\" + stem + "_aloldal" + state + ".tga";
+                const UiArt::Picture* picture = UiArt::FindPicture(name);
+                ASSERT_NE(picture, nullptr) << name;
+                UiArt::Picture bare = *picture;
+                bare.recipe = Recipe::Button;
+                const std::vector<uint8_t> drawn = decode(*picture);
+                // The mark covers a good part of the tab, the button shows around it.
+                const double marked = differing(drawn, decode(bare));
+                EXPECT_GT(marked, 0.05) << name << " is a bare button";
+                EXPECT_LT(marked, 0.6) << name;
+                if (std::string(state) == "_idle")
+                    idle.push_back(drawn);
+            }
+        }
+        for (size_t i = 0; i < idle.size(); ++i)
+            for (size_t j = i + 1; j < idle.size(); ++j)
+                EXPECT_GT(differing(idle[i], idle[j]), 0.02) << c.stems[i] << " and " << c.stems[j] << " look alike";
+    }
+}

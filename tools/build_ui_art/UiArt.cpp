@@ -458,6 +458,59 @@ void DrawIcon(Canvas& canvas, uint32_t hash)
     Bevel(canvas, 2, true);
 }
 
+// A page tab names its page by a mark alone (its words are only in its
+// tooltip): the mark of the name's stem, once or side by side, so that the
+// tabs of one window tell their pages apart.
+bool EqualNoCase(std::string_view a, std::string_view b);
+
+struct TabMark
+{
+    std::string_view stem;
+    int glyph; // InGlyph's
+    int count;
+};
+constexpr TabMark kTabMarks[] = {
+    {"Targy_aloldal", 3, 1},       // gear: a blade
+    {"Targy2_aloldal", 3, 2},      // the extra page of gear: two blades
+    {"Anyag_aloldal", 7, 1},       // components and potions: a drop
+    {"QuestItem_aloldal", 0, 1},   // quest items: a diamond
+    {"Buyback_aloldal", 5, 1},     // the pedlar's buy-back page
+    {"Weapons_aloldal", 3, 1},     {"Clothes_aloldal", 4, 1},
+    {"Accessories_aloldal", 1, 1}, {"Alkimia_aloldal", 7, 1},
+};
+
+void DrawTab(Canvas& canvas, Rgb base, bool raised, std::string_view path)
+{
+    DrawButton(canvas, base, raised);
+    const size_t slash = path.find_last_of("\\/");
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const TabMark* mark = nullptr;
+    for (const TabMark& m : kTabMarks)
+        if (name.size() > m.stem.size() && EqualNoCase(name.substr(0, m.stem.size()), m.stem) &&
+            name[m.stem.size()] == '_')
+            mark = &m;
+    if (mark == nullptr)
+        return;
+    const int w = canvas.Width();
+    const int h = canvas.Height();
+    const int side = std::max(1, h * 9 / 10);
+    const int gap = side / 6;
+    const int whole = mark->count * side + (mark->count - 1) * gap;
+    const int top = (h - side) / 2;
+    const Rgb light = Mix(base, kWhite, 75);
+    for (int k = 0; k < mark->count; ++k)
+    {
+        const int left = (w - whole) / 2 + k * (side + gap);
+        // The glyph drawn half as large again as on an icon, so that it
+        // fills the tab's height and reads at a third of the layout's size.
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                if (InGlyph(mark->glyph, (2 * x + side / 2) / 3, (2 * y + side / 2) / 3, side, side) &&
+                    left + x >= 0 && left + x < w)
+                    canvas.Put(left + x, top + y, light);
+    }
+}
+
 // Clear in the middle, darker towards the edges: the scene behind stays in view.
 void DrawShade(Canvas& canvas, uint32_t colour)
 {
@@ -696,7 +749,7 @@ void ApplyState(Canvas& canvas, const Picture& picture)
     case State::Rollover: canvas.Scale(120); break;
     case State::Pressed: canvas.Scale(80); break;
     case State::In:
-        if (picture.recipe != Recipe::Button)
+        if (picture.recipe != Recipe::Button && picture.recipe != Recipe::Tab)
             canvas.Scale(90);
         break;
     case State::Off: canvas.Grey(60); break;
@@ -709,6 +762,7 @@ bool IsOpaque(Recipe recipe)
     {
     case Recipe::Panel:
     case Recipe::Button:
+    case Recipe::Tab:
     case Recipe::Bar:
     case Recipe::Slot:
     case Recipe::Checked:
@@ -989,6 +1043,7 @@ std::vector<uint8_t> DrawPicture(const Picture& picture)
     case Recipe::Spinner: DrawSpinner(canvas, base, FrameNumber(picture.name)); break;
     case Recipe::Sweep: DrawSweep(canvas, base, FrameNumber(picture.name)); break;
     case Recipe::Callout: DrawCallout(canvas, base, picture.name); break;
+    case Recipe::Tab: DrawTab(canvas, base, picture.state != State::In, picture.name); break;
     }
     ApplyState(canvas, picture);
     const auto w = static_cast<uint32_t>(width);

@@ -38,6 +38,7 @@ enum class Recipe : uint8_t
     Spinner,    // a frame of a turning ring: a bright arc, turned on by the frame number
     Sweep,      // a frame of a light sweep: a see-through band, moved on by the frame number
     Callout,    // a tutorial frame: a panel with an arrow to the side its name says, clear around them
+    Tab,        // a page tab: a button with its page's mark; sunken in its "_in" state
 };
 
 // The state a picture shows; idle and plain pictures are drawn as they are.
