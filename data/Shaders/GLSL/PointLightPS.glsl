@@ -2,15 +2,15 @@
 // the depth target (view depth / far along the view ray through the pixel),
 // its normal from that position's screen derivatives. The pass blends
 // scene x (1 + output); the sky (depth 1) takes nothing.
-ZK_PARAM(float4x4, g_matInvView)
-ZK_PARAM(float4x4, g_matProj)
-ZK_PARAM(float, g_fCamFar)
-ZK_PARAM(float3, g_vPointLightPos)
-ZK_PARAM(float, g_fPointLightRange)
-ZK_PARAM(float, g_fPointLightAttenuation)
-ZK_PARAM(float, g_fPointLightTranslucency)
-ZK_PARAM(float4, g_vPointLightDiffuseColor)
-ZK_PARAM(float4, g_vPointLightSpecularColor)
+// The light's and the camera's values, as the volume's vertex program passes them on.
+layout(location = 0) flat in vec4 vInvView0Far;
+layout(location = 1) flat in vec4 vInvView1Range;
+layout(location = 2) flat in vec4 vInvView2Attenuation;
+layout(location = 3) flat in vec4 vInvView3Translucency;
+layout(location = 4) flat in vec4 vProjection;
+layout(location = 5) flat in vec3 vLightPos;
+layout(location = 6) flat in vec3 vDiffuse;
+layout(location = 7) flat in vec3 vSpecular;
 ZK_SAMPLER2D(s_GDepth)
 
 void main()
@@ -20,16 +20,20 @@ void main()
     float depth = texelFetch(s_GDepth, pixel, 0).r;
     // Screen to normalised device coordinates (y up), then the view ray at view depth 1
     // (row-vector matrices: columns of the GLSL matrix are the rows, [2] the third row).
+    // Only the product's xyz is read, so the columns' w (values passed beside them) never counts.
+    mat4 invView = mat4(vInvView0Far, vInvView1Range, vInvView2Attenuation, vInvView3Translucency);
+    float camFar = vInvView0Far.w;
+    float range = vInvView1Range.w;
     vec2 ndc = vec2(gl_FragCoord.x / float(size.x) * 2.0 - 1.0, 1.0 - gl_FragCoord.y / float(size.y) * 2.0);
-    vec3 ray = vec3((ndc.x - g_matProj[2][0]) / g_matProj[0][0], (ndc.y - g_matProj[2][1]) / g_matProj[1][1], 1.0);
-    vec3 world = (g_matInvView * vec4(ray * (depth * g_fCamFar), 1.0)).xyz;
-    vec3 eye = g_matInvView[3].xyz;
+    vec3 ray = vec3((ndc.x - vProjection.z) / vProjection.x, (ndc.y - vProjection.w) / vProjection.y, 1.0);
+    vec3 world = (invView * vec4(ray * (depth * camFar), 1.0)).xyz;
+    vec3 eye = vInvView3Translucency.xyz;
     // Fine derivatives: within the pixel's own 2 x 2 block row and column. Taken before any
     // pixel of the block leaves, since the neighbours' positions make the normal.
     vec3 n = cross(dFdxFine(world), dFdyFine(world));
-    vec3 toLight = g_vPointLightPos - world;
+    vec3 toLight = vLightPos - world;
     float d = length(toLight);
-    float f = clamp(1.0 - d / g_fPointLightRange, 0.0, 1.0);
+    float f = clamp(1.0 - d / range, 0.0, 1.0);
     // The sky, ground beyond the light's reach and a broken range add nothing: those pixels leave
     // now, which spares most of the volume's pixels the lighting (the blend would add scene x 0).
     if (depth >= 1.0 || !(f > 0.0))
@@ -40,8 +44,8 @@ void main()
     vec3 l = d > 0.0 ? toLight / d : n;
     vec3 toEye = normalize(eye - world);
     vec3 h = normalize(l + toEye);
-    float a = pow(f, 2.0 * max(g_fPointLightAttenuation, 0.01));
-    float t = g_fPointLightTranslucency;
+    float a = pow(f, 2.0 * max(vInvView2Attenuation.w, 0.01));
+    float t = vInvView3Translucency.w;
     // The 32nd power by five squarings: the same value as pow() without its log and exp.
     float s = max(dot(n, h), 0.0);
     s *= s;
@@ -49,8 +53,8 @@ void main()
     s *= s;
     s *= s;
     s *= s;
-    vec3 diffuse = g_vPointLightDiffuseColor.rgb * (a * (t + (1.0 - t) * max(dot(n, l), 0.0)));
-    vec3 specular = g_vPointLightSpecularColor.rgb * (a * s);
+    vec3 diffuse = vDiffuse * (a * (t + (1.0 - t) * max(dot(n, l), 0.0)));
+    vec3 specular = vSpecular * (a * s);
     vec3 light = diffuse + specular;
     // Any value a broken light (a non-finite colour or position) would give adds nothing: one
     // non-finite channel makes the sum non-finite (infinities of both signs give NaN).
