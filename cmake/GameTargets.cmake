@@ -200,6 +200,7 @@ function(game_add_test_support name)
   list(TRANSFORM ARGN PREPEND ${PROJECT_SOURCE_DIR}/)
   add_library(test_support_${name} STATIC ${ARGN})
   target_link_libraries(test_support_${name} PUBLIC ${name})
+  game_use_pch(test_support_${name} game_pch_std)
 endfunction()
 
 # game_register_tests(<program> [PER_TEST | SHARDS <n>] [COST <n>] [PROCESSORS <n>] LABELS <labels...>
@@ -436,9 +437,9 @@ function(game_add_gl_tests name)
     return()
   endif()
   list(LENGTH srcs cost)
-  if(NOT ARG_PER_TEST)
-    game_unity_sources(srcs test_${name}_gl ${srcs} TESTS)
-  endif()
+  # Batched like every test program: a process per test is a matter of how
+  # CTest runs the program, not of how its files compile.
+  game_unity_sources(srcs test_${name}_gl ${srcs} TESTS)
   add_executable(test_${name}_gl ${srcs})
   set_target_properties(test_${name}_gl PROPERTIES GAME_TEST_UNIT ON)
   target_sources(test_${name}_gl PRIVATE $<TARGET_OBJECTS:test_online_absent>)
@@ -570,4 +571,5 @@ function(game_add_fuzz_replay)
   add_executable(replay_fuzz ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp
     ${PROJECT_BINARY_DIR}/generated/FuzzTargetTable.cpp ${PROJECT_SOURCE_DIR}/tests/support/OnlineAbsent.cpp ${units})
   target_link_libraries(replay_fuzz PRIVATE ${deps})
+  game_use_pch(replay_fuzz game_pch_std)
 endfunction()

@@ -117,13 +117,6 @@ SColour ArtPanelColour(const char* picture)
     return Mean(image, Whole(image));
 }
 
-std::string Describe(const SColour& colour)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", colour.r, colour.g, colour.b);
-    return text;
-}
-
 std::string ReadText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

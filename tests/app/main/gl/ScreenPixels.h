@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -210,5 +211,13 @@ inline int64_t CountNear(const platform::DecodedImage& image, SArea area, const 
                     : 0;
     });
     return near;
+}
+
+// A mean colour as the tests print it.
+inline std::string Describe(const SColour& colour)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", colour.r, colour.g, colour.b);
+    return text;
 }
 } // namespace screenpixels

@@ -77,13 +77,6 @@ SColour KeptPanelColour(const char* picture)
     return Mean(image, Whole(image));
 }
 
-std::string Describe(const SColour& colour)
-{
-    char text[64];
-    std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", colour.r, colour.g, colour.b);
-    return text;
-}
-
 // The loudest 100 ms window of interleaved float samples, in dBFS (-inf for none).
 double LoudestWindowDbfs(const std::vector<float>& samples, int32_t channels, int32_t rate)
 {
