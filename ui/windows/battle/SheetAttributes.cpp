@@ -19,6 +19,10 @@ constexpr int32_t kSheetBonusColour = 148;
 template <class T> C2String SheetBonus(const char16_t* format, T value)
 {
     C2String text = C2String::FromFormat(format, value);
+    // The format's "+" stands before a gain; a loss (an attribute below the
+    // neutral value) shows its own minus sign alone, not "+-2".
+    if (text.GetLength() > 1 && text.GetBuffer()[0] == u'+' && text.GetBuffer()[1] == u'-')
+        text = text.Right(text.GetLength() - 1);
     WrapInColorTag(text, kSheetBonusColour);
     return text;
 }

@@ -21,6 +21,7 @@
 #include "ui/C2UIElement.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/UIIds.h"
+#include "ui/windows/battle/SheetAttributes.h"
 #include "ui/windows/mouse/CBattleCharacterSheetWindow_Win.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ public:
                                                "<LanguageName><eng>English</eng></LanguageName></L>");
         m_folder.WriteFile("Strings/Sheet.xml", "<?xml?>\n<T><battle><GUI><charactersheet>"
                                                 "<XP><eng>XP</eng></XP><XPPercent><eng>%d left</eng></XPPercent>"
+                                                "<LUCK><popup><eng>%s|%s|%s|%s</eng></popup></LUCK>"
                                                 "</charactersheet></GUI></battle></T>");
         m_table = std::make_unique<C2TextTable>(m_folder.GamePath(u"Strings\\Lang.xml"), C2String(u"eng"));
         SetActiveTextTable(m_table.get());
@@ -334,5 +336,29 @@ TEST_F(CharacterSheetWin, ResetModeMinusTakesOldPointsWhileTheGoldCoversThem)
         EXPECT_EQ(Shown(13), c.minusShown) << c.gold << c.shift << c.ctrl;
         EXPECT_TRUE(sheet->OnEscape());
         EXPECT_EQ(profile->GetGold(), c.gold - c.cost) << c.gold;
+    }
+}
+
+// Luck below its neutral value costs gold, items, dodge and critical damage:
+// the tooltip shows each loss with its minus sign, not "+-"; a gain keeps its plus.
+TEST_F(CharacterSheetWin, TheLuckTooltipSignsALossWithAMinusAndAGainWithAPlus)
+{
+    CSheetWinTexts texts;
+    struct Case
+    {
+        int32_t change;
+        const char16_t* sign;
+    };
+    const Case cases[] = {{-6, u"-"}, {6, u"+"}};
+    for (const Case& c : cases)
+    {
+        const int32_t before = hero->GetLuck(false);
+        hero->AddLuck(c.change);
+        const std::u16string tip = SheetWinUnits(SheetAttributeTooltip(hero, 3, false));
+        hero->AddLuck(-c.change);
+        ASSERT_EQ(hero->GetLuck(false), before);
+        SCOPED_TRACE(std::string(tip.begin(), tip.end()));
+        EXPECT_EQ(tip.find(u"+-"), std::u16string::npos) << c.change;
+        EXPECT_NE(tip.find(std::u16string(u"]") + c.sign), std::u16string::npos) << "each bonus opens with its sign";
     }
 }
