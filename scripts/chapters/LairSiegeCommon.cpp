@@ -335,9 +335,11 @@ namespace
 // points, heading for wayPoint (kept inside the way). Within 50 units of an
 // inner point it heads for the next; an idle unit is sent on toward its point.
 // Inlined into both wave loops: over a few hundred units a call per unit cost
-// more than the step's own work.
+// more than the step's own work. calledOut is set when the step called out of
+// the loop (the escape count, the removal, the AI's orders), which may have
+// changed the registry; a step that only reads leaves it.
 inline ESiegeUnitStep LairSiegeStepOne(CSoldier* unit, const D3DXVECTOR2* way, int32_t wayCount, int32_t& wayPoint,
-                                       LairSiegeEscapeFn onEscape, void* context)
+                                       LairSiegeEscapeFn onEscape, void* context, bool& calledOut)
 {
     if (unit == nullptr || !unit->IsAlive() || wayCount <= 0)
         return ESiegeUnitStep::Gone;
@@ -352,6 +354,7 @@ inline ESiegeUnitStep LairSiegeStepOne(CSoldier* unit, const D3DXVECTOR2* way, i
         {
             // Broken through: counted and taken out; its id leaves the list
             // on the next pass, when the unit is gone.
+            calledOut = true;
             onEscape(context, LairSiegeXpValue(*unit));
             RemoveHero(unit);
             return ESiegeUnitStep::Escaped;
@@ -361,7 +364,10 @@ inline ESiegeUnitStep LairSiegeStepOne(CSoldier* unit, const D3DXVECTOR2* way, i
     }
     CSoldierAIBase* ai = unit->GetAIController();
     if (ai != nullptr && ai->GetState() == kLairSiegeAIIdle && (reached || !unit->IsMoving()))
+    {
+        calledOut = true;
         LairSiegeSendOn(*unit, way[wayPoint]);
+    }
     return ESiegeUnitStep::Walking;
 }
 } // namespace
@@ -371,11 +377,19 @@ bool LairSiegeWalkWay(A2Array<SSiegeWayUnit>& units, CScriptTrackedSoldiers& sol
 {
     const CEntityManager* entities = CMainCore::FindEntityManager();
     bool walking = false;
+    // Only a step that called out can have changed the registry: the kept
+    // soldiers are checked against it once, then after each such step.
+    if (entities != nullptr)
+        soldiers.Follow(*entities);
     for (int32_t u = 0; u < units.GetCount();)
     {
         SSiegeWayUnit& entry = units[u];
-        CSoldier* unit = entities != nullptr ? soldiers.At(*entities, u, static_cast<uint32_t>(entry.unitId)) : nullptr;
-        const ESiegeUnitStep step = LairSiegeStepOne(unit, way, wayCount, entry.wayPoint, onEscape, context);
+        CSoldier* unit =
+            entities != nullptr ? soldiers.AtFollowed(*entities, u, static_cast<uint32_t>(entry.unitId)) : nullptr;
+        bool calledOut = false;
+        const ESiegeUnitStep step = LairSiegeStepOne(unit, way, wayCount, entry.wayPoint, onEscape, context, calledOut);
+        if (calledOut && entities != nullptr)
+            soldiers.Follow(*entities);
         if (step == ESiegeUnitStep::Gone)
         {
             units.RemoveAt(u);
@@ -403,11 +417,18 @@ bool LairSiegeWaveStep(SLairSiegeWaves& wave, int32_t currentWave, int32_t spawn
         // A point whose dummies are missing has nowhere to spawn or go: it
         // spawns nothing and counts as exhausted, so that its wave can end.
         const bool placed = point.spawnPosition.x != 3.4028235e38f && point.targetPosition.x != 3.4028235e38f;
+        if (entities != nullptr)
+            point.unitSoldiers.Follow(*entities);
         for (int32_t u = 0; u < point.units.GetCount();)
         {
             int32_t wayPoint = 0;
-            CSoldier* unit = entities != nullptr ? point.unitSoldiers.At(*entities, u, point.units[u]) : nullptr;
-            if (LairSiegeStepOne(unit, &point.targetPosition, 1, wayPoint, onEscape, context) == ESiegeUnitStep::Gone)
+            CSoldier* unit = entities != nullptr ? point.unitSoldiers.AtFollowed(*entities, u, point.units[u]) : nullptr;
+            bool calledOut = false;
+            const ESiegeUnitStep step =
+                LairSiegeStepOne(unit, &point.targetPosition, 1, wayPoint, onEscape, context, calledOut);
+            if (calledOut && entities != nullptr)
+                point.unitSoldiers.Follow(*entities);
+            if (step == ESiegeUnitStep::Gone)
             {
                 point.units.RemoveAt(u);
                 point.unitSoldiers.RemoveAt(u);

@@ -29,12 +29,28 @@ public:
         // Checked at every entry, not once a pass: a unit taken out of the
         // game in the middle of a pass moves it, and every kept soldier is
         // looked up again.
+        Follow(entities);
+        return AtFollowed(entities, index, id);
+    }
+
+    // At's check of the registry alone: what was kept goes when a soldier
+    // entered or left since. A pass whose steps mostly call nothing (units
+    // that walk on) checks here once, and again after each step that called
+    // out of it (which may have added or removed soldiers), and reads the
+    // entries between through AtFollowed.
+    inline void Follow(const CEntityManager& entities)
+    {
         const uint64_t revision = entities.GetSoldierKeysStamp();
         if (revision != m_revision)
         {
             m_kept.clear();
             m_revision = revision;
         }
+    }
+    // At without the registry's check: only while no soldier entered or
+    // left the registry since the last Follow.
+    inline CSoldier* AtFollowed(const CEntityManager& entities, int32_t index, uint32_t id)
+    {
         const size_t at = static_cast<size_t>(index);
         if (index >= 0 && at < m_kept.size() && m_kept[at].resolved && m_kept[at].id == id)
             return m_kept[at].soldier;

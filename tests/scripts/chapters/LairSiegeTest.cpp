@@ -20,6 +20,7 @@
 #include "scripts/chapters/CScript_Ch3_Lair_Siege_2.h"
 #include "scripts/chapters/CScript_Scenario_Siege.h"
 #include "scripts/chapters/LairSiegeCommon.h"
+#include "scripts/framework/CScriptTrackedSoldiers.h"
 #include "scripts/framework/CScriptingModule.h"
 #include "gamelogic/GameEvents.h"
 #include "gamelogic/GameWindows.h"
@@ -917,5 +918,74 @@ TEST(CScript_Ch2_Lair_Siege, EveryEscapedCountIsADeedEventOnEveryMachine)
         siege.OnScriptMessage(block.data(), static_cast<uint32_t>(block.size()));
         EXPECT_EQ(siege.GetEscapedCount(), 60) << row.name;
         EXPECT_EQ(deeds->GetProgress({62, 0}), row.events) << row.name;
+    }
+}
+
+// Both wave walks keep each unit's soldier between passes and check them
+// against the registry only after a step that called out of the walk. The
+// escape count is such a call: when it takes a later unit of the same list out
+// of the game, that unit leaves the list instead of being read from what was
+// kept (a freed soldier).
+TEST(LairSiegeWalks, AUnitGoneDuringAnotherUnitsEscapeLeavesTheList)
+{
+    struct SEscape
+    {
+        CEntityManager* entities = nullptr;
+        CSoldier* doomed = nullptr;
+        int32_t escapes = 0;
+        static void OnEscape(void* context, int32_t /*xpValue*/)
+        {
+            auto* self = static_cast<SEscape*>(context);
+            ++self->escapes;
+            if (self->doomed != nullptr)
+                self->entities->DeleteSoldier(self->doomed);
+            self->doomed = nullptr;
+        }
+    };
+    for (const bool chapterWave : {false, true})
+    {
+        SCOPED_TRACE(chapterWave ? "the chapter siege's wave step" : "the scenario siege's way");
+        CBattleFixture battle;
+        CPlayer* enemy = battle.AddPlayer(true);
+        const D3DXVECTOR2 end(100.0f, 100.0f);
+        CSoldier* escaping = battle.AddSoldier(enemy, D3DXVECTOR3(900.0f, 100.0f, 0.0f));
+        CSoldier* walker = battle.AddSoldier(enemy, D3DXVECTOR3(800.0f, 100.0f, 0.0f));
+        CSoldier* doomed = battle.AddSoldier(enemy, D3DXVECTOR3(700.0f, 100.0f, 0.0f));
+        const uint32_t walkerId = walker->id;
+        SEscape escape;
+        escape.entities = battle.Entities();
+
+        A2Array<SSiegeWayUnit> wayUnits;
+        CScriptTrackedSoldiers waySoldiers;
+        SLairSiegeWaves wave;
+        wave.points.AddInPlace();
+        SLairSiegeWavePoint& point = wave.points[0];
+        point.targetPosition = end;
+        for (CSoldier* unit : {escaping, walker, doomed})
+        {
+            wayUnits.Add(SSiegeWayUnit{static_cast<int32_t>(unit->id), 0});
+            point.units.Add(unit->id);
+        }
+        auto pass = [&] {
+            if (chapterWave)
+                LairSiegeWaveStep(wave, 0, 10000, &SEscape::OnEscape, &escape);
+            else
+                LairSiegeWalkWay(wayUnits, waySoldiers, &end, 1, &SEscape::OnEscape, &escape);
+        };
+        auto listed = [&] { return chapterWave ? point.units.GetCount() : wayUnits.GetCount(); };
+        // A first pass keeps the three soldiers; then the first reaches the end.
+        pass();
+        ASSERT_EQ(listed(), 3);
+        escaping->PlaceAt(D3DXVECTOR3(end.x, end.y, 0.0f), D3DXVECTOR3(1.0f, 0.0f, 0.0f));
+        escape.doomed = doomed;
+        pass();
+        EXPECT_EQ(escape.escapes, 1);
+        ASSERT_EQ(listed(), 2) << "the unit taken out during the pass has left it";
+        EXPECT_EQ(chapterWave ? static_cast<uint32_t>(point.units[1]) : static_cast<uint32_t>(wayUnits[1].unitId),
+                  walkerId);
+        // The escaped unit leaves on the next pass; the walker stays.
+        pass();
+        ASSERT_EQ(listed(), 1);
+        EXPECT_EQ(escape.escapes, 1);
     }
 }
