@@ -33,6 +33,7 @@
 #include "world/objects/CShrineObject.h"
 #include "world/objects/CWaypointObject.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -136,14 +137,37 @@ private:
 
 // A turn by a matrix made once for many points: D3DXVec3TransformCoord's
 // arithmetic for a point with z = 0, term by term. A turn about z gives a w of
-// exactly 1, and a division by 1 changes no bit, so it is left out then.
-void TurnBy(D3DXVECTOR2& v, const D3DXMATRIX& turn)
+// exactly 1, and a division by 1 changes no bit, so it is left out then. The
+// terms that do not depend on the point are taken once, with the same bits.
+class CTurn
 {
-    const float x = v.x * turn._11 + v.y * turn._21 + 0.0f * turn._31 + turn._41;
-    const float y = v.x * turn._12 + v.y * turn._22 + 0.0f * turn._32 + turn._42;
-    const float w = v.x * turn._14 + v.y * turn._24 + 0.0f * turn._34 + turn._44;
-    v = w == 1.0f ? D3DXVECTOR2(x, y) : D3DXVECTOR2(x / w, y / w);
-}
+public:
+    explicit CTurn(const D3DXMATRIX& m)
+        : m_11(m._11), m_12(m._12), m_21(m._21), m_22(m._22), m_14(m._14), m_24(m._24), m_41(m._41), m_42(m._42),
+          m_44(m._44), m_z1(0.0f * m._31), m_z2(0.0f * m._32), m_z4(0.0f * m._34),
+          // With w's column (0, 0, finite, 1), w = x * 0 + y * 0 + 0 * m._34 + 1
+          // is exactly 1 for every finite point, and NaN otherwise.
+          m_bUnitW(m._14 == 0.0f && m._24 == 0.0f && m_z4 == 0.0f && m._44 == 1.0f)
+    {
+    }
+    void operator()(D3DXVECTOR2& v) const
+    {
+        const float x = v.x * m_11 + v.y * m_21 + m_z1 + m_41;
+        const float y = v.x * m_12 + v.y * m_22 + m_z2 + m_42;
+        if (m_bUnitW && std::isfinite(v.x) && std::isfinite(v.y))
+        {
+            v = D3DXVECTOR2(x, y);
+            return;
+        }
+        const float w = v.x * m_14 + v.y * m_24 + m_z4 + m_44;
+        v = w == 1.0f ? D3DXVECTOR2(x, y) : D3DXVECTOR2(x / w, y / w);
+    }
+
+private:
+    float m_11, m_12, m_21, m_22, m_14, m_24, m_41, m_42, m_44;
+    float m_z1, m_z2, m_z4;
+    bool m_bUnitW;
+};
 
 // Hostility to the controlled soldier for the many soldiers of a frame. A
 // soldier's own answer depends on its player alone, so it is asked once per
@@ -253,11 +277,11 @@ bool IsListed(CSoldier& soldier, bool hostile, const A2Map<uint32_t, float>& see
 
 // Keeps a marker inside the view: where the line from the centre towards it
 // leaves the view rectangle, in the turned picture.
-bool PullToEdge(D3DXVECTOR2& position, const D3DXVECTOR2& centre, const D3DXVECTOR2& half, const D3DXMATRIX& turn,
-                const D3DXMATRIX& turnBack)
+bool PullToEdge(D3DXVECTOR2& position, const D3DXVECTOR2& centre, const D3DXVECTOR2& half, const CTurn& turn,
+                const CTurn& turnBack)
 {
     D3DXVECTOR2 turned(position.x - centre.x, position.y - centre.y);
-    TurnBy(turned, turn);
+    turn(turned);
     D3DXVECTOR2 p(centre.x + turned.x, centre.y + turned.y);
     if (p.x >= centre.x - half.x && p.x <= centre.x + half.x && p.y >= centre.y - half.y && p.y <= centre.y + half.y)
         return false;
@@ -273,7 +297,7 @@ bool PullToEdge(D3DXVECTOR2& position, const D3DXVECTOR2& centre, const D3DXVECT
         q = D3DXVECTOR2(centre.x + (p.x - centre.x) * k, centre.y + (p.y - centre.y) * k);
     }
     D3DXVECTOR2 back(q.x - centre.x, q.y - centre.y);
-    TurnBy(back, turnBack);
+    turnBack(back);
     position = D3DXVECTOR2(centre.x + back.x, centre.y + back.y);
     return true;
 }
@@ -311,7 +335,10 @@ void WriteShrineName(C2Spell* spell, const C2Skill* skill, C2String& text, C2Str
 class CBattleMapBase::CPoiFiller
 {
 public:
-    CPoiFiller(A2Array<CPoiData>& points, std::vector<SPointSlot>& slots) : m_Points(points), m_Slots(slots) {}
+    CPoiFiller(A2Array<CPoiData>& points, std::vector<SPointSlot>& slots) : m_Points(points), m_Slots(slots)
+    {
+        Ready();
+    }
     CPoiFiller(const CPoiFiller&) = delete;
     CPoiFiller& operator=(const CPoiFiller&) = delete;
     // Points left over from the last update go, whichever way the update ends.
@@ -365,7 +392,18 @@ public:
     }
 
 private:
+    // Every point of a frame comes through here: while the last frame's
+    // points and slots last, a slot costs two pointer steps.
     CPoiData& Slot(SPointSlot*& kept)
+    {
+        if (m_Used < m_Ready) [[likely]]
+        {
+            kept = m_pSlots + m_Used;
+            return m_pPoints[m_Used++];
+        }
+        return GrowSlot(kept);
+    }
+    CPoiData& GrowSlot(SPointSlot*& kept)
     {
         const bool fresh = m_Used == m_Points.GetCount();
         if (fresh)
@@ -379,12 +417,24 @@ private:
             kept->source = nullptr;
             kept->iconType = kNoIcon;
         }
-        return m_Points[m_Used++];
+        CPoiData& point = m_Points[m_Used++];
+        Ready();
+        return point;
+    }
+    // The points and slots that both exist, where the frame writes over them.
+    void Ready()
+    {
+        m_Ready = std::min(m_Points.GetCount(), static_cast<int32_t>(m_Slots.size()));
+        m_pPoints = m_Points.IsEmpty() ? nullptr : &m_Points[0];
+        m_pSlots = m_Slots.data();
     }
 
     A2Array<CPoiData>& m_Points;
     std::vector<SPointSlot>& m_Slots;
     int32_t m_Used = 0;
+    int32_t m_Ready = 0;
+    CPoiData* m_pPoints = nullptr;
+    SPointSlot* m_pSlots = nullptr;
 };
 
 uint32_t CBattleMapBase::GetPoiTypeForObject(CActor* object, uint32_t defaultType, C2String* name)
@@ -453,9 +503,11 @@ bool CBattleMapBase::FillPois(CPoiFiller& filler, CMainCore& core, CGLBattleCore
     if (CEntityManager* entities = core.GetEntityManager())
     {
         const A2Map<uint32_t, float>& seen = battle.GetSightTimes();
-        for (const auto& entry : entities->GetSoldiers())
+        // The registry's soldiers in id order as one list: no tree walk, and
+        // the soldiers' own reads do not wait on one another's nodes.
+        for (const CEntityManager::SoldierEntry* entry : entities->GetSoldierEntries())
         {
-            CSoldier* soldier = entry.second;
+            CSoldier* soldier = entry->second;
             if (soldier == nullptr)
                 continue;
             const bool hostile = hostility(*soldier);
@@ -658,6 +710,7 @@ void CBattleMapBase::PlacePois(A2Array<CPoiData>& points, CCharacterProfile& pro
     D3DXMATRIX turn, turnBack;
     D3DXMatrixRotationZ(&turn, rotation);
     D3DXMatrixRotationZ(&turnBack, -rotation);
+    const CTurn turning(turn), turningBack(turnBack);
     const CExploredLookup explored(profile);
     for (int32_t i = points.GetCount() - 1; i >= 0; --i)
     {
@@ -671,7 +724,7 @@ void CBattleMapBase::PlacePois(A2Array<CPoiData>& points, CCharacterProfile& pro
         }
         if (m_bFullMap || !(point.Type == kOwnUnit || quest))
             continue;
-        if (PullToEdge(point.Position, centre, half, turn, turnBack) && point.Type == kOwnUnit)
+        if (PullToEdge(point.Position, centre, half, turning, turningBack) && point.Type == kOwnUnit)
             point.Type = kOwnUnitOutside;
     }
 

@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -292,4 +293,66 @@ TEST_F(MapPoints, KeptUnitNamesFollowRenamesQualitiesAndSlotReuse)
     }
     EXPECT_NE(knightName, [&] { C2String n; first->GetDisplayName(n); return n; }());
     EXPECT_NE(knightName, [&] { C2String n; second->GetDisplayName(n); return n; }()) << "the quality names itself";
+}
+
+// Soldiers join and leave between frames, near and far under a turned view:
+// the points reused from each frame (grown, shrunk, pulled to the edge) are
+// those an update into an empty map makes, in the registry's order.
+TEST_F(MapPoints, FramesWhileSoldiersComeAndGoGiveWhatAFreshUpdateGives)
+{
+    battle.LevelProperties()->m_vViewDirection = D3DXVECTOR2(0.6f, 0.8f);
+    CPlayer* foes = battle.AddPlayer(true);
+    CBattleFixture::MakeEnemies(human, foes);
+    struct Step
+    {
+        int32_t join;  // soldiers that join, alternately the human's and forced-shown foes
+        int32_t leave; // the oldest joined that leave first
+    };
+    const Step steps[] = {{6, 0}, {0, 2}, {9, 0}, {3, 7}, {0, 9}};
+    MapLogic logic(false);
+    logic.UpdatePois(minimap, true);
+    std::vector<CSoldier*> joined;
+    int32_t made = 0;
+    for (size_t s = 0; s < std::size(steps); ++s)
+    {
+        for (int32_t i = 0; i < steps[s].leave && !joined.empty(); ++i)
+        {
+            battle.Entities()->DeleteSoldier(joined.front());
+            joined.erase(joined.begin());
+        }
+        for (int32_t i = 0; i < steps[s].join; ++i, ++made)
+        {
+            // Every third one far outside the 300-unit view.
+            const float reach = made % 3 == 0 ? 900.0f : 120.0f;
+            const float angle = 0.7f * static_cast<float>(made);
+            CSoldier* soldier = battle.AddSoldier(made % 2 == 0 ? human : foes,
+                                                  D3DXVECTOR3(500.0f + reach * std::cos(angle),
+                                                              500.0f + reach * std::sin(angle), 0.0f));
+            if (made % 2 == 1)
+                soldier->SetSoldierFlag(SOLDIERFLAG_FORCESHOWONMAP, true, -1.0f, true);
+            joined.push_back(soldier);
+        }
+        // Two frames: the first after the change, the second over it unchanged.
+        for (int32_t frame = 0; frame < 2; ++frame)
+        {
+            // The fresh map turns as the kept one does in this frame.
+            const float rotation = minimap.GetRotation();
+            logic.UpdatePois(minimap, true);
+            C2UIMinimap fresh;
+            fresh.SetViewHalfExtent(300.0f, 300.0f);
+            fresh.SetRotation(rotation);
+            MapLogic(false).UpdatePois(fresh, true);
+            const A2Array<CPoiData>& reused = minimap.GetDynamicPois();
+            const A2Array<CPoiData>& expected = fresh.GetDynamicPois();
+            ASSERT_EQ(reused.GetCount(), expected.GetCount()) << "step " << s << ", frame " << frame;
+            for (int32_t i = 0; i < reused.GetCount(); ++i)
+            {
+                EXPECT_EQ(reused[i].Type, expected[i].Type) << s << "/" << frame << ": " << i;
+                EXPECT_EQ(reused[i].Name, expected[i].Name) << s << "/" << frame << ": " << i;
+                EXPECT_EQ(reused[i].IconPath, expected[i].IconPath) << s << "/" << frame << ": " << i;
+                EXPECT_EQ(reused[i].Position.x, expected[i].Position.x) << s << "/" << frame << ": " << i;
+                EXPECT_EQ(reused[i].Position.y, expected[i].Position.y) << s << "/" << frame << ": " << i;
+            }
+        }
+    }
 }
