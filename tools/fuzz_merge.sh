@@ -20,12 +20,14 @@ findings="build/fuzz/findings/$target"
 [ -x "$fuzzer" ] || { echo "fuzz_merge: $fuzzer is not built" >&2; exit 1; }
 mkdir -p "$corpus" "$findings"
 # Targets whose every input lays a whole world keep the seeds that reach new
-# edges or edge counts only: the value-profile merge kept some 2,400 seeds
-# for game_messages where 1,400 reach the same edges, and replaying them took
-# the fuzzing's first half minute. Their fuzzing still profiles values.
-value_profile=1
+# edges only: the value-profile merge kept some 2,400 seeds for game_messages,
+# the merge on edges and edge counts 1,650, where 820 reach the same edges,
+# and replaying the 1,650 took the fuzzing's first 21 s on a quiet core. The
+# counts and compared values the merge drops come back as the fuzzing
+# profiles them again.
+features=(-use_value_profile=1)
 case "$target" in
-  game_messages) value_profile=0 ;;
+  game_messages) features=(-use_value_profile=0 -use_counters=0) ;;
 esac
 merged="$(mktemp -d "${TMPDIR:-/tmp}/fuzz_merge_$target.XXXXXX")"
 trap 'rm -rf "$merged"' EXIT
@@ -35,7 +37,7 @@ find "$corpus" -maxdepth 1 -type f -regextype posix-extended ! -regex '.*/[0-9a-
 # Leaks are the fuzzing's and the replay's to find: here one would only stop
 # the merge's child and cost a restart.
 ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  "$fuzzer" -merge=1 -use_value_profile="$value_profile" -timeout=300 -artifact_prefix="$findings/" "$merged" "$corpus" "$@"
+  "$fuzzer" -merge=1 "${features[@]}" -timeout=300 -artifact_prefix="$findings/" "$merged" "$corpus" "$@"
 # A named input whose features differ from one run to the next can come back
 # under its hash as well: the named copy is the one kept.
 find "$merged" -maxdepth 1 -type f -regextype posix-extended ! -regex '.*/[0-9a-f]{40}' -exec sha1sum {} + |
