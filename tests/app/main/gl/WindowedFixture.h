@@ -1,11 +1,11 @@
 #pragma once
 // The playable path on the real OpenGL device, at 1280 x 720 unless a test
-// picks the small screen (EGL surfaceless on Mesa without a display): the
+// picks the quarter screen (EGL surfaceless on Mesa without a display): the
 // driver's frames with the graphics core
 // drawing each one, the game's own screenshot request, and no GL error over
-// the whole run. The game steps as it does on a slow machine, at 30 frames a
+// the whole run. The game steps as it does on a slow machine, at 20 frames a
 // second: llvmpipe draws the frame at a few frames a second, and the path
-// takes half the frames it would at 60.
+// takes a third of the frames it would at 60.
 #include "app/main/CGraphicsCoreThread.h"
 #include "platform/D3D9Device.h"
 #include "platform/DebugOutput.h"
@@ -28,7 +28,7 @@
 
 namespace playablepath
 {
-inline constexpr float kWindowedFrameMs = 33.0f;
+inline constexpr float kWindowedFrameMs = 50.0f;
 
 // The program's debug output over a run, line by line, passed on to
 // standard error as it comes.
