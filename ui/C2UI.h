@@ -18,6 +18,7 @@
 #include <string>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 class C2Rect;
 class C2SenseMapRegistry;
@@ -171,8 +172,16 @@ public:
     static void RectScreenToLayout(C2Rect& rect, uint32_t anchorFlags);
 
     // Input, the frame and drawing.
+    // A key or character that comes after a button change of the frame's
+    // mouse history, which the frame's Update has not routed yet, waits for
+    // it: the windows get the player's events in the order they were made
+    // (the letters typed after the click that opens their box reach it).
+    // A held key answers false; the modifiers are those of its arrival.
     bool HandleInput(int32_t message, uint64_t wParam, int64_t lParam, const bool* alt, const bool* ctrl,
                      const bool* shift);
+    // Hands the held keys on now, in their order.
+    void DeliverHeldInput();
+    int32_t GetHeldInputCount() const { return static_cast<int32_t>(m_HeldInput.size()); }
     void Update(float frameTime, bool drawNow);
     // One line per text the shown windows and popups show: window id, control
     // index (65535 for a part without a key of its own), the element's kind and
@@ -272,6 +281,10 @@ private:
     // Input may reach the container's window: not blocked, enabled, visible,
     // and modal while a modal window is open.
     bool IsEligible(const SHandlerContainer* container) const;
+    bool HandleInputNow(int32_t message, uint64_t wParam, int64_t lParam, bool alt, bool ctrl, bool shift);
+    // Hands on the held keys that came after the records up to this one of
+    // the mouse history of that frame, and every key held in an earlier frame.
+    void DeliverHeldInputUpTo(uint32_t frame, int32_t routedRecord);
     void FireCommandKeys(int32_t message, uint64_t wParam, int64_t lParam, bool alt, bool shift, bool ctrl,
                          bool& used);
     void RouteMouseGamepad(float stepTime, C2MouseParams& current, const C2MouseParams& previous);
@@ -324,6 +337,23 @@ private:
     C2SenseMapRegistry* m_pSenseMaps = nullptr; // owned
     A2Array<C2UIHandler*> m_OpenWindows;
     A2Array<uint32_t> m_SwallowedKeyReleases;
+    struct SHeldInput
+    {
+        int32_t message = 0;
+        uint64_t wParam = 0;
+        int64_t lParam = 0;
+        bool alt = false;
+        bool ctrl = false;
+        bool shift = false;
+        // The mouse's frame and the last record of its history at the arrival.
+        uint32_t frame = 0;
+        int32_t afterRecord = 0;
+    };
+    std::vector<SHeldInput> m_HeldInput;
+    // How far the frame's Update has routed the mouse history: the frame's
+    // number and the last record routed.
+    uint32_t m_nRoutedFrame = 0;
+    int32_t m_nRoutedRecord = -1;
     C2UIHandler* m_pLastPressWindow = nullptr;
     uint32_t m_nLastPressElement = 0;
 };

@@ -52,14 +52,23 @@ void C2UI::Update(float frameTime, bool drawNow)
 {
     m_Popups.Clear();
     if (!CRenderCore::IsGUIRenderingEnabled())
+    {
+        DeliverHeldInput();
         return;
+    }
     uidefer::Scope scope;
     C2Mouse* mouse = GameMouse();
     if (mouse == nullptr)
+    {
+        DeliverHeldInput();
         return;
+    }
+    const uint32_t frame = mouse->GetFrameNumber();
+    DeliverHeldInputUpTo(frame, -1);
     if (!g_bGamepadEnabled)
     {
         // One step per pair of snapshots, the frame shared evenly between them.
+        // The keys that came after a snapshot go on after its step.
         const int32_t count = mouse->m_history.GetCount();
         const float stepTime = frameTime / static_cast<float>(std::max(1, count - 1));
         for (int32_t i = 1; i < mouse->m_history.GetCount(); ++i)
@@ -83,10 +92,14 @@ void C2UI::Update(float frameTime, bool drawNow)
             RouteMouse(stepTime, current, previous);
             if (m_bDragActive)
                 StepDrag(stepTime, current, previous);
+            m_nRoutedFrame = frame;
+            m_nRoutedRecord = i;
+            DeliverHeldInputUpTo(frame, i);
             if (!m_bDeferredDraw && drawNow)
                 Draw();
             PointerOverUI = m_pFocusElement != nullptr;
         }
+        DeliverHeldInput();
         return;
     }
     m_pPreviousDropWindow = m_pDropWindow;
@@ -94,6 +107,7 @@ void C2UI::Update(float frameTime, bool drawNow)
     m_pDropWindow = nullptr;
     m_nDropElement = 0;
     RouteMouse(frameTime, mouse->m_current, mouse->m_current);
+    DeliverHeldInput();
     if (!m_bDeferredDraw && drawNow)
         Draw();
     PointerOverUI = m_pFocusElement != nullptr;

@@ -1,6 +1,7 @@
 // The manager's keyboard and pad input: windows first, then the command keys.
 #include "ui/C2UI.h"
 
+#include "app/core/C2Mouse.h"
 #include "app/core/PadKeys.h"
 #include "app/main/CMainCore.h"
 #include "platform/KeyState.h"
@@ -11,6 +12,7 @@
 #include "ui/UIDeferredDelete.h"
 #include "ui/UISettings.h"
 
+#include <climits>
 #include <vector>
 
 namespace
@@ -67,6 +69,49 @@ bool C2UI::HandleInput(int32_t message, uint64_t wParam, int64_t lParam, const b
     const bool altDown = alt != nullptr ? *alt : KeyPressed(platform::VK_MENU);
     const bool ctrlDown = ctrl != nullptr ? *ctrl : KeyPressed(platform::VK_CONTROL);
     const bool shiftDown = shift != nullptr ? *shift : KeyPressed(platform::VK_SHIFT);
+    // The keys of a frame arrive before its interface update routes the
+    // mouse: a key that follows a button change still to be routed waits for
+    // it (pad keys go with the pad's own pointer, not the mouse history).
+    const bool keyboard = message == kKeyDown || message == kKeyUp || message == kChar || message == kSysKeyDown ||
+                          message == kSysKeyUp;
+    C2Mouse* mouse = CMainCore::HasInstance() ? CMainCore::GetInstance()->GetMouse() : nullptr;
+    if (keyboard && mouse != nullptr)
+    {
+        const uint32_t frame = mouse->GetFrameNumber();
+        DeliverHeldInputUpTo(frame, -1);
+        const int32_t newest = mouse->m_history.GetCount() - 1;
+        const int32_t routed = m_nRoutedFrame == frame ? m_nRoutedRecord : 0;
+        if (!g_bGamepadEnabled && mouse->HasButtonChange() && newest > routed)
+        {
+            m_HeldInput.push_back({message, wParam, lParam, altDown, ctrlDown, shiftDown, frame, newest});
+            return false;
+        }
+    }
+    return HandleInputNow(message, wParam, lParam, altDown, ctrlDown, shiftDown);
+}
+
+void C2UI::DeliverHeldInput()
+{
+    DeliverHeldInputUpTo(0, INT32_MAX);
+}
+
+void C2UI::DeliverHeldInputUpTo(uint32_t frame, int32_t routedRecord)
+{
+    // Taken from the front one at a time: a window a key opens may make the
+    // manager hold or deliver again.
+    while (!m_HeldInput.empty())
+    {
+        const SHeldInput held = m_HeldInput.front();
+        if (held.frame == frame && routedRecord < INT32_MAX && held.afterRecord > routedRecord)
+            break;
+        m_HeldInput.erase(m_HeldInput.begin());
+        HandleInputNow(held.message, held.wParam, held.lParam, held.alt, held.ctrl, held.shift);
+    }
+}
+
+bool C2UI::HandleInputNow(int32_t message, uint64_t wParam, int64_t lParam, bool altDown, bool ctrlDown,
+                          bool shiftDown)
+{
     uidefer::Scope scope;
 
     if ((message == kKeyUp || message == kPadUp) && wParam <= 0xFFFFFFFFu &&

@@ -245,6 +245,7 @@ bool C2Mouse::HandleCommand(CCoreThreadInterchangeData* command)
 void C2Mouse::EndFrame()
 {
     const uint32_t now = platform::TimeGetTime();
+    ++m_nFrameNumber;
     m_previous = m_current;
     m_current.nWheel = 0;
     m_current.dx = 0.0f;

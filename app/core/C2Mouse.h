@@ -70,6 +70,12 @@ public:
     // Clears the clicks of a history record an element has taken; nothing for a record not in the history.
     void MarkHandled(C2MouseParams* record);
     void ResetIdleTime();
+    // Counts the frames the state has ended: the records of the history
+    // belong to the frame of this number.
+    uint32_t GetFrameNumber() const { return m_nFrameNumber; }
+    // The history holds a button change of the frame (a press, a release, a
+    // double click): EndFrame leaves two records, each change adds to them.
+    bool HasButtonChange() const { return m_history.GetCount() > 2; }
 
     C2MouseParams m_current;
     C2MouseParams m_previous;
@@ -78,6 +84,7 @@ public:
     bool m_bRecordOpened = false;
 
 private:
+    uint32_t m_nFrameNumber = 0;
     C2MouseParams* PushRecord(const C2MouseParams& from);
     bool InSettleWindow(uint32_t now) const;
 };

@@ -283,6 +283,12 @@ void CBattleInputHarness::Key(uint32_t virtualKey)
     Lift(virtualKey);
 }
 
+void CBattleInputHarness::Type(const char16_t* text)
+{
+    for (const char16_t* unit = text; *unit != 0; ++unit)
+        platform::PostMessage(m_window, platform::WM_CHAR, *unit, 1);
+}
+
 void CBattleInputHarness::Frame(float ms)
 {
     m_clock.AdvanceMicroseconds(static_cast<int64_t>(std::llround(static_cast<double>(ms) * 1000.0)));

@@ -82,6 +82,8 @@ public:
     void Lift(uint32_t virtualKey);
     // A key pressed and let go.
     void Key(uint32_t virtualKey);
+    // The characters as the message pump hands a typed text on: one WM_CHAR each.
+    void Type(const char16_t* text);
     // One frame of ms milliseconds: the clock advances, the posted messages go
     // through the window procedure and the base core, and the game core runs.
     void Frame(float ms = 16.0f);

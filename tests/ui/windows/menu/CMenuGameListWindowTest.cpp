@@ -309,6 +309,46 @@ TEST_F(GameListTest, JoiningAGameWithAPasswordKeepsWhatIsTypedBeforeTheHostAsks)
     EXPECT_EQ(std::u16string(m_harness->Element(input, C2InputWindow::kEdit)->GetText()), u"");
 }
 
+// A quick player's Join click and the password's letters in one frame: the
+// keys reach the interface as they come and the click only at the frame's
+// update, yet the windows take them in the order the player made them. The
+// letters before the release had no box yet; those after it land in the box
+// the click opened.
+TEST_F(GameListTest, TheLettersTypedInTheFrameOfTheJoinClickAfterItGoInTheBoxItOpens)
+{
+    auto* input = new C2InputWindow(&m_harness->UI(), WindowId::MenuInput);
+    SServerGameInfo locked = GameListInfo(u"Locked", 0, 1, 3);
+    locked.m_Password = true;
+    m_network.servers = {locked};
+    Open();
+    m_network.Search()->AnnounceList();
+    SelectShown(u"Locked");
+    const C2Rect& join = m_harness->Element(m_window, CMenuGameListWindow::kJoin)->GetScreenRect();
+    const float x = static_cast<float>(join.left + join.right) * 0.5f;
+    const float y = static_cast<float>(join.top + join.bottom) * 0.5f;
+    m_harness->MoveMouse(x, y);
+
+    const bool off = false;
+    auto type = [&](const char16_t* letters) {
+        for (const char16_t* letter = letters; *letter != 0; ++letter)
+            m_harness->UI().HandleInput(0x0102, *letter, 0, &off, &off, &off); // WM_CHAR
+    };
+    type(u"ab");
+    m_harness->SetButton(0, true);
+    m_harness->SendMouseState(x, y);
+    type(u"cd");
+    m_harness->SetButton(0, false);
+    m_harness->SendMouseState(x, y);
+    type(u"Secret");
+    EXPECT_FALSE(input->IsVisible()) << "the click acts at the frame's update";
+    m_harness->Frame();
+
+    ASSERT_TRUE(m_connecting->IsVisible());
+    ASSERT_TRUE(input->IsVisible()) << "the click joined the game";
+    EXPECT_EQ(std::u16string(m_harness->Element(input, C2InputWindow::kEdit)->GetText()), u"Secret");
+    EXPECT_EQ(m_harness->UI().GetHeldInputCount(), 0);
+}
+
 TEST_F(GameListTest, ALobbyEnteredFromInsideTheSearchReleasesItAtTheNextSafePoint)
 {
     m_network.servers = {GameListInfo(u"Host game", 0, 1, 3)};
