@@ -245,8 +245,8 @@ TEST_F(CharacterSheet, AttributeTextsShowTheCurrentValueAgainstTheBase)
               u"Body: 14 (12 + 2)\nmelee " + CharSheetColoured(u"+4%", 148) + u", hp " +
                   CharSheetColoured(u"+20", 148) + u", defence " + CharSheetColoured(u"+8", 148));
     EXPECT_EQ(CharSheetUnits(sheet->GetAttributeTooltip(1)),
-              u"Dexterity: 9 (10 + -1)\nranged " + CharSheetColoured(u"+-1%", 148) + u", dodge " +
-                  CharSheetColoured(u"+-1", 148));
+              u"Dexterity: 9 (10 + -1)\nranged " + CharSheetColoured(u"-1%", 148) + u", dodge " +
+                  CharSheetColoured(u"-1", 148));
     // A popup text whose placeholders do not take the bonuses is shown as written.
     EXPECT_EQ(CharSheetUnits(sheet->GetAttributeTooltip(2)), u"Willpower: 10 (10 + 0)\nmana %d, spells %s");
     EXPECT_EQ(CharSheetUnits(sheet->GetAttributeTooltip(9)), u": 0 (0 + 0)\n");
