@@ -86,7 +86,7 @@ TEST_F(MainCoreStartupTest, StartUpOnTheSampleDataLoadsEveryRegistry)
     ASSERT_NE(core->GetSoldierPropertiesMap(), nullptr);
     EXPECT_NE(core->GetSoldierPropertiesMap()->Find(Key(u"warden")), nullptr);
     ASSERT_NE(core->GetSkillMap(), nullptr);
-    EXPECT_EQ(core->GetSkillMap()->objects.GetCount(), 6); // 4, and the sample map's 2 (the prayer, the aura)
+    EXPECT_EQ(core->GetSkillMap()->objects.GetCount(), 7); // 5, and the sample map's 2 (the prayer, the aura)
     const C2Skill* emberBolt = core->GetSkillMap()->Find(Key(u"ember_bolt"));
     ASSERT_NE(emberBolt, nullptr);
     EXPECT_NE(emberBolt->area, nullptr);
@@ -200,10 +200,10 @@ TEST_F(MainCoreStartupTest, SampleInterfaceFolders)
 {
     CMainCore* core = CMainCore::GetInstance(true);
     core->RegisterArraySources();
-    // The cleave, the warcry, the sample skills' prayer and aura, the ember bolt and its mastery tier.
+    // The strike, the cleave, the warcry, the sample skills' prayer and aura, the ember bolt and its mastery tier.
     const CIconArraySource* spells = core->GetIconArraySource(MCAS_SPELLS);
     ASSERT_NE(spells, nullptr);
-    ASSERT_EQ(spells->GetCount(), 6);
+    ASSERT_EQ(spells->GetCount(), 7);
     SIAItemDesc healing;
     EXPECT_TRUE(spells->FindById(Key(u"buff__arcanehealing"), healing));
     SIAItemDesc cleave;
