@@ -13,6 +13,7 @@
 #include "quests/QuestRecords.h"
 #include "tests/app/main/PlayablePathDriver.h"
 #include "tests/app/main/SessionSteps.h"
+#include "ui/C2UIPopup.h"
 #include "ui/C2Window.h"
 #include "ui/WindowIds.h"
 #include "ui/game/C2UI_Inventory.h"
@@ -21,6 +22,8 @@
 #include "units/hero/CHero.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace playablepath;
 
@@ -213,4 +216,49 @@ TEST_F(PlayableSmallScreenTest, TheSheetOpenedByCNamesTheCharacter)
     C2UIElement* name = sheet->ElementAt(3);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(C2String(name->GetText()), C2String(kPathCharacter)) << "the name typed when it was made";
+}
+
+// The sheet's two attack slots, a sword worn: each shows the skill its slot
+// names (a new warden's first slots name the plain strike) with its icon and
+// the damage a second it deals, not the 0.00 of a skill the hero lacks.
+TEST_F(PlayableSmallScreenTest, TheSheetsAttackSlotsShowTheirSkillAndItsDamageASecond)
+{
+    StartNewCharacterOnTheSampleMap();
+    ASSERT_TRUE(FramesUntilTheHeroStandsStill());
+    CHero* hero = LocalHero();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(GiveTheHeroAnItem(u"rusty_sword"));
+    CArtifact* sword = Profile()->HeroInventory.FindItemOfType(HashName(u"rusty_sword"), true);
+    ASSERT_NE(sword, nullptr);
+    ASSERT_TRUE(hero->EquipItem(sword, 0));
+    Frame();
+    C2Window* sheet = Battle()->FindWindow(WindowId::BattleCharacterSheet);
+    ASSERT_NE(sheet, nullptr);
+    PressKey('C');
+    ASSERT_TRUE(FramesUntil([sheet] { return sheet->IsVisible(); })) << "C opens the sheet";
+    for (uint32_t slot = 0; slot < 2; ++slot)
+    {
+        SCOPED_TRACE(slot);
+        C2UIElement* line = sheet->ElementAt(52 + 2 * slot);
+        C2UIElement* icon = sheet->ElementAt(51 + 2 * slot);
+        ASSERT_TRUE(line != nullptr && icon != nullptr);
+        const std::u16string text(line->GetText());
+        const std::u16string label(u"Damage per second: ");
+        ASSERT_EQ(text.substr(0, label.size()), label) << "the sword's blow has no cooldown";
+        std::string number;
+        for (char16_t unit : text.substr(label.size()))
+            number += static_cast<char>(unit);
+        // The sword's 4-8 at one blow a second, before the hero's own bonuses.
+        EXPECT_GE(std::stod(number), 6.0) << number;
+        EXPECT_EQ(number.size() - number.find('.'), 3u) << "two decimals: " << number;
+        auto* popup = dynamic_cast<C2UIPopup*>(icon->GetTooltip());
+        ASSERT_NE(popup, nullptr) << "the icon has the skill's tooltip";
+        const C2String tooltip(popup->GetPopupText());
+        EXPECT_NE(std::u16string(tooltip.GetBuffer()).find(u"Strike"), std::u16string::npos) << "it names the skill";
+        auto* linePopup = dynamic_cast<C2UIPopup*>(line->GetTooltip());
+        ASSERT_NE(linePopup, nullptr) << "the damage line has its tooltip";
+        const C2String lineTooltip(linePopup->GetPopupText());
+        EXPECT_NE(std::u16string(lineTooltip.GetBuffer()).find(u": " + text.substr(label.size())), std::u16string::npos)
+            << "with the same number";
+    }
 }

@@ -23,6 +23,7 @@
 #include "ui/C2UI.h"
 #include "ui/C2UIFunctors.h"
 #include "ui/C2UIIcon.h"
+#include "ui/C2UIIconArray.h"
 #include "ui/C2UIImage.h"
 #include "ui/C2UIText.h"
 #include "ui/windows/mouse/MouseCaptionStyle.h"
@@ -331,7 +332,13 @@ CBattleCharacterSheetWindow_Win::CBattleCharacterSheetWindow_Win(C2UI* manager, 
     for (int32_t k = 0; k < 2; ++k)
     {
         const int32_t x = 100 + 200 * k;
-        SheetAddImage(this, static_cast<uint32_t>(51 + 2 * k), C2Rect(x, 570, x + 80, 650), nullptr);
+        // The slot's skill icon, picked by skill id from the skill icons.
+        auto* icon = new C2UIIcon_Array(false);
+        AddElement(icon, static_cast<uint32_t>(51 + 2 * k));
+        icon->SetRect(C2Rect(x, 570, x + 80, 650));
+        if (CMainCore* core = CMainCore::GetInstance(false))
+            if (CIconArraySource* icons = core->GetIconArraySource(MCAS_SPELLS))
+                icon->SetIconSource(icons, false);
         SheetAddText(this, static_cast<uint32_t>(52 + 2 * k), C2Rect(x - 50, 655, x + 130, 680))
             ->SetProperty(UIProp::Text, 0.0f, u"-", 0);
     }
@@ -394,8 +401,14 @@ void CBattleCharacterSheetWindow_Win::SetShown(uint32_t controlIndex, bool shown
 
 void CBattleCharacterSheetWindow_Win::SetText(uint32_t controlIndex, uint32_t propertyId, const C2String& text)
 {
-    if (C2UIElement* element = ElementAt(controlIndex))
-        element->SetProperty(propertyId, 0.0f, text.GetBuffer() != nullptr ? text.GetBuffer() : u"", 0);
+    C2UIElement* element = ElementAt(controlIndex);
+    if (element == nullptr)
+        return;
+    // A tooltip's text needs a popup to show in; the sheet's elements get
+    // theirs with their first tooltip.
+    if (propertyId == UIProp::TooltipText && element->GetTooltip() == nullptr)
+        element->SetTooltip(36, 20, nullptr);
+    element->SetProperty(propertyId, 0.0f, text.GetBuffer() != nullptr ? text.GetBuffer() : u"", 0);
 }
 
 void CBattleCharacterSheetWindow_Win::ApplyTexts()
