@@ -478,7 +478,8 @@ endfunction()
 # Every .cpp below bench/<folder> (default: <name>) goes into bench_<name>. In a
 # tree with tests, CTest runs each benchmark once (one iteration, one
 # repetition: bench.<name>, label bench), so that every benchmark keeps
-# running, not only compiling; its figures mean nothing there. PARTS splits
+# running, not only compiling; its figures mean nothing there, and it says so
+# to the program (GAME_BENCH_CHECK_RUN=1, bench/support/BenchCheckRun.h). PARTS splits
 # that run into processes of their own, bench.<name>.1, .2, ..., one per
 # Google Benchmark filter (a leading "-" leaves out what matches): together
 # the filters must take every benchmark of the program once.
@@ -510,7 +511,7 @@ function(game_add_bench name)
       add_test(NAME bench.${name} COMMAND bench_${name} --benchmark_min_time=0 --benchmark_repetitions=1
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
       set_tests_properties(bench.${name} PROPERTIES LABELS bench
-        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${bench_home};XDG_CONFIG_HOME=${bench_home}/.config")
+        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${bench_home};XDG_CONFIG_HOME=${bench_home}/.config;GAME_BENCH_CHECK_RUN=1")
     endif()
     set(part 0)
     foreach(filter IN LISTS ARG_PARTS)
@@ -521,7 +522,7 @@ function(game_add_bench name)
       add_test(NAME bench.${name}.${part} COMMAND bench_${name} --benchmark_min_time=0 --benchmark_repetitions=1
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
       set_tests_properties(bench.${name}.${part} PROPERTIES LABELS bench
-        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${part_home};XDG_CONFIG_HOME=${part_home}/.config;BENCHMARK_FILTER=${filter}")
+        ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;HOME=${part_home};XDG_CONFIG_HOME=${part_home}/.config;GAME_BENCH_CHECK_RUN=1;BENCHMARK_FILTER=${filter}")
     endforeach()
   endif()
 endfunction()

@@ -29,6 +29,7 @@
 #include "app/main/CGraphicsCoreThread.h"
 #include "app/main/CMainCore.h"
 #include "audio/CAudioSystemThread.h"
+#include "bench/support/BenchCheckRun.h"
 #include "bench/support/BenchFixture.h"
 #include "foundation/BaseDirectory.h"
 #include "foundation/C2ConstArray.h"
@@ -91,6 +92,11 @@ constexpr int32_t kMaxLoadFrames = 1200;
 // Frames after the set-up before anything is timed: the spawned units'
 // models and the windows' pictures arrive.
 constexpr int32_t kSettleFrames = 120;
+// As a check run fewer: after 30 the timed frame's screen and inventory
+// window are as lit as after 120 (after 15 both are still black), and each
+// frame under the sanitizers on the software rasteriser costs about a second
+// of CPU.
+constexpr int32_t kCheckRunSettleFrames = 30;
 // Frames after a switch of the settings before the frames are timed.
 constexpr int32_t kSwitchFrames = 10;
 
@@ -398,7 +404,8 @@ private:
         Frame();
         CGameCoreThread::PostCommand(new CCTIDWLParams(CoreCommandType::kKeyUp, 'I', 0));
         Frame();
-        for (int32_t frame = 0; frame < kSettleFrames; ++frame)
+        const int32_t settleFrames = BenchIsCheckRun() ? kCheckRunSettleFrames : kSettleFrames;
+        for (int32_t frame = 0; frame < settleFrames; ++frame)
             Frame();
         if (!IsWindowVisible(WindowId::BattleInventory))
             return "the inventory window is not open";
