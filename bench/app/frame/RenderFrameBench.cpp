@@ -6,7 +6,9 @@
 // reference of the same run: the difference is what the interface costs.
 // The same frame with the high shaders off (the options' switch that turns
 // the post-process chain off, and with it the shadow maps, the forward
-// lights and the extra scene pass) is the reference of the post chain.
+// lights and the extra scene pass) is the reference of the whole high-shader
+// path; the same frame with the high shaders on and the weather's post-process
+// entries taken away for the run is the reference of the post chain alone.
 //
 // Each iteration steps the clock by one 16 ms frame, runs the game core's
 // tick (not timed: it builds the frame record, the interface's element list
@@ -50,6 +52,7 @@
 #include "profile/options/C2Options.h"
 #include "render/device/core/CRenderCore.h"
 #include "render/device/d3d/CDevice.h"
+#include "render/environment/C2WeatherSystem.h"
 #include "scripts/framework/SharedScriptFunctions.h"
 #include "tests/support/HostGamePath.h"
 #include "tests/support/OwnRunFolders.h"
@@ -435,8 +438,54 @@ private:
     std::string m_error;
 };
 
+// Takes the weather's post-process entries away while it lives (when asked),
+// and puts them back: those of every weather setting, since the current one
+// is made from them again each frame (the blend around the camera's spots),
+// and those of the current one; the counter "post_entries" of the run shows
+// that none were left.
+class CWeatherChainAside
+{
+public:
+    explicit CWeatherChainAside(bool aside)
+    {
+        CRenderCore* core = CRenderCore::PeekInstance();
+        if (!aside || core == nullptr || core->GetWeatherSystem() == nullptr)
+            return;
+        m_weather = core->GetWeatherSystem();
+        for (int32_t i = 0; i <= C2WeatherSystem::kWeatherTypeCount; ++i)
+        {
+            A2Array<C2PostProcess>& entries = Entries(i);
+            m_saved[i] = entries;
+            entries.Clear();
+        }
+    }
+    ~CWeatherChainAside() { PutBack(); }
+    CWeatherChainAside(const CWeatherChainAside&) = delete;
+    CWeatherChainAside& operator=(const CWeatherChainAside&) = delete;
+    void PutBack()
+    {
+        if (m_weather != nullptr)
+            for (int32_t i = 0; i <= C2WeatherSystem::kWeatherTypeCount; ++i)
+                Entries(i) = m_saved[i];
+        m_weather = nullptr;
+    }
+
+private:
+    // The settings by index, the current one last.
+    A2Array<C2PostProcess>& Entries(int32_t i)
+    {
+        return (i < C2WeatherSystem::kWeatherTypeCount ? m_weather->GetSetting(i) : m_weather->GetCurrentSetting())
+            .PostProcesses;
+    }
+
+    C2WeatherSystem* m_weather = nullptr;
+    A2Array<C2PostProcess> m_saved[C2WeatherSystem::kWeatherTypeCount + 1];
+};
+
 // Arguments: gui 1 draws the interface, 0 is the reference without it;
-// post 1 keeps the high shaders on, 0 is the reference with them off.
+// post 1 keeps the high shaders on, 0 is the reference with them off, and 2
+// keeps them on without the weather's post-process entries (the reference of
+// the chain alone).
 void BM_PlayableMapRenderFrame(benchmark::State& state)
 {
     CPlayableMapFrame& frame = CPlayableMapFrame::Get();
@@ -447,10 +496,13 @@ void BM_PlayableMapRenderFrame(benchmark::State& state)
     }
     const bool gui = state.range(0) != 0;
     const bool post = state.range(1) != 0;
+    const bool chain = state.range(1) != 2;
     CRenderCore::SetGUIRenderingEnabled(gui);
     // The settings go to the render core as a player's change of them does;
     // the shaders' textures are made again for the other mode meanwhile.
     C2Options::GetInstance()->SetHighShaders(post);
+    // The chain's entries are the current weather's; they come back after the run.
+    CWeatherChainAside chainAside(!chain);
     for (int32_t settle = 0; settle < kSwitchFrames; ++settle)
         frame.Frame();
     using platform::D3DCall;
@@ -493,6 +545,7 @@ void BM_PlayableMapRenderFrame(benchmark::State& state)
     state.counters["lit"] = frame.LitShare(C2Rect(0, 0, 0, 0));
     state.counters["inventory_lit"] = frame.LitShare(CPlayableMapFrame::WindowRect(WindowId::BattleInventory));
     state.counters["post_entries"] = CPlayableMapFrame::PostProcessEntries();
+    chainAside.PutBack();
     CRenderCore::SetGUIRenderingEnabled(true);
     C2Options::GetInstance()->SetHighShaders(true);
     for (int32_t settle = 0; settle < kSwitchFrames; ++settle)
@@ -501,9 +554,10 @@ void BM_PlayableMapRenderFrame(benchmark::State& state)
         state.SkipWithError("the device reported GL errors");
     state.counters["game_tick_ms"] = benchmark::Counter(gameSeconds * 1000.0 / static_cast<double>(state.iterations()));
     state.counters["soldiers"] = frame.SoldierCount();
-    state.SetLabel(!post ? "high shaders off (reference of the post chain)"
-                   : gui ? "interface drawn"
-                         : "interface off (reference of the interface)");
+    state.SetLabel(!post   ? "high shaders off (reference of the high-shader path)"
+                   : !chain ? "post chain off (reference of the post chain)"
+                   : gui    ? "interface drawn"
+                            : "interface off (reference of the interface)");
 }
 // The CPU column is the whole process's, llvmpipe's threads included (the
 // game tick too): the work of a frame, which a loaded machine stretches less
@@ -513,6 +567,7 @@ BENCHMARK(BM_PlayableMapRenderFrame)
     ->Args({1, 1})
     ->Args({0, 1})
     ->Args({1, 0})
+    ->Args({1, 2})
     ->UseManualTime()
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond)
