@@ -3,6 +3,7 @@
 // cores, the hero standing at the map's start; then the hero walks, fights,
 // casts and loots through input alone, the game is saved, the program ends,
 // and a new start loads the save back to the same state.
+#include "ai/CSoldierAIBase.h"
 #include "app/core/GameCorePost.h"
 #include "app/core/InputCommands.h"
 #include "app/core/S2CameraParams.h"
@@ -274,4 +275,54 @@ TEST_F(PlayablePathTest, TheGameMenusExitSavesAndContinueLoadsTheSameState)
     // Escape does nothing while the loading screen still shows.
     ASSERT_TRUE(FramesUntil([] { return !g_bLoadingScreenShown.load(); }));
     SaveThroughTheGameMenuAndContinueExpectingEqual();
+}
+
+// A stalker struck once turns on the hero that struck it and fights back,
+// though the hero then stands still within its reach and far beyond its
+// aggression range: the blow, not the distance, is what it answers.
+TEST_F(PlayablePathTest, AStruckStalkerTurnsOnTheStandingHeroAndItsSwingLands)
+{
+    StartNewCharacterOnTheSampleMap();
+    const std::vector<CSoldier*> enemies = LivingEnemies();
+    ASSERT_FALSE(enemies.empty());
+    const uint32_t id = enemies.front()->id;
+    auto stalker = [id] { return CMainCore::FindEntityManager()->GetSoldier(id); };
+    ASSERT_TRUE(WalkNear(D3DXVECTOR2(stalker()->GetPosition().x, stalker()->GetPosition().y), 120.0f));
+    // The left button held on the stalker until the hero's first blow lands.
+    const float stalkerFull = stalker()->GetHealth();
+    for (int32_t frame = 0; frame < kPathMaxFrames && stalker()->GetHealth() == stalkerFull; ++frame)
+    {
+        D3DXVECTOR3 at = stalker()->GetPosition();
+        at.z += stalker()->GetSize().z * 0.5f;
+        MouseAt(at, true);
+        Frame();
+    }
+    ASSERT_LT(stalker()->GetHealth(), stalkerFull) << "the hero's blow lands";
+    ASSERT_TRUE(stalker()->IsAlive());
+    // Then the hero is stopped where it stands: a click on its own place.
+    MouseAt(stalker()->GetPosition(), false);
+    Frame();
+    ClickGround(D3DXVECTOR2(LocalHero()->GetPosition().x, LocalHero()->GetPosition().y));
+    const float apart = std::hypot(stalker()->GetPosition().x - LocalHero()->GetPosition().x,
+                                   stalker()->GetPosition().y - LocalHero()->GetPosition().y);
+    ASSERT_GT(apart, 10.0f) << "beyond the stalker's aggression range";
+
+    // The blow decides at once; a second is ample.
+    const auto onTheHero = [&] {
+        const SBattleCommand* command = stalker()->GetCurrentCommand();
+        return command != nullptr && command->Kind == SBattleCommand::KIND_ATTACK &&
+               command->Target.id == LocalHero()->id;
+    };
+    int32_t frames = 0;
+    for (; frames < 60 && !onTheHero(); ++frames)
+        Frame();
+    ASSERT_TRUE(onTheHero()) << "after " << frames << " frames the stalker's AI is in state "
+                             << stalker()->GetAIController()->GetState();
+    EXPECT_EQ(stalker()->GetAIController()->GetState(), 2) << "in combat";
+    // It closes in and swings about once a second: a swing lands within five.
+    const float heroFull = LocalHero()->GetHealth();
+    for (frames = 0; frames < 300 && LocalHero()->GetHealth() == heroFull; ++frames)
+        Frame();
+    EXPECT_LT(LocalHero()->GetHealth(), heroFull) << "the stalker's swing lands on the hero";
+    EXPECT_TRUE(stalker()->IsAlive()) << "the hero did not strike again";
 }
