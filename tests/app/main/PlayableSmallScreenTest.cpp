@@ -150,7 +150,9 @@ TEST_F(PlayableSmallScreenTest, ADrinkKeyWithNothingToDrinkSaysSo)
     for (const Case& c : cases)
     {
         if (c.givePotion)
+        {
             ASSERT_TRUE(GiveTheHeroAnItem(u"healing_draught"));
+        }
         // Past the voice's own wait of 5 s since the last time it spoke.
         for (int32_t frame = 0; frame * kPathFrameMs < 6000.0f; ++frame)
             Frame();
