@@ -3,6 +3,7 @@
 // button's caption, a value) has one to be drawn with. A button given a
 // caption but no caption style is a blank bar with its tooltip the only words.
 #include "tests/support/UIHarness.h"
+#include "tests/ui/windows/support/BuiltWindowSets.h"
 #include "ui/C2UI.h"
 #include "ui/C2UIText.h"
 #include "ui/C2Window.h"
@@ -40,19 +41,7 @@ void CollectFontless(C2UIElement& element, uint32_t windowId, uint32_t index, in
 
 TEST(WindowCaptions, EveryWordABuiltWindowShowsHasAFontToBeDrawnWith)
 {
-    struct Case
-    {
-        EWindowSet set;
-        bool gamepad;
-        const char* name;
-    };
-    const Case cases[] = {
-        {EWindowSet::Common, false, "common"},
-        {EWindowSet::Menu, false, "menu"},
-        {EWindowSet::BattleMouse, false, "battle, mouse"},
-        {EWindowSet::BattleGamepad, true, "battle, gamepad"},
-    };
-    for (const Case& c : cases)
+    for (const SBuiltWindowSet& c : kBuiltWindowSets)
     {
         SCOPED_TRACE(c.name);
         CMainCore::DestroyInstance();

@@ -8,6 +8,7 @@
 #include "render/device/resources/C2TextureLoader.h"
 #include "tests/support/HostGamePath.h"
 #include "tests/support/UIHarness.h"
+#include "tests/ui/windows/support/BuiltWindowSets.h"
 #include "ui/WindowMakers.h"
 #include "ui/windows/WindowFactory.h"
 
@@ -29,21 +30,9 @@ std::string PictureName(const C2String& text)
 
 TEST(WindowPictures, EveryPictureTheBuiltWindowsAskForIsInTheSampleData)
 {
-    struct Case
-    {
-        EWindowSet set;
-        bool gamepad;
-        const char* name;
-    };
-    const Case cases[] = {
-        {EWindowSet::Common, false, "common"},
-        {EWindowSet::Menu, false, "menu"},
-        {EWindowSet::BattleMouse, false, "battle, mouse"},
-        {EWindowSet::BattleGamepad, true, "battle, gamepad"},
-    };
     const C2String savedBase = GetBaseDirectory();
     GetBaseDirectory() = HostGamePath(std::string(GAME_SOURCE_DIR) + "/data/");
-    for (const Case& c : cases)
+    for (const SBuiltWindowSet& c : kBuiltWindowSets)
     {
         SCOPED_TRACE(c.name);
         // A main core of its own keeps only what this set asks for: other

@@ -33,15 +33,6 @@ namespace
 // The control indexes the windows use stay below this.
 constexpr uint32_t kControlLimit = 1024;
 
-// The close buttons carry a caption without a style: the button shows its
-// picture alone, as the windows' layouts give it.
-bool IsCloseButtonCaption(uint32_t windowId, uint32_t control, const char16_t* words)
-{
-    constexpr uint32_t kTutorialWindow = 66;
-    constexpr uint32_t kTutorialClose = 3;
-    return std::u16string(words) == u"common.close" || (windowId == kTutorialWindow && control == kTutorialClose);
-}
-
 std::vector<std::string> TextsWithoutAFont(const A2Array<C2Window*>& windows)
 {
     std::vector<std::string> found;
@@ -63,8 +54,7 @@ std::vector<std::string> TextsWithoutAFont(const A2Array<C2Window*>& windows)
             const auto* icon = dynamic_cast<const C2UIIcon*>(element);
             C2UIText* caption = icon != nullptr ? icon->GetLabel() : nullptr;
             const char16_t* words = caption != nullptr ? caption->GetText() : nullptr;
-            if (caption != nullptr && words != nullptr && words[0] != 0 && caption->GetFontType() == UIFONT_NONE &&
-                !IsCloseButtonCaption(window->GetWindowId(), control, words))
+            if (caption != nullptr && words != nullptr && words[0] != 0 && caption->GetFontType() == UIFONT_NONE)
                 found.push_back("window " + std::to_string(window->GetWindowId()) + " button " +
                                 std::to_string(control) + " \"" +
                                 std::string(words, words + std::char_traits<char16_t>::length(words)) + "\"");
