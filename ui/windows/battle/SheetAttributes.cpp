@@ -18,11 +18,9 @@ constexpr int32_t kSheetBonusColour = 148;
 // A bonus text of a code-owned format, in the bonus colour.
 template <class T> C2String SheetBonus(const char16_t* format, T value)
 {
+    // The formats' sign flag writes "+" before a gain and a loss (an
+    // attribute below the neutral value) with its minus sign alone.
     C2String text = C2String::FromFormat(format, value);
-    // The format's "+" stands before a gain; a loss (an attribute below the
-    // neutral value) shows its own minus sign alone, not "+-2".
-    if (text.GetLength() > 1 && text.GetBuffer()[0] == u'+' && text.GetBuffer()[1] == u'-')
-        text = text.Right(text.GetLength() - 1);
     WrapInColorTag(text, kSheetBonusColour);
     return text;
 }
@@ -111,26 +109,26 @@ C2String SheetAttributeTooltip(CHero* unit, int32_t attribute, bool companion)
         label = GetText(u"battle.GUI.charactersheet.BODY.label");
         popup = FormatText(C2String(GetText(companion ? u"battle.GUI.charactersheet.BODY.companionpopup"
                                                       : u"battle.GUI.charactersheet.BODY.popup")),
-                           SheetBonus(u"+%d%%", unit->GetDamageBonusPercent(false)),
-                           SheetBonus(u"+%d", SheetPerPoint(d, ConstId::HERO_BODY_HP_PER_POINT)),
-                           SheetBonus(u"+%d", SheetPerPoint(d, ConstId::HERO_BODY_DEFENSE_PER_POINT)));
+                           SheetBonus(u"%+d%%", unit->GetDamageBonusPercent(false)),
+                           SheetBonus(u"%+d", SheetPerPoint(d, ConstId::HERO_BODY_HP_PER_POINT)),
+                           SheetBonus(u"%+d", SheetPerPoint(d, ConstId::HERO_BODY_DEFENSE_PER_POINT)));
         break;
     case 1:
         label = GetText(u"battle.GUI.charactersheet.DEXTERITY.label");
         popup = FormatText(C2String(GetText(companion ? u"battle.GUI.charactersheet.DEXTERITY.companionpopup"
                                                       : u"battle.GUI.charactersheet.DEXTERITY.popup")),
-                           SheetBonus(u"+%d%%", unit->GetDamageBonusPercent(true)),
-                           SheetBonus(u"+%d", SheetPerPoint(d, ConstId::HERO_DEXTERITY_DODGE_PER_POINT)));
+                           SheetBonus(u"%+d%%", unit->GetDamageBonusPercent(true)),
+                           SheetBonus(u"%+d", SheetPerPoint(d, ConstId::HERO_DEXTERITY_DODGE_PER_POINT)));
         break;
     case 2:
         label = GetText(u"battle.GUI.charactersheet.WILLPOWER.label");
         if (companion)
             popup = FormatText(C2String(GetText(u"battle.GUI.charactersheet.WILLPOWER.companionpopup")),
-                               SheetBonus(u"+%d", SheetPerPoint(d, ConstId::VIRAVEZE_WILLPOWER_RESIST_PER_POINT)));
+                               SheetBonus(u"%+d", SheetPerPoint(d, ConstId::VIRAVEZE_WILLPOWER_RESIST_PER_POINT)));
         else
             popup = FormatText(C2String(GetText(u"battle.GUI.charactersheet.WILLPOWER.popup")),
-                               SheetBonus(u"+%d", SheetPerPoint(d, ConstId::HERO_WILLPOWER_MANA_PER_POINT)),
-                               SheetBonus(u"+%d%%", SheetPerPoint(d, ConstId::HERO_WILLPOWER_SPELLPOWER_PER_POINT)));
+                               SheetBonus(u"%+d", SheetPerPoint(d, ConstId::HERO_WILLPOWER_MANA_PER_POINT)),
+                               SheetBonus(u"%+d%%", SheetPerPoint(d, ConstId::HERO_WILLPOWER_SPELLPOWER_PER_POINT)));
         break;
     case 3: {
         // The companion finds half the hero's gold and items for the same luck.
@@ -139,10 +137,10 @@ C2String SheetAttributeTooltip(CHero* unit, int32_t attribute, bool companion)
         popup = FormatText(
             C2String(GetText(companion ? u"battle.GUI.charactersheet.LUCK.companionpopup"
                                        : u"battle.GUI.charactersheet.LUCK.popup")),
-            SheetBonus(u"+%.1f%%", SheetPerPointFloat(d, ConstId::HERO_LUCK_GOLD_CHANCE_PERCENT_PER_POINT, share)),
-            SheetBonus(u"+%.1f%%", SheetPerPointFloat(d, ConstId::HERO_LUCK_ITEM_CHANCE_PERCENT_PER_POINT, share)),
-            SheetBonus(u"+%d", SheetPerPoint(d, ConstId::HERO_LUCK_DODGE_PER_POINT)),
-            SheetBonus(u"+%.1f%%", SheetPerPointFloat(d, ConstId::HERO_LUCK_CRITICAL_DAMAGE_PERCENT_PER_POINT, 1.0f)));
+            SheetBonus(u"%+.1f%%", SheetPerPointFloat(d, ConstId::HERO_LUCK_GOLD_CHANCE_PERCENT_PER_POINT, share)),
+            SheetBonus(u"%+.1f%%", SheetPerPointFloat(d, ConstId::HERO_LUCK_ITEM_CHANCE_PERCENT_PER_POINT, share)),
+            SheetBonus(u"%+d", SheetPerPoint(d, ConstId::HERO_LUCK_DODGE_PER_POINT)),
+            SheetBonus(u"%+.1f%%", SheetPerPointFloat(d, ConstId::HERO_LUCK_CRITICAL_DAMAGE_PERCENT_PER_POINT, 1.0f)));
         break;
     }
     default:
